@@ -1,0 +1,81 @@
+#include "app/my_app.h"
+
+#include "app/auth_wrapper.h"
+#include "app/navigator.h"
+#include "app/startup.h"
+#include "app/translations.h"
+#include "platform/system_appearance.h"
+#include "providers/locale_provider.h"
+#include "widgets/custom_title_bar.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+MyApp::MyApp(QWidget* parent)
+    : QWidget(parent) {
+    // The whole column is left to right; only the pages follow the language.
+    setLayoutDirection(Qt::LeftToRight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (app::isDesktop) {
+        titleBar_ = new CustomTitleBar(this);
+        column->addWidget(titleBar_);
+    }
+    navigator_ = new Navigator(new AuthWrapper(), this);
+    column->addWidget(navigator_, 1);
+
+    animation_.setDuration(themeAnimationMs);
+    animation_.setStartValue(0.0);
+    animation_.setEndValue(1.0);
+    connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        AppTheme::instance().apply(from_.lerp(to_, v.toDouble()));
+    });
+    connect(&animation_, &QVariantAnimation::finished, this,
+            [this] { AppTheme::instance().apply(to_); });
+
+    auto& scope = state::ProviderScope::current();
+    scope.watch(themeProvider, this, [this](ThemeMode mode) {
+        mode_ = mode;
+        animateTo(themeFor(mode));
+    });
+    connect(&platform::SystemAppearance::instance(), &platform::SystemAppearance::changed, this,
+            [this] {
+                if (mode_ == ThemeMode::system)
+                    animateTo(themeFor(mode_));
+            });
+    scope.watch(localeProvider, this, [this](const QString& code) {
+        i18n::setLanguage(code);
+        navigator_->setLayoutDirection(language::isRtl(code) ? Qt::RightToLeft : Qt::LeftToRight);
+    });
+}
+
+ThemeData MyApp::themeFor(ThemeMode mode) {
+    switch (mode) {
+    case ThemeMode::light:
+        return AppTheme::lightTheme();
+    case ThemeMode::system:
+        return platform::SystemAppearance::instance().prefersDark() ? AppTheme::darkTheme()
+                                                                    : AppTheme::lightTheme();
+    case ThemeMode::dark:
+        break;
+    }
+    return AppTheme::darkTheme();
+}
+
+void MyApp::animateTo(const ThemeData& target) {
+    const bool running = animation_.state() == QAbstractAnimation::Running;
+    if (!running && AppTheme::instance().current() == target)
+        return;
+    if (running && to_ == target)
+        return;
+    // From whatever shows now, also mid-way through an earlier change.
+    animation_.stop();
+    from_ = AppTheme::instance().current();
+    to_ = target;
+    animation_.start();
+}
+
+void MyApp::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), QColor::fromRgba(0xFF050505));
+}

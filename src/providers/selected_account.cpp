@@ -1,0 +1,3 @@
+#include "providers/selected_account.h"
+
+qint64 initialSelectedAccountId = 0;

@@ -1,0 +1,4 @@
+#include "screens/auth/login_screen.h"
+
+LoginScreen::LoginScreen(QWidget* parent)
+    : SignInPlaceholder(QStringLiteral("Sign In"), false, parent) {}

@@ -1,0 +1,4 @@
+#include "screens/profile/profile_screen.h"
+
+ProfileScreen::ProfileScreen(QWidget* parent)
+    : PlaceholderPage(QStringLiteral("Profile"), parent) {}

@@ -1,0 +1,171 @@
+#include "app/app_theme.h"
+#include "app/my_app.h"
+#include "platform/preferences.h"
+#include "platform/system_appearance.h"
+#include "providers/theme_provider.h"
+#include "support/test_support.h"
+
+#include <QtTest>
+
+using platform::Preferences;
+
+namespace {
+const QColor darkPage = QColor::fromRgba(0xFF050505);
+const QColor lightPage = QColor::fromRgba(0xFFF2F3F5);
+
+// Waits until the theme in force has settled (load and animation done).
+void settle() {
+    testing::drainEvents();
+    QTest::qWait(MyApp::themeAnimationMs + 100);
+}
+} // namespace
+
+class TestTheme : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        AppTheme::installStyle();
+    }
+
+    void init() {
+        Preferences::resetInstance();
+        Preferences::instance().clear();
+        platform::SystemAppearance::instance().setOverride(std::nullopt);
+        AppTheme::instance().apply(AppTheme::darkTheme());
+    }
+
+    void lerpInterpolatesEverySlot() {
+        const AppColors& dark = AppColors::dark();
+        const AppColors& light = AppColors::light();
+        QCOMPARE(dark.lerp(&light, 0.5).pageBackground, QColor::fromRgba(0xFF7B7C7D));
+        QCOMPARE(dark.lerp(&light, 0.0), dark);
+        QCOMPARE(dark.lerp(&light, 1.0), light);
+        QCOMPARE(light.lerp(nullptr, 0.7), light);
+    }
+
+    void storedAppearanceSelectsTheTheme_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("systemDark");
+        QTest::addColumn<QColor>("page");
+
+        QTest::newRow("absent") << QVariant() << false << darkPage;
+        QTest::newRow("always dark") << QVariant("Always Dark") << false << darkPage;
+        QTest::newRow("always light") << QVariant("Always Light") << true << lightPage;
+        QTest::newRow("letter case differs") << QVariant("always light") << false << darkPage;
+        QTest::newRow("unknown text") << QVariant("Sepia") << false << darkPage;
+        QTest::newRow("not a text") << QVariant(true) << false << darkPage;
+        QTest::newRow("device settings, system light")
+            << QVariant("Device Settings") << false << lightPage;
+        QTest::newRow("device settings, system dark")
+            << QVariant("Device Settings") << true << darkPage;
+    }
+
+    void storedAppearanceSelectsTheTheme() {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, systemDark);
+        QFETCH(QColor, page);
+        if (stored.typeId() == QMetaType::QString)
+            Preferences::instance().setString("app_appearance", stored.toString());
+        else if (stored.isValid())
+            Preferences::instance().setBool("app_appearance", stored.toBool());
+        platform::SystemAppearance::instance().setOverride(systemDark);
+
+        state::ProviderScope scope;
+        MyApp root;
+        root.resize(800, 600);
+        root.show();
+        // The first frames are dark whatever is stored.
+        QCOMPARE(AppColors::current().pageBackground, darkPage);
+
+        settle();
+        QCOMPARE(AppColors::current().pageBackground, page);
+        QCOMPARE(AppColors::isDark(), page == darkPage);
+        // Every widget paints with the theme: a page's palette carries it.
+        QWidget page2(&root);
+        page2.ensurePolished();
+        QCOMPARE(page2.palette().color(QPalette::Window), page);
+    }
+
+    void setThemeWritesBeforeTheStateChanges() {
+        state::ProviderScope scope;
+        scope.read(themeProvider);
+        testing::drainEvents();
+        std::optional<QString> storedWhenAnnounced;
+        QObject owner;
+        scope.listen(themeProvider, &owner, [&](ThemeMode) {
+            storedWhenAnnounced = Preferences::instance().getString("app_appearance");
+        });
+        QVERIFY(scope.notifier(themeProvider).setTheme("Always Light"));
+        QCOMPARE(scope.read(themeProvider), ThemeMode::light);
+        QCOMPARE(storedWhenAnnounced.value_or("<none>"), QStringLiteral("Always Light"));
+    }
+
+    void failedWriteKeepsTheMode() {
+        // A folder where the store's file should be makes every write fail.
+        Preferences::resetInstance();
+        const QString file = platform::configDir() + "/preferences.json";
+        QFile::remove(file);
+        QVERIFY(QDir().mkpath(file));
+        state::ProviderScope scope;
+        scope.read(themeProvider);
+        testing::drainEvents();
+        QVERIFY(!scope.notifier(themeProvider).setTheme("Always Light"));
+        QCOMPARE(scope.read(themeProvider), ThemeMode::dark);
+        Preferences::resetInstance();
+        QVERIFY(QDir(file).removeRecursively());
+    }
+
+    // A switch passes through the colours between the two sets in 200 ms.
+    void switchIsAnimated() {
+        state::ProviderScope scope;
+        MyApp root;
+        root.show();
+        settle();
+        QList<QColor> seen;
+        connect(&AppTheme::instance(), &AppTheme::changed, &root,
+                [&] { seen << AppColors::current().pageBackground; });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(scope.notifier(themeProvider).setTheme("Always Light"));
+        QTRY_COMPARE_WITH_TIMEOUT(AppColors::current().pageBackground, lightPage, 1000);
+        QVERIFY(clock.elapsed() >= MyApp::themeAnimationMs - 20);
+        const bool passedBetween = std::any_of(seen.begin(), seen.end(), [](const QColor& c) {
+            return c != darkPage && c != lightPage && c.red() > darkPage.red() &&
+                   c.red() < lightPage.red();
+        });
+        QVERIFY(passedBetween);
+        QVERIFY(!AppColors::isDark());
+    }
+
+    void deviceSettingsFollowsThePlatformPalette() {
+        auto& appearance = platform::SystemAppearance::instance();
+        state::ProviderScope scope;
+        MyApp root;
+        root.show();
+        QVERIFY(scope.notifier(themeProvider).setTheme("Device Settings"));
+        settle();
+        // The offscreen platform's palette is light.
+        QVERIFY(!appearance.prefersDark());
+        QCOMPARE(AppColors::current().pageBackground, lightPage);
+
+        // A dark platform palette arrives: announced, followed, and the theme's own palette
+        // stays on the widgets.
+        QSignalSpy changed(&appearance, &platform::SystemAppearance::changed);
+        QPalette darkPlatform;
+        darkPlatform.setColor(QPalette::Window, QColor(30, 30, 30));
+        QApplication::setPalette(darkPlatform);
+        QCOMPARE(changed.count(), 1);
+        settle();
+        QCOMPARE(AppColors::current().pageBackground, darkPage);
+        QWidget page(&root);
+        page.ensurePolished();
+        QCOMPARE(page.palette().color(QPalette::Window), darkPage);
+        QApplication::setPalette(QPalette(QColor(239, 239, 239)));
+        settle();
+        QCOMPARE(AppColors::current().pageBackground, lightPage);
+    }
+};
+
+QTEST_MAIN(TestTheme)
+#include "tst_theme.moc"
