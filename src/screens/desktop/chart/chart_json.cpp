@@ -1,0 +1,243 @@
+#include "screens/desktop/chart/chart_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <charconv>
+
+namespace chart::json {
+
+std::optional<qint64> integerOf(const QJsonValue& value) {
+    if (!value.isDouble())
+        return std::nullopt;
+    // toInteger answers its default unless the number is whole and fits in qint64 (integers
+    // parsed from text are held exactly); two defaults tell that case apart.
+    const qint64 a = value.toInteger(0);
+    if (a != value.toInteger(1))
+        return std::nullopt;
+    return a;
+}
+
+std::optional<double> numberOf(const QJsonValue& value) {
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<QString> textOf(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: {
+        if (const auto i = integerOf(value))
+            return QString::number(*i);
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> parseIntegerText(QStringView text) {
+    text = text.trimmed();
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
+        base = 16;
+        text = text.mid(2);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    // Magnitudes up to 2^63 so that the most negative value is accepted too.
+    constexpr quint64 limit = quint64(1) << 63;
+    quint64 magnitude = 0;
+    for (const QChar c : text) {
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c.unicode() - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c.unicode() - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c.unicode() - u'A' + 10;
+        else
+            return std::nullopt;
+        if (magnitude > (limit - digit) / base)
+            return std::nullopt;
+        magnitude = magnitude * base + digit;
+    }
+    if (negative)
+        return magnitude == limit ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
+    if (magnitude == limit)
+        return std::nullopt;
+    return qint64(magnitude);
+}
+
+void appendString(QByteArray& out, QStringView text) {
+    static const char hex[] = "0123456789abcdef";
+    // Worst case per UTF-16 unit: six bytes (\u00XX); written in place, then cut to size.
+    const qsizetype start = out.size();
+    out.resize(start + 6 * text.size() + 2);
+    char* p = out.data() + start;
+    *p++ = '"';
+    const char16_t* s = text.utf16();
+    const char16_t* end = s + text.size();
+    while (s < end) {
+        char32_t c = *s++;
+        if (c < 0x80) {
+            switch (c) {
+            case '"':
+                *p++ = '\\';
+                *p++ = '"';
+                break;
+            case '\\':
+                *p++ = '\\';
+                *p++ = '\\';
+                break;
+            case '\n':
+                *p++ = '\\';
+                *p++ = 'n';
+                break;
+            case '\r':
+                *p++ = '\\';
+                *p++ = 'r';
+                break;
+            case '\t':
+                *p++ = '\\';
+                *p++ = 't';
+                break;
+            case '\b':
+                *p++ = '\\';
+                *p++ = 'b';
+                break;
+            case '\f':
+                *p++ = '\\';
+                *p++ = 'f';
+                break;
+            default:
+                if (c < 0x20) {
+                    *p++ = '\\';
+                    *p++ = 'u';
+                    *p++ = '0';
+                    *p++ = '0';
+                    *p++ = hex[c >> 4];
+                    *p++ = hex[c & 0xF];
+                } else {
+                    *p++ = char(c);
+                }
+            }
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && s < end && QChar::isLowSurrogate(*s)) {
+            c = QChar::surrogateToUcs4(char16_t(c), *s++);
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD; // an unpaired half cannot be written as UTF-8
+        }
+        if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *p++ = char(0x80 | (c & 0x3F));
+    }
+    *p++ = '"';
+    out.truncate(p - out.constData());
+}
+
+void appendNumber(QByteArray& out, double value) {
+    if (!std::isfinite(value)) {
+        out.append("null");
+        return;
+    }
+    // Shortest text that reads back as the same double.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+void appendInteger(QByteArray& out, qint64 value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+ObjectWriter::ObjectWriter()
+    : out_(&own_) {
+    own_.reserve(128);
+    own_.append('{');
+}
+
+ObjectWriter::ObjectWriter(QByteArray& target)
+    : out_(&target) {
+    out_->append('{');
+}
+
+void ObjectWriter::key(QStringView key) {
+    if (!first_)
+        out_->append(',');
+    first_ = false;
+    appendString(*out_, key);
+    out_->append(':');
+}
+
+ObjectWriter& ObjectWriter::add(QStringView k, bool value) {
+    key(k);
+    out_->append(value ? "true" : "false");
+    return *this;
+}
+
+ObjectWriter& ObjectWriter::add(QStringView k, qint64 value) {
+    key(k);
+    appendInteger(*out_, value);
+    return *this;
+}
+
+ObjectWriter& ObjectWriter::add(QStringView k, double value) {
+    key(k);
+    appendNumber(*out_, value);
+    return *this;
+}
+
+ObjectWriter& ObjectWriter::addText(QStringView k, QStringView value) {
+    key(k);
+    appendString(*out_, value);
+    return *this;
+}
+
+ObjectWriter& ObjectWriter::addRaw(QStringView k, QByteArrayView json) {
+    key(k);
+    out_->append(json);
+    return *this;
+}
+
+void ObjectWriter::finish() {
+    out_->append('}');
+}
+
+QByteArray ObjectWriter::take() {
+    finish();
+    return std::move(own_);
+}
+
+} // namespace chart::json
