@@ -1,0 +1,47 @@
+#pragma once
+
+// Where the back end lives and how the terminal identifies itself to it: the API base URL, the
+// API key sent in "x-api-key" and the update manifest's address. The compiled defaults come from
+// the build; "backend.ini" in the configuration folder overrides them:
+//
+//   [api]
+//   base_url=https://api.example.com/api
+//   api_key=<64 hexadecimal characters>
+//   [update]
+//   manifest_url=https://api.example.com/win/latest.json
+//
+// Addresses must be https://, or plain http:// to a loopback host (the stand-in back end); any
+// other value falls back to the default with a warning. The key itself is never logged.
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace platform {
+
+struct BackendSettings {
+    // Without a trailing slash; operation paths are appended to it.
+    QString baseUrl;
+    QString apiKey;
+    QString updateManifestUrl;
+
+    bool operator==(const BackendSettings&) const = default;
+
+    // The settings in force: loaded from the defaults and backend.ini at first use, or the
+    // ones a test has put in place.
+    static const BackendSettings& current();
+    // Tests put their own settings in place (for instance the stand-in back end's address);
+    // with nothing, backend.ini is read again at the next use.
+    static void setCurrent(std::optional<BackendSettings> settings);
+
+    // The compiled defaults.
+    static BackendSettings defaults();
+    // The defaults overridden by the ini file at the given path (a missing file changes nothing).
+    static BackendSettings load(const QString& iniPath);
+
+    // https:// with a host, or http:// to a loopback host.
+    static bool isAcceptableUrl(const QUrl& url);
+};
+
+} // namespace platform

@@ -1,0 +1,287 @@
+#include "services/api_client.h"
+
+#include "platform/backend_settings.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QHttpMultiPart>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <variant>
+
+namespace {
+
+struct DeleteLater {
+    void operator()(QObject* object) const {
+        if (object)
+            object->deleteLater();
+    }
+};
+
+QString durationText(std::chrono::milliseconds limit) {
+    const auto ms = limit.count();
+    if (ms % 1000 == 0)
+        return QStringLiteral("%1 s").arg(ms / 1000);
+    return QStringLiteral("%1 ms").arg(ms);
+}
+
+// Times the phases of one reply and aborts it when a phase outlasts its limit. It lives as a
+// child of the reply, so it goes with it.
+class ReplyWatchdog : public QObject {
+public:
+    enum class Phase { connect, send, receive, done };
+
+    ReplyWatchdog(QNetworkReply* reply, ClientTimeouts timeouts)
+        : QObject(reply)
+        , reply_(reply)
+        , timeouts_(timeouts) {
+        // Coarse timers may fire up to 5 % early; a limit is a limit.
+        phaseTimer_.setTimerType(Qt::PreciseTimer);
+        totalTimer_.setTimerType(Qt::PreciseTimer);
+        phaseTimer_.setSingleShot(true);
+        connect(&phaseTimer_, &QTimer::timeout, this, [this] { expire(phase_); });
+        if (timeouts_.total.count() > 0) {
+            totalTimer_.setSingleShot(true);
+            connect(&totalTimer_, &QTimer::timeout, this, [this] {
+                totalExpired_ = true;
+                expire(phase_);
+            });
+            totalTimer_.start(timeouts_.total);
+        }
+        enter(Phase::connect);
+
+        connect(reply, &QNetworkReply::encrypted, this, [this] {
+            if (phase_ == Phase::connect)
+                enter(Phase::send);
+        });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+            if (phase_ != Phase::connect && phase_ != Phase::send)
+                return;
+            // Every chunk that goes out restarts the send limit; the last one ends the phase.
+            enter(total > 0 && sent >= total ? Phase::receive : Phase::send);
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] {
+            if (phase_ == Phase::connect || phase_ == Phase::send)
+                enter(Phase::receive);
+        });
+        // Anything arriving means the server is answering: the receive limit starts over.
+        const auto receiving = [this] {
+            if (phase_ != Phase::done)
+                enter(Phase::receive);
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, this, receiving);
+        connect(reply, &QNetworkReply::readyRead, this, receiving);
+        connect(reply, &QNetworkReply::downloadProgress, this, receiving);
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            phase_ = Phase::done;
+            phaseTimer_.stop();
+            totalTimer_.stop();
+        });
+    }
+
+    bool timedOut() const { return !timeoutText_.isEmpty(); }
+    const QString& timeoutText() const { return timeoutText_; }
+
+private:
+    std::chrono::milliseconds limitOf(Phase phase) const {
+        switch (phase) {
+        case Phase::connect:
+            return timeouts_.connect;
+        case Phase::send:
+            return timeouts_.send;
+        case Phase::receive:
+            return timeouts_.receive;
+        case Phase::done:
+            break;
+        }
+        return std::chrono::milliseconds{0};
+    }
+
+    void enter(Phase phase) {
+        phase_ = phase;
+        const auto limit = limitOf(phase);
+        if (limit.count() > 0)
+            phaseTimer_.start(limit);
+        else
+            phaseTimer_.stop();
+    }
+
+    void expire(Phase phase) {
+        if (phase_ == Phase::done || !reply_)
+            return;
+        if (totalExpired_) {
+            timeoutText_ =
+                QStringLiteral("The request timed out after %1").arg(durationText(timeouts_.total));
+        } else {
+            switch (phase) {
+            case Phase::connect:
+                timeoutText_ = QStringLiteral("Connecting timed out after %1");
+                break;
+            case Phase::send:
+                timeoutText_ = QStringLiteral("Sending timed out after %1");
+                break;
+            case Phase::receive:
+            case Phase::done:
+                timeoutText_ = QStringLiteral("Receiving timed out after %1");
+                break;
+            }
+            timeoutText_ = timeoutText_.arg(durationText(limitOf(phase)));
+        }
+        phase_ = Phase::done;
+        phaseTimer_.stop();
+        totalTimer_.stop();
+        reply_->abort();
+    }
+
+    QPointer<QNetworkReply> reply_;
+    ClientTimeouts timeouts_;
+    QTimer phaseTimer_;
+    QTimer totalTimer_;
+    Phase phase_ = Phase::connect;
+    bool totalExpired_ = false;
+    QString timeoutText_;
+};
+
+// Errors Qt reports for a complete answer with a non-2xx status, as opposed to a transfer that
+// broke off.
+bool isStatusError(QNetworkReply::NetworkError error) {
+    const int code = static_cast<int>(error);
+    return error == QNetworkReply::NoError || (code >= 201 && code <= 299) ||
+           (code >= 401 && code <= 499) || error == QNetworkReply::ProtocolInvalidOperationError ||
+           error == QNetworkReply::ProxyAuthenticationRequiredError;
+}
+
+ApiReply collect(QNetworkReply& reply, const ReplyWatchdog& watchdog) {
+    if (watchdog.timedOut())
+        return ApiReply::noReply(watchdog.timeoutText(), true);
+    const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    if (status <= 0 || !isStatusError(reply.error()))
+        return ApiReply::noReply(reply.errorString());
+    ReplyBody body = ReplyBody::decode(reply.readAll(),
+                                       reply.header(QNetworkRequest::ContentTypeHeader).toString());
+    if (status >= 200 && status <= 299)
+        return ApiReply::delivered(status, std::move(body));
+    const QString reason =
+        reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+    QString description = QStringLiteral("Request failed with status %1").arg(status);
+    if (!reason.isEmpty())
+        description += QStringLiteral(" (%1)").arg(reason);
+    return ApiReply::httpError(status, std::move(body), std::move(description));
+}
+
+void prepare(QNetworkRequest& request) {
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // The token and the API key must not follow a redirect to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    request.setTransferTimeout(0);
+}
+
+using Payload = std::variant<QByteArray, QHttpMultiPart*>;
+
+QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest request,
+                              QByteArray verb, Payload payload, ClientTimeouts timeouts) {
+    prepare(request);
+    QNetworkReply* raw = nullptr;
+    auto* const* multipart = std::get_if<QHttpMultiPart*>(&payload);
+    if (multipart && *multipart) {
+        raw = manager.sendCustomRequest(request, verb, *multipart);
+        (*multipart)->setParent(raw);
+    } else if (multipart) {
+        raw = manager.sendCustomRequest(request, verb);
+    } else if (const auto& body = std::get<QByteArray>(payload); !body.isEmpty()) {
+        raw = manager.sendCustomRequest(request, verb, body);
+    } else {
+        raw = manager.sendCustomRequest(request, verb);
+    }
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+    auto* watchdog = new ReplyWatchdog(reply.get(), timeouts);
+    if (!reply->isFinished())
+        co_await reply.get();
+    co_return collect(*reply, *watchdog);
+}
+
+} // namespace
+
+QCoro::Task<ApiReply> performRequest(QNetworkAccessManager& manager, QNetworkRequest request,
+                                     QByteArray verb, QByteArray body, ClientTimeouts timeouts) {
+    return perform(manager, std::move(request), std::move(verb), Payload(std::move(body)),
+                   timeouts);
+}
+
+QCoro::Task<ApiReply> performRequest(QNetworkAccessManager& manager, QNetworkRequest request,
+                                     QByteArray verb, QHttpMultiPart* multipart,
+                                     ClientTimeouts timeouts) {
+    return perform(manager, std::move(request), std::move(verb), Payload(multipart), timeouts);
+}
+
+ApiClient::ApiClient(ClientTimeouts timeouts, QObject* parent)
+    : QObject(parent)
+    , manager_(this)
+    , timeouts_(timeouts) {
+    manager_.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+QString ApiClient::baseUrl() const {
+    return platform::BackendSettings::current().baseUrl;
+}
+
+HeaderList ApiClient::defaultHeaders() const {
+    HeaderList headers{
+        {"Content-Type", "application/json"},
+        {"x-api-key", platform::BackendSettings::current().apiKey.toUtf8()},
+        {"Connection", "keep-alive"},
+    };
+    headers += headers_;
+    return headers;
+}
+
+void ApiClient::setDefaultHeader(const QByteArray& name, const QByteArray& value) {
+    for (auto& header : headers_) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+            header.second = value;
+            return;
+        }
+    }
+    headers_.append({name, value});
+}
+
+void ApiClient::removeDefaultHeader(const QByteArray& name) {
+    headers_.removeIf(
+        [&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QNetworkRequest ApiClient::newRequest(const QUrl& url) const {
+    QNetworkRequest request(url);
+    for (const auto& [name, value] : defaultHeaders())
+        request.setRawHeader(name, value);
+    return request;
+}
+
+QCoro::Task<ApiReply> ApiClient::send(const ApiRequest& request) {
+    const QUrl url = urlFor(request);
+    if (!url.isValid())
+        return []() -> QCoro::Task<ApiReply> {
+            co_return ApiReply::noReply(QStringLiteral("Invalid request address"));
+        }();
+    return performRequest(manager_, newRequest(url), request.method(),
+                          request.body().value_or(QByteArray()), timeouts_);
+}
+
+QCoro::Task<ApiReply> ApiClient::send(QNetworkRequest request, QByteArray verb, QByteArray body) {
+    return performRequest(manager_, std::move(request), std::move(verb), std::move(body),
+                          timeouts_);
+}
+
+QCoro::Task<ApiReply> ApiClient::send(QNetworkRequest request, QByteArray verb,
+                                      QHttpMultiPart* multipart) {
+    // Qt writes the multipart's own type with its boundary only when none is set.
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+    request.setRawHeader("Content-Type", QByteArray());
+    return performRequest(manager_, std::move(request), std::move(verb), multipart, timeouts_);
+}

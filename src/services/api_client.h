@@ -1,0 +1,85 @@
+#pragma once
+
+// One long-lived HTTP connection to the back end: a QNetworkAccessManager with the base URL,
+// default headers and its own connect / send / receive time-outs.
+//
+// Qt has a single transfer time-out, so the three phases are timed here on the reply's own
+// signals: the connect phase runs from the start until the request begins to go out (or the
+// TLS handshake completes); the send phase while the body is uploaded; the receive phase from
+// the moment the request has been sent until the answer is complete, restarted whenever data
+// arrives. A phase that outlasts its limit aborts that one request; the connection stays
+// usable for the next.
+
+#include "services/api_request.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPair>
+
+#include <chrono>
+
+class QHttpMultiPart;
+
+struct ClientTimeouts {
+    std::chrono::milliseconds connect{0};
+    std::chrono::milliseconds send{0};
+    std::chrono::milliseconds receive{0};
+    // A limit on the whole call, on top of the phases (0 = none).
+    std::chrono::milliseconds total{0};
+
+    bool operator==(const ClientTimeouts&) const = default;
+};
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// Sends one request and collects what it came to. HTTP/2 is off (the requests say
+// "Connection: keep-alive", which HTTP/2 forbids), cookies are neither sent nor kept, redirects
+// are followed only within the same origin, and TLS errors are never ignored. Phases whose
+// limit is 0 are not timed. The multipart body, when given, is owned by the reply.
+QCoro::Task<ApiReply> performRequest(QNetworkAccessManager& manager, QNetworkRequest request,
+                                     QByteArray verb, QByteArray body, ClientTimeouts timeouts);
+QCoro::Task<ApiReply> performRequest(QNetworkAccessManager& manager, QNetworkRequest request,
+                                     QByteArray verb, QHttpMultiPart* multipart,
+                                     ClientTimeouts timeouts);
+
+class ApiClient : public QObject {
+public:
+    ApiClient(ClientTimeouts timeouts, QObject* parent = nullptr);
+
+    QNetworkAccessManager& manager() { return manager_; }
+
+    // The back end's base URL, without a trailing slash (from the backend settings).
+    QString baseUrl() const;
+
+    // The headers every request of this client carries now: "Content-Type", "x-api-key",
+    // "Connection" and, while a token is set, "Authorization".
+    HeaderList defaultHeaders() const;
+    void setDefaultHeader(const QByteArray& name, const QByteArray& value);
+    void removeDefaultHeader(const QByteArray& name);
+
+    ClientTimeouts timeouts() const { return timeouts_; }
+    void setTimeouts(ClientTimeouts timeouts) { timeouts_ = timeouts; }
+
+    // A request to the given address carrying the default headers as they are at this moment.
+    QNetworkRequest newRequest(const QUrl& url) const;
+    // The base URL with an (already percent-encoded) path and query appended.
+    QUrl urlFor(const ApiRequest& request) const { return request.url(baseUrl()); }
+
+    // Sends an operation's request with the default headers and this client's time-outs. A
+    // request that cannot be addressed safely is not sent and comes back as a failure without
+    // a reply.
+    QCoro::Task<ApiReply> send(const ApiRequest& request);
+    // Sends a request built by the caller (for instance with newRequest) with this client's
+    // time-outs. With a multipart body the "Content-Type" is left to the multipart.
+    QCoro::Task<ApiReply> send(QNetworkRequest request, QByteArray verb, QByteArray body = {});
+    QCoro::Task<ApiReply> send(QNetworkRequest request, QByteArray verb, QHttpMultiPart* multipart);
+
+private:
+    QNetworkAccessManager manager_;
+    HeaderList headers_;
+    ClientTimeouts timeouts_;
+};

@@ -1,0 +1,231 @@
+#include "services/json_util.h"
+
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace json {
+
+namespace {
+
+// Whole numbers up to 2^53 survive a trip through a double unchanged.
+constexpr double maxExactInteger = 9007199254740992.0;
+
+std::optional<qint64> integralDouble(double d) {
+    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > maxExactInteger)
+        return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
+} // namespace
+
+bool isPresent(const QJsonValue& value) {
+    return !value.isUndefined() && !value.isNull();
+}
+
+std::optional<QJsonValue> firstPresent(const QJsonObject& obj, const Keys& keys) {
+    for (const QString& key : keys) {
+        const QJsonValue v = obj.value(key);
+        if (isPresent(v))
+            return v;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> toNumber(const QJsonValue& value) {
+    double d = 0;
+    if (value.isDouble()) {
+        d = value.toDouble();
+    } else if (value.isString()) {
+        bool ok = false;
+        d = value.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<qint64> toInteger(const QJsonValue& value) {
+    if (value.isDouble())
+        return integralDouble(value.toDouble());
+    if (value.isString()) {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok, 10);
+        if (ok)
+            return n;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> toText(const QJsonValue& value) {
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return numberText(d);
+    }
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return std::nullopt;
+}
+
+std::optional<QString> toIdText(const QJsonValue& value) {
+    if (value.isString()) {
+        const QString s = value.toString().trimmed();
+        if (s.isEmpty())
+            return std::nullopt;
+        return s;
+    }
+    if (value.isDouble()) {
+        if (const auto n = integralDouble(value.toDouble()))
+            return QString::number(*n);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> numberOf(const QJsonObject& obj, const Keys& keys) {
+    const auto v = firstPresent(obj, keys);
+    return v ? toNumber(*v) : std::nullopt;
+}
+
+std::optional<qint64> integerOf(const QJsonObject& obj, const Keys& keys) {
+    const auto v = firstPresent(obj, keys);
+    return v ? toInteger(*v) : std::nullopt;
+}
+
+std::optional<QString> textOf(const QJsonObject& obj, const Keys& keys) {
+    const auto v = firstPresent(obj, keys);
+    return v ? toText(*v) : std::nullopt;
+}
+
+std::optional<QString> idOf(const QJsonObject& obj, const Keys& keys) {
+    const auto v = firstPresent(obj, keys);
+    return v ? toIdText(*v) : std::nullopt;
+}
+
+std::optional<bool> boolOf(const QJsonObject& obj, const Keys& keys) {
+    const auto v = firstPresent(obj, keys);
+    if (!v)
+        return std::nullopt;
+    if (v->isBool())
+        return v->toBool();
+    if (v->isString()) {
+        const QString s = v->toString().trimmed().toLower();
+        if (s == QLatin1String("true"))
+            return true;
+        if (s == QLatin1String("false"))
+            return false;
+    }
+    if (const auto n = toInteger(*v); n && (*n == 0 || *n == 1))
+        return *n == 1;
+    return std::nullopt;
+}
+
+std::optional<QJsonArray> objectList(const QJsonValue& value) {
+    if (!value.isArray())
+        return std::nullopt;
+    QJsonArray list = value.toArray();
+    for (const QJsonValue& element : list) {
+        if (!element.isObject())
+            return std::nullopt;
+    }
+    return list;
+}
+
+QByteArray encodeValue(const QJsonValue& value) {
+    if (value.isDouble() && !std::isfinite(value.toDouble()))
+        return QByteArrayLiteral("null");
+    // QJsonDocument only writes objects and lists: write a one-element list and unwrap it.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QString numberText(double value) {
+    return QString::fromLatin1(encodeValue(QJsonValue(value)));
+}
+
+OrderedJson& OrderedJson::put(const QString& key, QByteArray encodedValue) {
+    for (auto& entry : entries_) {
+        if (entry.first == key) {
+            entry.second = std::move(encodedValue);
+            return *this;
+        }
+    }
+    entries_.emplace_back(key, std::move(encodedValue));
+    return *this;
+}
+
+OrderedJson& OrderedJson::add(const QString& key, const QJsonValue& value) {
+    return put(key, encodeValue(value));
+}
+
+OrderedJson& OrderedJson::add(const QString& key, const QString& value) {
+    return put(key, encodeValue(QJsonValue(value)));
+}
+
+OrderedJson& OrderedJson::add(const QString& key, const char* value) {
+    return add(key, QString::fromUtf8(value));
+}
+
+OrderedJson& OrderedJson::add(const QString& key, double value) {
+    return put(key, encodeValue(QJsonValue(value)));
+}
+
+OrderedJson& OrderedJson::add(const QString& key, int value) {
+    return put(key, QByteArray::number(value));
+}
+
+OrderedJson& OrderedJson::add(const QString& key, qint64 value) {
+    return put(key, QByteArray::number(value));
+}
+
+OrderedJson& OrderedJson::add(const QString& key, bool value) {
+    return put(key, value ? QByteArrayLiteral("true") : QByteArrayLiteral("false"));
+}
+
+OrderedJson& OrderedJson::add(const QString& key, const OrderedJson& nested) {
+    return put(key, nested.toJson());
+}
+
+OrderedJson& OrderedJson::add(const QString& key, std::optional<double> value) {
+    return value ? add(key, *value) : addNull(key);
+}
+
+OrderedJson& OrderedJson::addIf(const QString& key, std::optional<double> value) {
+    return value ? add(key, *value) : *this;
+}
+
+OrderedJson& OrderedJson::addNull(const QString& key) {
+    return put(key, QByteArrayLiteral("null"));
+}
+
+QStringList OrderedJson::keys() const {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(entries_.size()));
+    for (const auto& entry : entries_)
+        out << entry.first;
+    return out;
+}
+
+QByteArray OrderedJson::toJson() const {
+    QByteArray out = "{";
+    bool first = true;
+    for (const auto& [key, value] : entries_) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += encodeValue(QJsonValue(key));
+        out += ':';
+        out += value;
+    }
+    out += '}';
+    return out;
+}
+
+} // namespace json

@@ -1,0 +1,89 @@
+#pragma once
+
+// Lenient readers of decoded server records and an ordered writer for request bodies.
+//
+// The back end is loose about types: a number may arrive as a JSON number or as a text holding
+// one, an id as an integer or a text of digits, and the same field under several names. Each
+// reader takes the first key of its list whose value is present (not missing, not null) and
+// reads that value leniently; a value that cannot be read, or a number that is not finite,
+// counts as absent.
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace json {
+
+// The list of alternative keys a reader tries, in its own order.
+using Keys = QStringList;
+
+// A value counts as present when it exists and is not JSON null.
+bool isPresent(const QJsonValue& value);
+// The first present value among the keys, or nothing.
+std::optional<QJsonValue> firstPresent(const QJsonObject& obj, const Keys& keys);
+
+// A JSON number or a text holding a decimal number; anything else (and non-finite) is nothing.
+std::optional<double> toNumber(const QJsonValue& value);
+// A whole number: an integral JSON number or a text holding one.
+std::optional<qint64> toInteger(const QJsonValue& value);
+// A text as it is; a number in its shortest text form (integers without decimals); a boolean
+// as "true"/"false"; anything else is nothing.
+std::optional<QString> toText(const QJsonValue& value);
+// An id in text form: a text as it is, an integral number in decimal; anything else is nothing.
+std::optional<QString> toIdText(const QJsonValue& value);
+
+std::optional<double> numberOf(const QJsonObject& obj, const Keys& keys);
+std::optional<qint64> integerOf(const QJsonObject& obj, const Keys& keys);
+std::optional<QString> textOf(const QJsonObject& obj, const Keys& keys);
+std::optional<QString> idOf(const QJsonObject& obj, const Keys& keys);
+std::optional<bool> boolOf(const QJsonObject& obj, const Keys& keys);
+
+// A list whose elements are all objects; nothing when the value is not a list or any element
+// is not an object.
+std::optional<QJsonArray> objectList(const QJsonValue& value);
+
+// The shortest text form of a JSON number ("1.5", "200", "0.0001").
+QString numberText(double value);
+
+// A JSON object written with its keys in the order they were added (QJsonObject sorts them).
+// Adding a key that is already there replaces its value in place.
+class OrderedJson {
+public:
+    OrderedJson() = default;
+
+    OrderedJson& add(const QString& key, const QJsonValue& value);
+    OrderedJson& add(const QString& key, const QString& value);
+    OrderedJson& add(const QString& key, const char* value);
+    OrderedJson& add(const QString& key, double value);
+    OrderedJson& add(const QString& key, int value);
+    OrderedJson& add(const QString& key, qint64 value);
+    OrderedJson& add(const QString& key, bool value);
+    OrderedJson& add(const QString& key, const OrderedJson& nested);
+    // A number, or JSON null when there is none.
+    OrderedJson& add(const QString& key, std::optional<double> value);
+    // Adds the key only when there is a value.
+    OrderedJson& addIf(const QString& key, std::optional<double> value);
+    OrderedJson& addNull(const QString& key);
+
+    bool isEmpty() const { return entries_.empty(); }
+    QStringList keys() const;
+
+    // Compact JSON text in UTF-8.
+    QByteArray toJson() const;
+
+private:
+    OrderedJson& put(const QString& key, QByteArray encodedValue);
+    std::vector<std::pair<QString, QByteArray>> entries_;
+};
+
+// The compact JSON text of one value of any kind (objects keep QJsonObject's key order).
+QByteArray encodeValue(const QJsonValue& value);
+
+} // namespace json

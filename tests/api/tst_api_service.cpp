@@ -1,0 +1,650 @@
+#include "platform/backend_settings.h"
+#include "services/api_service.h"
+#include "services/records.h"
+#include "support/sim_backend.h"
+#include "support/test_support.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+ApiService& api() {
+    return ApiService::instance();
+}
+
+// JSON written with ' for " so that the texts stay readable here.
+QString J(const char* text) {
+    return QString::fromUtf8(text).replace(QLatin1Char('\''), QLatin1Char('"'));
+}
+
+QString compact(const QJsonValue& value) {
+    return QString::fromUtf8(json::encodeValue(value));
+}
+
+// The message of the ApiException a task raises, or a marker when it raises none.
+template <class T> QString errorOf(QCoro::Task<T> task) {
+    try {
+        testing::await(std::move(task));
+    } catch (const ApiException& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+QString errorOf(QCoro::Task<> task) {
+    try {
+        testing::await(std::move(task));
+    } catch (const ApiException& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+// A loopback port nothing listens on.
+quint16 closedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace
+
+class TestApiService : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::SimBackend> sim;
+    QString token;
+    qint64 userId = 0;
+    qint64 accountId = 0;
+
+    void useSim() {
+        platform::BackendSettings::setCurrent(platform::BackendSettings{
+            sim->baseUrl(), sim->apiKey(), sim->baseUrl() + "/win/latest.json"});
+    }
+
+    // Answers the next request on a path with the given status and JSON body.
+    void cannedAnswer(const QString& path, int status, const QString& body) {
+        QJsonObject fault{{"path", path}, {"status", status}, {"count", 1}};
+        if (!body.isEmpty())
+            fault.insert("body", body);
+        else
+            fault.insert("kind", "statusError");
+        QVERIFY(sim->injectFault(fault) > 0);
+    }
+
+    QJsonArray openPositions() {
+        return testing::await(api().getOpenTrades(accountId)).value_or(QJsonArray());
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        sim = std::make_unique<testing::SimBackend>(11);
+        QVERIFY(sim->isRunning());
+        const QJsonObject user = sim->createUser();
+        token = user.value("token").toString();
+        userId = records::user::id(user).value_or(0);
+        for (const QJsonValue& a : user.value("accounts").toArray()) {
+            const QJsonObject account = a.toObject();
+            if (!records::account::isWallet(account) && !accountId)
+                accountId = records::account::id(account).value_or(0);
+        }
+        QVERIFY(!token.isEmpty());
+        QVERIFY(userId > 0 && accountId > 0);
+    }
+
+    void init() {
+        useSim();
+        sim->clearFaults();
+        api().setToken(token);
+        api().mainClient().setTimeouts(ApiService::mainTimeouts);
+        api().feedClient().setTimeouts(ApiService::feedTimeouts);
+    }
+
+    void cleanupTestCase() {
+        api().clearToken();
+        platform::BackendSettings::setCurrent(std::nullopt);
+        sim.reset();
+    }
+
+    // --- connections -----------------------------------------------------------------------
+
+    void everyRequestCarriesTheDefaultHeadersAndTheTokenOfItsStart() {
+        const auto headersOf = [this](const QString& path) {
+            return sim->lastRequest(path).value("headers").toObject();
+        };
+        const auto sendBoth = [] {
+            testing::await(api().getTradeHistory(1));
+            testing::await(api().getBulkPrices({"EURUSD"}, std::nullopt));
+        };
+
+        api().setToken("T");
+        sendBoth();
+        for (const QString path : {"/trades/history", "/feed/bulk"}) {
+            const QJsonObject h = headersOf(path);
+            QCOMPARE(h.value("content-type").toString(), QString("application/json"));
+            QCOMPARE(h.value("x-api-key").toString(), sim->apiKey());
+            QCOMPARE(h.value("connection").toString(), QString("keep-alive"));
+            QCOMPARE(h.value("authorization").toString(), QString("Bearer T"));
+        }
+
+        api().clearToken();
+        sendBoth();
+        for (const QString path : {"/trades/history", "/feed/bulk"})
+            QVERIFY(!headersOf(path).contains("authorization"));
+
+        api().setToken("second");
+        sendBoth();
+        for (const QString path : {"/trades/history", "/feed/bulk"})
+            QCOMPARE(headersOf(path).value("authorization").toString(), QString("Bearer second"));
+
+        // The header is taken when the request starts, not when it goes out.
+        auto pending = api().getTradeHistory(1);
+        api().setToken("later");
+        testing::await(std::move(pending));
+        QCOMPARE(headersOf("/trades/history").value("authorization").toString(),
+                 QString("Bearer second"));
+        auto beforeClear = api().getTradeHistory(1);
+        api().clearToken();
+        testing::await(std::move(beforeClear));
+        QCOMPARE(headersOf("/trades/history").value("authorization").toString(),
+                 QString("Bearer later"));
+    }
+
+    void heldRequestsTimeOutPerClientAndBothStayUsable() {
+        // Real time, default limits: the feed gives up after its 4 s receive limit, the main
+        // client after 10 s; neither blocks the other.
+        QVERIFY(sim->injectFault({{"path", "/feed/bulk"}, {"delayMs", 5000}, {"count", 1}}));
+        QVERIFY(sim->injectFault({{"path", "/trades/close"}, {"delayMs", 12000}, {"count", 1}}));
+        QElapsedTimer clock;
+        clock.start();
+        qint64 feedDoneMs = -1;
+        qint64 mainDoneMs = -1;
+        QJsonObject quotes{{"stale", true}};
+        QString closeError;
+        const QStringList symbols{"EURUSD"};
+        const QString tradeId = "123";
+        // The closures must outlive their coroutines.
+        const auto feedRun = [&]() -> QCoro::Task<> {
+            quotes = co_await api().getBulkPrices(symbols, std::nullopt);
+            feedDoneMs = clock.elapsed();
+        };
+        const auto mainRun = [&]() -> QCoro::Task<> {
+            try {
+                co_await api().closeTrade(tradeId);
+            } catch (const ApiException& e) {
+                closeError = e.message();
+            }
+            mainDoneMs = clock.elapsed();
+        };
+        auto feed = feedRun();
+        auto main = mainRun();
+        QVERIFY(testing::await(std::move(main), 20000));
+        QVERIFY2(feedDoneMs >= 3800 && feedDoneMs < 4900, qPrintable(QString::number(feedDoneMs)));
+        QVERIFY(quotes.isEmpty());
+        QVERIFY2(mainDoneMs >= 9800 && mainDoneMs < 11500, qPrintable(QString::number(mainDoneMs)));
+        QCOMPARE(closeError, QString("Close Failed"));
+
+        // Both connections answer the next request at once.
+        QVERIFY(!testing::await(api().getBulkPrices({"EURUSD"}, std::nullopt))->isEmpty());
+        QVERIFY(testing::await(api().getOpenTrades(accountId)).has_value());
+    }
+
+    void phaseLimitsAreTheClientsOwn() {
+        api().mainClient().setTimeouts({std::chrono::milliseconds(2000),
+                                        std::chrono::milliseconds(2000),
+                                        std::chrono::milliseconds(300),
+                                        {}});
+        QVERIFY(sim->injectFault({{"path", "/trades/history"}, {"delayMs", 1500}, {"count", 1}}));
+        QElapsedTimer clock;
+        clock.start();
+        const ApiReply reply = *testing::await(
+            api().mainClient().send(ApiRequest::get("/trades/history").query("accountId", 1)));
+        QVERIFY(clock.elapsed() < 1200);
+        QCOMPARE(reply.kind, ApiReply::Kind::noReply);
+        QVERIFY(reply.timedOut);
+        QCOMPARE(reply.description, QString("Receiving timed out after 300 ms"));
+
+        // A limit on the whole call, as the session's own requests use.
+        QVERIFY(sim->injectFault({{"path", "/trades/history"}, {"delayMs", 1500}, {"count", 1}}));
+        auto& client = api().mainClient();
+        const QUrl url = client.urlFor(ApiRequest::get("/trades/history"));
+        const ApiReply whole = *testing::await(
+            performRequest(client.manager(), client.newRequest(url), "GET", QByteArray(),
+                           {{}, {}, {}, std::chrono::milliseconds(200)}));
+        QVERIFY(whole.timedOut);
+        QCOMPARE(whole.description, QString("The request timed out after 200 ms"));
+    }
+
+    // --- failure rules over the wire -------------------------------------------------------
+
+    void failureRulesOnRealReplies_data() {
+        QTest::addColumn<QString>("fault"); // JSON of the injected fault, or "refused"
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QString>("expected");
+        const int rof = int(FailureRule::replyOrFixed);
+        const int roa = int(FailureRule::replyOrAlternative);
+        const int oro = int(FailureRule::objectReplyOrFixed);
+        QTest::newRow("reply-or-fixed 400 with error")
+            << J("{'status':400,'body':'{\\'error\\':\\'X\\'}'}") << rof << "X";
+        QTest::newRow("reply-or-fixed 500 html")
+            << J("{'kind':'html','status':500}") << rof
+            << "Request failed with status 500 (Internal Server Error)";
+        QTest::newRow("reply-or-fixed refused connection") << "refused" << rof << "FIXED";
+        QTest::newRow("reply-or-fixed dropped connection")
+            << J("{'kind':'drop'}") << rof << "FIXED";
+        QTest::newRow("reply-or-fixed malformed 200")
+            << J("{'kind':'malformed'}") << rof << "FIXED";
+        QTest::newRow("reply-or-fixed 200 refusal")
+            << J("{'status':200,'body':'{\\'status\\':\\'error\\',\\'error\\':\\'X\\'}'}") << rof
+            << "X";
+        QTest::newRow("reply-or-alternative 400 empty object")
+            << J("{'status':400,'body':'{}'}") << roa << "ALT";
+        QTest::newRow("object-reply-or-fixed 500 html")
+            << J("{'kind':'html','status':500}") << oro << "FIXED";
+    }
+    void failureRulesOnRealReplies() {
+        QFETCH(QString, fault);
+        QFETCH(int, rule);
+        QFETCH(QString, expected);
+        if (fault == "refused") {
+            platform::BackendSettings::setCurrent(platform::BackendSettings{
+                QString("http://127.0.0.1:%1/api").arg(closedPort()), sim->apiKey(), {}});
+        } else {
+            QJsonObject f = QJsonDocument::fromJson(fault.toUtf8()).object();
+            f.insert("path", "/trades/close");
+            // No count: Qt resends a request whose connection closed before any answer, and
+            // the resend must meet the fault too. The next case clears it.
+            QVERIFY(sim->injectFault(f) > 0);
+        }
+        const ApiReply reply = *testing::await(api().mainClient().send(
+            ApiRequest::post("/trades/close").json(json::OrderedJson().add("tradeId", "1"))));
+        QVERIFY(!isAccepted(reply));
+        QCOMPARE(failureMessage({FailureRule(rule), "FIXED", "ALT"}, reply), expected);
+    }
+
+    void actionsRaiseTheirRulesMessage() {
+        cannedAnswer("/trades/open", 400, J("{'error':'Not enough margin'}"));
+        QCOMPARE(errorOf(api().openTrade(accountId, "EURUSD", "BUY", 1, {}, {})),
+                 QString("Not enough margin"));
+        cannedAnswer("/trades/modify", 200, J("{'status':'error','error':'Trade is closed'}"));
+        QCOMPARE(errorOf(api().modifyTrade("1", 1.1, {})), QString("Trade is closed"));
+        cannedAnswer("/trades/cancel", 200, J("{'status':'failed'}"));
+        QCOMPARE(errorOf(api().cancelOrder("1")), QString("Cancel Failed"));
+        QVERIFY(sim->injectFault({{"path", "/trades/modify-pending"}, {"kind", "drop"}}));
+        QCOMPARE(errorOf(api().modifyPending("1", 1.2, {}, {})), QString("Modify pending failed"));
+        cannedAnswer("/trades/close-partial", 200, "[1]");
+        QCOMPARE(errorOf(api().partialClose("1", 0.1)), QString("Partial close failed"));
+        cannedAnswer("/trades/close-partial", 200, J("{'status':'ok','data':[]}"));
+        QCOMPARE(errorOf(api().partialClose("1", 0.1)), QString("Partial close failed"));
+    }
+
+    // --- reading answers -------------------------------------------------------------------
+
+    void readersOnCannedAnswers_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected"); // compact JSON of the result, or "raise: ..."
+
+        QTest::newRow("bulk list keyed by symbol, element without symbol skipped")
+            << "bulk"
+            << "/feed/bulk" << 200
+            << J("{'data':[{'symbol':'EURUSD','bid':1.1,'ask':1.2},{'bid':2}]}")
+            << J("{'EURUSD':{'ask':1.2,'bid':1.1,'symbol':'EURUSD'}}");
+        QTest::newRow("bulk later duplicate wins")
+            << "bulk"
+            << "/feed/bulk" << 200 << J("{'data':[{'symbol':'A','bid':1},{'symbol':'A','bid':2}]}")
+            << J("{'A':{'bid':2,'symbol':'A'}}");
+        QTest::newRow("bulk object copied without status test")
+            << "bulk"
+            << "/feed/bulk" << 201 << J("{'status':'error','data':{'X':{'bid':3}}}")
+            << J("{'X':{'bid':3}}");
+        QTest::newRow("bulk symbol not text fails all")
+            << "bulk"
+            << "/feed/bulk" << 200 << J("{'data':[{'symbol':'A','bid':1},{'symbol':5}]}") << "{}";
+        QTest::newRow("bulk without data") << "bulk"
+                                           << "/feed/bulk" << 200 << J("{'x':1}") << "{}";
+        QTest::newRow("history not ok")
+            << "history"
+            << "/charts/EURUSD" << 200 << J("{'status':'error','data':[{'t':1}]}") << "[]";
+        QTest::newRow("history without data")
+            << "history"
+            << "/charts/EURUSD" << 200 << J("{'status':'ok'}") << "[]";
+        QTest::newRow("history with a text element")
+            << "history"
+            << "/charts/EURUSD" << 200 << J("{'status':'ok','data':[{'t':1},'x']}") << "[]";
+        QTest::newRow("daily candle is the last bar")
+            << "daily"
+            << "/charts/EURUSD" << 200 << J("{'status':'ok','data':[{'t':1},{'t':2}]}")
+            << J("{'t':2}");
+        QTest::newRow("daily candle empty list")
+            << "daily"
+            << "/charts/EURUSD" << 200 << J("{'status':'ok','data':[]}") << "null";
+        QTest::newRow("instruments without data")
+            << "instruments"
+            << "/instruments" << 200 << J("{'status':'ok'}") << "[]";
+        QTest::newRow("details 404") << "details"
+                                     << "/app/instruments/EURUSD/details" << 404
+                                     << J("{'error':'nope'}") << "raise: Instrument not found";
+        QTest::newRow("details 200 data null")
+            << "details"
+            << "/app/instruments/EURUSD/details" << 200 << J("{'data':null}") << "{}";
+        QTest::newRow("details 500")
+            << "details"
+            << "/app/instruments/EURUSD/details" << 500 << J("{'error':'boom'}")
+            << "raise: Failed to load instrument details";
+        QTest::newRow("details data list")
+            << "details"
+            << "/app/instruments/EURUSD/details" << 200 << J("{'data':[]}")
+            << "raise: Failed to load instrument details";
+        QTest::newRow("open trades 201 with data")
+            << "open"
+            << "/trades/open" << 201 << J("{'data':[{'id':1}]}") << "[]";
+        QTest::newRow("open trades 200 data null")
+            << "open"
+            << "/trades/open" << 200 << J("{'data':null}") << "[]";
+        QTest::newRow("strict 200 data null")
+            << "openStrict"
+            << "/trades/open" << 200 << J("{'data':null}")
+            << "raise: getOpenTradesStrict: bad response (status 200)";
+        QTest::newRow("strict 201 with data")
+            << "pendingStrict"
+            << "/trades/pending" << 201 << J("{'data':[{'id':1}]}")
+            << "raise: getPendingOrdersStrict: bad response (status 201)";
+        QTest::newRow("strict passes transport failures through")
+            << "openStrict"
+            << "/trades/open" << 503 << J("{'error':'down'}")
+            << "raise: Request failed with status 503 (Service Unavailable)";
+        QTest::newRow("overview data list")
+            << "overview"
+            << "/app/accounts/{id}/overview" << 200 << J("{'data':[]}") << "{}";
+        QTest::newRow("partial close ok without data")
+            << "partial"
+            << "/trades/close-partial" << 200 << J("{'status':'ok'}") << "{}";
+        QTest::newRow("alerts data object")
+            << "alerts"
+            << "/app/alerts" << 200 << J("{'data':{'id':1}}") << "[]";
+        QTest::newRow("alerts list with text")
+            << "alerts"
+            << "/app/alerts" << 200 << J("{'data':[{'id':1},'x']}") << "[]";
+        QTest::newRow("alerts without status test")
+            << "alerts"
+            << "/app/alerts" << 200 << J("{'data':[{'id':1}]}") << J("[{'id':1}]");
+        QTest::newRow("update alert 404")
+            << "updateAlert"
+            << "/app/alerts/5" << 404 << J("{'error':'gone'}") << "false";
+        // One blank: the stand-in cannot send an empty body.
+        QTest::newRow("update alert without body") << "updateAlert"
+                                                   << "/app/alerts/5" << 200 << " "
+                                                   << "true";
+        QTest::newRow("update alert refused")
+            << "updateAlert"
+            << "/app/alerts/5" << 200 << J("{'status':'error'}") << "false";
+        QTest::newRow("created alert without data object")
+            << "createAlert"
+            << "/app/alerts" << 201 << J("{'status':'ok','data':[1]}") << "null";
+        QTest::newRow("created alert refused")
+            << "createAlert"
+            << "/app/alerts" << 200 << J("{'status':'error','data':{'id':3}}") << "null";
+        QTest::newRow("cancel alert 500")
+            << "cancelAlert"
+            << "/app/alerts/5" << 500 << J("{'error':'x'}") << "false";
+    }
+    void readersOnCannedAnswers() {
+        QFETCH(QString, operation);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, expected);
+        path.replace("{id}", QString::number(accountId));
+        QVERIFY(sim->injectFault(
+                    {{"path", path}, {"status", status}, {"body", body}, {"count", 1}}) > 0);
+
+        QString result;
+        try {
+            QJsonValue value;
+            if (operation == "bulk")
+                value = *testing::await(api().getBulkPrices({"EURUSD"}, std::nullopt));
+            else if (operation == "history")
+                value = *testing::await(api().getHistory("EURUSD", "1h"));
+            else if (operation == "daily") {
+                const auto candle = *testing::await(api().getDailyCandle("EURUSD"));
+                value = candle ? QJsonValue(*candle) : QJsonValue();
+            } else if (operation == "instruments")
+                value = *testing::await(api().getInstruments());
+            else if (operation == "details")
+                value = *testing::await(api().getInstrumentDetails("EURUSD"));
+            else if (operation == "open")
+                value = *testing::await(api().getOpenTrades(accountId));
+            else if (operation == "openStrict")
+                value = *testing::await(api().getOpenTradesStrict(accountId));
+            else if (operation == "pendingStrict")
+                value = *testing::await(api().getPendingOrdersStrict(accountId));
+            else if (operation == "overview")
+                value = *testing::await(api().getAccountOverview(accountId));
+            else if (operation == "partial")
+                value = *testing::await(api().partialClose("1", 0.1));
+            else if (operation == "alerts")
+                value = *testing::await(api().getAlerts(userId));
+            else if (operation == "updateAlert")
+                value = *testing::await(api().updateAlert(5, userId, 1.2, "ABOVE"));
+            else if (operation == "cancelAlert")
+                value = *testing::await(api().cancelAlert(5, userId));
+            else if (operation == "createAlert") {
+                const auto created = *testing::await(api().createAlert(userId, "x", 1, "ABOVE"));
+                value = created ? QJsonValue(*created) : QJsonValue();
+            }
+            result = compact(value);
+        } catch (const ApiException& e) {
+            result = "raise: " + e.message();
+        }
+        QCOMPARE(result, expected);
+    }
+
+    // --- requests as sent ------------------------------------------------------------------
+
+    void bodiesAreSentByteExact() {
+        const auto bodyOf = [this](const QString& path) {
+            return sim->lastRequest(path).value("body").toString();
+        };
+        const QString acc = QString::number(accountId);
+
+        testing::await(api().openTrade(accountId, "EURUSD", "BUY", 0.01, {}, {}));
+        QCOMPARE(bodyOf("/trades/open"),
+                 J("{'accountId':") + acc +
+                     J(",'symbol':'EURUSD','side':'BUY','volumeLots':0.01,'sl':null,'tp':null}"));
+        try {
+            testing::await(
+                api().openTrade(accountId, "EURUSD", "SELL", 0.02, 1.5, 0.5, 1.25, "LIMIT"));
+        } catch (const ApiException&) {
+            // Whether the stand-in takes this order does not matter here.
+        }
+        QCOMPARE(bodyOf("/trades/open"),
+                 J("{'accountId':") + acc +
+                     J(",'symbol':'EURUSD','side':'SELL','volumeLots':0.02,'sl':1.5,'tp':0.5,"
+                       "'orderType':'LIMIT','entryPrice':1.25}"));
+
+        cannedAnswer("/trades/modify", 200, J("{'status':'ok'}"));
+        testing::await(api().modifyTrade("77", {}, 1.2));
+        QCOMPARE(bodyOf("/trades/modify"), QString(J("{'tradeId':'77','tp':1.2}")));
+        cannedAnswer("/trades/modify", 200, J("{'status':'ok'}"));
+        testing::await(api().modifyTrade("77", 0.0, {}));
+        QCOMPARE(bodyOf("/trades/modify"), QString(J("{'tradeId':'77','sl':0}")));
+
+        cannedAnswer("/trades/modify-pending", 200, J("{'status':'ok'}"));
+        testing::await(api().modifyPending("88", 1.0875, {}, {}));
+        QCOMPARE(bodyOf("/trades/modify-pending"),
+                 QString(J("{'orderId':'88','entryPrice':1.0875}")));
+
+        testing::await(api().getBulkPrices({"EURUSD", "XAUUSD"}, QString()));
+        QCOMPARE(bodyOf("/feed/bulk"), QString(J("{'symbols':['EURUSD','XAUUSD']}")));
+        testing::await(api().getBulkPrices({"EURUSD", "XAUUSD"}, QString("RAW")));
+        QCOMPARE(bodyOf("/feed/bulk"),
+                 QString(J("{'symbols':['EURUSD','XAUUSD'],'accountType':'RAW'}")));
+
+        cannedAnswer("/app/alerts", 201, J("{'status':'ok','data':{'id':1}}"));
+        testing::await(api().createAlert(userId, "eurusd", 1.1, "BELOW"));
+        QCOMPARE(bodyOf("/app/alerts"),
+                 QString(J("{'userId':%1,'symbol':'EURUSD','targetPrice':1.1,'direction':'BELOW'}"))
+                     .arg(userId));
+    }
+
+    void pathsAndQueriesAsSent() {
+        cannedAnswer("/app/alerts/7", 200, J("{'status':'ok'}"));
+        QVERIFY(*testing::await(api().cancelAlert(7, 12)));
+        const QJsonObject cancel = sim->lastRequest("/app/alerts/7");
+        QCOMPARE(cancel.value("method").toString(), QString("DELETE"));
+        QCOMPARE(cancel.value("query").toObject().value("userId").toString(), QString("12"));
+        QVERIFY(cancel.value("body").toString().isEmpty());
+
+        testing::await(api().getHistory("XAUUSD", "15m"));
+        const QJsonObject history = sim->lastRequest("/charts/XAUUSD");
+        QCOMPARE(history.value("method").toString(), QString("GET"));
+        QCOMPARE(history.value("query").toObject(),
+                 QJsonObject({{"timeframe", "15m"}, {"limit", "1000"}}));
+
+        // A symbol holding "/" and "?" stays one segment on the wire.
+        testing::await(api().getHistory("EUR/USD?x", "1h"));
+        QCOMPARE(sim->lastRequest("/charts/EUR%2FUSD%3Fx").value("target").toString(),
+                 QString("/api/charts/EUR%2FUSD%3Fx?timeframe=1h&limit=1000"));
+        // A dot segment is never sent: it would name another resource.
+        QCOMPARE(testing::await(api().getHistory("..", "1h"))->size(), 0);
+        QVERIFY(sim->lastRequest("/charts/..").isEmpty());
+        QVERIFY(sim->lastRequest("/").isEmpty());
+    }
+
+    // --- end to end against the stand-in ---------------------------------------------------
+
+    void marketData() {
+        const QJsonObject quotes =
+            *testing::await(api().getBulkPrices({"EURUSD", "XAUUSD"}, QString("STANDARD")));
+        QVERIFY(records::quote::bid(quotes.value("EURUSD").toObject()).value_or(0) > 0);
+        QVERIFY(records::quote::ask(quotes.value("XAUUSD").toObject()).value_or(0) > 0);
+
+        const QJsonArray candles = *testing::await(api().getHistory("EURUSD", "1h"));
+        QVERIFY(!candles.isEmpty());
+        QVERIFY(records::candle::time(candles.first().toObject()) <
+                records::candle::time(candles.last().toObject()));
+        QVERIFY(testing::await(api().getDailyCandle("EURUSD"))->has_value());
+        QVERIFY(!testing::await(api().getInstruments())->isEmpty());
+        QCOMPARE(testing::await(api().getInstrumentDetails("EURUSD"))->value("symbol").toString(),
+                 QString("EURUSD"));
+        QCOMPARE(errorOf(api().getInstrumentDetails("NOPE")), QString("Instrument not found"));
+    }
+
+    void tradingRoundTrip() {
+        // Open at market, find it among the positions (earlier cases may have left some).
+        QStringList before;
+        for (const QJsonValue& p : openPositions())
+            before << records::openTrade::id(p.toObject()).value_or(QString());
+        testing::await(api().openTrade(accountId, "EURUSD", "BUY", 0.2, {}, {}));
+        const QJsonArray strict = *testing::await(api().getOpenTradesStrict(accountId));
+        QCOMPARE(strict.size(), before.size() + 1);
+        QJsonObject position;
+        for (const QJsonValue& p : strict) {
+            if (!before.contains(records::openTrade::id(p.toObject()).value_or(QString())))
+                position = p.toObject();
+        }
+        const QString tradeId = records::openTrade::id(position).value_or(QString());
+        QCOMPARE(records::openTrade::symbol(position), QString("EURUSD"));
+        const double open = records::openTrade::openPrice(position).value_or(0);
+        QVERIFY(open > 0);
+        const auto current = [&]() {
+            for (const QJsonValue& p : openPositions()) {
+                if (records::openTrade::id(p.toObject()) == tradeId)
+                    return p.toObject();
+            }
+            return QJsonObject();
+        };
+
+        // Levels, then a partial close and the full close.
+        testing::await(api().modifyTrade(tradeId, open - 0.01, open + 0.01));
+        QCOMPARE(records::openTrade::sl(current()), std::optional<double>(open - 0.01));
+        QCOMPARE(records::openTrade::tp(current()), std::optional<double>(open + 0.01));
+        testing::await(api().partialClose(tradeId, 0.05));
+        QCOMPARE(records::openTrade::volume(current()), std::optional<double>(0.15));
+        testing::await(api().closeTrade(tradeId));
+        QVERIFY(current().isEmpty());
+        // Closing it again is refused with the back end's own words.
+        const QString again = errorOf(api().closeTrade(tradeId));
+        QVERIFY(again != "<no error>" && again != "Close Failed");
+
+        // A pending order: placed, moved, read and cancelled.
+        const auto pendingIds = [&]() {
+            QStringList ids;
+            const QJsonArray orders = *testing::await(api().getPendingOrdersStrict(accountId));
+            for (const QJsonValue& o : orders)
+                ids << records::pendingOrder::id(o.toObject()).value_or(QString());
+            return ids;
+        };
+        const QStringList pendingBefore = pendingIds();
+        testing::await(
+            api().openTrade(accountId, "EURUSD", "BUY", 0.1, {}, {}, open * 0.9, "LIMIT"));
+        QStringList pendingAfter = pendingIds();
+        QCOMPARE(pendingAfter.size(), pendingBefore.size() + 1);
+        for (const QString& id : pendingBefore)
+            pendingAfter.removeOne(id);
+        const QString orderId = pendingAfter.value(0);
+        const auto order = [&]() {
+            const QJsonArray orders = *testing::await(api().getPendingOrders(accountId));
+            for (const QJsonValue& o : orders) {
+                if (records::pendingOrder::id(o.toObject()) == orderId)
+                    return o.toObject();
+            }
+            return QJsonObject();
+        };
+        QVERIFY(records::pendingOrder::isLimit(order()));
+        // A price on the symbol's grid, so the stand-in keeps it as sent.
+        const double entry = std::round(open * 0.8 * 1e4) / 1e4;
+        testing::await(api().modifyPending(orderId, entry, {}, {}));
+        QVERIFY(qAbs(records::pendingOrder::entryPrice(order()).value_or(0) - entry) < 1e-9);
+        testing::await(api().cancelOrder(orderId));
+        QVERIFY(order().isEmpty());
+
+        // The closed trade shows in the history; figures and accounts read.
+        const QJsonArray history = *testing::await(api().getTradeHistory(accountId));
+        QVERIFY(!history.isEmpty());
+        const QJsonObject overview = *testing::await(api().getAccountOverview(accountId));
+        QVERIFY(records::overview::balance(overview).has_value());
+        QVERIFY(records::overview::equity(overview).has_value());
+        const QJsonArray accounts = *testing::await(api().getUserAccounts(userId));
+        bool found = false;
+        for (const QJsonValue& a : accounts)
+            found = found || records::account::id(a.toObject()) == accountId;
+        QVERIFY(found);
+    }
+
+    void alertRoundTrip() {
+        const auto created = *testing::await(api().createAlert(userId, "gbpusd", 1.5, "ABOVE"));
+        QVERIFY(created.has_value());
+        const qint64 alertId = *records::alert::id(*created);
+        QVERIFY(*testing::await(api().updateAlert(alertId, userId, 1.6, "BELOW")));
+        QJsonObject listed;
+        const QJsonArray alerts = *testing::await(api().getAlerts(userId));
+        for (const QJsonValue& a : alerts) {
+            if (records::alert::id(a.toObject()) == alertId)
+                listed = a.toObject();
+        }
+        QCOMPARE(records::alert::symbol(listed), QString("GBPUSD"));
+        QCOMPARE(records::alert::targetPrice(listed), std::optional<double>(1.6));
+        QCOMPARE(records::alert::direction(listed), QString("BELOW"));
+        QVERIFY(*testing::await(api().cancelAlert(alertId, userId)));
+        const QJsonArray remaining = *testing::await(api().getAlerts(userId));
+        for (const QJsonValue& a : remaining)
+            QVERIFY(records::alert::id(a.toObject()) != alertId);
+    }
+};
+
+QTEST_MAIN(TestApiService)
+#include "tst_api_service.moc"

@@ -1,0 +1,108 @@
+#include "platform/backend_settings.h"
+
+#include "build_config.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList captured;
+
+void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
+    captured << message;
+}
+
+} // namespace
+
+class TestBackendSettings : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString writeIni(const QByteArray& content) {
+        const QString path = dir.filePath("backend.ini");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return {};
+        file.write(content);
+        return path;
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void cleanup() {
+        qInstallMessageHandler(nullptr);
+        captured.clear();
+        platform::BackendSettings::setCurrent(std::nullopt);
+    }
+
+    void missingFileGivesTheCompiledDefaults() {
+        const auto settings = platform::BackendSettings::load(dir.filePath("absent.ini"));
+        QCOMPARE(settings, platform::BackendSettings::defaults());
+        QCOMPARE(settings.apiKey, QString::fromUtf8(buildconfig::defaultApiKey));
+        QVERIFY(!settings.baseUrl.endsWith('/'));
+    }
+
+    void iniOverridesEveryValue() {
+        const QString key(64, QLatin1Char('a'));
+        const auto settings = platform::BackendSettings::load(
+            writeIni("[api]\nbase_url=https://broker.example/api/\napi_key=" + key.toUtf8() +
+                     "\n[update]\nmanifest_url=https://broker.example/win/latest.json\n"));
+        QCOMPARE(settings.baseUrl, QString("https://broker.example/api"));
+        QCOMPARE(settings.apiKey, key);
+        QCOMPARE(settings.updateManifestUrl, QString("https://broker.example/win/latest.json"));
+    }
+
+    void plainHttpOnlyForLoopback_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("https host") << "https://api.example.com/api" << true;
+        QTest::newRow("http 127.0.0.1") << "http://127.0.0.1:8123/api" << true;
+        QTest::newRow("http 127.2.3.4") << "http://127.2.3.4/api" << true;
+        QTest::newRow("http localhost") << "http://LOCALHOST:9/api" << true;
+        QTest::newRow("http ipv6 loopback") << "http://[::1]:9/api" << true;
+        QTest::newRow("http remote host") << "http://api.example.com/api" << false;
+        QTest::newRow("http lookalike") << "http://127.0.0.1.evil.example/api" << false;
+        QTest::newRow("http private address") << "http://192.168.1.5/api" << false;
+        QTest::newRow("ftp") << "ftp://api.example.com/api" << false;
+        QTest::newRow("no host") << "https:///api" << false;
+        QTest::newRow("not a url") << "api.example.com" << false;
+    }
+    void plainHttpOnlyForLoopback() {
+        QFETCH(QString, url);
+        QFETCH(bool, accepted);
+        qInstallMessageHandler(capture);
+        const auto settings =
+            platform::BackendSettings::load(writeIni("[api]\nbase_url=" + url.toUtf8() + "\n"));
+        QCOMPARE(settings.baseUrl == url, accepted);
+        if (!accepted) {
+            QCOMPARE(settings.baseUrl, platform::BackendSettings::defaults().baseUrl);
+            QCOMPARE(captured.size(), 1);
+            QVERIFY(captured.first().startsWith("[backend_settings]"));
+        }
+    }
+
+    void rejectedKeyIsNeverLogged() {
+        qInstallMessageHandler(capture);
+        const auto settings = platform::BackendSettings::load(
+            writeIni("[api]\napi_key=\"secret key\x01with control\"\n"));
+        QCOMPARE(settings.apiKey, platform::BackendSettings::defaults().apiKey);
+        QCOMPARE(captured.size(), 1);
+        QVERIFY(!captured.first().contains("secret"));
+    }
+
+    void testsCanPutTheirOwnSettingsInPlace() {
+        platform::BackendSettings own{"http://127.0.0.1:1/api", "k", "http://127.0.0.1:1/m"};
+        platform::BackendSettings::setCurrent(own);
+        QCOMPARE(platform::BackendSettings::current(), own);
+        platform::BackendSettings::setCurrent(std::nullopt);
+        QVERIFY(platform::BackendSettings::current() != own);
+    }
+};
+
+QTEST_MAIN(TestBackendSettings)
+#include "tst_backend_settings.moc"

@@ -1,0 +1,123 @@
+#include "services/json_util.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+QJsonObject parse(const char* text) {
+    return QJsonDocument::fromJson(text).object();
+}
+
+} // namespace
+
+class TestJsonUtil : public QObject {
+    Q_OBJECT
+
+private slots:
+    void numberOfReadsTheFirstPresentKeyLeniently_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("number") << R"({"volume_lots": 0.5})" << true << 0.5;
+        QTest::newRow("numeric text") << R"({"volume_lots": "1.25"})" << true << 1.25;
+        QTest::newRow("text with spaces") << R"({"volume_lots": " 2 "})" << true << 2.0;
+        QTest::newRow("second key when first missing") << R"({"lots": 3})" << true << 3.0;
+        QTest::newRow("null falls through")
+            << R"({"volume_lots": null, "volume": 4})" << true << 4.0;
+        QTest::newRow("first present wins over later keys")
+            << R"({"volume_lots": 1, "volume": 9})" << true << 1.0;
+        QTest::newRow("garbage under first present key is absent")
+            << R"({"volume_lots": "abc", "volume": 9})" << false << 0.0;
+        QTest::newRow("infinite text is absent") << R"({"volume_lots": "inf"})" << false << 0.0;
+        QTest::newRow("nan text is absent") << R"({"volume_lots": "nan"})" << false << 0.0;
+        QTest::newRow("group separator is not a number")
+            << R"({"volume_lots": "1,000"})" << false << 0.0;
+        QTest::newRow("boolean is absent") << R"({"volume_lots": true})" << false << 0.0;
+        QTest::newRow("object is absent") << R"({"volume_lots": {}})" << false << 0.0;
+        QTest::newRow("no key") << R"({"other": 1})" << false << 0.0;
+    }
+    void numberOfReadsTheFirstPresentKeyLeniently() {
+        QFETCH(QString, record);
+        QFETCH(bool, present);
+        QFETCH(double, expected);
+        const auto value = json::numberOf(QJsonDocument::fromJson(record.toUtf8()).object(),
+                                          {"volume_lots", "volume", "lots"});
+        QCOMPARE(value.has_value(), present);
+        if (present)
+            QCOMPARE(*value, expected);
+    }
+
+    void integersAndIdsAreLenient() {
+        const QJsonObject r = parse(R"({"a": 7, "b": "12", "c": 7.5, "d": "7.0", "e": " 42 ",
+                                        "f": "", "g": 12.0, "h": "T-9", "i": 1e300})");
+        QCOMPARE(json::integerOf(r, {"a"}), std::optional<qint64>(7));
+        QCOMPARE(json::integerOf(r, {"b"}), std::optional<qint64>(12));
+        QVERIFY(!json::integerOf(r, {"c"}));
+        QVERIFY(!json::integerOf(r, {"d"}));
+        QCOMPARE(json::integerOf(r, {"e"}), std::optional<qint64>(42));
+        QVERIFY(!json::integerOf(r, {"i"}));
+
+        QCOMPARE(json::idOf(r, {"a"}), std::optional<QString>("7"));
+        QCOMPARE(json::idOf(r, {"g"}), std::optional<QString>("12"));
+        QCOMPARE(json::idOf(r, {"h"}), std::optional<QString>("T-9"));
+        QVERIFY(!json::idOf(r, {"f"}));
+        QVERIFY(!json::idOf(r, {"c"}));
+        QCOMPARE(json::idOf(r, {"missing", "_id", "b"}), std::optional<QString>("12"));
+    }
+
+    void textAndBooleans() {
+        const QJsonObject r = parse(R"({"s": "x", "n": 1001, "d": 0.25, "t": true, "o": [],
+                                        "bt": "TRUE", "b0": 0})");
+        QCOMPARE(json::textOf(r, {"s"}), std::optional<QString>("x"));
+        QCOMPARE(json::textOf(r, {"n"}), std::optional<QString>("1001"));
+        QCOMPARE(json::textOf(r, {"d"}), std::optional<QString>("0.25"));
+        QCOMPARE(json::textOf(r, {"t"}), std::optional<QString>("true"));
+        QVERIFY(!json::textOf(r, {"o"}));
+        QCOMPARE(json::boolOf(r, {"t"}), std::optional<bool>(true));
+        QCOMPARE(json::boolOf(r, {"bt"}), std::optional<bool>(true));
+        QCOMPARE(json::boolOf(r, {"b0"}), std::optional<bool>(false));
+        QVERIFY(!json::boolOf(r, {"s"}));
+    }
+
+    void objectListRejectsAnyNonObjectElement() {
+        QVERIFY(json::objectList(QJsonArray{QJsonObject{{"a", 1}}, QJsonObject{}}));
+        QVERIFY(json::objectList(QJsonArray{}));
+        QVERIFY(!json::objectList(QJsonArray{QJsonObject{}, "text"}));
+        QVERIFY(!json::objectList(QJsonObject{{"id", 1}}));
+        QVERIFY(!json::objectList(QJsonValue()));
+    }
+
+    void orderedWriterKeepsInsertionOrderAndExactBytes() {
+        json::OrderedJson body;
+        body.add("zeta", 1)
+            .add("alpha", QStringLiteral("a\"b\\c\n"))
+            .add("price", 1.10005)
+            .add("lots", 0.1)
+            .add("flag", false)
+            .add("none", std::optional<double>())
+            .add("id", qint64(9007199254740991))
+            .add("list", QJsonValue(QJsonArray{"EURUSD", 2}))
+            .add("nested", json::OrderedJson().add("b", 1).add("a", 2));
+        QCOMPARE(body.toJson(),
+                 QByteArray("{\"zeta\":1,\"alpha\":\"a\\\"b\\\\c\\n\",\"price\":1.10005,"
+                            "\"lots\":0.1,\"flag\":false,\"none\":null,"
+                            "\"id\":9007199254740991,\"list\":[\"EURUSD\",2],"
+                            "\"nested\":{\"b\":1,\"a\":2}}"));
+        // The result is valid JSON.
+        QVERIFY(QJsonDocument::fromJson(body.toJson()).isObject());
+    }
+
+    void orderedWriterReplacesInPlaceAndSkipsAbsentOptionals() {
+        json::OrderedJson body;
+        body.add("a", 1).add("b", 2).addIf("c", std::nullopt).addIf("d", 0.0).add("a", 3);
+        QCOMPARE(body.toJson(), QByteArray(R"({"a":3,"b":2,"d":0})"));
+        QCOMPARE(json::OrderedJson().toJson(), QByteArray("{}"));
+        QCOMPARE(json::OrderedJson().add("x", std::nan("")).toJson(), QByteArray(R"({"x":null})"));
+    }
+};
+
+QTEST_MAIN(TestJsonUtil)
+#include "tst_json_util.moc"
