@@ -1,0 +1,40 @@
+#pragma once
+
+#include "alerts.h"
+#include "market.h"
+#include "trading.h"
+#include "users.h"
+
+namespace sim {
+
+// The whole simulated broker: market, users, trading and alerts. The HTTP layer holds one
+// behind a mutex; tests of the maths use it directly with times of their choosing.
+class Broker {
+public:
+    Broker(quint64 seed, qint64 nowMs);
+
+    Market market;
+    UserStore users;
+    TradingBook trading;
+    AlertBook alerts;
+
+    // Registration asks new users to confirm their address before they can sign in.
+    bool emailVerificationRequired = true;
+
+    // A user with the usual set of accounts: a USD wallet, Standard, Raw Spread and Demo.
+    // `funded` gives them the demo user's balances; otherwise only the demo account has money.
+    User& createUser(const NewUser& data, bool funded, qint64 nowMs);
+
+    const QString& demoEmail() const { return demoEmail_; }
+    const QString& demoPassword() const { return demoPassword_; }
+    qint64 demoUserId() const { return demoUserId_; }
+
+    void evaluate(qint64 nowMs) { trading.evaluate(nowMs); }
+
+private:
+    QString demoEmail_;
+    QString demoPassword_;
+    qint64 demoUserId_ = 0;
+};
+
+} // namespace sim

@@ -1,0 +1,221 @@
+#include "faults.h"
+
+#include "api_error.h"
+#include "json_util.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <thread>
+
+namespace sim {
+
+namespace {
+
+QString normalisedPath(const QString& path) {
+    QString p = path.trimmed();
+    if (!p.startsWith(QLatin1Char('/')))
+        p.prepend(QLatin1Char('/'));
+    if (!p.startsWith(QLatin1String("/api/")) && p != QLatin1String("/api") &&
+        !p.startsWith(QLatin1String("/api*")))
+        p.prepend(QStringLiteral("/api"));
+    return p;
+}
+
+int portOf(const sockaddr_storage& ss) {
+    if (ss.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(ss).sin_port);
+    if (ss.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(ss).sin6_port);
+    return -1;
+}
+
+// cpp-httplib does not hand the connection to a handler. The socket is found among the
+// process's descriptors by its two ports and shut, so the client sees the connection end
+// without a single byte of answer.
+void dropConnection(const httplib::Request& req) {
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd"))
+                                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    for (const QString& name : fds) {
+        bool ok = false;
+        const int fd = name.toInt(&ok);
+        if (!ok)
+            continue;
+        sockaddr_storage local{}, peer{};
+        socklen_t ll = sizeof local, pl = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &ll) != 0 ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &pl) != 0)
+            continue;
+        if (portOf(local) == req.local_port && portOf(peer) == req.remote_port) {
+            ::shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+bool Fault::matches(const QString& m, const QString& p) const {
+    if (remaining == 0)
+        return false;
+    if (!method.isEmpty() && method.compare(m, Qt::CaseInsensitive) != 0)
+        return false;
+    if (path.endsWith(QLatin1Char('*')))
+        return p.startsWith(path.chopped(1));
+    return p == path;
+}
+
+QJsonObject Fault::toJson() const {
+    return QJsonObject{{"id", id},           {"path", path},      {"method", method},
+                       {"delayMs", delayMs}, {"status", status},  {"kind", kind},
+                       {"body", body},       {"count", remaining}};
+}
+
+Fault Fault::fromJson(const QJsonObject& o) {
+    Fault f;
+    f.path = normalisedPath(requireText(o, QStringLiteral("path")));
+    f.method = optText(o, QStringLiteral("method")).value_or(QString()).toUpper();
+    f.delayMs = int(optInteger(o, QStringLiteral("delayMs")).value_or(0));
+    f.status = int(optInteger(o, QStringLiteral("status")).value_or(0));
+    f.kind = optText(o, QStringLiteral("kind")).value_or(QString());
+    f.body = optText(o, QStringLiteral("body")).value_or(QString());
+    f.contentType = optText(o, QStringLiteral("contentType")).value_or(QString());
+    f.remaining = int(optInteger(o, QStringLiteral("count")).value_or(-1));
+    static const QStringList kinds{QString(),   "html", "malformed",
+                                   "truncated", "drop", "statusError"};
+    if (!kinds.contains(f.kind))
+        throw ApiError(400, QStringLiteral("Unknown fault kind"));
+    if (f.status != 0 && (f.status < 100 || f.status > 599))
+        throw ApiError(400, QStringLiteral("Invalid status"));
+    if (f.delayMs < 0 || f.remaining == 0 || f.remaining < -1)
+        throw ApiError(400, QStringLiteral("Invalid fault"));
+    if (f.kind.isEmpty() && f.status == 0 && f.delayMs == 0)
+        throw ApiError(400, QStringLiteral("A fault needs a kind, a status or a delay"));
+    return f;
+}
+
+qint64 FaultTable::add(Fault f) {
+    std::lock_guard lock(mutex_);
+    f.id = nextId_++;
+    faults_.append(f);
+    return f.id;
+}
+
+void FaultTable::clear() {
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+QJsonObject FaultTable::list() const {
+    std::lock_guard lock(mutex_);
+    QJsonArray a;
+    for (const auto& f : faults_)
+        a.append(f.toJson());
+    return QJsonObject{{"faults", a}};
+}
+
+std::optional<Fault> FaultTable::take(const QString& method, const QString& path) {
+    std::lock_guard lock(mutex_);
+    for (int i = 0; i < faults_.size(); ++i) {
+        Fault& f = faults_[i];
+        if (!f.matches(method, path))
+            continue;
+        const Fault used = f;
+        if (f.remaining > 0 && --f.remaining == 0)
+            faults_.removeAt(i);
+        return used;
+    }
+    return std::nullopt;
+}
+
+void RequestLog::record(const httplib::Request& req, qint64 nowMs) {
+    QJsonObject headers;
+    for (const auto& [name, value] : req.headers) {
+        const QString key = QString::fromStdString(name).toLower();
+        // cpp-httplib files the socket's addresses among the headers; they were not sent.
+        if (key == QLatin1String("remote_addr") || key == QLatin1String("remote_port") ||
+            key == QLatin1String("local_addr") || key == QLatin1String("local_port"))
+            continue;
+        const QString v = QString::fromStdString(value);
+        headers.insert(key, headers.contains(key) ? headers.value(key).toString() + ", " + v : v);
+    }
+    QJsonObject query;
+    for (const auto& [name, value] : req.params)
+        query.insert(QString::fromStdString(name), QString::fromStdString(value));
+    const QByteArray body = QByteArray::fromStdString(req.body);
+    const QString path = QString::fromStdString(req.path);
+    QJsonObject rec{
+        {"method", QString::fromStdString(req.method)},
+        {"path", path},
+        {"target", QString::fromStdString(req.target)},
+        {"query", query},
+        {"headers", headers},
+        {"body", QString::fromUtf8(body)},
+        {"bodyBase64", QString::fromLatin1(body.toBase64())},
+        {"time", isoTime(nowMs)},
+    };
+    std::lock_guard lock(mutex_);
+    last_.insert(path, rec);
+}
+
+std::optional<QJsonObject> RequestLog::last(const QString& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = last_.find(normalisedPath(path));
+    if (it == last_.end())
+        return std::nullopt;
+    return it.value();
+}
+
+void RequestLog::clear() {
+    std::lock_guard lock(mutex_);
+    last_.clear();
+}
+
+void applyFault(const Fault& f, const httplib::Request& req, httplib::Response& res) {
+    if (f.delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
+    QString body = f.body;
+    QString type = f.contentType.isEmpty() ? QStringLiteral("application/json") : f.contentType;
+    int status = f.status;
+    if (f.kind == QLatin1String("drop")) {
+        dropConnection(req);
+        res.status = 500;
+        return;
+    }
+    if (f.kind == QLatin1String("html")) {
+        status = status ? status : 502;
+        if (body.isEmpty())
+            body = QStringLiteral("<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title>"
+                                  "</head><body><h1>Bad Gateway</h1><p>The upstream server "
+                                  "did not answer.</p></body></html>\n");
+        if (f.contentType.isEmpty())
+            type = QStringLiteral("text/html; charset=utf-8");
+    } else if (f.kind == QLatin1String("malformed")) {
+        status = status ? status : 200;
+        if (body.isEmpty())
+            body = QStringLiteral("{\"status\": \"ok\", \"data\": [oops, }");
+    } else if (f.kind == QLatin1String("truncated")) {
+        status = status ? status : 200;
+        if (body.isEmpty())
+            body =
+                QStringLiteral("{\"status\":\"ok\",\"data\":[{\"symbol\":\"EURUSD\",\"bid\":1.08");
+    } else if (f.kind == QLatin1String("statusError")) {
+        status = status ? status : 200;
+        if (body.isEmpty())
+            body = QStringLiteral("{\"status\":\"error\",\"error\":\"Simulated server error\"}");
+    } else {
+        status = status ? status : 500;
+        if (body.isEmpty())
+            body = QStringLiteral("{\"status\":\"error\",\"error\":\"Simulated server error\"}");
+    }
+    res.status = status;
+    res.set_content(body.toStdString(), type.toStdString());
+}
+
+} // namespace sim

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+#include <httplib.h>
+
+#include <mutex>
+#include <optional>
+
+namespace sim {
+
+// A failure that tests ask the server to produce for matching requests.
+struct Fault {
+    qint64 id = 0;
+    QString path;   // exact path, or a prefix when it ends with "*"
+    QString method; // empty: any method
+    int delayMs = 0;
+    int status = 0; // 0: the kind's default
+    QString kind;   // "", "html", "malformed", "truncated", "drop", "statusError"
+    QString body;   // raw body; replaces the kind's default body
+    QString contentType;
+    int remaining = -1; // requests still to fail; -1 = unlimited
+
+    bool matches(const QString& method, const QString& path) const;
+    QJsonObject toJson() const;
+    // Builds a fault from a control request; throws ApiError 400 on bad input.
+    static Fault fromJson(const QJsonObject& o);
+};
+
+class FaultTable {
+public:
+    qint64 add(Fault f);
+    void clear();
+    QJsonObject list() const;
+    // The first fault matching the request, counted as used.
+    std::optional<Fault> take(const QString& method, const QString& path);
+
+private:
+    mutable std::mutex mutex_;
+    QVector<Fault> faults_;
+    qint64 nextId_ = 1;
+};
+
+// The last request seen on each path, for tests that check what a client sent.
+class RequestLog {
+public:
+    void record(const httplib::Request& req, qint64 nowMs);
+    std::optional<QJsonObject> last(const QString& path) const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    QMap<QString, QJsonObject> last_;
+};
+
+// Applies a fault to a response. Returns false when the connection was dropped instead.
+void applyFault(const Fault& f, const httplib::Request& req, httplib::Response& res);
+
+} // namespace sim

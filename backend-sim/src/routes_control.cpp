@@ -1,0 +1,178 @@
+// The control API for tests, under "/control": prices, the clock, the outbox, faults, the
+// request log and extra users. Only registered when the program runs with --control.
+
+#include "api_error.h"
+#include "json_util.h"
+#include "server.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QRandomGenerator>
+
+namespace sim {
+
+namespace {
+
+int knownSymbol(const QJsonObject& body) {
+    const int idx = instrumentIndex(requireText(body, QStringLiteral("symbol")));
+    if (idx < 0)
+        throw ApiError(400, QStringLiteral("Unknown symbol"));
+    return idx;
+}
+
+QJsonObject quoteJson(const Market& m, int idx, qint64 nowMs) {
+    const qint64 tick = Market::tickOf(nowMs);
+    return QJsonObject{{"symbol", instruments()[idx].symbol},
+                       {"bid", m.bid(idx, tick)},
+                       {"ask", m.ask(idx, tick, PriceTier::standard)},
+                       {"ask_raw", m.ask(idx, tick, PriceTier::raw)}};
+}
+
+QJsonObject timeJson(qint64 nowMs, bool frozen) {
+    return QJsonObject{{"now", nowMs}, {"time", isoTime(nowMs)}, {"frozen", frozen}};
+}
+
+Reply setPrice(Context& ctx) {
+    const int idx = knownSymbol(ctx.body);
+    Market& m = ctx.broker.market;
+    const qint64 tick = Market::tickOf(ctx.now);
+    double bid;
+    if (const auto b = optNumber(ctx.body, QStringLiteral("bid")))
+        bid = *b;
+    else if (const auto d = optNumber(ctx.body, QStringLiteral("delta")))
+        bid = m.bid(idx, tick) + *d;
+    else
+        throw ApiError(400, QStringLiteral("bid or delta is required"));
+    if (!(bid > 0))
+        throw ApiError(400, QStringLiteral("Invalid bid"));
+    m.setBid(idx, bid, tick);
+    ctx.broker.evaluate(ctx.now); // orders and levels react to the new price at once
+    return Reply::ok(quoteJson(m, idx, ctx.now));
+}
+
+Reply advance(Context& ctx) {
+    const double seconds = requireNumber(ctx.body, QStringLiteral("seconds"));
+    if (seconds < 0)
+        throw ApiError(400, QStringLiteral("Time only moves forward"));
+    ctx.clock.advance(qint64(seconds * 1000.0));
+    const qint64 now = ctx.clock.nowMs();
+    ctx.broker.evaluate(now);
+    return Reply::ok(timeJson(now, ctx.broker.market.frozen()));
+}
+
+Reply freeze(Context& ctx) {
+    const QJsonValue v = ctx.body.value("frozen");
+    const bool frozen = v.isUndefined() ? true : v.toBool();
+    ctx.broker.market.setFrozen(frozen, Market::tickOf(ctx.now));
+    return Reply::ok(timeJson(ctx.now, frozen));
+}
+
+Reply marketHours(Context& ctx) {
+    const int idx = ctx.body.contains("symbol") ? knownSymbol(ctx.body) : -1;
+    const QJsonValue open = ctx.body.value("open");
+    if (!open.isBool())
+        throw ApiError(400, QStringLiteral("open must be true or false"));
+    ctx.broker.market.setOpen(idx, open.toBool());
+    return Reply::okMessage(open.toBool() ? QStringLiteral("Market open")
+                                          : QStringLiteral("Market closed"));
+}
+
+Reply createUser(Context& ctx) {
+    static int counter = 0;
+    QRandomGenerator* g = QRandomGenerator::system();
+    NewUser u;
+    u.email =
+        optText(ctx.body, QStringLiteral("email"))
+            .value_or(
+                QStringLiteral("trader%1-%2@brenvox.test").arg(++counter).arg(g->bounded(100000)));
+    u.password = optText(ctx.body, QStringLiteral("password"))
+                     .value_or(QStringLiteral("pw-%1").arg(g->generate64(), 16, 16, QChar('0')));
+    u.firstName = optText(ctx.body, QStringLiteral("firstName")).value_or(QStringLiteral("Test"));
+    u.lastName = optText(ctx.body, QStringLiteral("lastName")).value_or(QStringLiteral("Trader"));
+    u.country = QStringLiteral("GB");
+    u.verified = ctx.body.value("verified").toBool(true);
+    const bool funded = ctx.body.value("funded").toBool(true);
+    User& user = ctx.broker.createUser(u, funded, ctx.now);
+    if (!user.emailVerified)
+        ctx.broker.users.sendVerification(user, ctx.linkBase, ctx.now);
+    QJsonArray accounts;
+    for (const Account* a : ctx.broker.trading.accountsOf(user.id))
+        accounts.append(a->toJson());
+    QJsonObject out{{"id", user.id},
+                    {"email", user.email},
+                    {"password", u.password},
+                    {"user", user.toJson()},
+                    {"accounts", accounts}};
+    if (user.emailVerified)
+        out.insert("token", ctx.broker.users.openSession(user.id, ctx.now));
+    return Reply::ok(out);
+}
+
+Reply setAccount(Context& ctx) {
+    const qint64 id = requireInteger(ctx.body, QStringLiteral("accountId"));
+    Account* a = ctx.broker.trading.account(id);
+    if (!a)
+        throw ApiError(404, QStringLiteral("Account not found"));
+    if (const auto v = optNumber(ctx.body, QStringLiteral("balance")))
+        a->balance = *v;
+    if (const auto v = optNumber(ctx.body, QStringLiteral("credit")))
+        a->credit = *v;
+    if (const auto v = optInteger(ctx.body, QStringLiteral("leverage"))) {
+        if (*v < 1)
+            throw ApiError(400, QStringLiteral("Invalid leverage"));
+        a->leverage = int(*v);
+    }
+    if (ctx.body.value("archived").isBool())
+        a->archived = ctx.body.value("archived").toBool();
+    return Reply::ok(a->toJson());
+}
+
+Reply setConfig(Context& ctx) {
+    if (ctx.body.value("emailVerification").isBool())
+        ctx.broker.emailVerificationRequired = ctx.body.value("emailVerification").toBool();
+    return Reply::ok(QJsonObject{{"emailVerification", ctx.broker.emailVerificationRequired}});
+}
+
+} // namespace
+
+void registerControlRoutes(SimServer& server) {
+    server.control("POST", "/price", setPrice);
+    server.control("POST", "/advance", advance);
+    server.control("GET", "/time", [](Context& ctx) {
+        return Reply::ok(timeJson(ctx.now, ctx.broker.market.frozen()));
+    });
+    server.control("POST", "/freeze", freeze);
+    server.control("POST", "/market", marketHours);
+    server.control("GET", "/outbox", [](Context& ctx) {
+        return Reply::ok(ctx.broker.users.outbox(ctx.query("to").value_or(QString())));
+    });
+    server.control("POST", "/outbox/clear", [](Context& ctx) {
+        ctx.broker.users.clearOutbox();
+        return Reply::okMessage(QStringLiteral("Outbox cleared"));
+    });
+    server.control("POST", "/fault", [&server](Context& ctx) {
+        const qint64 id = server.faults().add(Fault::fromJson(ctx.body));
+        return Reply::ok(QJsonObject{{"id", id}});
+    });
+    server.control("GET", "/faults",
+                   [&server](Context&) { return Reply::ok(server.faults().list()); });
+    server.control("POST", "/faults/clear", [&server](Context&) {
+        server.faults().clear();
+        return Reply::okMessage(QStringLiteral("Faults cleared"));
+    });
+    server.control("GET", "/requests/last", [&server](Context& ctx) {
+        const auto rec = server.requestLog().last(ctx.query("path").value_or(QString()));
+        if (!rec)
+            throw ApiError(404, QStringLiteral("No request seen on this path"));
+        return Reply::ok(*rec);
+    });
+    server.control("POST", "/requests/clear", [&server](Context&) {
+        server.requestLog().clear();
+        return Reply::okMessage(QStringLiteral("Request log cleared"));
+    });
+    server.control("POST", "/users", createUser);
+    server.control("POST", "/account", setAccount);
+    server.control("POST", "/config", setConfig);
+}
+
+} // namespace sim

@@ -1,0 +1,263 @@
+#include "server.h"
+
+#include "api_error.h"
+#include "json_util.h"
+
+#include <QJsonDocument>
+
+#include <chrono>
+#include <thread>
+
+namespace sim {
+
+namespace {
+
+void writeJson(httplib::Response& res, int status, const QJsonValue& body) {
+    res.status = status;
+    QByteArray text;
+    if (body.isObject())
+        text = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    else if (body.isArray())
+        text = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    else if (!body.isUndefined())
+        text = QJsonDocument(QJsonArray{body}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    if (text.isEmpty() && status == 204)
+        return;
+    res.set_content(text.toStdString(), "application/json");
+}
+
+bool constantTimeEquals(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+QString bearerToken(const httplib::Request& req) {
+    const QString h = QString::fromStdString(req.get_header_value("Authorization")).trimmed();
+    if (!h.startsWith(QLatin1String("Bearer "), Qt::CaseInsensitive))
+        return {};
+    return h.mid(7).trimmed();
+}
+
+bool takesJsonBody(const httplib::Request& req) {
+    if (req.body.empty())
+        return false;
+    const std::string type = req.get_header_value("Content-Type");
+    return type.empty() || type.find("json") != std::string::npos;
+}
+
+} // namespace
+
+Reply Reply::ok(const QJsonValue& data, const QString& message) {
+    QJsonObject o{{"status", "ok"}, {"data", data}};
+    if (!message.isEmpty())
+        o.insert("message", message);
+    return Reply{200, o};
+}
+
+Reply Reply::okMessage(const QString& message) {
+    return Reply{200, QJsonObject{{"status", "ok"}, {"message", message}}};
+}
+
+Reply Reply::error(int status, const QString& message) {
+    return Reply{status, QJsonObject{{"status", "error"}, {"error", message}}};
+}
+
+QString Context::match(int i) const {
+    return i < int(req.matches.size()) ? QString::fromStdString(req.matches[i].str()) : QString();
+}
+
+std::optional<QString> Context::query(const char* key) const {
+    if (!req.has_param(key))
+        return std::nullopt;
+    return QString::fromStdString(req.get_param_value(key));
+}
+
+std::optional<qint64> Context::queryInteger(const char* key) const {
+    const auto v = query(key);
+    if (!v)
+        return std::nullopt;
+    return parseId(*v, QString::fromLatin1(key));
+}
+
+void Context::checkQueryUser() const {
+    const auto claimed = queryInteger("userId");
+    if (claimed && *claimed != user->id)
+        throw ApiError(403, QStringLiteral("Forbidden"));
+}
+
+void Context::checkBodyUser() const {
+    const auto claimed = optInteger(body, QStringLiteral("userId"));
+    if (claimed && *claimed != user->id)
+        throw ApiError(403, QStringLiteral("Forbidden"));
+}
+
+SimServer::SimServer(const ServerConfig& config)
+    : config_(config)
+    , broker_(std::make_unique<Broker>(config.seed, clock_.nowMs())) {
+    // Idle keep-alive connections each hold a worker; the terminal keeps two clients' worth.
+    http_.new_task_queue = [] { return new httplib::ThreadPool(48); };
+    http_.set_keep_alive_timeout(5);
+    http_.set_payload_max_length(32 * 1024 * 1024);
+
+    http_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.status == 404 && res.body.empty())
+            writeJson(res, 404, Reply::error(404, QStringLiteral("Not found")).body);
+    });
+    http_.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+            writeJson(res, 500, Reply::error(500, QStringLiteral("Internal server error")).body);
+        });
+
+    registerAllRoutes(*this);
+
+    // Last, so every real route matches first: unknown paths still count as requests that
+    // tests can see and fault, and answer 404 in JSON.
+    const auto fallback = [this](const httplib::Request& req, httplib::Response& res) {
+        if (QString::fromStdString(req.path).startsWith(QLatin1String("/api/")) &&
+            serveFault(req, res))
+            return;
+        writeJson(res, 404, Reply::error(404, QStringLiteral("Not found")).body);
+    };
+    http_.Get(".*", fallback);
+    http_.Post(".*", fallback);
+    http_.Put(".*", fallback);
+    http_.Patch(".*", fallback);
+    http_.Delete(".*", fallback);
+}
+
+// Runs in the route, not before routing: only then has cpp-httplib read the request body,
+// and leaving a body unread would garble the next request on a kept-alive connection.
+bool SimServer::serveFault(const httplib::Request& req, httplib::Response& res) {
+    const QString path = QString::fromStdString(req.path);
+    log_.record(req, clock_.nowMs());
+    const auto fault = faults_.take(QString::fromStdString(req.method), path);
+    if (!fault)
+        return false;
+    if (fault->kind.isEmpty() && fault->status == 0) { // a delay only
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+        return false;
+    }
+    applyFault(*fault, req, res);
+    return true;
+}
+
+SimServer::~SimServer() {
+    stop();
+}
+
+int SimServer::bind(int port) {
+    if (port == 0)
+        port_ = http_.bind_to_any_port("127.0.0.1");
+    else
+        port_ = http_.bind_to_port("127.0.0.1", port) ? port : -1;
+    return port_;
+}
+
+bool SimServer::listen() {
+    return http_.listen_after_bind();
+}
+
+void SimServer::stop() {
+    if (http_.is_running())
+        http_.stop();
+}
+
+QString SimServer::linkBase() const {
+    return QStringLiteral("http://127.0.0.1:%1/api").arg(port_);
+}
+
+bool SimServer::apiKeyValid(const httplib::Request& req) const {
+    if (!req.has_header("x-api-key"))
+        return false;
+    return constantTimeEquals(req.get_header_value("x-api-key"), config_.apiKey.toStdString());
+}
+
+void SimServer::route(const char* method, const std::string& pattern, Access access,
+                      Handler handler) {
+    auto fn = [this, access, handler](const httplib::Request& req, httplib::Response& res) {
+        if (!serveFault(req, res))
+            dispatch(req, res, access, handler);
+    };
+    const std::string m(method);
+    const std::string full = "/api" + pattern;
+    if (m == "GET")
+        http_.Get(full, fn);
+    else if (m == "POST")
+        http_.Post(full, fn);
+    else if (m == "PUT")
+        http_.Put(full, fn);
+    else if (m == "PATCH")
+        http_.Patch(full, fn);
+    else if (m == "DELETE")
+        http_.Delete(full, fn);
+}
+
+void SimServer::control(const char* method, const std::string& pattern, Handler handler) {
+    auto fn = [this, handler](const httplib::Request& req, httplib::Response& res) {
+        dispatch(req, res, Access::open, handler);
+    };
+    const std::string m(method);
+    const std::string full = "/control" + pattern;
+    if (m == "GET")
+        http_.Get(full, fn);
+    else if (m == "POST")
+        http_.Post(full, fn);
+    else if (m == "DELETE")
+        http_.Delete(full, fn);
+}
+
+void SimServer::dispatch(const httplib::Request& req, httplib::Response& res, Access access,
+                         const Handler& handler) {
+    if ((access == Access::apiKey || access == Access::user) && !apiKeyValid(req)) {
+        writeJson(res, 401, Reply::error(401, QStringLiteral("Invalid API key")).body);
+        return;
+    }
+    QJsonObject body;
+    if (takesJsonBody(req)) {
+        QJsonParseError err{};
+        const QJsonDocument doc =
+            QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &err);
+        if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+            writeJson(res, 400, Reply::error(400, QStringLiteral("Invalid JSON body")).body);
+            return;
+        }
+        body = doc.object();
+    }
+
+    Reply reply;
+    {
+        std::lock_guard lock(mutex_);
+        const qint64 now = clock_.nowMs();
+        broker_->evaluate(now);
+        Context ctx{req, body, now, *broker_, nullptr, linkBase(), clock_};
+        try {
+            if (access == Access::session || access == Access::user) {
+                ctx.user = broker_->users.userForToken(bearerToken(req), now);
+                if (!ctx.user)
+                    throw ApiError(401, QStringLiteral("Unauthorized"));
+            }
+            reply = handler(ctx);
+        } catch (const ApiError& e) {
+            reply = Reply::error(e.status(), e.message());
+        } catch (const std::exception&) {
+            reply = Reply::error(500, QStringLiteral("Internal server error"));
+        }
+    }
+    writeJson(res, reply.status, reply.body);
+}
+
+void registerAllRoutes(SimServer& server) {
+    registerAuthRoutes(server);
+    registerMarketRoutes(server);
+    registerTradingRoutes(server);
+    registerAccountRoutes(server);
+    registerAlertRoutes(server);
+    if (server.config().control)
+        registerControlRoutes(server);
+}
+
+} // namespace sim

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "broker.h"
+#include "clock.h"
+#include "faults.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <httplib.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace sim {
+
+struct ServerConfig {
+    quint64 seed = 0;
+    QString apiKey;
+    bool control = false;
+};
+
+// An answer of a route: a JSON body (sent with "Content-Type: application/json") and a status.
+struct Reply {
+    int status = 200;
+    QJsonValue body;
+
+    // {"status": "ok", "data": data} plus "message" when given.
+    static Reply ok(const QJsonValue& data, const QString& message = {});
+    static Reply okMessage(const QString& message);
+    static Reply error(int status, const QString& message);
+};
+
+struct Context {
+    const httplib::Request& req;
+    QJsonObject body;
+    qint64 now = 0;
+    Broker& broker;
+    User* user = nullptr; // the bearer token's user on signed-in routes
+    QString linkBase;     // "http://127.0.0.1:PORT/api"
+    SimClock& clock;
+
+    QString match(int i) const;
+    std::optional<QString> query(const char* key) const;
+    std::optional<qint64> queryInteger(const char* key) const;
+    qint64 userId() const { return user->id; }
+    // A "userId" in the query or body that names another user is refused with 403.
+    void checkQueryUser() const;
+    void checkBodyUser() const;
+};
+
+// The HTTP side of the stand-in back end: routes under "/api" with the API-key and bearer
+// checks, the request log and injected faults, and the control routes under "/control".
+// Every route runs with the broker locked, after the triggers caught up with the clock.
+class SimServer {
+public:
+    enum class Access {
+        open,    // no API key, no token (sign-in, registration, e-mail links)
+        session, // bearer token, no API key ("/auth/me")
+        apiKey,  // API key only (market data)
+        user,    // API key and bearer token
+    };
+    using Handler = std::function<Reply(Context&)>;
+
+    explicit SimServer(const ServerConfig& config);
+    ~SimServer();
+
+    // Binds 127.0.0.1; port 0 picks a free one. Returns the port, or -1.
+    int bind(int port);
+    // Serves until stop(); blocks.
+    bool listen();
+    void stop();
+    int port() const { return port_; }
+
+    const ServerConfig& config() const { return config_; }
+    Broker& broker() { return *broker_; }
+    SimClock& clock() { return clock_; }
+    FaultTable& faults() { return faults_; }
+    RequestLog& requestLog() { return log_; }
+    QString linkBase() const;
+
+    void route(const char* method, const std::string& pattern, Access access, Handler handler);
+    // Control routes: no key or token; only registered with the control switch.
+    void control(const char* method, const std::string& pattern, Handler handler);
+
+    // Runs a function with the broker locked (for the control routes' own needs).
+    template <class F> auto locked(F&& f) {
+        std::lock_guard lock(mutex_);
+        return f();
+    }
+
+private:
+    void dispatch(const httplib::Request& req, httplib::Response& res, Access access,
+                  const Handler& handler);
+    bool serveFault(const httplib::Request& req, httplib::Response& res);
+    bool apiKeyValid(const httplib::Request& req) const;
+
+    ServerConfig config_;
+    SimClock clock_;
+    std::mutex mutex_;
+    std::unique_ptr<Broker> broker_;
+    FaultTable faults_;
+    RequestLog log_;
+    httplib::Server http_;
+    int port_ = -1;
+};
+
+// Route tables, one per area of the API.
+void registerAuthRoutes(SimServer& server);
+void registerMarketRoutes(SimServer& server);
+void registerTradingRoutes(SimServer& server);
+void registerAccountRoutes(SimServer& server);
+void registerAlertRoutes(SimServer& server);
+void registerControlRoutes(SimServer& server);
+void registerAllRoutes(SimServer& server);
+
+} // namespace sim

@@ -1,0 +1,396 @@
+// The HTTP side over loopback: keys, tokens, who may see what, the session endpoints, and
+// the control API's faults and request log that the terminal's suites rely on.
+
+#include "server.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+#include <httplib.h>
+
+#include <memory>
+#include <thread>
+
+using namespace sim;
+
+namespace {
+
+const QString kKey =
+    QStringLiteral("ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12ab12");
+
+struct Answer {
+    int status = 0; // 0: no answer
+    QJsonObject body;
+    std::string raw;
+    std::string contentType;
+
+    QJsonValue data() const { return body.value("data"); }
+};
+
+} // namespace
+
+class TestApi : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SimServer> server_;
+    std::thread thread_;
+    QString demoToken_;
+
+    Answer call(const std::string& method, const std::string& path, const QJsonObject& body = {},
+                const QString& token = {}, const QString& key = kKey) {
+        httplib::Client cli("127.0.0.1", server_->port());
+        cli.set_read_timeout(5, 0);
+        httplib::Headers headers;
+        if (!key.isEmpty())
+            headers.emplace("x-api-key", key.toStdString());
+        if (!token.isEmpty())
+            headers.emplace("Authorization", ("Bearer " + token).toStdString());
+        const std::string payload =
+            QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
+        httplib::Result r = method == "GET"      ? cli.Get(path, headers)
+                            : method == "DELETE" ? cli.Delete(path, headers)
+                            : method == "PATCH"
+                                ? cli.Patch(path, headers, payload, "application/json")
+                                : cli.Post(path, headers, payload, "application/json");
+        Answer a;
+        if (!r)
+            return a;
+        a.status = r->status;
+        a.raw = r->body;
+        a.contentType = r->get_header_value("Content-Type");
+        a.body = QJsonDocument::fromJson(QByteArray::fromStdString(r->body)).object();
+        return a;
+    }
+
+    QJsonObject newUser(const QJsonObject& options = {}) {
+        return call("POST", "/control/users", options).body.value("data").toObject();
+    }
+
+private slots:
+    void initTestCase() {
+        ServerConfig config;
+        config.seed = 7;
+        config.apiKey = kKey;
+        config.control = true;
+        server_ = std::make_unique<SimServer>(config);
+        QVERIFY(server_->bind(0) > 0);
+        thread_ = std::thread([this] { server_->listen(); });
+        for (int i = 0; i < 100 && call("GET", "/control/time").status != 200; ++i)
+            QTest::qWait(20);
+        const Answer login = call("POST", "/api/auth/login",
+                                  {{"email", server_->broker().demoEmail()},
+                                   {"password", server_->broker().demoPassword()}},
+                                  {}, {});
+        QCOMPARE(login.status, 200);
+        demoToken_ = login.body.value("token").toString();
+        QCOMPARE(demoToken_.size(), 64);
+        QCOMPARE(login.body.value("user").toObject().value("email").toString(),
+                 server_->broker().demoEmail());
+    }
+
+    void cleanupTestCase() {
+        server_->stop();
+        thread_.join();
+    }
+
+    void init() {
+        call("POST", "/control/faults/clear");
+        // A fresh session each time: one test moves the clock past a session's life.
+        demoToken_ = call("POST", "/api/auth/login",
+                          {{"email", server_->broker().demoEmail()},
+                           {"password", server_->broker().demoPassword()}},
+                          {}, {})
+                         .body.value("token")
+                         .toString();
+    }
+
+    void keyAndTokenAreChecked_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("withKey");
+        QTest::addColumn<bool>("withToken");
+        QTest::addColumn<int>("status");
+        QTest::newRow("feed without key") << "POST"
+                                          << "/api/feed/bulk" << false << true << 401;
+        QTest::newRow("feed with key only") << "POST"
+                                            << "/api/feed/bulk" << true << false << 200;
+        QTest::newRow("trades without key")
+            << "GET"
+            << "/api/trades/open?accountId=5002" << false << true << 401;
+        QTest::newRow("trades without token")
+            << "GET"
+            << "/api/trades/open?accountId=5002" << true << false << 401;
+        QTest::newRow("trades with both")
+            << "GET"
+            << "/api/trades/open?accountId=5002" << true << true << 200;
+        QTest::newRow("me needs no key") << "GET"
+                                         << "/api/auth/me" << false << true << 200;
+        QTest::newRow("me needs a token") << "GET"
+                                          << "/api/auth/me" << false << false << 401;
+    }
+
+    void keyAndTokenAreChecked() {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(bool, withKey);
+        QFETCH(bool, withToken);
+        QFETCH(int, status);
+        const Answer a =
+            call(method.toStdString(), path.toStdString(), {{"symbols", QJsonArray{"EURUSD"}}},
+                 withToken ? demoToken_ : QString(), withKey ? kKey : QString());
+        QCOMPARE(a.status, status);
+        QCOMPARE(a.contentType, std::string("application/json"));
+        if (status == 401)
+            QVERIFY(!a.body.value("error").toString().isEmpty());
+        // A wrong key is as good as none.
+        if (withKey && status == 200 && path.contains("feed"))
+            QCOMPARE(call("POST", path.toStdString(), {{"symbols", QJsonArray{"EURUSD"}}}, {},
+                          QString(kKey).replace(0, 1, "c"))
+                         .status,
+                     401);
+    }
+
+    void anotherUserIsRefused_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<int>("status");
+        QTest::newRow("accounts of another user id")
+            << "GET"
+            << "/api/app/accounts?userId=1" << QJsonObject{} << 403;
+        QTest::newRow("positions of a foreign account")
+            << "GET"
+            << "/api/trades/open?accountId=5002" << QJsonObject{} << 403;
+        QTest::newRow("history of a foreign account")
+            << "GET"
+            << "/api/trades/history?accountId=5002" << QJsonObject{} << 403;
+        QTest::newRow("overview of a foreign account")
+            << "GET"
+            << "/api/app/accounts/5002/overview" << QJsonObject{} << 403;
+        QTest::newRow("order on a foreign account")
+            << "POST"
+            << "/api/trades/open"
+            << QJsonObject{{"accountId", 5002}, {"symbol", "EURUSD"}, {"side", "BUY"},
+                           {"volumeLots", 0.1}, {"sl", QJsonValue()}, {"tp", QJsonValue()}}
+            << 403;
+        QTest::newRow("alerts of another user id")
+            << "GET"
+            << "/api/app/alerts?userId=1" << QJsonObject{} << 403;
+        QTest::newRow("alert for another user id") << "POST"
+                                                   << "/api/app/alerts"
+                                                   << QJsonObject{{"userId", 1},
+                                                                  {"symbol", "EURUSD"},
+                                                                  {"targetPrice", 1.2},
+                                                                  {"direction", "ABOVE"}}
+                                                   << 403;
+    }
+
+    void anotherUserIsRefused() {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(int, status);
+        const QString token = newUser().value("token").toString();
+        QVERIFY(!token.isEmpty());
+        const Answer a = call(method.toStdString(), path.toStdString(), body, token);
+        QCOMPARE(a.status, status);
+        QCOMPARE(a.body.value("status").toString(), QString("error"));
+        QCOMPARE(a.body.value("error").toString(), QString("Forbidden"));
+    }
+
+    void foreignTicketsAndAlertsAreNotFound() {
+        const Answer opened = call("POST", "/api/trades/open",
+                                   {{"accountId", 5002},
+                                    {"symbol", "EURUSD"},
+                                    {"side", "BUY"},
+                                    {"volumeLots", 0.1},
+                                    {"sl", QJsonValue()},
+                                    {"tp", QJsonValue()}},
+                                   demoToken_);
+        QCOMPARE(opened.status, 201);
+        const QString ticket = QString::number(opened.data()["id"].toInteger());
+        const Answer alert = call(
+            "POST", "/api/app/alerts",
+            {{"userId", 1}, {"symbol", "eurusd"}, {"targetPrice", 1.5}, {"direction", "ABOVE"}},
+            demoToken_);
+        QCOMPARE(alert.status, 201);
+        const std::string alertPath =
+            "/api/app/alerts/" + std::to_string(alert.data()["id"].toInteger());
+
+        const QString stranger = newUser().value("token").toString();
+        QCOMPARE(call("POST", "/api/trades/close", {{"tradeId", ticket}}, stranger).status, 404);
+        QCOMPARE(call("PATCH", alertPath, {{"targetPrice", 1.6}, {"direction", "BELOW"}}, stranger)
+                     .status,
+                 404);
+        QCOMPARE(call("DELETE", alertPath, {}, stranger).status, 404);
+
+        // The owner still has both and can act on them.
+        QCOMPARE(call("PATCH", alertPath,
+                      {{"userId", 1}, {"targetPrice", 1.6}, {"direction", "BELOW"}}, demoToken_)
+                     .data()["target_price"]
+                     .toDouble(),
+                 1.6);
+        QCOMPARE(call("DELETE", alertPath + "?userId=1", {}, demoToken_).status, 200);
+        const Answer closed = call("POST", "/api/trades/close", {{"tradeId", ticket}}, demoToken_);
+        QCOMPARE(closed.status, 200);
+        const QJsonArray history =
+            call("GET", "/api/trades/history?accountId=5002", {}, demoToken_).data().toArray();
+        QVERIFY(!history.isEmpty());
+        QCOMPARE(history[0]["position_id"].toInteger(), ticket.toLongLong());
+    }
+
+    void signInAndRegistration() {
+        // Wrong password.
+        Answer a = call("POST", "/api/auth/login",
+                        {{"email", server_->broker().demoEmail()}, {"password", "wrong"}}, {}, {});
+        QCOMPARE(a.status, 401);
+        QVERIFY(!a.body.contains("token"));
+        // Registration waits for the address to be confirmed.
+        const QJsonObject form{{"email", "New.Trader@Example.com"},
+                               {"password", "long-enough-1"},
+                               {"firstName", "New"},
+                               {"lastName", "Trader"},
+                               {"phone", "+44 20 0000"},
+                               {"country", "GB"},
+                               {"referralCode", ""}};
+        a = call("POST", "/api/auth/register", form, {}, {});
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.body.value("status").toString(), QString("pending"));
+        QVERIFY(!a.body.contains("token"));
+        a = call("POST", "/api/auth/register", form, {}, {});
+        QCOMPARE(a.status, 409);
+        QVERIFY(!a.body.value("message").toString().isEmpty());
+        const QJsonObject login{{"email", "new.trader@example.com"}, {"password", "long-enough-1"}};
+        a = call("POST", "/api/auth/login", login, {}, {});
+        QCOMPARE(a.status, 403);
+        QCOMPARE(a.body.value("needsVerification").toBool(), true);
+        // The code from the outbox confirms it.
+        const QJsonArray mails =
+            call("GET", "/control/outbox?to=new.trader@example.com").data().toArray();
+        QCOMPARE(mails.size(), 1);
+        const QString code = mails[0]["code"].toString();
+        QCOMPARE(code.size(), 6);
+        QVERIFY(mails[0]["body"].toString().contains(code));
+        QCOMPARE(call("POST", "/api/auth/verify-email",
+                      {{"email", "new.trader@example.com"},
+                       {"code", "000000" == code ? "111111" : "000000"}},
+                      {}, {})
+                     .status,
+                 400);
+        QCOMPARE(call("POST", "/api/auth/verify-email",
+                      {{"email", "new.trader@example.com"}, {"code", code}}, {}, {})
+                     .status,
+                 200);
+        a = call("POST", "/api/auth/login", login, {}, {});
+        QCOMPARE(a.status, 200);
+        const QString token = a.body.value("token").toString();
+        const Answer me = call("GET", "/api/auth/me", {}, token, {});
+        QCOMPARE(me.body.value("full_name").toString(), QString("New Trader"));
+        QVERIFY(!me.raw.empty() && me.raw.find("long-enough-1") == std::string::npos);
+        // Sessions end after a week of simulated time.
+        call("POST", "/control/advance", {{"seconds", 8 * 86400}});
+        QCOMPARE(call("GET", "/api/auth/me", {}, token, {}).status, 401);
+    }
+
+    void faultsAreServedAsAsked_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<int>("status"); // 0: the connection is dropped
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<bool>("parses");
+        QTest::newRow("status") << QJsonObject{{"status", 503}} << 503 << "application/json"
+                                << true;
+        QTest::newRow("html") << QJsonObject{{"kind", "html"}} << 502 << "text/html; charset=utf-8"
+                              << false;
+        QTest::newRow("malformed")
+            << QJsonObject{{"kind", "malformed"}} << 200 << "application/json" << false;
+        QTest::newRow("truncated")
+            << QJsonObject{{"kind", "truncated"}} << 200 << "application/json" << false;
+        QTest::newRow("status error")
+            << QJsonObject{{"kind", "statusError"}} << 200 << "application/json" << true;
+        QTest::newRow("raw body") << QJsonObject{{"status", 400}, {"body", "{}"}} << 400
+                                  << "application/json" << true;
+        QTest::newRow("drop") << QJsonObject{{"kind", "drop"}} << 0 << "" << false;
+    }
+
+    void faultsAreServedAsAsked() {
+        QFETCH(QJsonObject, fault);
+        QFETCH(int, status);
+        QFETCH(QString, contentType);
+        QFETCH(bool, parses);
+        fault.insert("path", "/feed/*");
+        fault.insert("count", 1);
+        QCOMPARE(call("POST", "/control/fault", fault).status, 200);
+        const QJsonObject body{{"symbols", QJsonArray{"EURUSD"}}};
+        const Answer a = call("POST", "/api/feed/bulk", body);
+        QCOMPARE(a.status, status);
+        QCOMPARE(QString::fromStdString(a.contentType), contentType);
+        QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(a.raw)).isObject(), parses);
+        // Used up after one request.
+        QCOMPARE(call("POST", "/api/feed/bulk", body).status, 200);
+    }
+
+    void faultedPostLeavesKeptAliveConnectionUsable() {
+        httplib::Client cli("127.0.0.1", server_->port());
+        cli.set_keep_alive(true);
+        const httplib::Headers headers{{"x-api-key", kKey.toStdString()}};
+        const std::string body = R"({"symbols":["EURUSD","GBPUSD","XAUUSD"]})";
+        call("POST", "/control/fault", {{"path", "/feed/bulk"}, {"status", 500}, {"count", 1}});
+        auto first = cli.Post("/api/feed/bulk", headers, body, "application/json");
+        QVERIFY(first);
+        QCOMPARE(first->status, 500);
+        auto second = cli.Post("/api/feed/bulk", headers, body, "application/json");
+        QVERIFY(second);
+        QCOMPARE(second->status, 200);
+    }
+
+    void faultsMatchPathAndMethod() {
+        call("POST", "/control/fault",
+             {{"path", "/trades/open"}, {"method", "POST"}, {"status", 500}});
+        QCOMPARE(call("GET", "/api/trades/open?accountId=5002", {}, demoToken_).status, 200);
+        QCOMPARE(call("GET", "/api/trades/openx", {}, demoToken_).status, 404);
+        QCOMPARE(call("POST", "/api/trades/open", {}, demoToken_).status, 500);
+        QCOMPARE(call("POST", "/api/trades/open", {}, demoToken_).status, 500); // no count: stays
+        call("POST", "/control/fault", {{"path", "/charts/*"}, {"delayMs", 300}, {"count", 1}});
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(call("GET", "/api/charts/EURUSD?timeframe=1h&limit=2").status, 200);
+        QVERIFY(t.elapsed() >= 300);
+        QCOMPARE(call("POST", "/control/fault", {{"path", "/x"}, {"kind", "bogus"}}).status, 400);
+    }
+
+    void lastRequestShowsWhatWasSent() {
+        call("POST", "/api/app/alerts",
+             {{"userId", 1}, {"symbol", "EURUSD"}, {"targetPrice", 1.25}, {"direction", "ABOVE"}},
+             demoToken_);
+        const QJsonObject rec =
+            call("GET", "/control/requests/last?path=/app/alerts").data().toObject();
+        QCOMPARE(rec["method"].toString(), QString("POST"));
+        QCOMPARE(rec["headers"]["authorization"].toString(), "Bearer " + demoToken_);
+        QCOMPARE(rec["headers"]["x-api-key"].toString(), kKey);
+        QCOMPARE(rec["headers"]["content-type"].toString(), QString("application/json"));
+        QVERIFY(!rec["headers"].toObject().contains("remote_port"));
+        QCOMPARE(
+            rec["body"].toString(),
+            QString(R"({"direction":"ABOVE","symbol":"EURUSD","targetPrice":1.25,"userId":1})"));
+        QCOMPARE(call("GET", "/control/requests/last?path=/never").status, 404);
+    }
+
+    void chartsAndQuotes() {
+        const Answer a = call("GET", "/api/charts/EURUSD?timeframe=1m&limit=1000");
+        QCOMPARE(a.status, 200);
+        QCOMPARE(a.data().toArray().size(), 1000);
+        QCOMPARE(call("GET", "/api/charts/EURUSD?timeframe=2m").status, 400);
+        QCOMPARE(call("GET", "/api/charts/NOPE?timeframe=1m").status, 404);
+        QCOMPARE(call("GET", "/api/app/instruments/NOPE/details").status, 404);
+        QCOMPARE(call("GET", "/api/app/instruments/XAUUSD/details").data()["digits"].toInt(), 2);
+        const Answer std =
+            call("POST", "/api/feed/bulk", {{"symbols", QJsonArray{"EURUSD", "ZZZ"}}});
+        QCOMPARE(std.data().toObject().keys(), QStringList{"EURUSD"});
+        QCOMPARE(call("POST", "/api/feed/bulk", {{"symbols", "EURUSD"}}).status, 400);
+        QCOMPARE(call("GET", "/api/instruments").data().toArray().size(), 34);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApi)
+#include "tst_api.moc"

@@ -1,0 +1,160 @@
+#include "sim_backend.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrlQuery>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
+namespace testing {
+
+namespace {
+
+constexpr int kTimeoutMs = 10000;
+
+} // namespace
+
+SimBackend::SimBackend(quint64 seed)
+    : apiKey_(QString::fromLatin1(testApiKey)) {
+#ifdef BRENVOX_BACKEND_SIM_PATH
+    const QString program = QStringLiteral(BRENVOX_BACKEND_SIM_PATH);
+#else
+    const QString program = QStringLiteral("backend-sim");
+#endif
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+    // A test that crashes or is killed by a time-out must not leave the server behind.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+    process_.start(program, {"--port", "0", "--seed", QString::number(seed), "--control",
+                             "--api-key", apiKey_});
+    QByteArray pending;
+    QDeadlineTimer deadline(kTimeoutMs);
+    while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning &&
+           demoEmail_.isEmpty()) {
+        process_.waitForReadyRead(50);
+        pending += process_.readAllStandardOutput();
+        int nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(nl)).trimmed();
+            pending.remove(0, nl + 1);
+            const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (parts.size() == 2 && parts[0] == QLatin1String("port"))
+                port_ = quint16(parts[1].toUInt());
+            else if (parts.size() == 2 && parts[0] == QLatin1String("api-key"))
+                apiKey_ = parts[1];
+            else if (parts.size() == 3 && parts[0] == QLatin1String("demo"))
+                demoEmail_ = parts[1], demoPassword_ = parts[2];
+        }
+    }
+    if (port_ == 0)
+        qWarning("[sim_backend] backend-sim did not start: %s", qPrintable(program));
+}
+
+SimBackend::~SimBackend() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+bool SimBackend::isRunning() const {
+    return port_ != 0 && process_.state() == QProcess::Running;
+}
+
+QString SimBackend::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1/api").arg(port_);
+}
+
+QJsonValue SimBackend::request(const QByteArray& method, const QString& url,
+                               const QJsonObject& body, bool withBody, int* status) {
+    if (!isRunning())
+        return QJsonValue(QJsonValue::Undefined);
+    QNetworkRequest req{QUrl(url)};
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    req.setTransferTimeout(kTimeoutMs);
+    const QByteArray payload =
+        withBody ? QJsonDocument(body).toJson(QJsonDocument::Compact) : QByteArray();
+    QNetworkReply* reply = network_.sendCustomRequest(req, method, payload);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kTimeoutMs + 500, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    if (!reply->isFinished()) {
+        reply->abort();
+        reply->deleteLater();
+        return QJsonValue(QJsonValue::Undefined);
+    }
+    if (status)
+        *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
+    const bool ok = reply->error() == QNetworkReply::NoError;
+    reply->deleteLater();
+    if (!doc.isObject())
+        return QJsonValue(QJsonValue::Undefined);
+    if (!ok)
+        return QJsonValue(QJsonValue::Undefined);
+    return doc.object();
+}
+
+QJsonValue SimBackend::control(const QByteArray& method, const QString& path,
+                               const QJsonObject& body) {
+    const QString url = QStringLiteral("http://127.0.0.1:%1/control%2").arg(port_).arg(path);
+    const bool withBody = method != "GET" && method != "DELETE";
+    const QJsonValue answer = request(method, url, body, withBody);
+    if (!answer.isObject())
+        return answer;
+    const QJsonObject o = answer.toObject();
+    return o.contains(QLatin1String("data")) ? o.value(QLatin1String("data")) : QJsonValue(o);
+}
+
+QJsonObject SimBackend::setPrice(const QString& symbol, double bid) {
+    return control("POST", "/price", {{"symbol", symbol}, {"bid", bid}}).toObject();
+}
+
+QJsonObject SimBackend::advance(double seconds) {
+    return control("POST", "/advance", {{"seconds", seconds}}).toObject();
+}
+
+QJsonArray SimBackend::outbox() {
+    return control("GET", "/outbox").toArray();
+}
+
+qint64 SimBackend::injectFault(const QJsonObject& fault) {
+    return control("POST", "/fault", fault).toObject().value("id").toInteger();
+}
+
+void SimBackend::clearFaults() {
+    control("POST", "/faults/clear");
+}
+
+void SimBackend::freeze(bool frozen) {
+    control("POST", "/freeze", {{"frozen", frozen}});
+}
+
+QJsonObject SimBackend::lastRequest(const QString& path) {
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("path"), path);
+    return control("GET", QStringLiteral("/requests/last?") + q.toString(QUrl::FullyEncoded))
+        .toObject();
+}
+
+QString SimBackend::signIn(const QString& email, const QString& password) {
+    const QJsonValue answer = request("POST", baseUrl() + QStringLiteral("/auth/login"),
+                                      {{"email", email}, {"password", password}}, true);
+    return answer.toObject().value("token").toString();
+}
+
+QJsonObject SimBackend::createUser(const QJsonObject& options) {
+    return control("POST", "/users", options).toObject();
+}
+
+} // namespace testing
