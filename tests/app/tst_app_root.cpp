@@ -5,6 +5,7 @@
 #include "app/phone_tab_bar.h"
 #include "app/splash_screen.h"
 #include "platform/preferences.h"
+#include "platform/secure_storage.h"
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "screens/desktop/desktop_login_screen.h"
@@ -33,6 +34,8 @@ private slots:
     void init() {
         Preferences::resetInstance();
         Preferences::instance().clear();
+        // The session restore reads secure storage; never the user's real keychain.
+        platform::SecureStorage::installInMemory();
     }
 
     void startsOnTheSplashThenSignIn() {

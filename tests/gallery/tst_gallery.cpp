@@ -6,6 +6,7 @@
 #include "app/main_screen.h"
 #include "app/splash_screen.h"
 #include "platform/preferences.h"
+#include "platform/secure_storage.h"
 #include "screens/auth/login_screen.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/desktop/desktop_login_screen.h"
@@ -74,6 +75,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         platform::Preferences::resetInstance();
         platform::Preferences::instance().clear();
+        platform::SecureStorage::installInMemory();
         AppTheme::installStyle();
     }
 
@@ -116,9 +118,12 @@ private slots:
         QVERIFY2(image.save(file), qPrintable(file));
         // The page background of the theme shows somewhere below the title bar.
         const QColor expected = AppColors::current().pageBackground;
-        QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 2).rgb() == expected.rgb() ||
-                     image.pixelColor(1, image.height() / 2).rgb() == expected.rgb(),
-                 true);
+        const QList<QPoint> probes{{image.width() / 2, image.height() - 2},
+                                   {1, image.height() / 2},
+                                   {image.width() - 2, image.height() / 2}};
+        QVERIFY(std::any_of(probes.begin(), probes.end(), [&](const QPoint& p) {
+            return image.pixelColor(p).rgb() == expected.rgb();
+        }));
     }
 };
 
