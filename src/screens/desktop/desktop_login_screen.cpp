@@ -33,6 +33,12 @@ namespace {
 
 using ColorOf = ThemedLabel::ColorOf;
 
+// The brand panel keeps its dark gradient in both themes, so what stands on it takes the dark
+// set's colours; the theme's own text colour would all but vanish there in the light theme.
+ColorOf onDarkPanel(ColorOf colorOf) {
+    return [colorOf = std::move(colorOf)](const AppColors&) { return colorOf(AppColors::dark()); };
+}
+
 constexpr int wideLayoutMinWidth = 880;
 
 const QString rememberSessionKey = QStringLiteral("desktop_remember_session");
@@ -314,7 +320,8 @@ private:
     int inset_;
 };
 
-QWidget* brandHeader(bool compact, QWidget* parent) {
+QWidget* brandHeader(bool compact, QWidget* parent, bool onPanel = false) {
+    const auto colour = [onPanel](ColorOf f) { return onPanel ? onDarkPanel(std::move(f)) : f; };
     auto* header = new QWidget(parent);
     header->setObjectName(compact ? QStringLiteral("compactBrandHeader")
                                   : QStringLiteral("brandHeader"));
@@ -329,13 +336,13 @@ QWidget* brandHeader(bool compact, QWidget* parent) {
     names->setSpacing(0);
     names->addStretch(1);
     names->addWidget(new ThemedLabel(
-        QStringLiteral("Brenvox"), [](const AppColors& c) { return c.textPrimary; },
+        QStringLiteral("Brenvox"), colour([](const AppColors& c) { return c.textPrimary; }),
         AppTheme::font(compact ? 22 : 28, QFont::ExtraBold, 0.3), header));
     names->addSpacing(2);
     auto* subtitle = new ThemedLabel(
         compact ? QStringLiteral("Desktop terminal")
                 : QStringLiteral("Trading terminal \u00B7 Windows"),
-        [](const AppColors& c) { return withOpacity(c.textSecondary, 0.7); },
+        colour([](const AppColors& c) { return withOpacity(c.textSecondary, 0.7); }),
         AppTheme::font(compact ? 11 : 13, QFont::Normal, 0.4), header);
     subtitle->setObjectName(QStringLiteral("brandSubtitle"));
     names->addWidget(subtitle);
@@ -350,17 +357,19 @@ QWidget* featureBullet(Glyph glyph, const QString& text, QWidget* parent) {
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    auto* tile = new Box([](const AppColors& c) { return withOpacity(c.accent, 0.18); },
-                         [](const AppColors&) { return QColor(Qt::transparent); }, 6, line);
+    auto* tile = new Box(
+        onDarkPanel([](const AppColors& c) { return withOpacity(c.accent, 0.18); }),
+        [](const AppColors&) { return QColor(Qt::transparent); }, 6, line);
     tile->setFixedSize(28, 28);
     auto* tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(6, 6, 6, 6);
-    tileRow->addWidget(new IconView(
-        glyph, 16, [](const AppColors& c) { return c.accent; }, tile));
+    tileRow->addWidget(
+        new IconView(glyph, 16, onDarkPanel([](const AppColors& c) { return c.accent; }), tile));
     row->addWidget(tile, 0, Qt::AlignVCenter);
-    row->addWidget(new Paragraph(
-                       text, [](const AppColors& c) { return withOpacity(c.textPrimary, 0.86); },
-                       AppTheme::font(13, QFont::Medium), 1.4, line),
+    row->addWidget(new Paragraph(text, onDarkPanel([](const AppColors& c) {
+                                     return withOpacity(c.textPrimary, 0.86);
+                                 }),
+                                 AppTheme::font(13, QFont::Medium), 1.4, line),
                    1, Qt::AlignVCenter);
     return line;
 }
@@ -374,7 +383,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(48, 48, 48, 48);
         column->setSpacing(0);
-        column->addWidget(brandHeader(false, this));
+        column->addWidget(brandHeader(false, this, true));
         column->addStretch(1);
         const struct {
             Glyph glyph;
@@ -394,13 +403,14 @@ public:
         }
         column->addSpacing(24);
         column->addWidget(iconNote(
-            Glyph::info, 18, [](const AppColors& c) { return c.accent; },
+            Glyph::info, 18, onDarkPanel([](const AppColors& c) { return c.accent; }),
             QStringLiteral("New to Brenvox? Create your account in the mobile app first, then "
                            "sign in here to trade. This desktop terminal is for trading only."),
-            [](const AppColors& c) { return withOpacity(c.textPrimary, 0.82); },
+            onDarkPanel([](const AppColors& c) { return withOpacity(c.textPrimary, 0.82); }),
             AppTheme::font(12, QFont::Medium), 1.45,
-            [](const AppColors& c) { return withOpacity(c.accent, 0.10); },
-            [](const AppColors& c) { return withOpacity(c.accent, 0.22); }, 10, 14, this));
+            onDarkPanel([](const AppColors& c) { return withOpacity(c.accent, 0.10); }),
+            onDarkPanel([](const AppColors& c) { return withOpacity(c.accent, 0.22); }), 10, 14,
+            this));
         column->addStretch(1);
     }
 
