@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 #include <stdexcept>
@@ -14,13 +15,20 @@ public:
         : std::runtime_error(message.toStdString())
         , status_(status)
         , message_(message) {}
+    // With keys the answer carries beside "status" and "error".
+    ApiError(int status, const QString& message, const QJsonObject& extra)
+        : ApiError(status, message) {
+        extra_ = extra;
+    }
 
     int status() const { return status_; }
     const QString& message() const { return message_; }
+    const QJsonObject& extra() const { return extra_; }
 
 private:
     int status_;
     QString message_;
+    QJsonObject extra_;
 };
 
 } // namespace sim

@@ -92,7 +92,7 @@ Reply createUser(Context& ctx) {
     u.country = QStringLiteral("GB");
     u.verified = ctx.body.value("verified").toBool(true);
     const bool funded = ctx.body.value("funded").toBool(true);
-    User& user = ctx.broker.createUser(u, funded, ctx.now);
+    User& user = ctx.broker.createUser(u, funded, ctx.now, ctx.body.value("wallet").toBool(true));
     if (!user.emailVerified)
         ctx.broker.users.sendVerification(user, ctx.linkBase, ctx.now);
     QJsonArray accounts;
@@ -125,6 +125,27 @@ Reply setAccount(Context& ctx) {
     if (ctx.body.value("archived").isBool())
         a->archived = ctx.body.value("archived").toBool();
     return Reply::ok(a->toJson());
+}
+
+Reply addAnnouncement(Context& ctx) {
+    qint64 created = ctx.now;
+    if (const auto at = optText(ctx.body, QStringLiteral("createdAt")))
+        created = parseIsoTime(*at, QStringLiteral("createdAt"));
+    return Reply::ok(ctx.broker.content.addAnnouncement(
+        requireText(ctx.body, QStringLiteral("title")),
+        optText(ctx.body, QStringLiteral("message")).value_or(QString()), created));
+}
+
+// Settles a pending deposit at once instead of waiting for its confirmation time.
+Reply settleDeposit(Context& ctx) {
+    const qint64 id = requireInteger(ctx.body, QStringLiteral("transactionId"));
+    const QString status = optText(ctx.body, QStringLiteral("status"))
+                               .value_or(QStringLiteral("COMPLETED"))
+                               .trimmed()
+                               .toUpper();
+    if (const auto completed = ctx.broker.funds.settleDeposit(id, status, ctx.now))
+        ctx.broker.programmes.depositCompleted(*completed);
+    return Reply::okMessage(QStringLiteral("Deposit settled"));
 }
 
 Reply setConfig(Context& ctx) {
@@ -173,6 +194,8 @@ void registerControlRoutes(SimServer& server) {
     server.control("POST", "/users", createUser);
     server.control("POST", "/account", setAccount);
     server.control("POST", "/config", setConfig);
+    server.control("POST", "/announcements", addAnnouncement);
+    server.control("POST", "/deposit", settleDeposit);
 }
 
 } // namespace sim

@@ -112,6 +112,15 @@ SimServer::SimServer(const ServerConfig& config)
             writeJson(res, 500, Reply::error(500, QStringLiteral("Internal server error")).body);
         });
 
+    // A request with neither Content-Length nor chunked encoding has an empty body (RFC 9112,
+    // 6.3), which is how Qt sends a POST without data; this cpp-httplib would wait for a body
+    // until its read time-out and then answer 400, so such requests get an explicit length.
+    http_.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+        if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
+            const_cast<httplib::Request&>(req).set_header("Content-Length", "0");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+
     registerAllRoutes(*this);
 
     // Last, so every real route matches first: unknown paths still count as requests that
@@ -243,6 +252,10 @@ void SimServer::dispatch(const httplib::Request& req, httplib::Response& res, Ac
             reply = handler(ctx);
         } catch (const ApiError& e) {
             reply = Reply::error(e.status(), e.message());
+            QJsonObject body = reply.body.toObject();
+            for (auto it = e.extra().begin(); it != e.extra().end(); ++it)
+                body.insert(it.key(), it.value());
+            reply.body = body;
         } catch (const std::exception&) {
             reply = Reply::error(500, QStringLiteral("Internal server error"));
         }
@@ -256,6 +269,9 @@ void registerAllRoutes(SimServer& server) {
     registerTradingRoutes(server);
     registerAccountRoutes(server);
     registerAlertRoutes(server);
+    registerFundsRoutes(server);
+    registerProgrammeRoutes(server);
+    registerProfileRoutes(server);
     if (server.config().control)
         registerControlRoutes(server);
 }

@@ -115,6 +115,9 @@ void registerMarketRoutes(SimServer& server);
 void registerTradingRoutes(SimServer& server);
 void registerAccountRoutes(SimServer& server);
 void registerAlertRoutes(SimServer& server);
+void registerFundsRoutes(SimServer& server);
+void registerProgrammeRoutes(SimServer& server);
+void registerProfileRoutes(SimServer& server);
 void registerControlRoutes(SimServer& server);
 void registerAllRoutes(SimServer& server);
 

@@ -153,6 +153,35 @@ User* UserStore::userForToken(const QString& token, qint64 nowMs) {
     return find(it->userId);
 }
 
+int UserStore::revokeSessions(qint64 userId, const QString& keepToken) {
+    const QByteArray keep = keepToken.isEmpty() ? QByteArray() : tokenKey(keepToken);
+    int ended = 0;
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        if (it->userId == userId && it.key() != keep) {
+            it = sessions_.erase(it);
+            ++ended;
+        } else {
+            ++it;
+        }
+    }
+    return ended;
+}
+
+void UserStore::setPassword(User& user, const QString& password) {
+    if (password.size() < 8)
+        throw ApiError(400, QStringLiteral("The password must have at least 8 characters"));
+    user.salt = randomBytes(16);
+    user.passwordHash = hashPassword(password, user.salt);
+}
+
+QVector<const User*> UserStore::referredBy(qint64 userId) const {
+    QVector<const User*> out;
+    for (const auto& u : users_)
+        if (u.referrerId && *u.referrerId == userId)
+            out.append(&u);
+    return out;
+}
+
 void UserStore::sendVerification(User& user, const QString& linkBase, qint64 nowMs) {
     user.verifyToken = QString::fromLatin1(randomBytes(16).toHex());
     user.verifyCode =

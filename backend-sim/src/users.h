@@ -75,6 +75,13 @@ public:
     // A fresh random bearer token for the user, valid for sessionTtlMs.
     QString openSession(qint64 userId, qint64 nowMs);
     User* userForToken(const QString& token, qint64 nowMs);
+    // Ends every session of the user except the one of `keepToken` (none when it is empty);
+    // returns how many ended.
+    int revokeSessions(qint64 userId, const QString& keepToken = {});
+    // Throws 400 for a password under 8 characters.
+    void setPassword(User& user, const QString& password);
+    // The users who signed up with (or later applied) this user's referral code.
+    QVector<const User*> referredBy(qint64 userId) const;
 
     // Queues the address-confirmation mail with a link under `linkBase` and a code.
     void sendVerification(User& user, const QString& linkBase, qint64 nowMs);

@@ -51,7 +51,7 @@ public:
     // Raises "Instrument not found" (404) or "Failed to load instrument details".
     QCoro::Task<QJsonObject> getInstrumentDetails(QString symbol);
 
-    // --- Trading -----------------------------------------------------------------------------
+    // --- Trading ---------------------------------------------------------------------------
 
     QCoro::Task<> openTrade(qint64 accountId, QString symbol, QString side, double volumeLots,
                             std::optional<double> sl, std::optional<double> tp,
@@ -74,7 +74,7 @@ public:
     QCoro::Task<QJsonObject> getAccountOverview(qint64 accountId);
     QCoro::Task<QJsonArray> getUserAccounts(qint64 userId);
 
-    // --- Price alerts (never raise) ------------------------------------------------------------
+    // --- Price alerts (never raise) --------------------------------------------------------
 
     QCoro::Task<QJsonArray> getAlerts(qint64 userId);
     // The created alert record, nothing on failure.
@@ -83,6 +83,77 @@ public:
     QCoro::Task<bool> updateAlert(qint64 alertId, qint64 userId, double targetPrice,
                                   QString direction);
     QCoro::Task<bool> cancelAlert(qint64 alertId, qint64 userId);
+
+    // --- Wallets, trading accounts and money -----------------------------------------------
+
+    // Wallet records; an object "data" counts as one wallet. An empty list on any failure.
+    QCoro::Task<QJsonArray> getWallets(qint64 userId);
+    QCoro::Task<> createWallet(qint64 userId);
+    // Always asks for leverage 200; the user changes it afterwards.
+    QCoro::Task<> createTradingAccount(QString type, qint64 userId);
+    QCoro::Task<> toggleAccountArchive(qint64 accountId, bool archived);
+    QCoro::Task<> changeLeverage(qint64 accountId, qint64 leverage);
+    QCoro::Task<> topUpDemoAccount(qint64 accountId, double amount);
+    QCoro::Task<QJsonArray> getWalletTransactions(qint64 userId);
+
+    // The deposit record (payment address and amount). Only a 200 carries one; any other
+    // answer raises "Deposit Failed: Exception: Empty response from server".
+    QCoro::Task<QJsonObject> createDeposit(qint64 accountId, QString cryptoCurrency,
+                                           double amountUsd);
+    QCoro::Task<> withdrawFunds(qint64 walletId, qint64 addressId, double amount);
+    // The credit moved along with the money ("creditMoved"), 0.0 when the answer names none.
+    QCoro::Task<double> universalTransfer(qint64 sourceId, qint64 destId, double amount);
+
+    // The whitelist of withdrawal addresses; raises "Failed to load addresses".
+    QCoro::Task<QJsonArray> getMyWithdrawalAddresses();
+    // The answer's whole body. An address already on the list raises "You have already
+    // submitted this address (status: <status>)".
+    QCoro::Task<QJsonObject> addWithdrawalAddress(QString address, std::optional<QString> label,
+                                                  QString network);
+    QCoro::Task<> deleteWithdrawalAddress(qint64 addressId);
+    QCoro::Task<> resendAddressVerification(qint64 addressId);
+
+    // --- Partner, rewards and referral programmes (reads never raise) ----------------------
+
+    QCoro::Task<QJsonObject> getIbSummary(qint64 accountId);
+    // The whole answer, "status" and "data" included.
+    QCoro::Task<QJsonObject> getIbReferees(qint64 accountId);
+    QCoro::Task<std::optional<QJsonObject>> getRewardStatus(qint64 userId);
+    QCoro::Task<QJsonArray> getRewardTiers(qint64 userId);
+    QCoro::Task<QJsonArray> getContests(qint64 userId);
+    QCoro::Task<QJsonArray> getCashbackHistory(qint64 userId);
+    QCoro::Task<QJsonArray> getBonusHistory(qint64 userId);
+    QCoro::Task<QJsonArray> getContestLeaderboard(qint64 contestId, qint64 userId);
+    // The user id is passed on as the user record holds it.
+    QCoro::Task<QJsonObject> getReferralDashboard(QJsonValue userId);
+    // Lets the HTTP client's failure through unchanged.
+    QCoro::Task<> joinContest(qint64 contestId, qint64 userId);
+    // {"success": true}, or {"success": false, "error": <text>}; never raises.
+    QCoro::Task<QJsonObject> applyReferralCode(QString code);
+
+    // --- Content and preferences -----------------------------------------------------------
+
+    // The whole answer ("data" holds the list); {"data": []} on any failure.
+    QCoro::Task<QJsonObject> getPromotions();
+    // Announcements newer than `since` (a date-time text); the whole answer, {"data": []} on
+    // any failure.
+    QCoro::Task<QJsonObject> getAnnouncements(QString since);
+    QCoro::Task<std::optional<QJsonObject>> getNotificationPreferences();
+    // Never raises; a failure only writes "[api_service] swallowed" to the console.
+    QCoro::Task<> updateNotificationPreferences(json::OrderedJson preferences);
+
+    // --- Security and account --------------------------------------------------------------
+
+    // The whole answer; the caller reads its "secret".
+    QCoro::Task<QJsonObject> generate2FA(qint64 userId);
+    QCoro::Task<> verifyAndEnable2FA(qint64 userId, QString secret, QString token);
+    QCoro::Task<bool> changePassword(qint64 userId, QString oldPassword, QString newPassword);
+    QCoro::Task<> forgotPassword(QString email);
+    QCoro::Task<> resetPassword(QString email, QString code, QString newPassword);
+    // Lets the HTTP client's failure through unchanged.
+    QCoro::Task<> requestAccountDeletion();
+    // False on any failure; never raises.
+    QCoro::Task<bool> logoutFromAllDevices(qint64 userId);
 
 private:
     ApiService();
