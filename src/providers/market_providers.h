@@ -1,0 +1,65 @@
+#pragma once
+
+// Market and account data that several screens share: the symbols whose quotes are polled, the
+// live quote feed, the signed-in user's trading accounts and the newest daily bar of every
+// watched symbol.
+//
+// marketFeedProvider asks the back end for the quotes of the watched symbols at once and then
+// every second, priced for the type of the selected account (the desktop selection when there
+// is one, else the phone's), and emits the merged map of every quote received since it was
+// built. It starts afresh whenever the symbols, either selection or the accounts change.
+
+#include "state/providers.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <optional>
+
+// Symbol -> QuoteRecord.
+using QuoteMap = QMap<QString, QJsonObject>;
+// Symbol -> CandleRecord of the symbol's newest daily bar.
+using DailyCandleMap = QMap<QString, QJsonObject>;
+
+// The symbols whose quotes the feed polls. Screens replace the whole list with set().
+class WatchlistSymbolsNotifier : public state::Notifier<QStringList> {
+public:
+    QStringList build() override;
+    void set(QStringList symbols) { setState(std::move(symbols)); }
+};
+
+extern const state::NotifierProvider<WatchlistSymbolsNotifier> watchlistSymbolsProvider;
+
+// The quotes received since the instance was built; loading until the first non-empty answer.
+// Disposed, with its timer, when nothing watches it.
+extern const state::StreamProvider<QuoteMap> marketFeedProvider;
+
+// The signed-in user's trading accounts (TradingAccountRecord objects) in the server's order,
+// one per id. Empty when signed out; an error when the user's or an account's id is not an
+// integer. Recomputed on every change of the session state and on invalidation.
+extern const state::FutureProvider<QJsonArray> userAccountsProvider;
+
+// The newest daily bar of every watched symbol that has one. Recomputed when the symbols
+// change and on invalidation.
+extern const state::FutureProvider<DailyCandleMap> dailyCandlesProvider;
+
+namespace market {
+
+inline constexpr std::chrono::milliseconds feedPeriod{1000};
+// Daily bars are requested this many at a time, one batch after the other.
+inline constexpr int dailyCandleBatch = 6;
+
+// The account type code the feed sends for the selected account: "RAW", "STANDARD" or "DEMO";
+// nothing when no account of the list has that id (so also for id 0).
+std::optional<QString> accountTypeCode(const QJsonArray& accounts, qint64 selectedId);
+
+// The accounts in their order with repeated ids removed: a repeated id replaces the values of
+// the account seen first but keeps its place. Throws std::runtime_error when an account's "id"
+// is not an integer (or a text of digits).
+QJsonArray uniqueAccounts(const QJsonArray& accounts);
+
+} // namespace market

@@ -1,0 +1,77 @@
+#include "state/poll_clock.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace state {
+
+namespace {
+
+class TimerClock : public PollClock {
+public:
+    QObject* every(QObject* context, std::chrono::milliseconds period,
+                   std::function<void()> tick) override {
+        auto* timer = new QTimer(context);
+        QObject::connect(timer, &QTimer::timeout, timer, std::move(tick));
+        timer->start(period);
+        return timer;
+    }
+};
+
+TimerClock timerClock;
+PollClock* installed = nullptr;
+
+} // namespace
+
+PollClock& PollClock::current() {
+    return installed ? *installed : timerClock;
+}
+
+void PollClock::setCurrent(PollClock* clock) {
+    installed = clock;
+}
+
+QObject* ManualPollClock::every(QObject* context, std::chrono::milliseconds period,
+                                std::function<void()> tick) {
+    auto entry = std::make_shared<Entry>();
+    entry->handle = new QObject(context);
+    entry->period = std::max(period, std::chrono::milliseconds(1));
+    entry->due = now_ + entry->period;
+    entry->tick = std::move(tick);
+    entry->order = started_++;
+    entries_.push_back(entry);
+    return entry->handle;
+}
+
+void ManualPollClock::prune() {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                  [](const auto& e) { return e->handle.isNull(); }),
+                   entries_.end());
+}
+
+void ManualPollClock::advance(std::chrono::milliseconds step) {
+    const auto target = now_ + std::max(step, std::chrono::milliseconds(0));
+    for (;;) {
+        prune();
+        auto next = std::min_element(entries_.begin(), entries_.end(), [](auto& a, auto& b) {
+            return a->due != b->due ? a->due < b->due : a->order < b->order;
+        });
+        if (next == entries_.end() || (*next)->due > target)
+            break;
+        // Held by a copy: the tick may stop its own timer or start others.
+        const std::shared_ptr<Entry> entry = *next;
+        now_ = entry->due;
+        entry->due += entry->period;
+        const auto tick = entry->tick;
+        tick();
+    }
+    now_ = target;
+}
+
+int ManualPollClock::activeTimers() const {
+    return int(std::count_if(entries_.begin(), entries_.end(),
+                             [](const auto& e) { return !e->handle.isNull(); }));
+}
+
+} // namespace state

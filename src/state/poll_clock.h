@@ -1,0 +1,61 @@
+#pragma once
+
+// The clock of the polling loops. Every loop that refreshes data on a period (the quote feed,
+// the desktop trading streams) starts its repeating timer through PollClock::current(), so that
+// tests can put a ManualPollClock in place and move time by hand instead of waiting real seconds.
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace state {
+
+class PollClock {
+public:
+    virtual ~PollClock() = default;
+
+    // Calls `tick` every `period`, first after one period, until the returned timer object or
+    // `context` (its parent) is destroyed.
+    virtual QObject* every(QObject* context, std::chrono::milliseconds period,
+                           std::function<void()> tick) = 0;
+
+    // The clock in force: a QTimer-based one unless a test installed another.
+    static PollClock& current();
+    // Installs `clock` for timers started from now on; nullptr restores the real clock. The
+    // caller keeps ownership.
+    static void setCurrent(PollClock* clock);
+};
+
+// A clock that only moves when told to.
+class ManualPollClock : public PollClock {
+public:
+    QObject* every(QObject* context, std::chrono::milliseconds period,
+                   std::function<void()> tick) override;
+
+    // Moves time forward by `step`, firing every expiry inside it in time order (timers that
+    // expire at the same moment fire in the order they were started).
+    void advance(std::chrono::milliseconds step);
+    std::chrono::milliseconds now() const { return now_; }
+    // Timers still running.
+    int activeTimers() const;
+
+private:
+    struct Entry {
+        QPointer<QObject> handle;
+        std::chrono::milliseconds period;
+        std::chrono::milliseconds due;
+        std::function<void()> tick;
+        quint64 order = 0;
+    };
+    void prune();
+
+    std::vector<std::shared_ptr<Entry>> entries_;
+    std::chrono::milliseconds now_{0};
+    quint64 started_ = 0;
+};
+
+} // namespace state
