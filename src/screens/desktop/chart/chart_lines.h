@@ -1,0 +1,92 @@
+#pragma once
+
+// The records through which the desktop chart shows the user's trading on the price plot (the
+// entry, take-profit and stop-loss lines of open trades and pending orders, the ghost handles of
+// the selected trade, price alerts), the layers that paint them, and the geometry the chart's
+// hit tests share with the painting.
+
+#include "screens/desktop/chart/chart_coords.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QtGui/qrgb.h>
+
+#include <optional>
+
+class QPainter;
+
+namespace chart {
+
+struct ChartPaintInputs;
+
+enum class TradeLineKind { entryBuy, entrySell, tp, sl };
+enum class GhostKind { tp, sl };
+
+// "TradeLineKind.entryBuy" ... "TradeLineKind.sl"; "GhostKind.tp", "GhostKind.sl".
+QString toString(TradeLineKind kind);
+QString toString(GhostKind kind);
+
+// One line of an open trade or a pending order.
+struct TradeLine {
+    double price = 0; // while dragged, the price under the pointer
+    TradeLineKind kind = TradeLineKind::entryBuy;
+    QString label;                  // chip text: "BUY 0.10", "SELL LIMIT 0.50", "TP", "SL"
+    std::optional<QString> tradeId; // trade or pending order id
+    bool isPending = false;         // a line of a pending order
+
+    bool isEntry() const {
+        return kind == TradeLineKind::entryBuy || kind == TradeLineKind::entrySell;
+    }
+
+    // The chip text of an entry line: "BUY" or "SELL", then the order type of a pending order
+    // when it has one, then the volume with 2 decimals unless it is 0.
+    static QString entryLabel(bool isBuy, double volume, const QString& orderType = {});
+
+    bool operator==(const TradeLine&) const = default;
+};
+
+// A handle from which the user drags a missing take-profit or stop-loss out of the selected
+// trade's entry line.
+struct GhostHandle {
+    QString tradeId;
+    GhostKind kind = GhostKind::tp;
+    double price = 0;   // the trade's entry price
+    bool above = false; // drawn above the entry line (a buy's TP, a sell's SL)
+
+    bool operator==(const GhostHandle&) const = default;
+};
+
+// One price alert of the chart's symbol.
+struct AlertLine {
+    std::optional<qint64> alertId;
+    double price = 0;  // while dragged, the price under the pointer
+    QString direction; // "ABOVE" or "BELOW"; does not change the look
+
+    bool operator==(const AlertLine&) const = default;
+};
+
+inline constexpr QRgb kTakeProfitColor = 0xFF26C6DA;
+inline constexpr QRgb kStopLossColor = 0xFFFFA726;
+inline constexpr QRgb kAlertColor = 0xFFFFD740;
+
+// Ghost handles: discs of radius 7 centred 14 px from the plot's left edge, 14 px above or
+// below the entry line.
+inline constexpr double kGhostHandleX = 14;
+inline constexpr double kGhostHandleOffset = 14;
+inline constexpr double kGhostHandleRadius = 7;
+
+// Centre of a ghost handle; its y is not limited to the plot.
+QPointF ghostHandleCenter(const GhostHandle& handle, const ChartCoords& coords);
+
+// The chip box of a trade line at the plot's left edge (from x 8, label width + 12 wide, centred
+// on the line) and the alert badge (from x 8, price width + 26 wide).
+QRectF tradeLineChipRect(const TradeLine& line, double y);
+QRectF alertBadgeRect(double price, int digits, double y);
+
+// The painting layers; each draws nothing for an empty list.
+void drawTradeLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+void drawGhostHandles(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+void drawAlerts(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+
+} // namespace chart

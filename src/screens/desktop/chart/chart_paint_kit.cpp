@@ -1,0 +1,571 @@
+#include "screens/desktop/chart/chart_paint_kit.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QStaticText>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace chart::paint {
+
+namespace {
+
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+    explicit FontEntry(const QFont& f)
+        : font(f)
+        , metrics(f) {}
+};
+
+int fontKeyOf(int weight, int pixelSize, bool tabular) {
+    return (std::clamp(weight, 100, 900) * 2 + (tabular ? 1 : 0)) * 256 +
+           std::clamp(pixelSize, 1, 255);
+}
+
+// Fonts and their metrics are made once per weight and size: building a QFont resolves the
+// family through the font database, which is far too slow for every label of every frame.
+const FontEntry& fontEntry(int weight, int pixelSize, bool tabular) {
+    static std::map<int, std::unique_ptr<FontEntry>> cache;
+    const int key = fontKeyOf(weight, pixelSize, tabular);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QFont font = QGuiApplication::font();
+        font.setPixelSize(std::clamp(pixelSize, 1, 255));
+        font.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+        font.setItalic(false);
+        font.setUnderline(false);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        // Pair kerning would pull digits out of their common column.
+        font.setKerning(!tabular);
+        it = cache.emplace(key, std::make_unique<FontEntry>(font)).first;
+    }
+    return *it->second;
+}
+
+} // namespace
+
+QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
+    QPen pen(color);
+    pen.setWidthF(width);
+    pen.setCapStyle(cap);
+    pen.setJoinStyle(join);
+    pen.setMiterLimit(4);
+    pen.setCosmetic(false);
+    return pen;
+}
+
+QColor withAlpha(const QColor& color, int alpha) {
+    QColor c = color;
+    c.setAlpha(std::clamp(alpha, 0, 255));
+    return c;
+}
+
+namespace {
+
+// Laid-out labels, kept across frames: a chart repaints the same prices, times and names over
+// and over, and shaping a string costs several times what drawing its glyphs does. Bounded; the
+// whole table is dropped when it fills up. Callers copy what they get (the layout is shared, not
+// duplicated), since the table may move or drop its entries on the next insertion.
+struct LaidOut {
+    QStaticText text;
+    double width = 0;
+};
+
+LaidOut layoutOf(const QString& text, int fontKey, const FontEntry& entry) {
+    static QHash<QPair<int, QString>, LaidOut> table;
+    constexpr int kMaxEntries = 4096;
+    const QPair<int, QString> key(fontKey, text);
+    auto it = table.find(key);
+    if (it == table.end()) {
+        if (table.size() >= kMaxEntries)
+            table.clear();
+        LaidOut entryOut;
+        entryOut.text.setTextFormat(Qt::PlainText);
+        entryOut.text.setPerformanceHint(QStaticText::AggressiveCaching);
+        entryOut.text.setText(text);
+        entryOut.text.prepare(QTransform(), entry.font);
+        entryOut.width = entry.metrics.horizontalAdvance(text);
+        it = table.insert(key, entryOut);
+    }
+    return *it;
+}
+
+// One line: line and paragraph breaks of outside text become spaces.
+QString oneLine(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return out;
+}
+
+} // namespace
+
+ChartText::ChartText(const QString& text, const QColor& color, int weight, int pixelSize,
+                     bool tabular)
+    : color_(color) {
+    const FontEntry& entry = fontEntry(weight, pixelSize, tabular);
+    font_ = &entry.font;
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
+    text_ = plain ? text : oneLine(text);
+    const LaidOut laidOut = layoutOf(text_, fontKeyOf(weight, pixelSize, tabular), entry);
+    laidOut_ = laidOut.text;
+    width_ = laidOut.width;
+    height_ = entry.metrics.height();
+}
+
+void ChartText::paint(QPainter& painter, QPointF topLeft) const {
+    if (text_.isEmpty() || !isFinite(topLeft))
+        return;
+    painter.setFont(*font_);
+    painter.setPen(color_);
+    painter.drawStaticText(topLeft, laidOut_);
+}
+
+QString formatPrice(double value, int digits) {
+    const int d = std::clamp(digits, 0, 20);
+    if (std::isfinite(value) && std::abs(value) >= 1e21)
+        return QString::number(value, 'e', std::min(d, 6));
+    return QString::number(value, 'f', d);
+}
+
+namespace {
+
+// Device pixels per logical pixel of the painter (its transform and the device's pixel ratio).
+double deviceScale(const QPainter& painter) {
+    const double s = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    return std::isfinite(s) && s > 0 ? s : 1;
+}
+
+// How a stroke of some width is laid down: `lines` one-device-pixel lines at logical offsets
+// first, first + step, ... across the width, each drawn with `pen`.
+struct Spread {
+    int lines = 1;
+    double first = 0;
+    double step = 0;
+    QPen pen;
+};
+
+Spread spreadFor(const QPainter& painter, const QColor& color, double width) {
+    Spread out;
+    const double s = deviceScale(painter);
+    const double device = width * s;
+    // At most one device pixel, or wider than the one-pixel lines are worth (a width of that
+    // size only comes from an edited drawing): one plain pen.
+    if (!(device > 1) || device > 24) {
+        out.pen = strokePen(color, width);
+        return out;
+    }
+    // Lines at most half a device pixel apart: every pixel inside the band then gets enough
+    // overlapping coverage to come out solid.
+    const double deviceSpread = device - 1;
+    out.lines = int(std::ceil(deviceSpread * 2 - 1e-9)) + 1;
+    const double deviceStep = deviceSpread / (out.lines - 1);
+    out.first = -deviceSpread / 2 / s;
+    out.step = deviceStep / s;
+    QColor each = color;
+    if (color.alpha() < 255) {
+        // A pixel in the band collects about 1 / step lines' worth of coverage and their alphas
+        // compound; thin each line so the band keeps the colour's own opacity.
+        each.setAlphaF(float(1 - std::pow(1 - color.alphaF(), deviceStep)));
+    }
+    out.pen = QPen(each, 1);
+    out.pen.setCosmetic(true);
+    out.pen.setCapStyle(Qt::FlatCap);
+    out.pen.setJoinStyle(Qt::MiterJoin);
+    return out;
+}
+
+// Round ends, gathered and filled in one go.
+class Discs {
+public:
+    Discs(QPainter& painter, const QColor& color, double radius)
+        : painter_(painter)
+        , color_(color)
+        , radius_(radius) {}
+    void add(QPointF centre) {
+        if (isFinite(centre))
+            path_.addEllipse(centre, radius_, radius_);
+    }
+    void fill() {
+        if (!path_.isEmpty())
+            painter_.fillPath(path_, color_);
+    }
+
+private:
+    QPainter& painter_;
+    QColor color_;
+    double radius_;
+    QPainterPath path_;
+};
+
+// The points shifted sideways by `offset` along their vertex normals: the bisector of the two
+// adjacent segments' normals, lengthened so the shifted segments stay `offset` from the source.
+QPolygonF shifted(const QPolygonF& points, double offset) {
+    if (offset == 0)
+        return points;
+    const qsizetype n = points.size();
+    QPolygonF out(n);
+    QPointF previousNormal;
+    bool havePrevious = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        QPointF nextNormal;
+        bool haveNext = false;
+        if (i + 1 < n) {
+            const QPointF t = points[i + 1] - points[i];
+            const double length = std::hypot(t.x(), t.y());
+            if (length > 0 && std::isfinite(length)) {
+                nextNormal = QPointF(-t.y() / length, t.x() / length);
+                haveNext = true;
+            }
+        }
+        QPointF normal = haveNext ? nextNormal : previousNormal;
+        double scale = 1;
+        if (havePrevious && haveNext) {
+            const QPointF sum = previousNormal + nextNormal;
+            const double length = std::hypot(sum.x(), sum.y());
+            if (length > 1e-9) {
+                normal = sum / length;
+                const double cosHalf = normal.x() * nextNormal.x() + normal.y() * nextNormal.y();
+                scale = 1 / std::max(cosHalf, 0.5);
+            }
+        }
+        out[i] = (havePrevious || haveNext) ? points[i] + normal * (offset * scale) : points[i];
+        if (haveNext) {
+            previousNormal = nextNormal;
+            havePrevious = true;
+        }
+    }
+    return out;
+}
+
+// Runs of at least two finite points.
+template <class F> void forEachRun(const QPolygonF& points, F&& f) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= points.size(); ++i) {
+        if (i == points.size() || !isFinite(points[i])) {
+            if (i - start >= 2)
+                f(points.constData() + start, int(i - start));
+            start = i + 1;
+        }
+    }
+}
+
+} // namespace
+
+QBrush flatGradient(const QColor& color) {
+    QLinearGradient flat(QPointF(0, 0), QPointF(0, 1));
+    flat.setColorAt(0, color);
+    flat.setColorAt(1, color);
+    return QBrush(flat);
+}
+
+QBrush areaBrush(const QColor& color) {
+    return color.alpha() == 255 ? QBrush(color) : flatGradient(color);
+}
+
+namespace {
+
+// Tall thin rectangles (vertical strokes) covered exactly, column by column: every device-pixel
+// column wholly inside gets the colour, an edge column the colour at the fraction of it that the
+// rectangle covers, which is what edge smoothing gives an upright edge. Each column run is filled
+// without smoothing, so an opaque run is a plain block fill, and a translucent one goes through
+// a flat gradient and stays on this thread.
+void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColor& color) {
+    const QTransform t = painter.deviceTransform();
+    const double sx = t.m11(), sy = t.m22();
+    if (!(sx > 0) || !(sy > 0) || t.isRotating()) {
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(flatGradient(color));
+        painter.drawRects(rects, count);
+        painter.restore();
+        return;
+    }
+    const auto toLogicalX = [&](double dev) { return (dev - t.dx()) / sx; };
+    const auto toLogicalY = [&](double dev) { return (dev - t.dy()) / sy; };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const auto fill = [&](double left, double right, double top, double bottom, double coverage) {
+        if (right <= left || coverage <= 0)
+            return;
+        QColor c = color;
+        c.setAlphaF(float(color.alphaF() * std::min(coverage, 1.0)));
+        painter.fillRect(QRectF(QPointF(toLogicalX(left), toLogicalY(top)),
+                                QPointF(toLogicalX(right), toLogicalY(bottom))),
+                         areaBrush(c));
+    };
+    for (int i = 0; i < count; ++i) {
+        const QRectF& r = rects[i];
+        const double dl = r.left() * sx + t.dx();
+        const double dr = r.right() * sx + t.dx();
+        const double top = std::round(r.top() * sy + t.dy());
+        const double bottom = std::round(r.bottom() * sy + t.dy());
+        if (!std::isfinite(dl) || !std::isfinite(dr) || !(bottom > top) || !(dr > dl))
+            continue;
+        const double first = std::floor(dl);
+        const double last = std::ceil(dr); // one past the last column
+        if (last - first <= 1) {
+            fill(first, last, top, bottom, dr - dl);
+            continue;
+        }
+        fill(first, first + 1, top, bottom, first + 1 - dl);
+        fill(first + 1, last - 1, top, bottom, 1);
+        fill(last - 1, last, top, bottom, dr - (last - 1));
+    }
+    painter.restore();
+}
+
+} // namespace
+
+void strokeLines(QPainter& painter, const QLineF* lines, int count, const QColor& color,
+                 double width, Qt::PenCapStyle cap) {
+    if (count <= 0 || !(width > 0) || !std::isfinite(width))
+        return;
+    const Spread spread = spreadFor(painter, color, width);
+    const double half = width / 2;
+    QVarLengthArray<QLineF, 256> batch;
+    // Horizontal and vertical strokes are exactly rectangles, which the rasteriser covers
+    // precisely and far faster than one-pixel lines walked along them; the tall ones are filled
+    // through a flat gradient so they stay on this thread.
+    QVarLengthArray<QRectF, 64> flats;
+    QVarLengthArray<QRectF, 64> uprights;
+    for (int i = 0; i < count; ++i) {
+        QLineF line = lines[i];
+        if (!isFinite(line.p1()) || !isFinite(line.p2()))
+            continue;
+        const double length = line.length();
+        if (!(length > 0))
+            continue;
+        const QPointF u = (line.p2() - line.p1()) / length;
+        if (cap == Qt::SquareCap)
+            line = QLineF(line.p1() - u * half, line.p2() + u * half);
+        if (line.y1() == line.y2()) {
+            flats.append(QRectF(std::min(line.x1(), line.x2()), line.y1() - half,
+                                std::abs(line.dx()), width));
+            continue;
+        }
+        if (line.x1() == line.x2()) {
+            uprights.append(QRectF(line.x1() - half, std::min(line.y1(), line.y2()), width,
+                                   std::abs(line.dy())));
+            continue;
+        }
+        const QPointF n(-u.y(), u.x());
+        for (int k = 0; k < spread.lines; ++k) {
+            const QPointF o = n * (spread.first + spread.step * k);
+            batch.append(QLineF(line.p1() + o, line.p2() + o));
+        }
+    }
+    if (!batch.isEmpty()) {
+        painter.setPen(spread.pen);
+        painter.drawLines(batch.constData(), int(batch.size()));
+    }
+    if (!flats.isEmpty() || !uprights.isEmpty()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawRects(flats.constData(), int(flats.size()));
+        painter.setBrush(Qt::NoBrush);
+        fillUprights(painter, uprights.constData(), int(uprights.size()), color);
+    }
+    if (cap == Qt::RoundCap) {
+        Discs ends(painter, color, half);
+        for (int i = 0; i < count; ++i) {
+            ends.add(lines[i].p1());
+            if (lines[i].p2() != lines[i].p1())
+                ends.add(lines[i].p2());
+        }
+        ends.fill();
+    }
+}
+
+void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& color) {
+    if (count <= 0)
+        return;
+    const QTransform t = painter.deviceTransform();
+    const double sx = std::abs(t.m11()) > 0 ? t.m11() : 1;
+    const double sy = std::abs(t.m22()) > 0 ? t.m22() : 1;
+    const auto snap = [](double v, double scale, double offset) {
+        return (std::round(v * scale + offset) - offset) / scale;
+    };
+    const QBrush brush = areaBrush(color);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < count; ++i) {
+        const QRectF r = bars[i].normalized();
+        if (!isFinite(r.topLeft()) || !isFinite(r.bottomRight()) || r.isEmpty())
+            continue;
+        const double left = snap(r.left(), sx, t.dx());
+        const double top = snap(r.top(), sy, t.dy());
+        const double right = std::max(snap(r.right(), sx, t.dx()), left + 1 / std::abs(sx));
+        const double bottom = std::max(snap(r.bottom(), sy, t.dy()), top + 1 / std::abs(sy));
+        painter.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)), brush);
+    }
+    painter.restore();
+}
+
+void strokeLine(QPainter& painter, QLineF line, const QColor& color, double width,
+                Qt::PenCapStyle cap) {
+    strokeLines(painter, &line, 1, color, width, cap);
+}
+
+void strokePolyline(QPainter& painter, const QPolygonF& points, const QColor& color, double width,
+                    Qt::PenCapStyle cap) {
+    if (points.size() < 2 || !(width > 0) || !std::isfinite(width))
+        return;
+    const Spread spread = spreadFor(painter, color, width);
+    QPen pen = spread.pen;
+    pen.setJoinStyle(Qt::RoundJoin);
+    if (spread.lines == 1)
+        pen.setCapStyle(cap);
+    painter.setPen(pen);
+    for (int k = 0; k < spread.lines; ++k) {
+        forEachRun(shifted(points, spread.first + spread.step * k),
+                   [&](const QPointF* run, int n) { painter.drawPolyline(run, n); });
+    }
+    if (cap == Qt::RoundCap && spread.lines > 1) {
+        Discs ends(painter, color, width / 2);
+        forEachRun(points, [&](const QPointF* run, int n) {
+            ends.add(run[0]);
+            ends.add(run[n - 1]);
+        });
+        ends.fill();
+    }
+}
+
+void strokeRect(QPainter& painter, const QRectF& rect, const QColor& color, double width) {
+    const QRectF r = rect.normalized();
+    const double h = width / 2;
+    // Top and bottom run across the corners; the sides fit between them, so no pixel is
+    // covered twice and a translucent outline stays even.
+    QLineF lines[4] = {QLineF(r.left() - h, r.top(), r.right() + h, r.top()),
+                       QLineF(r.left() - h, r.bottom(), r.right() + h, r.bottom())};
+    int count = 2;
+    if (r.height() > width) {
+        lines[count++] = QLineF(r.left(), r.top() + h, r.left(), r.bottom() - h);
+        lines[count++] = QLineF(r.right(), r.top() + h, r.right(), r.bottom() - h);
+    }
+    strokeLines(painter, lines, count, color, width);
+}
+
+void strokeEllipse(QPainter& painter, const QRectF& rect, const QColor& color, double width) {
+    if (!(width > 0) || !std::isfinite(width))
+        return;
+    const Spread spread = spreadFor(painter, color, width);
+    painter.setPen(spread.pen);
+    painter.setBrush(Qt::NoBrush);
+    for (int k = 0; k < spread.lines; ++k) {
+        const double o = spread.first + spread.step * k;
+        const QRectF r = rect.normalized().adjusted(-o, -o, o, o);
+        if (r.width() >= 0 && r.height() >= 0)
+            painter.drawEllipse(r);
+    }
+}
+
+void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& color, double width,
+                    double dash, double gap) {
+    const QPointF delta = to - from;
+    const double length = std::hypot(delta.x(), delta.y());
+    if (!(length > 0) || !std::isfinite(length) || !(dash > 0) || !(gap >= 0) || !(width > 0) ||
+        !std::isfinite(width))
+        return;
+    const double period = dash + gap;
+    if (from.y() == to.y() && from.x() < to.x() && dash == std::floor(dash) &&
+        gap == std::floor(gap) && period <= 64) {
+        // A horizontal run of dashes is one rectangle filled with a texture of one period (the
+        // dash, then clear pixels), its origin at `from`.
+        QImage period1(int(period), 1, QImage::Format_ARGB32_Premultiplied);
+        period1.fill(Qt::transparent);
+        const QRgb px = qPremultiply(color.rgba());
+        for (int x = 0; x < int(dash); ++x)
+            period1.setPixel(x, 0, px);
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrushOrigin(QPointF(from.x(), 0));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.fillRect(QRectF(from.x(), from.y() - width / 2, length, width), QBrush(period1));
+        painter.restore();
+        return;
+    }
+    // Otherwise the pen's own dash pattern: a dash at `from`, the last one cut at `to`. A
+    // one-pixel pen counts the pattern in device pixels, a thinner one in units of its width.
+    const Spread spread = spreadFor(painter, color, width);
+    QPen pen = spread.pen;
+    if (spread.lines == 1) {
+        pen.setDashPattern({dash / width, gap / width});
+    } else {
+        const double s = deviceScale(painter);
+        pen.setDashPattern({dash * s, gap * s});
+    }
+    painter.setPen(pen);
+    const QPointF u = delta / length;
+    const QPointF n(-u.y(), u.x());
+    for (int k = 0; k < spread.lines; ++k) {
+        const QPointF o = n * (spread.first + spread.step * k);
+        painter.drawLine(QLineF(from + o, to + o));
+    }
+}
+
+QRectF axisTagRect(double plotRight, double y, double textHeight) {
+    return QRectF(plotRight + 1, y - textHeight / 2 - 3, kAxisTagWidth, textHeight + 6);
+}
+
+void drawAxisTag(QPainter& painter, double plotRight, double y, const ChartText& text,
+                 const QColor& fill, const QColor* outline, double outlineWidth) {
+    const QRectF rect = axisTagRect(plotRight, y, text.height());
+    painter.fillRect(rect, areaBrush(fill));
+    if (outline)
+        strokeRect(painter, rect, *outline, outlineWidth);
+    text.paint(painter, QPointF(plotRight + 7, rect.top() + 3));
+}
+
+double foldY(double y, double plotHeight) {
+    if (std::isnan(y))
+        return y;
+    const double h = std::max(plotHeight, 0.0);
+    return std::clamp(y, -kFarOutside, h + kFarOutside);
+}
+
+std::optional<QLineF> clipLine(QLineF line, const QRectF& rect) {
+    if (!isFinite(line.p1()) || !isFinite(line.p2()))
+        return std::nullopt;
+    // Liang-Barsky: the parameter interval of the segment that lies inside the rectangle.
+    const double x0 = line.x1(), y0 = line.y1();
+    const double dx = line.dx(), dy = line.dy();
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - rect.left(), rect.right() - x0, y0 - rect.top(), rect.bottom() - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return std::nullopt;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return std::nullopt;
+    }
+    return QLineF(x0 + t0 * dx, y0 + t0 * dy, x0 + t1 * dx, y0 + t1 * dy);
+}
+
+bool isFinite(QPointF point) {
+    return std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
+} // namespace chart::paint

@@ -1,0 +1,119 @@
+#pragma once
+
+// Small painting routines shared by the desktop chart's layers: strokes with explicit caps and
+// joins, one-line chart text, dashed lines, the price-axis tag and guards that keep far-away or
+// broken coordinates out of the rasteriser.
+//
+// Why strokes do not simply hand a wide QPen to QPainter: Qt's raster engine outlines a pen wider
+// than one device pixel with its general stroker and fills the outline, and it hands every fill
+// that spans more than about a hundred scanlines to a thread pool and waits for it. A 600-point
+// indicator line costs several milliseconds that way, a long trend line or a vertical line a few
+// tenths each. One-device-pixel lines take a dedicated path that does neither, so a stroke of
+// width w is drawn as parallel one-pixel lines spread evenly across its width (the union is the
+// same band), with the ends the cap asks for. Large translucent areas are filled through a flat
+// gradient brush, which the raster engine blends on the calling thread.
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QLineF>
+#include <QPainter>
+#include <QPen>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QStaticText>
+#include <QString>
+
+#include <optional>
+
+namespace chart::paint {
+
+// A plain QPen with the chart's defaults written out (Qt's differ: square caps, bevel joins,
+// miter limit 2): flat caps and mitred joins with limit 4 unless a layer says otherwise.
+QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::FlatCap,
+               Qt::PenJoinStyle join = Qt::MiterJoin);
+
+// The colour with its alpha replaced by `alpha` (0 .. 255).
+QColor withAlpha(const QColor& color, int alpha);
+
+// A brush for a large area: solid when the colour is opaque, else a flat gradient of the colour
+// (see above).
+QBrush areaBrush(const QColor& color);
+// A flat gradient of the colour, opaque or not: for tall shapes with smoothed edges, which the
+// raster engine would otherwise blend on its thread pool even in an opaque colour.
+QBrush flatGradient(const QColor& color);
+
+// A straight stroke of `width` px. Flat caps end at the points; round caps add a half disc and
+// square caps half the width beyond each end.
+void strokeLine(QPainter& painter, QLineF line, const QColor& color, double width,
+                Qt::PenCapStyle cap = Qt::FlatCap);
+// Several straight strokes of one colour, width and cap.
+void strokeLines(QPainter& painter, const QLineF* lines, int count, const QColor& color,
+                 double width, Qt::PenCapStyle cap = Qt::FlatCap);
+// A line through the points with round joins; points that are not finite break it.
+void strokePolyline(QPainter& painter, const QPolygonF& points, const QColor& color, double width,
+                    Qt::PenCapStyle cap = Qt::FlatCap);
+// Filled bars (candle bodies and wicks, histogram bars) with their edges moved to the nearest
+// device pixel and drawn without edge smoothing: crisp bars, and solid rectangles the raster
+// engine fills directly. Every bar keeps at least one device pixel of width and height.
+void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& color);
+
+// The outline of a rectangle (mitred corners) and of the ellipse inscribed in it.
+void strokeRect(QPainter& painter, const QRectF& rect, const QColor& color, double width);
+void strokeEllipse(QPainter& painter, const QRectF& rect, const QColor& color, double width);
+
+// One line of chart text laid out left to right at a pixel size with a numeric weight (500
+// medium, 600 semi-bold, 700 bold). The platform's default sans font is used; its digits all
+// share one advance, which gives the tabular figures price columns need. Its size is known
+// before it is painted at a top-left point. Fonts and layouts are kept in tables shared by all
+// charts, so chart text is made on the UI thread only.
+class ChartText {
+public:
+    ChartText(const QString& text, const QColor& color, int weight, int pixelSize,
+              bool tabular = true);
+
+    double width() const { return width_; }
+    double height() const { return height_; }
+    const QString& text() const { return text_; }
+    void paint(QPainter& painter, QPointF topLeft) const;
+
+private:
+    QString text_;
+    QColor color_;
+    const QFont* font_;
+    QStaticText laidOut_; // shares the layout kept for the text
+    double width_ = 0;
+    double height_ = 0;
+};
+
+// A price with `digits` decimals; magnitudes from 1e21 up in exponent form, so that an absurd
+// price cannot produce hundreds of digits.
+QString formatPrice(double value, int digits);
+
+// Dashes of `dash` px separated by `gap` px along the segment, starting at `from`, flat ends;
+// the last dash is cut at `to`. A segment of length 0 (or not finite) draws nothing.
+void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& color, double width,
+                    double dash = 4, double gap = 3);
+
+// The price-axis tag around a text of the given height whose line lies at y: from 1 px right of
+// the plot, 70 px wide, text height + 6 high, centred on y; the text goes at (plot right + 7,
+// top + 3).
+inline constexpr double kAxisTagWidth = 70;
+QRectF axisTagRect(double plotRight, double y, double textHeight);
+void drawAxisTag(QPainter& painter, double plotRight, double y, const ChartText& text,
+                 const QColor& fill, const QColor* outline = nullptr, double outlineWidth = 1);
+
+// The y of a value or price with the far outside folded back to a band around the plot, so that
+// an extreme price never hands the rasteriser coordinates it cannot handle. Vertical geometry
+// inside the plot is unchanged.
+inline constexpr double kFarOutside = 8192;
+double foldY(double y, double plotHeight);
+
+// The part of a line inside `rect`, or nothing when it misses it or is not finite.
+std::optional<QLineF> clipLine(QLineF line, const QRectF& rect);
+
+// True when both coordinates are finite numbers.
+bool isFinite(QPointF point);
+
+} // namespace chart::paint

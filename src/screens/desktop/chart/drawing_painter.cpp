@@ -1,0 +1,365 @@
+#include "screens/desktop/chart/drawing_painter.h"
+
+#include "screens/desktop/chart/chart_paint_kit.h"
+#include "screens/desktop/chart/desktop_chart_painter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace chart {
+
+using namespace paint;
+
+namespace {
+
+// Geometry is cut to the plot widened by this margin before it is drawn: wider than any stroke,
+// so the visible result is the same, while an anchor priced far outside the view never hands
+// the rasteriser an extreme coordinate.
+constexpr double kCutMargin = 64;
+
+struct Layer {
+    QPainter& p;
+    const ChartPaintInputs& in;
+    const ChartCoords& c;
+    QRectF plot;
+    QRectF cut;
+};
+
+QColor colorOf(const ChartDrawing& d) {
+    return QColor::fromRgba(d.color());
+}
+
+// A stroke between two points, cut to the widened plot first. Round caps are only drawn at ends
+// that survive the cut (the others lie out of sight anyway).
+void segment(Layer& l, QPointF a, QPointF b, const QColor& color, double width,
+             Qt::PenCapStyle cap = Qt::FlatCap) {
+    const auto part = clipLine(QLineF(a, b), l.cut);
+    if (!part)
+        return;
+    strokeLine(l.p, *part, color, width, cap);
+}
+
+void dot(Layer& l, QPointF at, const QColor& color) {
+    if (!l.cut.contains(at))
+        return;
+    l.p.setPen(Qt::NoPen);
+    l.p.setBrush(color);
+    l.p.drawEllipse(at, kSelectionDotRadius, kSelectionDotRadius);
+    l.p.setBrush(Qt::NoBrush);
+}
+
+bool farOutside(const QPolygonF& points, const QRectF& cut) {
+    const QRectF bounds = points.boundingRect();
+    return !(bounds.left() > cut.left() - 1e5 && bounds.right() < cut.right() + 1e5 &&
+             bounds.top() > cut.top() - 1e5 && bounds.bottom() < cut.bottom() + 1e5);
+}
+
+// A filled area, cut to the widened plot first when its corners lie far outside. A faint tint
+// under an outline (the fills of rectangles, ellipses and channels) is filled without edge
+// smoothing: its edges lie under the strokes or are too faint to show steps, and the smoothed
+// fill of a large area costs several times as much.
+void fillPolygon(Layer& l, const QPolygonF& polygon, const QColor& color, bool smoothEdges = true) {
+    for (const QPointF& pt : polygon) {
+        if (!isFinite(pt))
+            return;
+    }
+    l.p.save();
+    l.p.setRenderHint(QPainter::Antialiasing, smoothEdges);
+    l.p.setPen(Qt::NoPen);
+    l.p.setBrush(areaBrush(color));
+    if (farOutside(polygon, l.cut))
+        l.p.drawPolygon(polygon.intersected(QPolygonF(l.cut)));
+    else
+        l.p.drawPolygon(polygon);
+    l.p.restore();
+}
+
+// A faint tint of a rectangle or an ellipse, as above.
+template <class F> void tint(Layer& l, F&& fill) {
+    l.p.save();
+    l.p.setRenderHint(QPainter::Antialiasing, false);
+    l.p.setPen(Qt::NoPen);
+    fill();
+    l.p.restore();
+}
+
+void drawHorizontal(Layer& l, const HorizontalLineDrawing& d) {
+    const double y = l.c.priceToY(d.price);
+    if (!(y >= 0 && y <= l.plot.height()))
+        return;
+    const QColor c = colorOf(d);
+    strokeLine(l.p, QLineF(0, y, l.plot.width(), y), c, d.strokeWidth());
+    const ChartText text(formatPrice(d.price, l.in.digits), Qt::white, 700, 10);
+    const QRectF box(6, y - text.height() / 2 - 2, text.width() + 10, text.height() + 4);
+    l.p.setPen(Qt::NoPen);
+    l.p.setBrush(c);
+    l.p.drawRoundedRect(box, 3, 3);
+    l.p.setBrush(Qt::NoBrush);
+    text.paint(l.p, QPointF(11, box.top() + 2));
+}
+
+void drawVertical(Layer& l, const VerticalLineDrawing& d) {
+    const auto index = candleIndexAtMs(l.in.candles, d.time);
+    if (!index)
+        return;
+    const double x = l.c.candleCenterX(*index);
+    if (!(x >= 0 && x <= l.plot.right()))
+        return;
+    strokeLine(l.p, QLineF(x, 0, x, l.plot.bottom()), colorOf(d), d.strokeWidth());
+}
+
+void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
+    const auto a = anchorPoint(l.in.candles, l.c, d.time1, d.price1);
+    const auto b = anchorPoint(l.in.candles, l.c, d.time2, d.price2);
+    if (!a || !b || !isFinite(*a) || !isFinite(*b))
+        return;
+    const QColor c = colorOf(d);
+    const double w = d.strokeWidth();
+    bool dots = selected;
+
+    switch (d.kind()) {
+    case DrawingKind::trendline:
+        segment(l, *a, *b, c, w, Qt::RoundCap);
+        break;
+    case DrawingKind::rectangle: {
+        QRectF box = QRectF(*a, *b).normalized();
+        if (farOutside(QPolygonF(box), l.cut)) {
+            box = box.intersected(l.cut);
+            if (box.isEmpty())
+                break;
+        }
+        tint(l, [&] { l.p.fillRect(box, areaBrush(withOpacity(c, 0.12))); });
+        strokeRect(l.p, box, c, w);
+        break;
+    }
+    case DrawingKind::ellipse: {
+        const QRectF box = QRectF(*a, *b).normalized();
+        if (!box.intersects(l.cut.adjusted(-w, -w, w, w)) && box.width() > 0 && box.height() > 0)
+            break;
+        QPolygonF outline;
+        if (farOutside(QPolygonF(box), l.cut)) {
+            // Only an anchor priced absurdly far from the view gets here; a sampled outline
+            // keeps the curve flattening bounded.
+            const int n = 2048;
+            outline.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                const double t = 2 * std::numbers::pi * i / n;
+                outline.append(QPointF(box.center().x() + box.width() / 2 * std::cos(t),
+                                       box.center().y() + box.height() / 2 * std::sin(t)));
+            }
+            fillPolygon(l, outline, withOpacity(c, 0.10), false);
+            for (int i = 0; i < n; ++i)
+                segment(l, outline[i], outline[(i + 1) % n], c, w);
+        } else {
+            tint(l, [&] {
+                l.p.setBrush(areaBrush(withOpacity(c, 0.10)));
+                l.p.drawEllipse(box);
+            });
+            strokeEllipse(l.p, box, c, w);
+        }
+        break;
+    }
+    case DrawingKind::arrow: {
+        segment(l, *a, *b, c, w, Qt::RoundCap);
+        const auto head = arrowHead(*a, *b, w);
+        if (head)
+            fillPolygon(l, *head, c);
+        else
+            dots = false;
+        break;
+    }
+    case DrawingKind::ray: {
+        const auto line = rayLine(*a, *b, l.plot.right());
+        if (line) {
+            segment(l, line->p1(), line->p2(), c, w, Qt::RoundCap);
+        } else {
+            // Both anchors on one candle: straight down when the through-point is lower on the
+            // screen, else straight up; no selection dots.
+            const double endY = b->y() > a->y() ? l.plot.bottom() : 0;
+            segment(l, *a, QPointF(a->x(), endY), c, w);
+            dots = false;
+        }
+        break;
+    }
+    case DrawingKind::fibonacci: {
+        segment(l, *a, *b, withOpacity(c, 0.8), w);
+        const double left = std::min(a->x(), b->x());
+        const double labelX = std::max(a->x(), b->x()) + 6;
+        const QColor levelColor = withOpacity(c, 0.5);
+        const QColor labelColor = withOpacity(c, 0.85);
+        for (const double level : kFibLevels) {
+            const double price = d.price1 + (d.price2 - d.price1) * level;
+            const double y = l.c.priceToY(price);
+            if (!(y >= 0 && y <= l.plot.height()))
+                continue;
+            segment(l, QPointF(left, y), QPointF(l.plot.right(), y), levelColor, 0.8);
+            const ChartText label(fibLevelLabel(level, price, l.in.digits), labelColor, 600, 9);
+            label.paint(l.p, QPointF(labelX, y - label.height() / 2));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (dots) {
+        dot(l, *a, c);
+        dot(l, *b, c);
+    }
+}
+
+void drawChannel(Layer& l, const ChannelDrawing& d, bool selected) {
+    const auto a = anchorPoint(l.in.candles, l.c, d.time1, d.price1);
+    const auto b = anchorPoint(l.in.candles, l.c, d.time2, d.price2);
+    const auto c3 = anchorPoint(l.in.candles, l.c, d.time3, d.price3);
+    if (!a || !b || !c3)
+        return;
+    const auto shift = channelShift(*a, *b, *c3);
+    if (!shift)
+        return;
+    const QColor c = colorOf(d);
+    segment(l, *a, *b, c, d.strokeWidth(), Qt::RoundCap);
+    segment(l, *a + *shift, *b + *shift, c, d.strokeWidth(), Qt::RoundCap);
+    fillPolygon(l, QPolygonF({*a, *b, *b + *shift, *a + *shift}), withOpacity(c, 0.07), false);
+    if (selected) {
+        dot(l, *a, c);
+        dot(l, *b, c);
+        dot(l, *c3, c);
+    }
+}
+
+void drawTextLabel(Layer& l, const TextLabelDrawing& d, bool selected) {
+    const auto t = anchorPoint(l.in.candles, l.c, d.time, d.price);
+    if (!t ||
+        !(t->x() >= 0 && t->x() <= l.plot.right() && t->y() >= 0 && t->y() <= l.plot.height()))
+        return;
+    const QColor c = colorOf(d);
+    const ChartText text(d.text, Qt::white, 600, 11);
+    const QRectF box(t->x() + 6, t->y() - (text.height() + 6) / 2, text.width() + 12,
+                     text.height() + 6);
+    l.p.setPen(Qt::NoPen);
+    l.p.setBrush(areaBrush(withOpacity(c, 0.85)));
+    l.p.drawRoundedRect(box, 3, 3);
+    if (selected) {
+        l.p.setPen(strokePen(withOpacity(Qt::white, 0.6), 1.2));
+        l.p.setBrush(Qt::NoBrush);
+        l.p.drawRoundedRect(box, 3, 3);
+    }
+    l.p.setBrush(Qt::NoBrush);
+    text.paint(l.p, QPointF(box.left() + 6, box.top() + 3));
+    if (selected)
+        dot(l, *t, c);
+}
+
+} // namespace
+
+std::optional<int> candleIndexAtMs(const Candles& candles, qint64 epochMs) {
+    if (candles.isEmpty())
+        return std::nullopt;
+    const auto it = std::lower_bound(candles.cbegin(), candles.cend(), epochMs,
+                                     [](const DCandle& c, qint64 t) { return c.time < t; });
+    if (it == candles.cend())
+        return int(candles.size() - 1);
+    return int(it - candles.cbegin());
+}
+
+std::optional<QPointF> anchorPoint(const Candles& candles, const ChartCoords& coords, qint64 time,
+                                   double price) {
+    const auto index = candleIndexAtMs(candles, time);
+    if (!index)
+        return std::nullopt;
+    return QPointF(coords.candleCenterX(*index), coords.priceToY(price));
+}
+
+QString fibLevelLabel(double level, double price, int digits) {
+    const bool whole = level == 0 || level == 1;
+    return QString::number(level * 100, 'f', whole ? 0 : 1) + QStringLiteral("%  ") +
+           formatPrice(price, digits);
+}
+
+std::optional<QLineF> rayLine(QPointF o, QPointF p, double plotRight) {
+    const double dx = p.x() - o.x();
+    if (!(std::abs(dx) >= 1e-9))
+        return std::nullopt;
+    const double slope = (p.y() - o.y()) / dx;
+    const double endX = o.x() <= p.x() ? plotRight : 0;
+    return QLineF(o, QPointF(endX, p.y() + slope * (endX - p.x())));
+}
+
+std::optional<QPointF> channelShift(QPointF a, QPointF b, QPointF c) {
+    const QPointF ab = b - a;
+    const double length = std::hypot(ab.x(), ab.y());
+    if (!(length >= 1e-6) || !std::isfinite(length))
+        return std::nullopt;
+    const QPointF n(-ab.y() / length, ab.x() / length);
+    const QPointF ac = c - a;
+    const double d = ac.x() * n.x() + ac.y() * n.y();
+    return n * d;
+}
+
+std::optional<QPolygonF> arrowHead(QPointF tail, QPointF head, double strokeWidth) {
+    const QPointF v = head - tail;
+    const double length = std::hypot(v.x(), v.y());
+    if (!(length >= 1e-6) || !std::isfinite(length))
+        return std::nullopt;
+    const QPointF u = v / length;
+    const QPointF perp(-u.y(), u.x());
+    const double s = 2 * strokeWidth + 10;
+    const QPointF base = head - u * s;
+    return QPolygonF({head, base + perp * (s / 2), base - perp * (s / 2)});
+}
+
+QRectF textLabelBox(const QString& text, QPointF anchor) {
+    const ChartText t(text, Qt::white, 600, 11);
+    return QRectF(anchor.x() + 6, anchor.y() - (t.height() + 6) / 2, t.width() + 12,
+                  t.height() + 6);
+}
+
+QRectF horizontalLineTagRect(double price, int digits, double y) {
+    const ChartText t(formatPrice(price, digits), Qt::white, 700, 10);
+    return QRectF(6, y - t.height() / 2 - 2, t.width() + 10, t.height() + 4);
+}
+
+void drawDrawings(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+    if (in.drawings.isEmpty() && !in.pendingAnchor)
+        return;
+    const QRectF plot = c.plotRect();
+    if (!(plot.width() > 0) || !(plot.height() > 0))
+        return;
+    p.save();
+    p.setClipRect(plot);
+    Layer l{p, in, c, plot, plot.adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin)};
+
+    for (const DrawingPtr& drawing : in.drawings) {
+        if (!drawing)
+            continue;
+        const bool selected = in.selectedDrawingId && drawing->id() == *in.selectedDrawingId;
+        switch (drawing->kind()) {
+        case DrawingKind::horizontalLine:
+            drawHorizontal(l, static_cast<const HorizontalLineDrawing&>(*drawing));
+            break;
+        case DrawingKind::verticalLine:
+            drawVertical(l, static_cast<const VerticalLineDrawing&>(*drawing));
+            break;
+        case DrawingKind::channel:
+            drawChannel(l, static_cast<const ChannelDrawing&>(*drawing), selected);
+            break;
+        case DrawingKind::textLabel:
+            drawTextLabel(l, static_cast<const TextLabelDrawing&>(*drawing), selected);
+            break;
+        default:
+            drawTwoPoint(l, static_cast<const TwoPointDrawing&>(*drawing), selected);
+            break;
+        }
+    }
+
+    if (in.pendingAnchor && in.crosshairPosition)
+        segment(l, *in.pendingAnchor, *in.crosshairPosition, in.colors().brand, 1.4);
+    p.restore();
+}
+
+} // namespace chart

@@ -1,0 +1,403 @@
+#include "screens/desktop/chart/indicator_painter.h"
+
+#include "screens/desktop/chart/chart_paint_kit.h"
+#include "screens/desktop/chart/desktop_chart_painter.h"
+#include "screens/desktop/chart/price_series_painter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace chart {
+
+using namespace paint;
+
+namespace {
+
+constexpr QRgb kStochDefault = 0xFFFF2D55;
+constexpr QRgb kPlusDiDefault = 0xFF00E676;
+constexpr QRgb kMinusDiDefault = 0xFFFF5252;
+
+struct Window {
+    int start = 0;
+    int end = 0;
+};
+
+// The window of an indicator list: the visible candles, cut to the list's own length.
+Window windowOf(const ChartCoords& c, int candleCount, double width) {
+    if (candleCount <= 0)
+        return {};
+    const qint64 start = std::clamp<qint64>(c.firstIndex, 0, candleCount - 1);
+    const double reach = double(c.firstIndex) + std::ceil(width / c.candleWidth) + 2;
+    const double end =
+        std::isnan(reach) ? double(start) : std::clamp(reach, double(start), double(candleCount));
+    return {int(start), int(end)};
+}
+
+// A line through the existing values of [start, end), each placed at its candle's centre and
+// the y the mapping gives; values that are none or map to no number give no point.
+void polyline(QPainter& p, const IndicatorValues& values, int start, int end, const ChartCoords& c,
+              const std::function<double(double)>& yOf, const QColor& color, double width,
+              double plotHeight) {
+    end = std::min<int>(end, int(values.size()));
+    if (start >= end)
+        return;
+    QPolygonF points;
+    points.reserve(end - start);
+    for (int i = start; i < end; ++i) {
+        const auto& v = values[i];
+        if (!v)
+            continue;
+        const double y = foldY(yOf(*v), plotHeight);
+        if (std::isnan(y))
+            continue;
+        points.append(QPointF(c.candleCenterX(i), y));
+    }
+    if (points.isEmpty())
+        return;
+    if (points.size() == 1) {
+        p.setPen(strokePen(color, width, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPoint(points.first());
+    } else {
+        strokePolyline(p, points, color, width, Qt::RoundCap);
+    }
+}
+
+// An overlay line, its values placed by price.
+void drawIndicatorLine(QPainter& p, const IndicatorValues& values, const QColor& color, int start,
+                       int end, const ChartCoords& c, double strokeWidth = 1.4) {
+    polyline(
+        p, values, start, end, c, [&](double v) { return c.priceToY(v); }, color, strokeWidth,
+        c.plotHeight());
+}
+
+void drawBollingerEnvelope(QPainter& p, const IndicatorSeries& s, int start, int end,
+                           const ChartCoords& c) {
+    const double h = c.plotHeight();
+    QPolygonF area;
+    const int upperEnd = std::min<int>(end, int(s.secondValues.size()));
+    for (int i = start; i < upperEnd; ++i) {
+        if (const auto& v = s.secondValues[i]) {
+            const double y = foldY(c.priceToY(*v), h);
+            if (!std::isnan(y))
+                area.append(QPointF(c.candleCenterX(i), y));
+        }
+    }
+    if (area.isEmpty())
+        return;
+    const int lowerEnd = std::min<int>(end, int(s.thirdValues.size()));
+    for (int i = lowerEnd - 1; i >= start; --i) {
+        if (const auto& v = s.thirdValues[i]) {
+            const double y = foldY(c.priceToY(*v), h);
+            if (!std::isnan(y))
+                area.append(QPointF(c.candleCenterX(i), y));
+        }
+    }
+    // The bands are drawn over the area's edges, so it is filled without edge smoothing, which
+    // costs a fraction of a smoothed fill of this many edges.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(areaBrush(withOpacity(QColor::fromRgba(s.config.color), 0.08)));
+    p.drawPolygon(area);
+    p.restore();
+}
+
+void drawTitle(QPainter& p, const QRectF& panel, const IndicatorSeries& s) {
+    const ChartText title(s.config.displayName(), QColor::fromRgba(s.config.color), 700, 11);
+    title.paint(p, QPointF(panel.left() + 8, panel.top() + 4));
+}
+
+void drawLevel(QPainter& p, const QRectF& panel, double y, double level,
+               const DesktopChartPalette& pal) {
+    drawDashedLine(p, QPointF(0, y), QPointF(panel.right(), y), pal.divider, 0.5, 4, 3);
+    const ChartText label(QString::number(level, 'f', 0), pal.textDim, 500, 9);
+    label.paint(p, QPointF(panel.right() + 6, y - label.height() / 2));
+}
+
+// RSI, stochastic, Williams %R and ADX: a fixed scale with level lines.
+void drawFixedPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
+                   const ChartCoords& c, const DesktopChartPalette& pal) {
+    const PanelScale scale = fixedPanelScale(s.config.kind);
+    const auto yOf = [&](double v) { return scale.yOf(v, panel); };
+
+    QList<double> levels;
+    switch (s.config.kind) {
+    case IndicatorKind::rsi:
+        levels = {30, 70};
+        break;
+    case IndicatorKind::stochastic:
+        levels = {20, 80};
+        break;
+    case IndicatorKind::williamsR:
+        levels = {-20, -80};
+        break;
+    case IndicatorKind::adx:
+        levels = {25};
+        break;
+    default:
+        break;
+    }
+    for (const double level : levels)
+        drawLevel(p, panel, yOf(level), level, pal);
+    drawTitle(p, panel, s);
+
+    const double h = c.plotHeight();
+    const QColor main = QColor::fromRgba(s.config.color);
+    p.save();
+    p.setClipRect(panel);
+    switch (s.config.kind) {
+    case IndicatorKind::stochastic:
+        polyline(p, s.mainValues, w.start, w.end, c, yOf, main, 1.4, h);
+        polyline(p, s.secondValues, w.start, w.end, c, yOf,
+                 QColor::fromRgba(s.config.secondaryColor.value_or(kStochDefault)), 1.2, h);
+        break;
+    case IndicatorKind::adx:
+        polyline(p, s.secondValues, w.start, w.end, c, yOf,
+                 QColor::fromRgba(s.config.secondaryColor.value_or(kPlusDiDefault)), 1.2, h);
+        polyline(p, s.thirdValues, w.start, w.end, c, yOf,
+                 QColor::fromRgba(s.config.tertiaryColor.value_or(kMinusDiDefault)), 1.2, h);
+        polyline(p, s.mainValues, w.start, w.end, c, yOf, main, 1.6, h);
+        break;
+    default:
+        polyline(p, s.mainValues, w.start, w.end, c, yOf, main, 1.4, h);
+        break;
+    }
+    p.restore();
+}
+
+void drawAtrPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
+                 const ChartCoords& c) {
+    const PanelScale scale = atrScale(s.mainValues, w.start, w.end);
+    drawTitle(p, panel, s);
+    p.save();
+    p.setClipRect(panel);
+    polyline(
+        p, s.mainValues, w.start, w.end, c, [&](double v) { return scale.yOf(v, panel); },
+        QColor::fromRgba(s.config.color), 1.4, c.plotHeight());
+    p.restore();
+}
+
+void drawMacdPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
+                  const ChartCoords& c, const DesktopChartPalette& pal) {
+    const PanelScale scale = macdScale(s, w.start, w.end);
+    const auto yOf = [&](double v) { return scale.yOf(v, panel); };
+    const double zero = yOf(0);
+    strokeLine(p, QLineF(0, zero, panel.right(), zero), pal.divider, 0.8);
+
+    p.save();
+    p.setClipRect(panel);
+    const double barWidth = candleBodyWidth(c.candleWidth);
+    QVarLengthArray<QRectF, 512> bars[2];
+    const int histEnd = std::min<int>(w.end, int(s.thirdValues.size()));
+    for (int i = w.start; i < histEnd; ++i) {
+        const auto& v = s.thirdValues[i];
+        if (!v)
+            continue;
+        const double y = yOf(*v);
+        if (std::isnan(y))
+            continue;
+        const double x = c.candleCenterX(i);
+        bars[*v >= 0 ? 0 : 1].append(
+            QRectF(x - barWidth / 2, std::min(y, zero), barWidth, std::abs(y - zero)));
+    }
+    const QColor barColors[2] = {withAlpha(pal.green, 140), withAlpha(pal.red, 140)};
+    for (int k = 0; k < 2; ++k)
+        fillBars(p, bars[k].constData(), int(bars[k].size()), barColors[k]);
+    const double h = c.plotHeight();
+    polyline(p, s.mainValues, w.start, w.end, c, yOf, QColor::fromRgba(s.config.color), 1.4, h);
+    polyline(p, s.secondValues, w.start, w.end, c, yOf,
+             s.config.secondaryColor ? QColor::fromRgba(*s.config.secondaryColor) : pal.text, 1.2,
+             h);
+    p.restore();
+    drawTitle(p, panel, s);
+}
+
+// Each kind's pane; the four of fixed scale share one routine.
+void drawRsiPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
+                 const ChartCoords& c, const DesktopChartPalette& pal) {
+    drawFixedPane(p, panel, s, w, c, pal);
+}
+void drawStochPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
+                   const ChartCoords& c, const DesktopChartPalette& pal) {
+    drawFixedPane(p, panel, s, w, c, pal);
+}
+void drawWilliamsPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
+                      const ChartCoords& c, const DesktopChartPalette& pal) {
+    drawFixedPane(p, panel, s, w, c, pal);
+}
+void drawAdxPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
+                 const ChartCoords& c, const DesktopChartPalette& pal) {
+    drawFixedPane(p, panel, s, w, c, pal);
+}
+
+// The divider above a panel and the panel's background with its axis column.
+void drawPanelDivider(QPainter& p, const QRectF& panel, const DesktopChartPalette& pal) {
+    strokeLine(p, QLineF(0, panel.top() - 2, panel.right() + kPriceAxisWidth, panel.top() - 2),
+               pal.divider, 0.8);
+    p.fillRect(QRectF(panel.left(), panel.top(), panel.width() + kPriceAxisWidth, panel.height()),
+               areaBrush(pal.bg));
+}
+
+// The pane of the series' kind; a series of an overlay kind draws nothing here.
+void drawSinglePanel(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
+                     const ChartCoords& c, const DesktopChartPalette& pal) {
+    switch (s.config.kind) {
+    case IndicatorKind::rsi:
+        drawRsiPane(p, panel, s, w, c, pal);
+        break;
+    case IndicatorKind::macd:
+        drawMacdPane(p, panel, s, w, c, pal);
+        break;
+    case IndicatorKind::stochastic:
+        drawStochPane(p, panel, s, w, c, pal);
+        break;
+    case IndicatorKind::williamsR:
+        drawWilliamsPane(p, panel, s, w, c, pal);
+        break;
+    case IndicatorKind::atr:
+        drawAtrPane(p, panel, s, w, c);
+        break;
+    case IndicatorKind::adx:
+        drawAdxPane(p, panel, s, w, c, pal);
+        break;
+    case IndicatorKind::sma:
+    case IndicatorKind::ema:
+    case IndicatorKind::bb:
+        break;
+    }
+}
+
+} // namespace
+
+double PanelScale::yOf(double value, const QRectF& panel) const {
+    double v = value;
+    if (clamped)
+        v = std::clamp(v, std::min(top, bottom), std::max(top, bottom));
+    return panel.top() + (top - v) / (top - bottom) * panel.height();
+}
+
+QRectF indicatorPanelRect(const ChartCoords& c, int index) {
+    const QRectF plot = c.plotRect();
+    return QRectF(0, plot.bottom() + kPanelGap + (kPanelHeight + kPanelGap) * index, plot.width(),
+                  kPanelHeight);
+}
+
+PanelScale atrScale(const IndicatorValues& values, int start, int end) {
+    double low = 0, high = 0;
+    bool any = false;
+    end = std::min<int>(end, int(values.size()));
+    for (int i = std::max(start, 0); i < end; ++i) {
+        const auto& v = values[i];
+        if (!v || !std::isfinite(*v))
+            continue;
+        low = any ? std::min(low, *v) : *v;
+        high = any ? std::max(high, *v) : *v;
+        any = true;
+    }
+    if (!any) {
+        low = 0;
+        high = 1;
+    } else if (high - low < 1e-12) {
+        // A flat window: centre the scale on the value, so the line lies in the middle of the
+        // panel whatever its size, instead of on a 0 .. 1 scale it may lie far outside of.
+        const double mid = (low + high) / 2;
+        const double half = mid != 0 ? std::abs(mid) * 0.5 : 0.5;
+        low = mid - half;
+        high = mid + half;
+    }
+    const double pad = (high - low) * 0.1;
+    return PanelScale{high + pad, low - pad, false};
+}
+
+PanelScale macdScale(const IndicatorSeries& s, int start, int end) {
+    double low = 0, high = 0;
+    bool any = false;
+    for (const IndicatorValues* list : {&s.mainValues, &s.secondValues, &s.thirdValues}) {
+        const int listEnd = std::min<int>(end, int(list->size()));
+        for (int i = std::max(start, 0); i < listEnd; ++i) {
+            const auto& v = (*list)[i];
+            if (!v || !std::isfinite(*v))
+                continue;
+            low = any ? std::min(low, *v) : *v;
+            high = any ? std::max(high, *v) : *v;
+            any = true;
+        }
+    }
+    double m = 1;
+    if (any && low != high)
+        m = std::max(std::abs(low), std::abs(high));
+    else if (any && low != 0)
+        // A flat window of one value: scale to its magnitude so it stays inside the panel.
+        m = std::abs(low);
+    if (!std::isfinite(m * 1.16) || !(m > 0))
+        m = 1;
+    return PanelScale{m * 1.16, -m * 1.16, true};
+}
+
+PanelScale fixedPanelScale(IndicatorKind kind) {
+    if (kind == IndicatorKind::williamsR)
+        return PanelScale{0, -100, true};
+    return PanelScale{100, 0, true};
+}
+
+void drawIndicators(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+    const QRectF plot = c.plotRect();
+    if (in.overlaySeries.isEmpty() || in.candles.isEmpty() || !(plot.width() > 0) ||
+        !(plot.height() > 0))
+        return;
+    p.save();
+    p.setClipRect(plot);
+    const ChartCoords::Window w = c.visibleWindow(int(in.candles.size()));
+    for (const IndicatorSeries& s : in.overlaySeries) {
+        const QColor color = QColor::fromRgba(s.config.color);
+        switch (s.config.kind) {
+        case IndicatorKind::bb: {
+            drawBollingerEnvelope(p, s, w.start, w.end, c);
+            const QColor band = withOpacity(color, 0.7);
+            drawIndicatorLine(p, s.secondValues, band, w.start, w.end, c);
+            drawIndicatorLine(p, s.thirdValues, band, w.start, w.end, c);
+            drawIndicatorLine(p, s.mainValues, color, w.start, w.end, c, 1.0);
+            break;
+        }
+        case IndicatorKind::sma:
+        case IndicatorKind::ema:
+            drawIndicatorLine(p, s.mainValues, color, w.start, w.end, c);
+            break;
+        default:
+            break;
+        }
+    }
+    p.restore();
+}
+
+void drawIndicatorBadges(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+    const QRectF plot = c.plotRect();
+    if (in.overlaySeries.isEmpty() || !(plot.width() > 0) || !(plot.height() > 0))
+        return;
+    double y = 8;
+    for (const IndicatorSeries& s : in.overlaySeries) {
+        const ChartText badge(s.config.displayName(), QColor::fromRgba(s.config.color), 700, 11);
+        badge.paint(p, QPointF(plot.left() + 10, y));
+        y += badge.height() + 2;
+    }
+}
+
+void drawPanelIndicators(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+    if (in.panelSeries.isEmpty())
+        return;
+    const DesktopChartPalette& pal = in.colors();
+    const int n = int(in.candles.size());
+    for (int i = 0; i < int(in.panelSeries.size()); ++i) {
+        const QRectF panel = indicatorPanelRect(c, i);
+        drawPanelDivider(p, panel, pal);
+        if (n > 0 && panel.width() > 0)
+            drawSinglePanel(p, panel, in.panelSeries[i], windowOf(c, n, panel.width()), c, pal);
+    }
+}
+
+} // namespace chart

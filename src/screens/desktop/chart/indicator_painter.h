@@ -1,0 +1,49 @@
+#pragma once
+
+// The indicator layers of the desktop chart: overlay lines (SMA, EMA, Bollinger bands) over the
+// price series, their name badges in the plot's top-left corner, and one panel per oscillator
+// below the price plot (RSI, MACD, stochastic, Williams %R, ATR, ADX).
+
+#include "screens/desktop/chart/chart_coords.h"
+#include "screens/desktop/chart/indicators.h"
+
+#include <QRectF>
+
+#include <functional>
+
+class QPainter;
+
+namespace chart {
+
+struct ChartPaintInputs;
+
+// Panel i (from 0) of the panel series: from x 0 to the plot's right edge, 110 px high, its top
+// 4 px below the previous panel (the first 4 px below the plot).
+QRectF indicatorPanelRect(const ChartCoords& coords, int index);
+
+// The value range a panel maps to its height, top value first; a value v lies at
+// panel top + (top - v) / (top - bottom) * panel height.
+struct PanelScale {
+    double top = 1;
+    double bottom = 0;
+    bool clamped = true; // values are first clamped to the range
+    double yOf(double value, const QRectF& panel) const;
+};
+
+// The ATR scale of the visible values [start, end): their range padded by 10 % at each end. A
+// window whose values are all equal is centred on that value; one without values runs 0 .. 1.
+PanelScale atrScale(const IndicatorValues& values, int start, int end);
+
+// The MACD scale of the visible MACD, signal and histogram values: symmetric about 0, from the
+// largest magnitude widened by 16 %. A window whose values are all one non-zero value scales to
+// that value's magnitude; one whose values are all 0, or without values, runs -1.16 .. 1.16.
+PanelScale macdScale(const IndicatorSeries& series, int start, int end);
+
+// The fixed scale of a panel kind (RSI, stochastic, ADX 100 .. 0; Williams %R 0 .. -100).
+PanelScale fixedPanelScale(IndicatorKind kind);
+
+void drawIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+void drawIndicatorBadges(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+void drawPanelIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+
+} // namespace chart

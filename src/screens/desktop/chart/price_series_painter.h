@@ -1,0 +1,33 @@
+#pragma once
+
+// The price layer of the desktop chart: candles, a close line, a filled close area, or
+// Heikin-Ashi candles derived from the candles at paint time, inside the price plot.
+
+#include "screens/desktop/chart/candle.h"
+#include "screens/desktop/chart/chart_coords.h"
+#include "screens/desktop/chart/chart_settings.h"
+
+class QPainter;
+
+namespace chart {
+
+struct ChartPaintInputs;
+
+// Body width of a candle: 0.7 of the slot, never below 1 px nor above 100 px.
+double candleBodyWidth(double candleWidth);
+
+// The Heikin-Ashi list of the candles (same length and times); the source is not changed.
+Candles heikinAshi(const Candles& candles);
+
+// The layer's entry point: the visible window in the style of `in.chartType`.
+void drawCandles(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+
+// Wicks and bodies of candles [start, end) of the list.
+void paintCandleBodies(QPainter& painter, const Candles& candles, int start, int end,
+                       const ChartCoords& coords, const DesktopChartPalette& palette);
+
+// The close line over candles [start, end), with the area below it when `fill` is set.
+void paintCloseLine(QPainter& painter, const Candles& candles, int start, int end, bool fill,
+                    const ChartCoords& coords, const DesktopChartPalette& palette);
+
+} // namespace chart

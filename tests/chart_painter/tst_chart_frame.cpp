@@ -1,0 +1,417 @@
+// The frame layers of the desktop chart painter (background, grid, scales, live price lines,
+// crosshair and tooltip), its repaint test, the frame cache and frames of absurd prices.
+
+#include "screens/desktop/chart/chart_frame_cache.h"
+#include "screens/desktop/chart/chart_paint_kit.h"
+#include "screens/desktop/chart/desktop_chart_painter.h"
+#include "support/chart_fixture.h"
+
+#include <QPainter>
+#include <QtTest>
+
+#include <limits>
+
+using namespace chart;
+using testing::near;
+using testing::over;
+
+namespace {
+
+const QColor kBlack(0xFF000000u), kBlue(0xFF0000FFu), kWhite(0xFFFFFFFFu);
+const QColor kGridColor = over(QColor(0, 0, 255, 89), kBlack);
+const QColor kTagFill = over(QColor(255, 255, 255, 217), kBlack);
+
+// Eight low candles (1.05, y 190), out of the way of the layers under test.
+Candles lowCandles() {
+    QList<std::array<double, 4>> ohlc;
+    for (int i = 0; i < 8; ++i)
+        ohlc.append({1.05, 1.05, 1.05, 1.05});
+    return testing::probeCandles(ohlc);
+}
+
+ChartPaintInputs frame() {
+    ChartPaintInputs in = testing::probeInputs(lowCandles());
+    in.lastClose = 1.5;
+    return in;
+}
+
+QImage paintDirect(const DesktopChartPainter& painter, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    painter.paint(p, QSizeF(size));
+    return image;
+}
+
+QImage paintCached(ChartFrameCache& cache, const DesktopChartPainter& painter, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    cache.paint(p, painter, QSizeF(size));
+    return image;
+}
+
+} // namespace
+
+class TestChartFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void backgroundFillsTheCanvas() {
+        const testing::Probe p = testing::renderProbe(frame());
+        QVERIFY(near(p.at(300, 20), kBlack));
+        QVERIFY(near(p.at(470, 224), kBlack));
+        QCOMPARE(p.image.pixelColor(0, 0).alpha(), 255);
+    }
+
+    void gridFollowsTheTicksWhenOn() {
+        ChartPaintInputs in = frame();
+        in.gridOn = true;
+        const testing::Probe p = testing::renderProbe(in);
+        // Ticks 1.0 .. 2.0 by 0.2 (y 200, 160 ...); time ticks every 5th candle (x 10, 110).
+        QVERIFY(near(p.at(300, 160), kGridColor));
+        QVERIFY(near(p.at(300, 120), kGridColor));
+        QVERIFY(near(p.at(300, 140), kBlack));
+        QVERIFY(near(p.at(110, 30), kGridColor));
+        QVERIFY(near(p.at(60, 30), kBlack));
+        in.gridOn = false;
+        QVERIFY(near(testing::renderProbe(in).at(300, 160), kBlack));
+    }
+
+    void priceScaleMarksAndLabelsTheTicks() {
+        const testing::Probe p = testing::renderProbe(frame());
+        QVERIFY(near(p.at(402, 160), kBlue)); // tick mark 400 .. 405
+        QVERIFY(near(p.at(407, 160), kBlack));
+        QVERIFY(p.contains(QRectF(409, 154, 50, 12), kWhite));      // "1.20000"
+        QVERIFY(!p.contains(QRectF(409, 134, 50, 12), kWhite, 60)); // no tick at 1.3
+        QVERIFY(near(p.at(400, 60), kBlue));                        // the axis line
+    }
+
+    void timeScaleMarksTheTicksUnderThePlot() {
+        const testing::Probe p = testing::renderProbe(frame());
+        QVERIFY(near(p.at(60, 200), kBlue));   // the band's top line
+        QVERIFY(near(p.at(10, 202.5), kBlue)); // tick mark at candle 0
+        QVERIFY(near(p.at(60, 202.5), kBlack));
+        QVERIFY(p.contains(QRectF(0, 207, 30, 13), kWhite));  // its date label
+        QVERIFY(p.contains(QRectF(95, 207, 30, 13), kWhite)); // candle 5's time
+        QVERIFY(near(p.at(470, 212), kBlack));
+    }
+
+    void livePriceLinesAndTags() {
+        ChartPaintInputs in = frame();
+        in.bidAskLine = true;
+        in.livePrice = 0; // no live bid: the line sits at the last close, 1.5
+        in.ask = 1.75;
+        const testing::Probe p = testing::renderProbe(in);
+        const QColor bid(0xFF00E676u), ask(0xFFFFB74Du);
+        QVERIFY(near(p.at(1, 100), over(QColor(0, 230, 118, 140), kBlack))); // 4 px dashes
+        QVERIFY(near(p.at(5, 100), kBlack));                                 // 4 px gaps
+        QVERIFY(near(p.at(403, 100), bid));                                  // the tag
+        QVERIFY(p.contains(QRectF(407, 94, 50, 12), kWhite));
+        QVERIFY(near(p.at(1, 50), over(QColor(255, 183, 77, 140), kBlack)));
+        QVERIFY(near(p.at(403, 50), ask));
+
+        in.ask = std::nullopt;
+        QVERIFY(near(testing::renderProbe(in).at(403, 50), kBlack));
+        in.bidAskLine = false;
+        QVERIFY(near(testing::renderProbe(in).at(403, 100), kBlack));
+    }
+
+    void crosshairFollowsThePointerAndTheHoveredCandle() {
+        ChartPaintInputs in = frame();
+        in.crosshair = true;
+        in.crosshairPosition = QPointF(57, 101.5);
+        in.hoverIndex = 2; // centred at 50
+        const testing::Probe p = testing::renderProbe(in);
+        const QColor line = over(QColor(255, 255, 255, 115), kBlack);
+        QVERIFY(near(p.at(50, 1), line, 16)); // vertical dashes at the candle's centre
+        QVERIFY(near(p.at(50, 5), kBlack));   // 4 px dashes, 3 px gaps
+        QVERIFY(near(p.at(57, 1), kBlack));
+        QVERIFY(near(p.at(1, 101.5), line, 16)); // horizontal at the pointer's y
+        QVERIFY(near(p.at(5, 101.5), kBlack));
+
+        // The price tag on the axis, in the text colour with the figures in the background's.
+        const double h = paint::ChartText("1.49250", kBlack, 700, 11).height();
+        const QRectF tag = paint::axisTagRect(400, 101.5, h);
+        QVERIFY(near(p.at(402, 101.5), kTagFill));
+        QVERIFY(p.contains(tag.adjusted(6, 3, -6, -3), kBlack));
+
+        // The time tag hangs below the plot, centred on the candle.
+        const QString time = DesktopChartPainter::crosshairTimeText(in.candles[2].time);
+        const double w = paint::ChartText(time, kBlack, 700, 11).width() + 14;
+        QVERIFY(near(p.at(50 - w / 2 + 2, 204), kTagFill));
+        QVERIFY(near(p.at(50 - w / 2 - 2, 204), kBlack));
+
+        // The OHLC tooltip box in the top-left corner.
+        QVERIFY(near(p.at(20, 7), over(QColor(0x30, 0x30, 0x30, 235), kBlack), 3));
+    }
+
+    void crosshairWithoutAHoveredCandle() {
+        ChartPaintInputs in = frame();
+        in.crosshair = true;
+        in.crosshairPosition = QPointF(57, 101.5);
+        const testing::Probe p = testing::renderProbe(in);
+        QVERIFY(near(p.at(57, 1), over(QColor(255, 255, 255, 115), kBlack), 16));
+        QVERIFY(near(p.at(20, 7), kBlack));   // no tooltip
+        QVERIFY(near(p.at(57, 204), kBlack)); // no time tag
+    }
+
+    void crosshairReachesThePlotEdgesOnly_data() {
+        QTest::addColumn<QPointF>("pointer");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("on the right edge") << QPointF(400, 100.5) << true;
+        QTest::newRow("on the bottom edge") << QPointF(200, 200) << true;
+        QTest::newRow("a pixel right of the plot") << QPointF(401, 100.5) << false;
+        QTest::newRow("a pixel below the plot") << QPointF(200, 201) << false;
+    }
+    void crosshairReachesThePlotEdgesOnly() {
+        QFETCH(QPointF, pointer);
+        QFETCH(bool, drawn);
+        ChartPaintInputs in = frame();
+        in.crosshair = true;
+        in.crosshairPosition = pointer;
+        const testing::Probe p = testing::renderProbe(in);
+        const double y = std::min(pointer.y(), 200.0) - 1; // inside the tag, right of its text
+        QCOMPARE(near(p.at(468, y), kTagFill, 20), drawn);
+        // And nothing at all with the setting off.
+        in.crosshair = false;
+        QVERIFY(!near(testing::renderProbe(in).at(468, y), kTagFill, 20));
+    }
+
+    void tooltipChangeFigure_data() {
+        QTest::addColumn<double>("open");
+        QTest::addColumn<double>("close");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a rise") << 1.1 << 1.1025 << "+0.00250 (+0.23%)";
+        QTest::newRow("a fall") << 1.1025 << 1.1 << "-0.00250 (-0.23%)";
+        QTest::newRow("unchanged") << 1.1 << 1.1 << "+0.00000 (+0.00%)";
+        QTest::newRow("an open of 0 gives plus zero percent") << 0.0 << 1.1 << "+1.10000 (+0.00%)";
+    }
+    void tooltipChangeFigure() {
+        QFETCH(double, open);
+        QFETCH(double, close);
+        QFETCH(QString, text);
+        QCOMPARE(DesktopChartPainter::changeText(DCandle{0, open, close, open, close}, 5), text);
+    }
+
+    void repaintTest_data() {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("repaints");
+        QTest::newRow("nothing changed") << 0 << false;
+        QTest::newRow("timeframe length alone") << 1 << true;
+        QTest::newRow("a trade line's price") << 2 << true;
+        QTest::newRow("a trade line's id") << 3 << false;
+        QTest::newRow("a ghost handle alone") << 4 << false;
+        QTest::newRow("an alert's direction") << 5 << true;
+        QTest::newRow("an equal overlay list built anew") << 6 << true;
+        QTest::newRow("the pointer") << 7 << true;
+        QTest::newRow("another palette object with equal colours") << 8 << true;
+        QTest::newRow("the hovered candle") << 9 << true;
+        QTest::newRow("the selected drawing") << 10 << true;
+        QTest::newRow("the ask") << 11 << true;
+        QTest::newRow("the candle list itself") << 12 << true;
+        QTest::newRow("the same lists handed on") << 13 << false;
+    }
+    void repaintTest() {
+        QFETCH(int, change);
+        QFETCH(bool, repaints);
+        ChartPaintInputs base = frame();
+        base.tradeLines = {TradeLine{1.5, TradeLineKind::tp, "TP", "t-1", false}};
+        base.alertLines = {AlertLine{3, 1.4, "ABOVE"}};
+        base.overlaySeries = {IndicatorSeries{}};
+        ChartPaintInputs next = base;
+        switch (change) {
+        case 1:
+            next.tfSeconds = 300;
+            break;
+        case 2:
+            next.tradeLines[0].price = 1.6;
+            break;
+        case 3:
+            next.tradeLines[0].tradeId = QStringLiteral("t-9");
+            break;
+        case 4:
+            next.ghostHandles = {GhostHandle{"t-1", GhostKind::sl, 1.5, false}};
+            break;
+        case 5:
+            next.alertLines[0].direction = QStringLiteral("BELOW");
+            break;
+        case 6:
+            next.overlaySeries = QList<IndicatorSeries>{IndicatorSeries{}};
+            break;
+        case 7:
+            next.crosshairPosition = QPointF(3, 4);
+            break;
+        case 8:
+            next.palette = std::make_shared<DesktopChartPalette>(*base.palette);
+            break;
+        case 9:
+            next.hoverIndex = 1;
+            break;
+        case 10:
+            next.selectedDrawingId = QStringLiteral("d");
+            break;
+        case 11:
+            next.ask = 1.7;
+            break;
+        case 12:
+            next.candles = lowCandles();
+            break;
+        case 13:
+            next.candles = base.candles;
+            next.drawings = base.drawings;
+            break;
+        default:
+            break;
+        }
+        QCOMPARE(DesktopChartPainter(next).shouldRepaint(DesktopChartPainter(base)), repaints);
+    }
+
+    void frameCacheRepaintsOnlyTheCrosshairWhileThePointerMoves() {
+        const QSize size(640, 400);
+        ChartPaintInputs in = testing::sampleChartInputs(true, size);
+        ChartFrameCache cache;
+        paintCached(cache, DesktopChartPainter(in), size);
+        QVERIFY(!cache.lastPaintWasCached());
+
+        in.crosshairPosition = QPointF(200, 120);
+        in.hoverIndex = in.coords.firstIndex + 20;
+        const DesktopChartPainter moved(in);
+        const QImage cached = paintCached(cache, moved, size);
+        QVERIFY(cache.lastPaintWasCached());
+        QCOMPARE(cached, paintDirect(moved, size));
+
+        // Lists rebuilt with equal contents still match the kept image.
+        ChartPaintInputs rebuilt = in;
+        rebuilt.overlaySeries =
+            QList<IndicatorSeries>(in.overlaySeries.cbegin(), in.overlaySeries.cend());
+        rebuilt.candles = Candles(in.candles.cbegin(), in.candles.cend());
+        paintCached(cache, DesktopChartPainter(rebuilt), size);
+        QVERIFY(cache.lastPaintWasCached());
+    }
+
+    void frameCacheRepaintsWhatLiesBelowTheCrosshair_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("a ghost handle") << 0;
+        QTest::newRow("the live price") << 1;
+        QTest::newRow("a selection") << 2;
+        QTest::newRow("the canvas size") << 3;
+    }
+    void frameCacheRepaintsWhatLiesBelowTheCrosshair() {
+        QFETCH(int, change);
+        QSize size(640, 400);
+        ChartPaintInputs in = testing::sampleChartInputs(false, size);
+        ChartFrameCache cache;
+        paintCached(cache, DesktopChartPainter(in), size);
+        switch (change) {
+        case 0:
+            in.ghostHandles.clear();
+            break;
+        case 1:
+            in.livePrice += 0.0001;
+            break;
+        case 2:
+            in.selectedTradeId.reset();
+            break;
+        case 3:
+            size = QSize(600, 400);
+            break;
+        }
+        const DesktopChartPainter next(in);
+        const QImage cached = paintCached(cache, next, size);
+        QVERIFY(!cache.lastPaintWasCached());
+        QCOMPARE(cached, paintDirect(next, size));
+    }
+
+    void rubberBandBypassesTheCache() {
+        const QSize size(640, 400);
+        ChartPaintInputs in = testing::sampleChartInputs(true, size);
+        in.pendingAnchor = QPointF(100, 100);
+        ChartFrameCache cache;
+        paintCached(cache, DesktopChartPainter(in), size);
+        in.crosshairPosition = QPointF(300, 200);
+        const DesktopChartPainter moved(in);
+        const QImage image = paintCached(cache, moved, size);
+        QVERIFY(!cache.lastPaintWasCached());
+        QCOMPARE(image, paintDirect(moved, size));
+    }
+
+    // Frames of absurd prices finish and keep their background; the sanitisers watch for
+    // overflowing conversions on the way.
+    void absurdPricesStillPaint_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("flat at 1e16, equal range ends") << 0;
+        QTest::newRow("1e16 with a range of 4") << 1;
+        QTest::newRow("a range of 0 to 1e308") << 2;
+        QTest::newRow("infinite and missing prices") << 3;
+        QTest::newRow("drawings and lines far outside the view") << 4;
+        QTest::newRow("drawings of absurd stroke widths") << 5;
+    }
+    void absurdPricesStillPaint() {
+        QFETCH(int, kind);
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        ChartPaintInputs in = testing::sampleChartInputs(true, QSize(640, 400));
+        in.crosshairPosition = QPointF(100, 100);
+        in.hoverIndex = in.coords.firstIndex + 3;
+        switch (kind) {
+        case 0:
+            for (DCandle& c : in.candles)
+                c = DCandle{c.time, 1e16, 1e16, 1e16, 1e16};
+            in.coords.minPrice = in.coords.maxPrice = 1e16;
+            break;
+        case 1:
+            for (DCandle& c : in.candles)
+                c = DCandle{c.time, 1e16, 1e16 + 2, 1e16 - 2, 1e16};
+            in.coords.minPrice = 1e16 - 2;
+            in.coords.maxPrice = 1e16 + 2;
+            break;
+        case 2:
+            in.candles.last().high = 1e308;
+            in.coords.minPrice = 0;
+            in.coords.maxPrice = 1e308;
+            in.livePrice = 1e308;
+            break;
+        case 3:
+            in.candles[in.coords.firstIndex + 2].high = inf;
+            in.candles[in.coords.firstIndex + 3].low = -inf;
+            in.candles[in.coords.firstIndex + 4].close = nan;
+            in.overlaySeries[0].mainValues[in.coords.firstIndex + 5] = inf;
+            in.panelSeries[0].mainValues[in.coords.firstIndex + 6] = nan;
+            in.ask = inf;
+            break;
+        case 4: {
+            const DrawingStyle s{QStringLiteral("far"), 0xFFFFD54F, 1.4, false};
+            const qint64 t0 = in.candles[in.coords.firstIndex].time;
+            const qint64 t1 = in.candles.last().time;
+            in.drawings = {std::make_shared<TrendlineDrawing>(s, t0, 1.08, t1, 1e300),
+                           std::make_shared<RectangleDrawing>(s, t0, -1e300, t1, 1e300),
+                           std::make_shared<EllipseDrawing>(s, t0, -1e200, t1, 1e200),
+                           std::make_shared<ChannelDrawing>(s, t0, 1.08, t1, 1e250, t0, -1e250),
+                           std::make_shared<RayDrawing>(s, t0, 1e300, t1, -1e300),
+                           std::make_shared<FibonacciDrawing>(s, t0, -1e300, t1, 1e300)};
+            in.tradeLines.append(TradeLine{1e300, TradeLineKind::tp, "TP", "x", false});
+            in.alertLines.append(AlertLine{1, -1e300, "BELOW"});
+            in.ghostHandles.append(GhostHandle{"x", GhostKind::sl, inf, true});
+            break;
+        }
+        case 5: {
+            const qint64 t0 = in.candles[in.coords.firstIndex].time;
+            const qint64 t1 = in.candles.last().time;
+            for (const double w : {1e9, inf, nan, -3.0, 0.0, 30.0}) {
+                const DrawingStyle s{QStringLiteral("w"), 0xFFFFD54F, w, false};
+                in.drawings.append(std::make_shared<TrendlineDrawing>(s, t0, 1.08, t1, 1.09));
+                in.drawings.append(std::make_shared<EllipseDrawing>(s, t0, 1.08, t1, 1.09));
+                in.drawings.append(std::make_shared<RectangleDrawing>(s, t0, 1.08, t1, 1.09));
+                in.drawings.append(std::make_shared<HorizontalLineDrawing>(s, 1.085));
+                in.drawings.append(std::make_shared<VerticalLineDrawing>(s, t1));
+            }
+            break;
+        }
+        }
+        const QImage image = paintDirect(DesktopChartPainter(in), QSize(640, 400));
+        QCOMPARE(image.pixelColor(636, 396), in.colors().bg);
+    }
+};
+
+QTEST_MAIN(TestChartFrame)
+#include "tst_chart_frame.moc"
