@@ -1,0 +1,258 @@
+#pragma once
+
+// The dialog kit of the desktop chart window: an overlay that dims the application window and
+// holds one rounded panel (the menus at the top right, the editors centred), and the small
+// painted controls the menus and dialogs share — a wrapping layout, a switch, text buttons, an
+// outlined text field and the line icons. Every control paints with the theme in force and
+// repaints when the theme changes.
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QLayout>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QPainter;
+class QScrollArea;
+class QVariantAnimation;
+
+struct AppColors;
+
+namespace chart {
+
+// Black barrier behind the chart's menus and settings panel, and the darker dim behind its
+// editors (indicator settings, colour picker).
+inline constexpr double kMenuBarrierOpacity = 0.3;
+inline constexpr double kEditorBarrierOpacity = 0.54;
+
+// A dialog surface over the application window of the widget that opened it. A click on the
+// barrier or Escape closes it without a change. Several may be stacked (an editor over a menu);
+// the newest is on top and takes the keys.
+class ChartOverlay : public QWidget {
+    Q_OBJECT
+public:
+    enum class Placement {
+        topRight, // 110 px below the window's top, 24 px from its right edge
+        centred,
+    };
+    struct Options {
+        Placement placement = Placement::centred;
+        int maxWidth = 400;
+        double barrierOpacity = kMenuBarrierOpacity;
+    };
+
+    // Shows `content` in the panel over `context`'s window. The overlay closes by itself when
+    // `context` is destroyed; callers' callbacks must then not run (see contextAlive()).
+    ChartOverlay(QWidget* context, QWidget* content, Options options);
+    ~ChartOverlay() override;
+
+    QWidget* content() const { return content_; }
+    // The panel's rectangle in the overlay's (and the window's) coordinates.
+    QRect panelRect() const;
+
+    // Closes: hides, emits closed() once and deletes the overlay later. Repeated calls do nothing.
+    void dismiss();
+    bool isDismissed() const { return dismissed_; }
+    // False once the widget that opened the overlay has gone.
+    bool contextAlive() const { return !contextGone_ && !context_.isNull(); }
+
+    // The overlay holding `widget`, if any.
+    static ChartOverlay* of(const QWidget* widget);
+
+signals:
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void relayout();
+
+    QPointer<QWidget> context_;
+    QPointer<QWidget> previousFocus_;
+    QWidget* host_;
+    QWidget* panel_;
+    QScrollArea* scroller_;
+    QWidget* content_;
+    Options options_;
+    bool pressedOutside_ = false;
+    bool dismissed_ = false;
+    bool contextGone_ = false;
+};
+
+// Lays its items out left to right and wraps them onto new lines, like words.
+class WrapLayout : public QLayout {
+public:
+    WrapLayout(int hSpacing, int vSpacing, QWidget* parent = nullptr);
+    ~WrapLayout() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int doLayout(const QRect& rect, bool apply) const;
+    QList<QLayoutItem*> items_;
+    int hSpacing_;
+    int vSpacing_;
+};
+
+// A pill switch: filled in the accent colour with a white knob at the right when on; an outline
+// with the knob at the left when off. The knob slides over 120 ms. It does not take clicks: the
+// row around it does.
+class ChartSwitch : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChartSwitch(QSize size, QWidget* parent = nullptr);
+    bool isOn() const { return on_; }
+    // Moves the knob to the new position (animated when the switch is visible).
+    void setOn(bool on);
+    QSize sizeHint() const override { return size_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QSize size_;
+    bool on_ = false;
+    double position_ = 0; // 0 at the left, 1 at the right
+    QVariantAnimation* animation_;
+};
+
+// A flat button with a text: a faint fill of its colour while hovered.
+class ChartTextButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Style { text, filled };
+    using ColorOf = std::function<QColor(const AppColors&)>;
+    ChartTextButton(const QString& text, ColorOf color, QWidget* parent = nullptr);
+
+    void setStyle(Style style);
+    void setBold(bool bold);
+    // Smaller text and padding, at least 28 px high.
+    void setCompact(bool compact);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QFont buttonFont() const;
+    ColorOf color_;
+    Style style_ = Style::text;
+    bool bold_ = false;
+    bool compact_ = false;
+    bool hovered_ = false;
+};
+
+// A one-line text field in an outlined box with corner radius 4; the outline turns to the
+// accent colour while the field has the focus.
+class ChartTextField : public QWidget {
+    Q_OBJECT
+public:
+    ChartTextField(const QString& text, int fontPx, QWidget* parent = nullptr);
+    QLineEdit* edit() const { return edit_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refreshColors();
+    QLineEdit* edit_;
+};
+
+// A square of one colour to click; the selected one carries a heavier ring.
+class ChartSwatch : public QAbstractButton {
+    Q_OBJECT
+public:
+    using ColorOf = std::function<QColor(const AppColors&)>;
+    struct Look {
+        int size = 22;
+        double radius = 4;
+        ColorOf selectedRing;
+        double selectedWidth = 2;
+        ColorOf ring;
+        double ringWidth = 0.8;
+    };
+    ChartSwatch(QRgb color, Look look, QWidget* parent = nullptr);
+
+    QRgb color() const { return color_; }
+    bool isSelected() const { return selected_; }
+    void setSelected(bool selected);
+    QSize sizeHint() const override { return {look_.size, look_.size}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRgb color_;
+    Look look_;
+    bool selected_ = false;
+};
+
+// The line icons of the chart window, drawn on a 24-unit grid.
+enum class ChartGlyph {
+    pencil,
+    pencilFilled,
+    cursorArrow,
+    horizontalRule,
+    verticalDoubleArrow,
+    risingPolyline,
+    squareOutline,
+    linearScale,
+    diagonalArrow,
+    rightArrow,
+    circleOutline,
+    swapVertical,
+    textFields,
+    trash,
+    check,
+    candlestick,
+    areaChart,
+    barChart,
+    trendingUp,
+    sliders,
+    gear,
+};
+
+void paintChartGlyph(QPainter& painter, const QRectF& box, ChartGlyph glyph, const QColor& color);
+
+// A widget showing one glyph in a theme colour.
+class ChartGlyphView : public QWidget {
+public:
+    using ColorOf = std::function<QColor(const AppColors&)>;
+    ChartGlyphView(ChartGlyph glyph, int size, ColorOf color, QWidget* parent = nullptr);
+    void setGlyph(ChartGlyph glyph);
+    void setColor(ColorOf color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ChartGlyph glyph_;
+    ColorOf color_;
+};
+
+// The header of a menu or dialog: an icon in the accent colour, 8 px, and a bold title.
+QWidget* chartDialogHeader(ChartGlyph glyph, int iconPx, const QString& title, int titlePx,
+                           QWidget* parent);
+
+} // namespace chart
