@@ -5,9 +5,12 @@
 #include "app/app_theme.h"
 #include "app/main_screen.h"
 #include "app/splash_screen.h"
+#include "app/translations.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
+#include "screens/auth/forgot_password_screen.h"
 #include "screens/auth/login_screen.h"
+#include "screens/auth/register_screen.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/desktop/desktop_login_screen.h"
 #include "screens/history/history_screen.h"
@@ -38,6 +41,18 @@ const std::vector<Screen>& screens() {
         {"splash", both, [] { return new SplashScreen; }},
         {"desktop_login", desktop, [] { return new DesktopLoginScreen; }},
         {"login", phone, [] { return new LoginScreen; }},
+        {"register", phone, [] { return new RegisterScreen; }},
+        {"forgot_password", phone, [] { return new ForgotPasswordScreen; }},
+        {"forgot_password_ar", phone,
+         [] {
+             // Arabic and mirrored, as the application root shows it; English again afterwards.
+             i18n::setLanguage(QStringLiteral("ar"));
+             auto* page = new ForgotPasswordScreen;
+             page->setLayoutDirection(Qt::RightToLeft);
+             QObject::connect(page, &QObject::destroyed,
+                              [] { i18n::setLanguage(QStringLiteral("en")); });
+             return page;
+         }},
         {"main", both, [] { return new MainScreen; }},
         {"chart", phone, [] { return new ChartScreen(QStringLiteral("EURUSD")); }},
         {"trades", phone, [] { return new TradesScreen; }},

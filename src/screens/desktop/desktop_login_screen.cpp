@@ -6,7 +6,7 @@
 #include "platform/haptics.h"
 #include "platform/preferences.h"
 #include "providers/auth_provider.h"
-#include "screens/placeholder_page.h"
+#include "screens/auth/forgot_password_screen.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
@@ -909,20 +909,6 @@ QCoro::Task<> DesktopLoginScreen::submit() {
 }
 
 void DesktopLoginScreen::openPasswordReset() {
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        return;
-    // Stands in for the password reset page until that page exists.
-    auto* page = new PlaceholderPage(QStringLiteral("Forgot Password"));
-    page->setObjectName(QStringLiteral("passwordResetPage"));
-    auto* back = new QPushButton(QStringLiteral("Back"), page);
-    back->setCursor(Qt::PointingHandCursor);
-    QPointer<PlaceholderPage> guard(page);
-    connect(back, &QPushButton::clicked, page, [guard] {
-        if (Navigator* nav = guard ? Navigator::of(guard) : nullptr)
-            nav->pop();
-    });
-    page->body()->addWidget(back, 0, Qt::AlignLeft);
-    page->body()->addStretch(1);
-    navigator->push(page);
+    if (Navigator* navigator = Navigator::of(this))
+        navigator->push(new ForgotPasswordScreen);
 }
