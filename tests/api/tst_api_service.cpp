@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
@@ -544,6 +545,19 @@ private slots:
     }
 
     void tradingRoundTrip() {
+        // A still market: a moving price could trigger or refuse the levels set below.
+        sim->freeze(true);
+        const auto thaw = qScopeGuard([this] { sim->freeze(false); });
+        // The stand-in keeps levels on the symbol's grid of digits.
+        const int digits =
+            testing::await(api().getInstrumentDetails("EURUSD"))->value("digits").toInt();
+        QVERIFY(digits > 0);
+        const double point = std::pow(10.0, -digits);
+        const auto onGrid = [point](double price) { return std::round(price / point) * point; };
+        const auto isAt = [point](std::optional<double> price, double expected) {
+            return price && qAbs(*price - expected) < point / 2;
+        };
+
         // Open at market, find it among the positions (earlier cases may have left some).
         QStringList before;
         for (const QJsonValue& p : openPositions())
@@ -569,9 +583,12 @@ private slots:
         };
 
         // Levels, then a partial close and the full close.
-        testing::await(api().modifyTrade(tradeId, open - 0.01, open + 0.01));
-        QCOMPARE(records::openTrade::sl(current()), std::optional<double>(open - 0.01));
-        QCOMPARE(records::openTrade::tp(current()), std::optional<double>(open + 0.01));
+        const double sl = onGrid(open - 0.01);
+        const double tp = onGrid(open + 0.01);
+        testing::await(api().modifyTrade(tradeId, sl, tp));
+        const QJsonObject modified = current();
+        QVERIFY2(isAt(records::openTrade::sl(modified), sl), qPrintable(compact(modified)));
+        QVERIFY2(isAt(records::openTrade::tp(modified), tp), qPrintable(compact(modified)));
         testing::await(api().partialClose(tradeId, 0.05));
         QCOMPARE(records::openTrade::volume(current()), std::optional<double>(0.15));
         testing::await(api().closeTrade(tradeId));
@@ -605,10 +622,9 @@ private slots:
             return QJsonObject();
         };
         QVERIFY(records::pendingOrder::isLimit(order()));
-        // A price on the symbol's grid, so the stand-in keeps it as sent.
-        const double entry = std::round(open * 0.8 * 1e4) / 1e4;
+        const double entry = onGrid(open * 0.8);
         testing::await(api().modifyPending(orderId, entry, {}, {}));
-        QVERIFY(qAbs(records::pendingOrder::entryPrice(order()).value_or(0) - entry) < 1e-9);
+        QVERIFY(isAt(records::pendingOrder::entryPrice(order()), entry));
         testing::await(api().cancelOrder(orderId));
         QVERIFY(order().isEmpty());
 
