@@ -1,0 +1,108 @@
+// The chart canvas's own work on live data (offscreen):
+// - a live tick on a 1 000-candle chart with SMA, EMA and Bollinger bands: fold the bid into the
+//   newest candle and repaint the whole canvas at 1280 x 720: <= 2 ms mean;
+// - reading a 1 000-row history answer into candles: <= 1 ms.
+
+#include "screens/desktop/chart/desktop_chart_canvas.h"
+#include "screens/desktop/chart/indicator_config_store.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+using namespace chart;
+
+namespace {
+
+constexpr qint64 kStartSeconds = 1710144000;
+
+// A history answer as the back end sends it: 1 000 one-minute rows of numbers.
+QJsonArray historyRows(int count) {
+    QJsonArray rows;
+    double price = 1.085;
+    quint32 s = 12345;
+    const auto rnd = [&s] {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return double(s % 20000) / 10000.0 - 1.0;
+    };
+    for (int i = 0; i < count; ++i) {
+        const double open = price;
+        const double close = open + rnd() * 0.0004;
+        rows.append(QJsonObject{{"t", double(kStartSeconds + i * 60)},
+                                {"open", open},
+                                {"high", std::max(open, close) + std::abs(rnd()) * 0.0002},
+                                {"low", std::min(open, close) - std::abs(rnd()) * 0.0002},
+                                {"close", close},
+                                {"volume", 100}});
+        price = close;
+    }
+    return rows;
+}
+
+void BM_ParseHistory(benchmark::State& state) {
+    const QJsonArray rows = historyRows(1000);
+    for (auto _ : state) {
+        Candles candles = candlesFromHistory(rows);
+        benchmark::DoNotOptimize(candles.constData());
+    }
+}
+BENCHMARK(BM_ParseHistory)->Unit(benchmark::kMicrosecond);
+
+void BM_LiveTickRepaint(benchmark::State& state) {
+    const QJsonArray rows = historyRows(1000);
+    DesktopChartCanvas::setHistorySource(
+        [rows](QString, QString) -> QCoro::Task<QJsonArray> { co_return rows; });
+    const qint64 newest = (kStartSeconds + 999 * 60) * 1000LL;
+    DesktopChartCanvas::setWallClock([newest] { return newest + 30000; });
+
+    DesktopChartCanvas::Params params;
+    params.symbol = QStringLiteral("EURUSD");
+    const IndicatorConfigs& configs = defaultIndicatorConfigs();
+    params.indicators = {configs.value(IndicatorKind::sma), configs.value(IndicatorKind::ema),
+                         configs.value(IndicatorKind::bb)};
+    DesktopChartCanvas canvas(params);
+    canvas.resize(1280, 720);
+    for (int i = 0; i < 20 && canvas.state().candles.isEmpty(); ++i)
+        QCoreApplication::processEvents();
+    if (canvas.state().candles.size() != 1000) {
+        state.SkipWithError("history not loaded");
+        return;
+    }
+    QImage image(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    const double close = canvas.state().candles.constLast().close;
+    int n = 0;
+    for (auto _ : state) {
+        // Alternating bids inside the candle's range: every tick changes its close.
+        canvas.applyLiveTick(close + ((++n % 2) ? 0.00001 : -0.00001));
+        canvas.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    DesktopChartCanvas::setHistorySource(nullptr);
+    DesktopChartCanvas::setWallClock(nullptr);
+}
+BENCHMARK(BM_LiveTickRepaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

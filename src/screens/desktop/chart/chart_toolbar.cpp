@@ -1,0 +1,642 @@
+#include "screens/desktop/chart/chart_toolbar.h"
+
+#include "app/app_colors.h"
+#include "app/app_theme.h"
+#include "screens/desktop/chart/chart_menus.h"
+#include "screens/desktop/chart/chart_paint_kit.h"
+#include "screens/desktop/chart/indicator_settings_dialog.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace chart {
+
+// ---- tool tips -------------------------------------------------------------------------------
+
+RestingToolTip::RestingToolTip(QWidget* widget, int delayMs)
+    : QObject(widget)
+    , widget_(widget) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(delayMs);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (widget_->isVisible() && widget_->underMouse() && !widget_->toolTip().isEmpty())
+            QToolTip::showText(QCursor::pos(), widget_->toolTip(), widget_);
+    });
+    widget->installEventFilter(this);
+}
+
+bool RestingToolTip::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != widget_)
+        return false;
+    switch (event->type()) {
+    case QEvent::Enter:
+        timer_.start();
+        break;
+    case QEvent::MouseMove:
+        // The tip waits for the pointer to rest.
+        if (!QToolTip::isVisible())
+            timer_.start();
+        break;
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::Hide:
+        timer_.stop();
+        QToolTip::hideText();
+        break;
+    case QEvent::ToolTip:
+        // The platform's own delayed tip is replaced by the timer above.
+        return true;
+    default:
+        break;
+    }
+    return false;
+}
+
+// ---- icons -----------------------------------------------------------------------------------
+
+void paintToolbarGlyph(QPainter& p, const QRectF& box, ToolbarGlyph glyph, const QColor& color) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(box.topLeft());
+    p.scale(box.width() / 24.0, box.height() / 24.0);
+    QPen pen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    // Corner brackets: inward (pointing to the centre) or outward.
+    // Four corner brackets, pointing outwards or (exit fullscreen) inwards.
+    const auto corners = [&p](bool inward) {
+        const auto corner = [&p](QPointF c, QPointF h, QPointF v) {
+            p.drawPolyline(QPolygonF({h, c, v}));
+        };
+        if (inward) {
+            corner({9, 9}, {5, 9}, {9, 5});
+            corner({15, 9}, {19, 9}, {15, 5});
+            corner({9, 15}, {5, 15}, {9, 19});
+            corner({15, 15}, {19, 15}, {15, 19});
+        } else {
+            corner({5, 5}, {10, 5}, {5, 10});
+            corner({19, 5}, {14, 5}, {19, 10});
+            corner({5, 19}, {10, 19}, {5, 14});
+            corner({19, 19}, {14, 19}, {19, 14});
+        }
+    };
+    switch (glyph) {
+    case ToolbarGlyph::zoomOut:
+        p.drawLine(QPointF(6, 12), QPointF(18, 12));
+        break;
+    case ToolbarGlyph::zoomIn:
+        p.drawLine(QPointF(6, 12), QPointF(18, 12));
+        p.drawLine(QPointF(12, 6), QPointF(12, 18));
+        break;
+    case ToolbarGlyph::centreFocus:
+        corners(false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 12), 3, 3);
+        break;
+    case ToolbarGlyph::fullscreen:
+        corners(false);
+        break;
+    case ToolbarGlyph::fullscreenExit:
+        corners(true);
+        break;
+    }
+    p.restore();
+}
+
+namespace {
+
+// An arrow pointing up or down in a 14 px box.
+void paintBadgeArrow(QPainter& p, const QRectF& box, bool up, const QColor& color) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const double cx = box.center().x();
+    const double top = box.top() + 2.5;
+    const double bottom = box.bottom() - 2.5;
+    p.drawLine(QPointF(cx, top), QPointF(cx, bottom));
+    if (up)
+        p.drawPolyline(
+            QPolygonF({QPointF(cx - 4, top + 4), QPointF(cx, top), QPointF(cx + 4, top + 4)}));
+    else
+        p.drawPolyline(QPolygonF(
+            {QPointF(cx - 4, bottom - 4), QPointF(cx, bottom), QPointF(cx + 4, bottom - 4)}));
+    p.restore();
+}
+
+// The platform's sans font, whose digits share one advance (tabular figures).
+QFont tabularFont(int px, QFont::Weight weight, double spacing = 0) {
+    return AppTheme::font(px, weight, spacing);
+}
+
+// The strip scrolls sideways with the wheel as well.
+class StripScroller : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        QScrollBar* bar = horizontalScrollBar();
+        if (bar->maximum() == 0) {
+            event->ignore();
+            return;
+        }
+        const QPoint delta = event->angleDelta();
+        const int step = delta.x() != 0 ? delta.x() : delta.y();
+        bar->setValue(bar->value() - step / 2);
+        event->accept();
+    }
+};
+
+// The box around the three zoom buttons.
+class ZoomGroup : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppColors& c = appColors(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(::withOpacity(c.border, 0.6), 1));
+        p.setBrush(::withOpacity(c.pageBackground, 0.6));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    }
+};
+
+// The vertical divider between the chips and the menu buttons.
+class VDivider : public QWidget {
+public:
+    explicit VDivider(QWidget* parent)
+        : QWidget(parent) {
+        setFixedSize(13, 22);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(QRectF(6, 0, 1, 22), appColors(this).border);
+    }
+};
+
+} // namespace
+
+const QList<TF>& toolbarTimeframes() {
+    static const QList<TF> list{TF::m1, TF::m5, TF::m15, TF::m30, TF::h1, TF::h4, TF::d, TF::w};
+    return list;
+}
+
+// ---- look animation --------------------------------------------------------------------------
+
+LookAnimation::LookAnimation(QWidget* owner, int durationMs)
+    : QObject(owner)
+    , owner_(owner)
+    , animation_(new QVariantAnimation(this)) {
+    animation_->setDuration(durationMs);
+    animation_->setStartValue(0.0);
+    animation_->setEndValue(1.0);
+    connect(animation_, &QVariantAnimation::valueChanged, owner, [owner] { owner->update(); });
+}
+
+QList<QColor> LookAnimation::current() const {
+    if (animation_->state() != QAbstractAnimation::Running || from_.size() != to_.size())
+        return to_;
+    const double t = animation_->currentValue().toDouble();
+    QList<QColor> out;
+    out.reserve(to_.size());
+    for (qsizetype i = 0; i < to_.size(); ++i)
+        out.append(lerpColor(from_[i], to_[i], t));
+    return out;
+}
+
+void LookAnimation::moveTo(const QList<QColor>& target) {
+    if (target == to_)
+        return;
+    const QList<QColor> now = current();
+    animation_->stop();
+    from_ = now;
+    to_ = target;
+    if (owner_->isVisible() && from_.size() == to_.size())
+        animation_->start();
+    owner_->update();
+}
+
+// ---- timeframe chip --------------------------------------------------------------------------
+
+TfChip::TfChip(const QString& label, QWidget* parent)
+    : QAbstractButton(parent)
+    , look_(new LookAnimation(this, 120)) {
+    setText(label);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    look_->moveTo(targetLook());
+    connect(&AppTheme::instance(), &AppTheme::changed, this,
+            [this] { look_->moveTo(targetLook()); });
+}
+
+QFont TfChip::chipFont() const {
+    return AppTheme::font(11, selected_ ? QFont::Bold : QFont::Medium, 0.3);
+}
+
+QList<QColor> TfChip::targetLook() const {
+    const AppColors& c = appColors(this);
+    if (selected_)
+        return {c.accent, QColor(Qt::white)};
+    if (hovering_)
+        return {::withOpacity(c.textSecondary, 0.10), c.textPrimary};
+    return {::withOpacity(c.textSecondary, 0.0), c.textSecondary};
+}
+
+void TfChip::setSelected(bool selected) {
+    if (selected_ == selected)
+        return;
+    selected_ = selected;
+    updateGeometry();
+    look_->moveTo(targetLook());
+}
+
+QColor TfChip::fillColor() const {
+    return look_->current().value(0);
+}
+
+QColor TfChip::textColor() const {
+    return look_->current().value(1);
+}
+
+QSize TfChip::sizeHint() const {
+    const QFontMetrics fm(AppTheme::font(11, QFont::Bold, 0.3));
+    return {fm.horizontalAdvance(text()) + 20 + 2, fm.height() + 12};
+}
+
+void TfChip::paintEvent(QPaintEvent*) {
+    const QList<QColor> look = look_->current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(look.value(0));
+    p.drawRoundedRect(QRectF(rect()), 6, 6);
+    p.setPen(look.value(1));
+    p.setFont(chipFont());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void TfChip::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    hovering_ = true;
+    look_->moveTo(targetLook());
+}
+
+void TfChip::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    hovering_ = false;
+    look_->moveTo(targetLook());
+}
+
+// ---- icon button -----------------------------------------------------------------------------
+
+ToolbarIconButton::ToolbarIconButton(const QString& tip, QWidget* parent)
+    : QAbstractButton(parent)
+    , look_(new LookAnimation(this, 120)) {
+    setToolTip(tip);
+    setFixedSize(32, 32);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    new RestingToolTip(this, 300);
+    look_->moveTo(targetLook());
+    connect(&AppTheme::instance(), &AppTheme::changed, this,
+            [this] { look_->moveTo(targetLook()); });
+}
+
+void ToolbarIconButton::setIcon(IconPainter icon) {
+    icon_ = std::move(icon);
+    update();
+}
+
+QList<QColor> ToolbarIconButton::targetLook() const {
+    const AppColors& c = appColors(this);
+    if (active_)
+        return {::withOpacity(c.accent, 0.18), c.accent};
+    if (hovering_)
+        return {::withOpacity(c.textSecondary, 0.10), c.textPrimary};
+    return {::withOpacity(c.textSecondary, 0.0), c.textSecondary};
+}
+
+void ToolbarIconButton::setActive(bool active) {
+    if (active_ == active)
+        return;
+    active_ = active;
+    look_->moveTo(targetLook());
+}
+
+QColor ToolbarIconButton::fillColor() const {
+    return look_->current().value(0);
+}
+
+QColor ToolbarIconButton::iconColor() const {
+    return look_->current().value(1);
+}
+
+void ToolbarIconButton::paintEvent(QPaintEvent*) {
+    const QList<QColor> look = look_->current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(look.value(0));
+    p.drawRoundedRect(QRectF(rect()), 6, 6);
+    if (icon_)
+        icon_(p, QRectF(7, 7, 18, 18), look.value(1));
+}
+
+void ToolbarIconButton::enterEvent(QEnterEvent* event) {
+    QAbstractButton::enterEvent(event);
+    hovering_ = true;
+    look_->moveTo(targetLook());
+}
+
+void ToolbarIconButton::leaveEvent(QEvent* event) {
+    QAbstractButton::leaveEvent(event);
+    hovering_ = false;
+    look_->moveTo(targetLook());
+}
+
+// ---- symbol block ----------------------------------------------------------------------------
+
+namespace {
+
+QFont symbolFont() {
+    return AppTheme::font(16, QFont::Bold, 0.3);
+}
+QFont nameFont() {
+    return AppTheme::font(11, QFont::Medium);
+}
+QFont priceFont() {
+    return tabularFont(14, QFont::Bold);
+}
+QFont badgeFont() {
+    return tabularFont(10, QFont::DemiBold);
+}
+
+constexpr double kBadgePadH = 5;
+constexpr double kBadgePadV = 2;
+constexpr double kBadgeArrow = 14;
+
+} // namespace
+
+ToolbarSymbolBlock::ToolbarSymbolBlock(QWidget* parent)
+    : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
+}
+
+void ToolbarSymbolBlock::setModel(const ChartToolbarModel& m) {
+    const bool renamed = m.symbol != symbol_ || m.displayName != displayName_;
+    const QString oldPrice = priceText();
+    const QString oldBadge = badgeText();
+    symbol_ = m.symbol;
+    displayName_ = m.displayName;
+    price_ = m.price;
+    digits_ = m.digits;
+    changePct_ = m.changePct;
+    isUp_ = m.isUp;
+    if (renamed || priceText().size() != oldPrice.size() || badgeText().size() != oldBadge.size())
+        updateGeometry();
+    update();
+}
+
+QString ToolbarSymbolBlock::priceText() const {
+    return price_ ? paint::formatPrice(*price_, digits_) : QStringLiteral("—");
+}
+
+QString ToolbarSymbolBlock::badgeText() const {
+    if (!changePct_)
+        return {};
+    return QString::number(std::abs(*changePct_), 'f', 2) + QStringLiteral("%");
+}
+
+QColor ToolbarSymbolBlock::priceColor() const {
+    const AppColors& c = appColors(this);
+    return isUp_ ? c.positive : c.negative;
+}
+
+QSize ToolbarSymbolBlock::sizeHint() const {
+    const QFontMetricsF sym(symbolFont());
+    const QFontMetricsF name(nameFont());
+    const QFontMetricsF price(priceFont());
+    const QFontMetricsF badge(badgeFont());
+    const double line1 = sym.horizontalAdvance(symbol_) + 8 + name.horizontalAdvance(displayName_);
+    // Room for the widest price of this many decimals keeps the bar from shifting as it ticks.
+    double line2 = price.horizontalAdvance(priceText()) + 8;
+    if (changePct_)
+        line2 += kBadgePadH * 2 + kBadgeArrow + 2 + badge.horizontalAdvance(badgeText());
+    return {int(std::ceil(std::max(line1, line2))) + 2, ChartToolbar::kHeight};
+}
+
+void ToolbarSymbolBlock::paintEvent(QPaintEvent*) {
+    const AppColors& c = appColors(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QFontMetricsF sym(symbolFont());
+    const QFontMetricsF name(nameFont());
+    const QFontMetricsF price(priceFont());
+    const QFontMetricsF badge(badgeFont());
+    const double line1 = std::max(sym.height(), name.height());
+    const double badgeHeight = std::max(kBadgeArrow, badge.height()) + kBadgePadV * 2;
+    const double line2 = std::max(price.height(), changePct_ ? badgeHeight : 0.0);
+    const double top = (height() - (line1 + 2 + line2)) / 2;
+
+    // Line 1: symbol and display name on one baseline.
+    const double base1 = top + line1 - std::max(sym.descent(), name.descent());
+    p.setFont(symbolFont());
+    p.setPen(c.textPrimary);
+    p.drawText(QPointF(0, base1), symbol_);
+    p.setFont(nameFont());
+    p.setPen(c.textSecondary);
+    p.drawText(QPointF(sym.horizontalAdvance(symbol_) + 8, base1), displayName_);
+
+    // Line 2: price and change badge.
+    const QColor tone = priceColor();
+    const double top2 = top + line1 + 2;
+    p.setFont(priceFont());
+    p.setPen(tone);
+    const QString priceStr = priceText();
+    p.drawText(QRectF(0, top2, price.horizontalAdvance(priceStr) + 1, line2),
+               Qt::AlignLeft | Qt::AlignVCenter, priceStr);
+    if (!changePct_)
+        return;
+    const QString text = badgeText();
+    const double x = price.horizontalAdvance(priceStr) + 8;
+    const QRectF box(x, top2 + (line2 - badgeHeight) / 2,
+                     kBadgePadH * 2 + kBadgeArrow + 2 + badge.horizontalAdvance(text), badgeHeight);
+    p.setPen(Qt::NoPen);
+    p.setBrush(::withOpacity(tone, 0.14));
+    p.drawRoundedRect(box, 4, 4);
+    paintBadgeArrow(p,
+                    QRectF(box.left() + kBadgePadH, box.center().y() - kBadgeArrow / 2, kBadgeArrow,
+                           kBadgeArrow),
+                    isUp_, tone);
+    p.setFont(badgeFont());
+    p.setPen(tone);
+    p.drawText(QRectF(box.left() + kBadgePadH + kBadgeArrow + 2, box.top(),
+                      badge.horizontalAdvance(text) + 1, box.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+// ---- the bar ---------------------------------------------------------------------------------
+
+ChartToolbar::ChartToolbar(QWidget* parent)
+    : QWidget(parent) {
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 0, 14, 0);
+    row->setSpacing(0);
+
+    symbolBlock_ = new ToolbarSymbolBlock(this);
+    row->addWidget(symbolBlock_);
+    row->addSpacing(18);
+
+    strip_ = new StripScroller(this);
+    strip_->setFrameShape(QFrame::NoFrame);
+    strip_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip_->setWidgetResizable(true);
+    strip_->viewport()->setAutoFillBackground(false);
+    strip_->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto* stripContent = new QWidget(strip_);
+    stripContent->setAutoFillBackground(false);
+    auto* stripRow = new QHBoxLayout(stripContent);
+    stripRow->setContentsMargins(0, 0, 0, 0);
+    stripRow->setSpacing(0);
+    chipRow_ = new QHBoxLayout;
+    chipRow_->setContentsMargins(0, 0, 0, 0);
+    chipRow_->setSpacing(0);
+    stripRow->addLayout(chipRow_);
+    stripRow->addWidget(new VDivider(stripContent));
+
+    const auto button = [this](QWidget* parent, const QString& tip,
+                               std::function<void()> ChartToolbarModel::*action) {
+        auto* b = new ToolbarIconButton(tip, parent);
+        connect(b, &QAbstractButton::clicked, this, [this, action] {
+            if (const auto& run = model_.*action)
+                run();
+        });
+        return b;
+    };
+    chartType_ = button(stripContent, QString(), &ChartToolbarModel::onChartType);
+    indicators_ =
+        button(stripContent, QStringLiteral("Indicators"), &ChartToolbarModel::onIndicators);
+    indicators_->setIcon([](QPainter& p, const QRectF& box, const QColor& color) {
+        paintChartGlyph(p, box, ChartGlyph::trendingUp, color);
+    });
+    drawingTools_ =
+        button(stripContent, QStringLiteral("Drawing tools"), &ChartToolbarModel::onDrawingTools);
+    stripRow->addWidget(chartType_);
+    stripRow->addWidget(indicators_);
+    stripRow->addWidget(drawingTools_);
+    stripRow->addStretch(1);
+    strip_->setWidget(stripContent);
+    row->addWidget(strip_, 1);
+    row->addSpacing(6);
+
+    auto* zoom = new ZoomGroup(this);
+    auto* zoomRow = new QHBoxLayout(zoom);
+    zoomRow->setContentsMargins(1, 1, 1, 1);
+    zoomRow->setSpacing(0);
+    zoomOut_ = button(zoom, QStringLiteral("Zoom out"), &ChartToolbarModel::onZoomOut);
+    resetZoom_ = button(zoom, QStringLiteral("Reset zoom"), &ChartToolbarModel::onResetZoom);
+    zoomIn_ = button(zoom, QStringLiteral("Zoom in"), &ChartToolbarModel::onZoomIn);
+    const auto glyph = [](ToolbarGlyph g) {
+        return [g](QPainter& p, const QRectF& box, const QColor& color) {
+            paintToolbarGlyph(p, box, g, color);
+        };
+    };
+    zoomOut_->setIcon(glyph(ToolbarGlyph::zoomOut));
+    resetZoom_->setIcon(glyph(ToolbarGlyph::centreFocus));
+    zoomIn_->setIcon(glyph(ToolbarGlyph::zoomIn));
+    zoomRow->addWidget(zoomOut_);
+    zoomRow->addWidget(resetZoom_);
+    zoomRow->addWidget(zoomIn_);
+    row->addWidget(zoom, 0, Qt::AlignVCenter);
+    row->addSpacing(4);
+
+    fullscreen_ = button(this, QString(), &ChartToolbarModel::onToggleFullscreen);
+    settings_ = button(this, QStringLiteral("Chart settings"), &ChartToolbarModel::onSettings);
+    settings_->setIcon([](QPainter& p, const QRectF& box, const QColor& color) {
+        paintChartGlyph(p, box, ChartGlyph::gear, color);
+    });
+    row->addWidget(fullscreen_, 0, Qt::AlignVCenter);
+    row->addWidget(settings_, 0, Qt::AlignVCenter);
+
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
+    setModel(ChartToolbarModel{});
+}
+
+void ChartToolbar::rebuildChips() {
+    for (TfChip* chip : std::as_const(chips_))
+        delete chip;
+    chips_.clear();
+    while (QLayoutItem* item = chipRow_->takeAt(0))
+        delete item;
+    for (const TF tf : model_.timeframes) {
+        auto* chip = new TfChip(label(tf), chipRow_->parentWidget());
+        connect(chip, &QAbstractButton::clicked, this, [this, tf] {
+            if (model_.onTfChanged)
+                model_.onTfChanged(tf);
+        });
+        chipRow_->addWidget(chip, 0, Qt::AlignVCenter);
+        chipRow_->addSpacing(4);
+        chips_.insert(tf, chip);
+    }
+    chipTimeframes_ = model_.timeframes;
+}
+
+void ChartToolbar::setModel(ChartToolbarModel model) {
+    model_ = std::move(model);
+    symbolBlock_->setModel(model_);
+    if (chipTimeframes_ != model_.timeframes)
+        rebuildChips();
+    for (auto it = chips_.cbegin(); it != chips_.cend(); ++it)
+        it.value()->setSelected(it.key() == model_.timeframe);
+
+    const ChartType type = model_.chartType;
+    chartType_->setToolTip(QStringLiteral("Chart type: ") + chartTypeLabel(type));
+    chartType_->setIcon([type](QPainter& p, const QRectF& box, const QColor& color) {
+        paintChartGlyph(p, box, chartTypeGlyph(type), color);
+    });
+    const bool drawing = model_.tool != DrawingTool::cursor;
+    drawingTools_->setIcon([drawing](QPainter& p, const QRectF& box, const QColor& color) {
+        paintChartGlyph(p, box, drawing ? ChartGlyph::pencilFilled : ChartGlyph::pencil, color);
+    });
+    drawingTools_->setActive(drawing);
+
+    const bool full = model_.isFullscreen;
+    fullscreen_->setToolTip(full ? QStringLiteral("Exit fullscreen")
+                                 : QStringLiteral("Fullscreen"));
+    fullscreen_->setIcon([full](QPainter& p, const QRectF& box, const QColor& color) {
+        paintToolbarGlyph(p, box, full ? ToolbarGlyph::fullscreenExit : ToolbarGlyph::fullscreen,
+                          color);
+    });
+    fullscreen_->setActive(full);
+}
+
+void ChartToolbar::paintEvent(QPaintEvent*) {
+    const AppColors& c = appColors(this);
+    QPainter p(this);
+    p.fillRect(rect(), c.cardBackground);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRectF(0, height() - 0.5, width(), 0.5), c.border);
+}
+
+} // namespace chart
