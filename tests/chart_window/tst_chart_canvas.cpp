@@ -408,7 +408,8 @@ private slots:
         ProbeLayer* trade = addProbe("trade");
         trade->ranks[CanvasPhase::tap] = layer_rank::tradeSelection;
         trade->ranks[CanvasPhase::axisTap] = layer_rank::tradeMenuOnAxis;
-        drawing->ranks[CanvasPhase::axisTap] = layer_rank::orderMenuOnAxis;
+        // Just ahead of the real order menu, which takes every axis tap that reaches it.
+        drawing->ranks[CanvasPhase::axisTap] = layer_rank::orderMenuOnAxis - 1;
 
         // In the plot: both selections are asked, the axis is not.
         tap(canvas, {300, 200});

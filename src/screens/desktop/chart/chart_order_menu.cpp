@@ -1,0 +1,150 @@
+#include "screens/desktop/chart/chart_order_menu.h"
+
+#include "providers/auth_provider.h"
+#include "providers/chart_order_intent.h"
+#include "screens/desktop/chart/chart_paint_kit.h"
+#include "screens/desktop/chart/chart_trading_kit.h"
+#include "screens/desktop/chart/trade_lines_layer.h"
+#include "services/api_service.h"
+
+#include <algorithm>
+
+namespace chart {
+
+using namespace trading;
+
+namespace {
+
+constexpr QRgb kBuyArrow = 0xFF26C281;
+constexpr QRgb kSellArrow = 0xFFE74C3C;
+constexpr QRgb kAmber = 0xFFFFB300;
+
+std::optional<qint64> signedInUserId() {
+    return state::ProviderScope::current().read(authProvider).userId();
+}
+
+} // namespace
+
+QString alertDirection(double price, std::optional<double> reference) {
+    return price >= reference.value_or(price) ? QStringLiteral("ABOVE") : QStringLiteral("BELOW");
+}
+
+ChartPopupMenu* showOrderContextMenu(TradeLinesLayer& layer, const QPoint& globalPos, QPointF pos) {
+    const auto coords = layer.coords();
+    if (!coords || !layer.canvas())
+        return nullptr;
+    const QRectF plot = coords->plotRect();
+    if (pos.x() < 0 || pos.x() > plot.right() || pos.y() < 0 || pos.y() > plot.bottom())
+        return nullptr;
+    const double price = coords->yToPrice(pos.y());
+    const QString priceText = paint::formatPrice(price, layer.digits());
+    const QString symbol = layer.symbol();
+    // Nothing is prepared or set at a price of 0 or less.
+    const bool usable = price > 0;
+
+    auto* menu = new ChartPopupMenu(ChartPopupMenu::Look::dark, layer.canvas());
+    menu->addHeader(symbol + QStringLiteral(" @ ") + priceText);
+    menu->addSeparator();
+    menu->addChoice(tradingIcon(TradingGlyph::arrowUp, QColor::fromRgba(kBuyArrow)),
+                    QStringLiteral("Buy at ") + priceText, QStringLiteral("buy"), usable);
+    menu->addChoice(tradingIcon(TradingGlyph::arrowDown, QColor::fromRgba(kSellArrow)),
+                    QStringLiteral("Sell at ") + priceText, QStringLiteral("sell"), usable);
+    menu->addSeparator();
+    menu->addChoice(tradingIcon(TradingGlyph::bell, QColor::fromRgba(kAmber)),
+                    QStringLiteral("Set alert at ") + priceText, QStringLiteral("alert"), usable);
+
+    QPointer<TradeLinesLayer> self(&layer);
+    QObject::connect(menu, &ChartPopupMenu::chosen, &layer, [self, symbol, price](QString v) {
+        if (!self || !(price > 0))
+            return;
+        if (v == QLatin1String("alert")) {
+            createAlertAt(self, price);
+            return;
+        }
+        ChartOrderIntent intent;
+        intent.symbol = symbol;
+        intent.side = v == QLatin1String("buy") ? ChartOrderSide::buy : ChartOrderSide::sell;
+        intent.mode = ChartOrderMode::limit;
+        intent.price = price;
+        state::ProviderScope::current().notifier(chartOrderIntentProvider).set(intent);
+    });
+    menu->open(globalPos);
+    return menu;
+}
+
+ChartPopupMenu* showAlertContextMenu(TradeLinesLayer& layer, const QPoint& globalPos,
+                                     const AlertLine& alert) {
+    if (!layer.canvas())
+        return nullptr;
+    auto* menu = new ChartPopupMenu(ChartPopupMenu::Look::dark, layer.canvas());
+    menu->addHeader(QStringLiteral("Alert ") + alert.direction + u' ' +
+                    paint::formatPrice(alert.price, layer.digits()));
+    menu->addSeparator();
+    menu->addChoice(tradingIcon(TradingGlyph::bin, QColor::fromRgba(kSellArrow)),
+                    QStringLiteral("Delete alert"), QStringLiteral("delete"));
+    QPointer<TradeLinesLayer> self(&layer);
+    QObject::connect(menu, &ChartPopupMenu::chosen, &layer, [self, alert](QString v) {
+        if (self && v == QLatin1String("delete"))
+            deleteAlert(self, alert);
+    });
+    menu->open(globalPos);
+    return menu;
+}
+
+QCoro::Task<> createAlertAt(QPointer<TradeLinesLayer> layer, double price) {
+    if (!layer)
+        co_return;
+    const auto userId = signedInUserId();
+    if (!userId) {
+        layer->inform(QStringLiteral("Sign in to set alerts"));
+        co_return;
+    }
+    if (!(price > 0))
+        co_return;
+    const QString symbol = layer->symbol();
+    const QString direction = alertDirection(price, layer->lastClose());
+    const int digits = layer->digits();
+    try {
+        const auto created =
+            co_await ApiService::instance().createAlert(*userId, symbol, price, direction);
+        if (!layer)
+            co_return;
+        if (!created) {
+            layer->warn(QStringLiteral("Could not set alert"), kConfirmationMs);
+            co_return;
+        }
+        layer->invalidateAlerts();
+        layer->inform(QStringLiteral("Alert set: ") + symbol + u' ' + direction + u' ' +
+                      paint::formatPrice(price, digits));
+    } catch (const std::exception& e) {
+        if (layer)
+            layer->warn(errorText(e));
+    } catch (...) {
+        if (layer)
+            layer->warn(QStringLiteral("Could not set alert"));
+    }
+}
+
+QCoro::Task<> deleteAlert(QPointer<TradeLinesLayer> layer, AlertLine alert) {
+    if (!layer)
+        co_return;
+    const auto userId = signedInUserId();
+    if (!userId || !alert.alertId)
+        co_return;
+    const auto ticket =
+        co_await CommitGate::enter(layer->gate(), TradeLinesLayer::alertKey(*alert.alertId));
+    if (!layer)
+        co_return;
+    bool deleted = false;
+    try {
+        deleted = co_await ApiService::instance().cancelAlert(*alert.alertId, *userId);
+    } catch (...) {
+        deleted = false;
+    }
+    if (!layer || !deleted)
+        co_return;
+    layer->invalidateAlerts();
+    layer->inform(QStringLiteral("Alert deleted"));
+}
+
+} // namespace chart

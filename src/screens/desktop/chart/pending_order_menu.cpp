@@ -1,0 +1,282 @@
+#include "screens/desktop/chart/pending_order_menu.h"
+
+#include "app/app_colors.h"
+#include "providers/desktop_selected_account.h"
+#include "screens/desktop/chart/chart_overlay.h"
+#include "screens/desktop/chart/chart_paint_kit.h"
+#include "screens/desktop/chart/chart_trading_kit.h"
+#include "screens/desktop/chart/trade_lines_layer.h"
+#include "services/api_service.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace chart {
+
+using namespace trading;
+
+namespace {
+
+const QStringList kIdKeys{QStringLiteral("id"), QStringLiteral("_id"), QStringLiteral("ticket")};
+const QStringList kVolumeKeys{QStringLiteral("volume_lots"), QStringLiteral("volume"),
+                              QStringLiteral("lots")};
+
+std::optional<double> positiveLevel(const QJsonObject& r, const QString& key) {
+    const auto v = numberAt(r, {key});
+    return v && *v > 0 ? v : std::nullopt;
+}
+
+QLabel* plainLabel(const QString& text, const QString& style, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(style);
+    return label;
+}
+
+} // namespace
+
+ExecutionPlan planMarketExecution(const QJsonArray& orders, const QString& orderId,
+                                  qint64 accountId) {
+    ExecutionPlan plan;
+    for (const QJsonValue& value : orders) {
+        const QJsonObject r = value.toObject();
+        if (textAt(r, kIdKeys) == orderId) {
+            plan.order = MarketOrder{};
+            MarketOrder& o = *plan.order;
+            o.accountId = accountId;
+            o.symbol = textAt(r, {QStringLiteral("symbol")}).value_or(QString());
+            o.side = textAt(r, {QStringLiteral("side")}).value_or(QString()).toUpper();
+            o.volume = numberAt(r, kVolumeKeys).value_or(0);
+            o.sl = positiveLevel(r, QStringLiteral("sl"));
+            o.tp = positiveLevel(r, QStringLiteral("tp"));
+            break;
+        }
+    }
+    if (!plan.order) {
+        plan.error = QStringLiteral("Pending order not found");
+        return plan;
+    }
+    const MarketOrder& o = *plan.order;
+    const bool sideOk = o.side == QLatin1String("BUY") || o.side == QLatin1String("SELL");
+    if (o.accountId == 0 || !(o.volume > 0) || o.symbol.trimmed().isEmpty() || !sideOk) {
+        plan.order.reset();
+        plan.error = QStringLiteral("Invalid order data");
+    }
+    return plan;
+}
+
+ChartPopupMenu* showPendingContextMenu(TradeLinesLayer& layer, const QPoint& globalPos,
+                                       const QString& orderId) {
+    if (!layer.canvas())
+        return nullptr;
+    const AppColors& c = AppColors::current();
+    auto* menu = new ChartPopupMenu(ChartPopupMenu::Look::themed, layer.canvas());
+    menu->addChoice(tradingIcon(TradingGlyph::lightning, c.positive),
+                    QStringLiteral("Execute Now (open at market)"), QStringLiteral("execute"));
+    menu->addChoice(tradingIcon(TradingGlyph::close, c.negative),
+                    QStringLiteral("Cancel pending order"), QStringLiteral("cancel"));
+    if (layer.pendingEdits().find(orderId)) {
+        menu->addChoice(tradingIcon(TradingGlyph::undo, c.textSecondary),
+                        QStringLiteral("Revert unsaved changes"), QStringLiteral("revert"));
+    }
+    QPointer<TradeLinesLayer> self(&layer);
+    QObject::connect(menu, &ChartPopupMenu::chosen, &layer, [self, orderId](QString v) {
+        if (!self)
+            return;
+        if (v == QLatin1String("execute"))
+            executePendingNow(*self, orderId);
+        else if (v == QLatin1String("cancel"))
+            cancelPendingOrder(self, orderId);
+        else if (v == QLatin1String("revert"))
+            self->removePendingEdit(orderId);
+    });
+    menu->open(globalPos);
+    return menu;
+}
+
+QCoro::Task<> cancelPendingOrder(QPointer<TradeLinesLayer> layer, QString orderId) {
+    if (!layer)
+        co_return;
+    const auto ticket =
+        co_await CommitGate::enter(layer->gate(), TradeLinesLayer::orderKey(orderId));
+    if (!layer)
+        co_return;
+    QString failure;
+    try {
+        co_await ApiService::instance().cancelOrder(orderId);
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = QStringLiteral("Cancel Failed");
+    }
+    if (!layer)
+        co_return;
+    if (!failure.isNull()) {
+        layer->warn(QStringLiteral("Cancel failed: ") + failure);
+        co_return;
+    }
+    layer->bumpPendings();
+    layer->removePendingEdit(orderId);
+    layer->inform(QStringLiteral("Pending order cancelled"));
+}
+
+ExecuteConfirmDialog* executePendingNow(TradeLinesLayer& layer, const QString& orderId) {
+    const qint64 accountId = state::ProviderScope::current().read(desktopSelectedAccountProvider);
+    const ExecutionPlan plan = planMarketExecution(layer.pendings(), orderId, accountId);
+    if (!plan.order) {
+        layer.warn(plan.error, kLongErrorMs);
+        return nullptr;
+    }
+    if (!layer.canvas())
+        return nullptr;
+    auto* dialog = new ExecuteConfirmDialog(*plan.order, layer.digits());
+    new ChartOverlay(layer.canvas(), dialog,
+                     {ChartOverlay::Placement::centred, 380, kEditorBarrierOpacity});
+    QPointer<TradeLinesLayer> self(&layer);
+    const MarketOrder order = *plan.order;
+    QObject::connect(dialog, &ExecuteConfirmDialog::confirmed, &layer,
+                     [self, orderId, order] { executeAtMarket(self, orderId, order); });
+    return dialog;
+}
+
+QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, MarketOrder order) {
+    if (!layer)
+        co_return;
+    const auto ticket =
+        co_await CommitGate::enter(layer->gate(), TradeLinesLayer::orderKey(orderId));
+    if (!layer)
+        co_return;
+    QString failure;
+    try {
+        co_await ApiService::instance().cancelOrder(orderId);
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = QStringLiteral("Cancel Failed");
+    }
+    if (!layer)
+        co_return;
+    if (!failure.isNull()) {
+        layer->warn(QStringLiteral("Cancel failed: ") + failure, kLongErrorMs);
+        co_return;
+    }
+    try {
+        co_await ApiService::instance().openTrade(order.accountId, order.symbol, order.side,
+                                                  order.volume, order.sl, order.tp);
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = QStringLiteral("Trade Failed");
+    }
+    if (!layer)
+        co_return;
+    if (!failure.isNull()) {
+        layer->warn(QStringLiteral("Pending cancelled but market open failed: ") + failure,
+                    kLongErrorMs);
+        layer->bumpPendings();
+        co_return;
+    }
+    layer->removePendingEdit(orderId);
+    layer->bumpPendings();
+    layer->bumpTrades();
+    layer->inform(order.side + u' ' + order.symbol + u' ' + lotsText(order.volume) +
+                  QStringLiteral(" lots opened"));
+}
+
+// --- Confirmation ------------------------------------------------------------------------------
+
+ExecuteConfirmDialog::ExecuteConfirmDialog(const MarketOrder& order, int digits, QWidget* parent)
+    : QWidget(parent)
+    , message_(QStringLiteral("This cancels the pending order and opens a new ") + order.side +
+               QStringLiteral(" trade at current market price.")) {
+    setObjectName(QStringLiteral("executeConfirmDialog"));
+    const AppColors& c = AppColors::current();
+    setFixedWidth(340);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(plainLabel(
+        QStringLiteral("Execute Now?"),
+        QStringLiteral("color: %1; font-size: 16px; font-weight: 700;").arg(c.textPrimary.name()),
+        this));
+    auto* text = plainLabel(
+        message_, QStringLiteral("color: %1; font-size: 13px;").arg(c.textSecondary.name()), this);
+    text->setWordWrap(true);
+    column->addWidget(text);
+
+    auto* summary = new QWidget(this);
+    summary->setObjectName(QStringLiteral("summaryBox"));
+    summary->setAttribute(Qt::WA_StyledBackground);
+    summary->setStyleSheet(QStringLiteral("#summaryBox { background: %1; border-radius: 6px; }")
+                               .arg(c.raisedBackground.name()));
+    auto* box = new QVBoxLayout(summary);
+    box->setContentsMargins(12, 10, 12, 10);
+    box->setSpacing(6);
+    auto* top = new QHBoxLayout();
+    const QColor sideColor = order.side == QLatin1String("BUY") ? c.positive : c.negative;
+    top->addWidget(plainLabel(
+        order.side + u' ' + order.symbol,
+        QStringLiteral("color: %1; font-size: 14px; font-weight: 700;").arg(sideColor.name()),
+        summary));
+    top->addStretch();
+    top->addWidget(plainLabel(
+        lotsText(order.volume) + QStringLiteral(" lots"),
+        QStringLiteral("color: %1; font-size: 13px;").arg(c.textPrimary.name()), summary));
+    box->addLayout(top);
+    if (order.sl || order.tp) {
+        auto* levels = new QHBoxLayout();
+        levels->setSpacing(0);
+        if (order.sl) {
+            const QString sl = QStringLiteral("SL: ") + paint::formatPrice(*order.sl, digits);
+            levels_ += sl;
+            levels->addWidget(plainLabel(
+                sl, QStringLiteral("color: %1; font-size: 12px;").arg(c.negative.name()), summary));
+        }
+        if (order.sl && order.tp) {
+            levels_ += QStringLiteral("  ·  ");
+            levels->addWidget(plainLabel(
+                QStringLiteral("  ·  "),
+                QStringLiteral("color: %1; font-size: 12px;").arg(c.textSecondary.name()),
+                summary));
+        }
+        if (order.tp) {
+            const QString tp = QStringLiteral("TP: ") + paint::formatPrice(*order.tp, digits);
+            levels_ += tp;
+            levels->addWidget(plainLabel(
+                tp, QStringLiteral("color: %1; font-size: 12px;").arg(c.positive.name()), summary));
+        }
+        levels->addStretch();
+        box->addLayout(levels);
+    }
+    column->addWidget(summary);
+
+    auto* actions = new QHBoxLayout();
+    actions->addStretch();
+    cancel_ = new TradingButton(
+        QStringLiteral("Cancel"), TradingButton::Style::text,
+        [](const AppColors& colors) { return colors.textSecondary; }, this);
+    execute_ = new TradingButton(
+        QStringLiteral("Execute"), TradingButton::Style::filled,
+        [](const AppColors& colors) { return colors.positive; }, this);
+    actions->addWidget(cancel_);
+    actions->addWidget(execute_);
+    column->addLayout(actions);
+    connect(cancel_, &QAbstractButton::clicked, this, [this] {
+        if (ChartOverlay* o = overlay())
+            o->dismiss();
+    });
+    connect(execute_, &QAbstractButton::clicked, this, [this] {
+        // Answered once: the overlay goes before the requests start.
+        execute_->setEnabled(false);
+        if (ChartOverlay* o = overlay())
+            o->dismiss();
+        emit confirmed();
+    });
+}
+
+ChartOverlay* ExecuteConfirmDialog::overlay() const {
+    return ChartOverlay::of(this);
+}
+
+} // namespace chart

@@ -1,0 +1,61 @@
+#include "screens/desktop/chart/positions_chip.h"
+
+#include "screens/desktop/chart/chart_trading_kit.h"
+
+#include <QPainter>
+
+namespace chart {
+
+namespace {
+constexpr int kPadX = 10;
+constexpr int kIcon = 14;
+constexpr int kGap = 6;
+constexpr int kHeight = 26;
+} // namespace
+
+PositionsChip::PositionsChip(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("positionsChip"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QColor PositionsChip::color() const {
+    return QColor::fromRgba(summary_.profit >= 0 ? kChipProfitColor : kChipLossColor);
+}
+
+QFont PositionsChip::textFont() const {
+    QFont f = font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    return f;
+}
+
+void PositionsChip::setSummary(const PositionsSummary& summary) {
+    if (summary == summary_)
+        return;
+    summary_ = summary;
+    resize(sizeHint());
+    update();
+}
+
+QSize PositionsChip::sizeHint() const {
+    const QFontMetrics fm(textFont());
+    return {kPadX + kIcon + kGap + fm.horizontalAdvance(text()) + kPadX, kHeight};
+}
+
+void PositionsChip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 28), 1));
+    p.setBrush(QColor(10, 12, 16, 200));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    const QColor ink = color();
+    trading::paintTradingGlyph(p, QRectF(kPadX, (height() - kIcon) / 2.0, kIcon, kIcon),
+                               trading::TradingGlyph::chart, ink);
+    p.setFont(textFont());
+    p.setPen(ink);
+    p.drawText(QRect(kPadX + kIcon + kGap, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft,
+               text());
+}
+
+} // namespace chart

@@ -1,0 +1,35 @@
+#pragma once
+
+// The chip at the top right of the chart's plot that sums up the chart symbol's open positions:
+// a chart icon and "2 pos · 0.30 lots · +$12.50", green at a profit of 0 or more, red at a loss,
+// on a dark translucent background.
+
+#include "screens/desktop/chart/trade_lines_layer.h"
+
+#include <QWidget>
+
+namespace chart {
+
+inline constexpr QRgb kChipProfitColor = 0xFF00E676;
+inline constexpr QRgb kChipLossColor = 0xFFFF5252;
+
+class PositionsChip : public QWidget {
+    Q_OBJECT
+public:
+    explicit PositionsChip(QWidget* parent = nullptr);
+
+    void setSummary(const PositionsSummary& summary);
+    const PositionsSummary& summary() const { return summary_; }
+    QString text() const { return positionsChipText(summary_); }
+    QColor color() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont textFont() const;
+    PositionsSummary summary_;
+};
+
+} // namespace chart

@@ -1,0 +1,981 @@
+#include "screens/desktop/chart/trade_lines_layer.h"
+
+#include "providers/auth_provider.h"
+#include "providers/desktop_trading_streams.h"
+#include "screens/desktop/chart/chart_order_menu.h"
+#include "screens/desktop/chart/chart_paint_kit.h"
+#include "screens/desktop/chart/chart_trading_kit.h"
+#include "screens/desktop/chart/pending_edits_bar.h"
+#include "screens/desktop/chart/pending_order_menu.h"
+#include "screens/desktop/chart/position_menu.h"
+#include "screens/desktop/chart/positions_chip.h"
+#include "services/api_service.h"
+#include "widgets/snack_bar.h"
+
+#include <QCoro/QCoroFuture>
+#include <QEvent>
+#include <QPromise>
+
+#include <cmath>
+
+namespace chart {
+
+using trading::asDouble;
+using trading::numberAt;
+using trading::symbolOf;
+using trading::textAt;
+
+namespace {
+
+const QStringList kIdKeys{QStringLiteral("id"), QStringLiteral("_id"), QStringLiteral("ticket")};
+const QStringList kTradeSideKeys{QStringLiteral("side"), QStringLiteral("type")};
+const QStringList kOrderSideKeys{QStringLiteral("side")};
+const QStringList kOrderTypeKeys{QStringLiteral("type"), QStringLiteral("order_type")};
+const QStringList kEntryKeys{QStringLiteral("entry_price"), QStringLiteral("entryPrice"),
+                             QStringLiteral("price"), QStringLiteral("open_price")};
+const QStringList kLineVolumeKeys{QStringLiteral("volume_lots"), QStringLiteral("volume"),
+                                  QStringLiteral("lots"), QStringLiteral("size")};
+const QStringList kChipVolumeKeys{QStringLiteral("volume_lots"), QStringLiteral("volume"),
+                                  QStringLiteral("lots")};
+const QStringList kTpKey{QStringLiteral("tp")};
+const QStringList kSlKey{QStringLiteral("sl")};
+const QStringList kOnlyId{QStringLiteral("id")};
+
+constexpr double kLineHitPx = 8;
+constexpr double kAlertHitPx = 6;
+constexpr double kSelectPx = 14;
+constexpr double kRepeatTapPx = 20;
+constexpr double kGhostHitRadiusSq = 100;
+constexpr double kSamePrice = 1e-9;
+
+// An id in text form; an empty text counts as none.
+std::optional<QString> idAt(const QJsonObject& record, const QStringList& keys) {
+    auto id = textAt(record, keys);
+    if (id && id->isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+bool isBuySide(const QJsonObject& record, const QStringList& keys) {
+    return textAt(record, keys).value_or(QStringLiteral("BUY")).toUpper() == QLatin1String("BUY");
+}
+
+bool above0(const std::optional<double>& v) {
+    return v && *v > 0;
+}
+
+TradeLine levelLine(double price, TradeLineKind kind, const std::optional<QString>& id,
+                    bool pending) {
+    return TradeLine{price, kind,
+                     kind == TradeLineKind::tp ? QStringLiteral("TP") : QStringLiteral("SL"), id,
+                     pending};
+}
+
+// Over the plot or the price axis beside it.
+bool inLineHitArea(QPointF pos, const ChartCoords& coords) {
+    const QRectF plot = coords.plotRect();
+    return pos.x() >= 0 && pos.x() <= plot.right() + kPriceAxisWidth && pos.y() >= 0 &&
+           pos.y() <= plot.bottom();
+}
+
+// The nearest line within `limit` px among those `take` accepts; the earlier of equal ones.
+template <class Line, class Take>
+std::optional<Line> nearestLine(const QList<Line>& lines, QPointF pos, const ChartCoords& coords,
+                                double limit, Take take) {
+    if (!inLineHitArea(pos, coords))
+        return std::nullopt;
+    const double plotHeight = coords.plotHeight();
+    const Line* best = nullptr;
+    double bestDistance = 0;
+    for (const Line& line : lines) {
+        if (!take(line))
+            continue;
+        const double y = coords.priceToY(line.price);
+        if (!(y >= 0 && y <= plotHeight))
+            continue;
+        const double distance = std::abs(y - pos.y());
+        if (!best || distance < bestDistance) {
+            best = &line;
+            bestDistance = distance;
+        }
+    }
+    if (best && bestDistance <= limit)
+        return *best;
+    return std::nullopt;
+}
+
+// The price at a pointer's height, clamped to the plot.
+double priceAt(double y, const ChartCoords& coords) {
+    return coords.yToPrice(std::clamp(y, 0.0, std::max(0.0, coords.plotRect().bottom())));
+}
+
+bool samePrice(double a, double b, double tolerance) {
+    return std::abs(a - b) <= tolerance;
+}
+
+} // namespace
+
+QString toString(PendingLine line) {
+    switch (line) {
+    case PendingLine::entry:
+        return QStringLiteral("entry");
+    case PendingLine::tp:
+        return QStringLiteral("tp");
+    case PendingLine::sl:
+        return QStringLiteral("sl");
+    }
+    return {};
+}
+
+// --- Pending edits -----------------------------------------------------------------------------
+
+void PendingEdit::set(PendingLine line, double price) {
+    switch (line) {
+    case PendingLine::entry:
+        entry = price;
+        break;
+    case PendingLine::tp:
+        tp = price;
+        break;
+    case PendingLine::sl:
+        sl = price;
+        break;
+    }
+}
+
+const PendingEdit* PendingEdits::find(const QString& orderId) const {
+    for (const Entry& e : entries_) {
+        if (e.first == orderId)
+            return &e.second;
+    }
+    return nullptr;
+}
+
+void PendingEdits::set(const QString& orderId, PendingLine line, double price) {
+    for (Entry& e : entries_) {
+        if (e.first == orderId) {
+            e.second.set(line, price);
+            return;
+        }
+    }
+    PendingEdit edit;
+    edit.set(line, price);
+    entries_.append({orderId, edit});
+}
+
+bool PendingEdits::remove(const QString& orderId) {
+    return entries_.removeIf([&](const Entry& e) { return e.first == orderId; }) > 0;
+}
+
+void PendingEdits::restore(const QList<Entry>& unsent) {
+    QList<Entry> result;
+    for (const Entry& e : unsent) {
+        PendingEdit merged = e.second;
+        if (const PendingEdit* now = find(e.first)) {
+            if (now->entry)
+                merged.entry = now->entry;
+            if (now->tp)
+                merged.tp = now->tp;
+            if (now->sl)
+                merged.sl = now->sl;
+        }
+        result.append({e.first, merged});
+    }
+    for (const Entry& e : entries_) {
+        const bool putBack = std::any_of(unsent.begin(), unsent.end(),
+                                         [&](const Entry& u) { return u.first == e.first; });
+        if (!putBack)
+            result.append(e);
+    }
+    entries_ = result;
+}
+
+// --- Line lists ------------------------------------------------------------------------------
+
+QList<TradeLine> buildTradeLines(const QJsonArray& trades, const QString& symbol,
+                                 const std::optional<TradeDrag>& drag,
+                                 const std::optional<GhostDrag>& ghost) {
+    QList<TradeLine> lines;
+    const QString sym = symbol.toUpper();
+    for (const QJsonValue& value : trades) {
+        const QJsonObject r = value.toObject();
+        if (symbolOf(r) != sym)
+            continue;
+        const auto id = idAt(r, kIdKeys);
+        const bool buy = isBuySide(r, kTradeSideKeys);
+        const auto entry = numberAt(r, kEntryKeys);
+        auto tp = numberAt(r, kTpKey);
+        auto sl = numberAt(r, kSlKey);
+        const double lots = numberAt(r, kLineVolumeKeys).value_or(0);
+        if (drag && id && *id == drag->tradeId) {
+            if (drag->kind == TradeLineKind::tp)
+                tp = drag->price;
+            else if (drag->kind == TradeLineKind::sl)
+                sl = drag->price;
+        }
+        if (above0(entry)) {
+            lines.append(TradeLine{*entry, buy ? TradeLineKind::entryBuy : TradeLineKind::entrySell,
+                                   TradeLine::entryLabel(buy, lots), id, false});
+        }
+        if (above0(tp))
+            lines.append(levelLine(*tp, TradeLineKind::tp, id, false));
+        if (above0(sl))
+            lines.append(levelLine(*sl, TradeLineKind::sl, id, false));
+        if (ghost && id && *id == ghost->tradeId) {
+            lines.append(
+                levelLine(ghost->price,
+                          ghost->kind == TradeLineKind::tp ? TradeLineKind::tp : TradeLineKind::sl,
+                          id, false));
+        }
+    }
+    return lines;
+}
+
+QList<TradeLine> buildPendingLines(const QJsonArray& orders, const QString& symbol,
+                                   const PendingEdits& edits,
+                                   const std::optional<PendingDrag>& drag) {
+    QList<TradeLine> lines;
+    const QString sym = symbol.toUpper();
+    for (const QJsonValue& value : orders) {
+        const QJsonObject r = value.toObject();
+        if (symbolOf(r) != sym)
+            continue;
+        const auto id = idAt(r, kIdKeys);
+        const bool buy = isBuySide(r, kOrderSideKeys);
+        const QString type = textAt(r, kOrderTypeKeys).value_or(QString()).toUpper();
+        auto entry = numberAt(r, kEntryKeys);
+        auto tp = numberAt(r, kTpKey);
+        auto sl = numberAt(r, kSlKey);
+        const double lots = numberAt(r, kLineVolumeKeys).value_or(0);
+        if (id) {
+            if (const PendingEdit* edit = edits.find(*id)) {
+                if (edit->entry)
+                    entry = edit->entry;
+                if (edit->tp)
+                    tp = edit->tp;
+                if (edit->sl)
+                    sl = edit->sl;
+            }
+            if (drag && *id == drag->orderId) {
+                switch (drag->line) {
+                case PendingLine::entry:
+                    entry = drag->price;
+                    break;
+                case PendingLine::tp:
+                    tp = drag->price;
+                    break;
+                case PendingLine::sl:
+                    sl = drag->price;
+                    break;
+                }
+            }
+        }
+        if (above0(entry)) {
+            lines.append(TradeLine{*entry, buy ? TradeLineKind::entryBuy : TradeLineKind::entrySell,
+                                   TradeLine::entryLabel(buy, lots, type), id, true});
+        }
+        if (above0(tp))
+            lines.append(levelLine(*tp, TradeLineKind::tp, id, true));
+        if (above0(sl))
+            lines.append(levelLine(*sl, TradeLineKind::sl, id, true));
+    }
+    return lines;
+}
+
+QList<AlertLine> buildAlertLines(const QList<ChartAlert>& alerts, const QString& symbol,
+                                 const std::optional<AlertDrag>& drag) {
+    QList<AlertLine> lines;
+    const QString sym = symbol.toUpper();
+    for (const ChartAlert& alert : alerts) {
+        if (alert.symbol != sym || !(alert.price > 0))
+            continue;
+        const bool dragged = drag && alert.id && *alert.id == drag->alertId;
+        lines.append(AlertLine{alert.id, dragged ? drag->price : alert.price, alert.direction});
+    }
+    return lines;
+}
+
+QList<GhostHandle> buildGhostHandles(const std::optional<QJsonArray>& trades, const QString& symbol,
+                                     const std::optional<QString>& selectedTradeId,
+                                     const std::optional<GhostDrag>& ghost) {
+    QList<GhostHandle> handles;
+    if (!trades || trades->isEmpty() || !selectedTradeId)
+        return handles;
+    const QString sym = symbol.toUpper();
+    for (const QJsonValue& value : *trades) {
+        const QJsonObject r = value.toObject();
+        if (symbolOf(r) != sym)
+            continue;
+        const auto id = idAt(r, kOnlyId);
+        if (!id || *id != *selectedTradeId)
+            continue;
+        const auto entry = numberAt(r, kEntryKeys);
+        if (!above0(entry))
+            continue;
+        if (ghost && ghost->tradeId == *id)
+            continue;
+        const bool buy = isBuySide(r, kTradeSideKeys);
+        if (!above0(numberAt(r, kTpKey)))
+            handles.append(GhostHandle{*id, GhostKind::tp, *entry, buy});
+        if (!above0(numberAt(r, kSlKey)))
+            handles.append(GhostHandle{*id, GhostKind::sl, *entry, !buy});
+    }
+    return handles;
+}
+
+PositionsSummary summarizePositions(const QJsonArray& trades, const QString& symbol) {
+    PositionsSummary summary;
+    const QString sym = symbol.toUpper();
+    for (const QJsonValue& value : trades) {
+        const QJsonObject r = value.toObject();
+        if (symbolOf(r) != sym)
+            continue;
+        ++summary.count;
+        summary.profit += numberAt(r, {QStringLiteral("profit")}).value_or(0);
+        summary.lots += numberAt(r, kChipVolumeKeys).value_or(0);
+    }
+    return summary;
+}
+
+QString positionsChipText(const PositionsSummary& s) {
+    return QString::number(s.count) + QStringLiteral(" pos · ") + trading::lotsText(s.lots) +
+           QStringLiteral(" lots · ") + (s.profit >= 0 ? QStringLiteral("+") : QString()) +
+           QStringLiteral("$") + QString::number(s.profit, 'f', 2);
+}
+
+// --- Hit tests and selection -----------------------------------------------------------------
+
+std::optional<TradeLine> hitTestTradeLine(const QList<TradeLine>& lines, QPointF pos,
+                                          const ChartCoords& coords, bool draggableOnly) {
+    return nearestLine(lines, pos, coords, kLineHitPx, [&](const TradeLine& line) {
+        if (!line.tradeId)
+            return false;
+        return !draggableOnly || line.kind == TradeLineKind::tp || line.kind == TradeLineKind::sl;
+    });
+}
+
+std::optional<TradeLine> hitTestPendingLine(const QList<TradeLine>& lines, QPointF pos,
+                                            const ChartCoords& coords) {
+    return nearestLine(lines, pos, coords, kLineHitPx,
+                       [](const TradeLine& line) { return line.tradeId.has_value(); });
+}
+
+std::optional<AlertLine> hitTestAlert(const QList<AlertLine>& lines, QPointF pos,
+                                      const ChartCoords& coords) {
+    return nearestLine(lines, pos, coords, kAlertHitPx, [](const AlertLine&) { return true; });
+}
+
+std::optional<GhostHandle> hitTestGhost(const QList<GhostHandle>& handles, QPointF pos,
+                                        const ChartCoords& coords) {
+    if (!(pos.x() >= 0 && pos.x() <= coords.plotRight()))
+        return std::nullopt;
+    for (const GhostHandle& handle : handles) {
+        const QPointF d = ghostHandleCenter(handle, coords) - pos;
+        if (d.x() * d.x() + d.y() * d.y() <= kGhostHitRadiusSq)
+            return handle;
+    }
+    return std::nullopt;
+}
+
+bool toggleTradeSelectionAt(TradeSelection& sel, const QList<TradeLine>& tradeLines, QPointF pos,
+                            const std::optional<ChartCoords>& coords) {
+    if (!coords)
+        return false;
+    const QRectF plot = coords->plotRect();
+    if (pos.x() < 0 || pos.x() > plot.right() || pos.y() < 0 || pos.y() > plot.bottom())
+        return false;
+    QList<const TradeLine*> candidates;
+    for (const TradeLine& line : tradeLines) {
+        if (!line.isEntry() || !line.tradeId)
+            continue;
+        const double y = coords->priceToY(line.price);
+        if (y >= 0 && y <= coords->plotHeight() && std::abs(y - pos.y()) <= kSelectPx)
+            candidates.append(&line);
+    }
+    if (candidates.isEmpty()) {
+        if (!sel.selectedTradeId)
+            return false;
+        sel.selectedTradeId.reset();
+        sel.lastTapPos.reset();
+        sel.cycleIndex = 0;
+        return true;
+    }
+    const bool repeat = sel.lastTapPos && std::abs(pos.y() - sel.lastTapPos->y()) < kRepeatTapPx;
+    const int n = int(candidates.size());
+    sel.cycleIndex = (n > 1 && repeat) ? (sel.cycleIndex + 1) % n : 0;
+    sel.lastTapPos = pos;
+    const TradeLine* chosen = candidates[sel.cycleIndex];
+    if (n == 1 && sel.selectedTradeId == chosen->tradeId)
+        sel.selectedTradeId.reset();
+    else
+        sel.selectedTradeId = chosen->tradeId;
+    return true;
+}
+
+// --- Commit gate -----------------------------------------------------------------------------
+
+QCoro::Task<CommitGate::Ticket> CommitGate::enter(std::shared_ptr<CommitGate> gate, QString key) {
+    Ticket ticket(new QPromise<void>(), [](QPromise<void>* promise) {
+        promise->finish();
+        delete promise;
+    });
+    ticket->start();
+    gate->tails_.removeIf([](const auto& it) { return it.value().isFinished(); });
+    std::optional<QFuture<void>> previous;
+    if (gate->tails_.contains(key))
+        previous = gate->tails_.value(key);
+    gate->tails_.insert(key, ticket->future());
+    if (previous)
+        co_await *previous;
+    co_return ticket;
+}
+
+// --- The layer ---------------------------------------------------------------------------------
+
+TradeLinesLayer::TradeLinesLayer(QWidget* canvas, TradeLinesHost host)
+    : QObject(canvas)
+    , canvas_(canvas)
+    , host_(std::move(host))
+    , gate_(std::make_shared<CommitGate>())
+    , chip_(new PositionsChip(canvas))
+    , bar_(new PendingEditsBar(canvas)) {
+    chip_->hide();
+    bar_->hide();
+    connect(bar_, &PendingEditsBar::revertRequested, this, &TradeLinesLayer::revertPendings);
+    connect(bar_, &PendingEditsBar::saveRequested, this, [this] { savePendings(); });
+    canvas->installEventFilter(this);
+
+    auto& scope = state::ProviderScope::current();
+    scope.watch(desktopOpenTradesProvider, this,
+                [this](const state::AsyncValue<QJsonArray>& v) { onTrades(v.data); });
+    scope.watch(desktopPendingOrdersProvider, this, [this](const state::AsyncValue<QJsonArray>& v) {
+        pendings_ = v.data;
+        if (v.data)
+            lastPendings_ = *v.data;
+        changed();
+    });
+    scope.watch(desktopAlertsProvider, this, [this](const state::AsyncValue<QList<ChartAlert>>& v) {
+        alerts_ = v.data;
+        if (v.data)
+            lastAlerts_ = *v.data;
+        changed();
+    });
+    constructed_ = true;
+}
+
+TradeLinesLayer::~TradeLinesLayer() {
+    delete chip_.data();
+    delete bar_.data();
+}
+
+PositionsChip* TradeLinesLayer::positionsChip() const {
+    return chip_;
+}
+
+PendingEditsBar* TradeLinesLayer::pendingEditsBar() const {
+    return bar_;
+}
+
+QString TradeLinesLayer::symbol() const {
+    return host_.symbol ? host_.symbol() : QString();
+}
+
+int TradeLinesLayer::digits() const {
+    return host_.digits ? host_.digits() : 5;
+}
+
+std::optional<ChartCoords> TradeLinesLayer::coords() const {
+    return host_.coords ? host_.coords() : std::nullopt;
+}
+
+std::optional<double> TradeLinesLayer::lastClose() const {
+    return host_.lastClose ? host_.lastClose() : std::nullopt;
+}
+
+void TradeLinesLayer::changed() {
+    if (!constructed_)
+        return;
+    if (host_.changed)
+        host_.changed();
+    else if (canvas_)
+        canvas_->update();
+}
+
+void TradeLinesLayer::onTrades(const std::optional<QJsonArray>& data) {
+    const bool newList = data && (!trades_ || *trades_ != *data);
+    trades_ = data;
+    if (data)
+        lastTrades_ = *data;
+    if (newList && !sent_.isEmpty()) {
+        // A change the chart sent stops standing in for the list once the list shows it, or
+        // after the second new list, which was read after the change was accepted.
+        const double tolerance = 0.5 * std::pow(10.0, -digits()) + 1e-12;
+        for (auto it = sent_.begin(); it != sent_.end();) {
+            bool caughtUp = --it->listsLeft <= 0;
+            bool found = false;
+            for (const QJsonValue& value : *data) {
+                const QJsonObject r = value.toObject();
+                if (idAt(r, kOnlyId) != it.key())
+                    continue;
+                found = true;
+                const auto sl = numberAt(r, kSlKey).value_or(0);
+                const auto tp = numberAt(r, kTpKey).value_or(0);
+                if ((!it->sl || samePrice(*it->sl, sl, tolerance)) &&
+                    (!it->tp || samePrice(*it->tp, tp, tolerance)))
+                    caughtUp = true;
+                break;
+            }
+            if (caughtUp || !found)
+                it = sent_.erase(it);
+            else
+                ++it;
+        }
+    }
+    changed();
+}
+
+bool TradeLinesLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == canvas_ && event->type() == QEvent::Resize)
+        syncOverlays();
+    return false;
+}
+
+// --- Layout pass -------------------------------------------------------------------------------
+
+PositionsSummary TradeLinesLayer::positions() const {
+    return summarizePositions(trades(), symbol());
+}
+
+void TradeLinesLayer::rebuild() {
+    const QString sym = symbol();
+    tradeLines_ = buildTradeLines(trades(), sym, tradeDrag_, ghostDrag_);
+    pendingLines_ = buildPendingLines(pendings(), sym, pendingEdits_, pendingDrag_);
+    alertLines_ = buildAlertLines(alerts_.value_or(lastAlerts_), sym, alertDrag_);
+    ghostHandles_ = buildGhostHandles(trades_, sym, selection_.selectedTradeId, ghostDrag_);
+
+    // A layout pass may run while the canvas paints, where widgets must not change: the
+    // overlays follow on the next turn when they are stale.
+    const PositionsSummary summary = positions();
+    const bool chipShown = summary.count > 0 && coords().has_value();
+    const bool stale = !chip_ || !bar_ || chip_->summary() != summary ||
+                       chip_->isVisibleTo(canvas_) != chipShown ||
+                       bar_->count() != pendingEdits_.size() ||
+                       bar_->isVisibleTo(canvas_) != !pendingEdits_.isEmpty();
+    if (stale && !overlaySyncQueued_) {
+        overlaySyncQueued_ = true;
+        QMetaObject::invokeMethod(this, &TradeLinesLayer::syncOverlays, Qt::QueuedConnection);
+    }
+}
+
+void TradeLinesLayer::syncOverlays() {
+    overlaySyncQueued_ = false;
+    if (!canvas_ || !chip_ || !bar_)
+        return;
+    const PositionsSummary summary = positions();
+    chip_->setSummary(summary);
+    chip_->setVisible(summary.count > 0 && coords().has_value());
+    chip_->move(canvas_->width() - 82 - chip_->width(), 8);
+    chip_->raise();
+    bar_->setCount(pendingEdits_.size());
+    bar_->setVisible(!pendingEdits_.isEmpty());
+    bar_->adjustSize();
+    bar_->move((canvas_->width() - bar_->width()) / 2, canvas_->height() - 32 - bar_->height());
+    bar_->raise();
+}
+
+// --- Pointer -----------------------------------------------------------------------------------
+
+std::optional<TradeLine> TradeLinesLayer::tradeLineAt(QPointF pos, bool draggableOnly) const {
+    const auto c = coords();
+    return c ? hitTestTradeLine(tradeLines_, pos, *c, draggableOnly) : std::nullopt;
+}
+
+std::optional<TradeLine> TradeLinesLayer::pendingLineAt(QPointF pos) const {
+    const auto c = coords();
+    return c ? hitTestPendingLine(pendingLines_, pos, *c) : std::nullopt;
+}
+
+std::optional<AlertLine> TradeLinesLayer::alertAt(QPointF pos) const {
+    const auto c = coords();
+    return c ? hitTestAlert(alertLines_, pos, *c) : std::nullopt;
+}
+
+std::optional<GhostHandle> TradeLinesLayer::ghostAt(QPointF pos) const {
+    const auto c = coords();
+    return c ? hitTestGhost(ghostHandles_, pos, *c) : std::nullopt;
+}
+
+bool TradeLinesLayer::hoversLine(QPointF pos) const {
+    return tradeLineAt(pos).has_value() || pendingLineAt(pos).has_value();
+}
+
+bool TradeLinesLayer::toggleTradeSelectionAt(QPointF pos) {
+    const TradeSelection before = selection_;
+    const bool used = chart::toggleTradeSelectionAt(selection_, tradeLines_, pos, coords());
+    if (selection_ != before)
+        changed();
+    return used;
+}
+
+QList<TradeLinesLayer::LineHit> TradeLinesLayer::hitsAt(QPointF pos) const {
+    QList<LineHit> hits;
+    if (auto alert = alertAt(pos); alert && alert->alertId)
+        hits.append(LineHit{alert, std::nullopt});
+    if (auto line = tradeLineAt(pos))
+        hits.append(LineHit{std::nullopt, line});
+    if (auto line = pendingLineAt(pos))
+        hits.append(LineHit{std::nullopt, line});
+    return hits;
+}
+
+void TradeLinesLayer::openMenu(const LineHit& hit, const QPoint& globalPos) {
+    if (hit.alert) {
+        showAlertContextMenu(*this, globalPos, *hit.alert);
+    } else if (hit.line && hit.line->tradeId) {
+        if (hit.line->isPending)
+            showPendingContextMenu(*this, globalPos, *hit.line->tradeId);
+        else
+            showTradeContextMenu(*this, globalPos, *hit.line->tradeId);
+    }
+}
+
+bool TradeLinesLayer::handlePriceAxisTap(QPointF pos, const QPoint& globalPos) {
+    const auto c = coords();
+    if (!c)
+        return false;
+    const double right = c->plotRight();
+    const bool onAxis = pos.x() > right && pos.x() <= right + kPriceAxisWidth && pos.y() >= 0 &&
+                        pos.y() <= c->plotRect().bottom();
+    if (!onAxis)
+        return false;
+    if (!openTradeMenuAt(pos, globalPos))
+        showOrderContextMenu(*this, globalPos, QPointF(right - 1, pos.y()));
+    return true;
+}
+
+bool TradeLinesLayer::openTradeMenuAt(QPointF pos, const QPoint& globalPos) {
+    const auto line = tradeLineAt(pos);
+    if (!line || !line->tradeId)
+        return false;
+    showTradeContextMenu(*this, globalPos, *line->tradeId);
+    return true;
+}
+
+trading::ChartPopupMenu* TradeLinesLayer::openOrderMenu(const QPoint& globalPos, QPointF pos) {
+    return showOrderContextMenu(*this, globalPos, pos);
+}
+
+// --- Drags -------------------------------------------------------------------------------------
+
+bool TradeLinesLayer::isDragging() const {
+    return tradeDrag_ || ghostDrag_ || alertDrag_ || pendingDrag_;
+}
+
+bool TradeLinesLayer::startAlertDrag(QPointF pos) {
+    const auto hit = alertAt(pos);
+    if (!hit || !hit->alertId)
+        return false;
+    alertDrag_ = AlertDrag{*hit->alertId, hit->price, hit->price};
+    changed();
+    return true;
+}
+
+bool TradeLinesLayer::startGhostDrag(QPointF pos) {
+    const auto c = coords();
+    if (!c)
+        return false;
+    const auto hit = hitTestGhost(ghostHandles_, pos, *c);
+    if (!hit)
+        return false;
+    ghostDrag_ =
+        GhostDrag{hit->tradeId, hit->kind == GhostKind::tp ? TradeLineKind::tp : TradeLineKind::sl,
+                  priceAt(pos.y(), *c)};
+    changed();
+    return true;
+}
+
+bool TradeLinesLayer::startPendingDrag(QPointF pos) {
+    const auto hit = pendingLineAt(pos);
+    if (!hit || !hit->tradeId)
+        return false;
+    const PendingLine line = hit->isEntry()                   ? PendingLine::entry
+                             : hit->kind == TradeLineKind::tp ? PendingLine::tp
+                                                              : PendingLine::sl;
+    pendingDrag_ = PendingDrag{*hit->tradeId, line, hit->price};
+    changed();
+    return true;
+}
+
+bool TradeLinesLayer::startTradeLineDrag(QPointF pos) {
+    const auto hit = tradeLineAt(pos, true);
+    if (!hit || !hit->tradeId)
+        return false;
+    tradeDrag_ = TradeDrag{*hit->tradeId, hit->kind, hit->price, hit->price};
+    changed();
+    return true;
+}
+
+void TradeLinesLayer::updateDrag(QPointF pos) {
+    const auto c = coords();
+    if (!c || !isDragging())
+        return;
+    const double price = priceAt(pos.y(), *c);
+    if (alertDrag_)
+        alertDrag_->price = price;
+    else if (ghostDrag_)
+        ghostDrag_->price = price;
+    else if (tradeDrag_)
+        tradeDrag_->price = price;
+    else if (pendingDrag_)
+        pendingDrag_->price = price;
+    changed();
+}
+
+QCoro::Task<> TradeLinesLayer::endDrag() {
+    if (alertDrag_)
+        co_await commitAlertDrag();
+    else if (ghostDrag_)
+        co_await commitGhostCreate();
+    else if (tradeDrag_)
+        co_await commitTradeLineDrag();
+    else if (pendingDrag_)
+        endPendingDrag();
+}
+
+// --- Commits -----------------------------------------------------------------------------------
+
+QCoro::Task<> TradeLinesLayer::commitTradeLineDrag() {
+    const auto drag = std::exchange(tradeDrag_, std::nullopt);
+    changed();
+    if (!drag || drag->tradeId.isEmpty())
+        co_return;
+    if (drag->startPrice && std::abs(drag->price - *drag->startPrice) < kSamePrice)
+        co_return;
+    const bool isSl = drag->kind == TradeLineKind::sl;
+    if (!(drag->price > 0)) {
+        // Nothing at or below 0 goes out; the line is back at its level already.
+        warn((isSl ? QStringLiteral("SL") : QStringLiteral("TP")) +
+             QStringLiteral(" must be above 0"));
+        co_return;
+    }
+    co_await sendLevel(drag->tradeId, isSl, drag->price, false);
+}
+
+QCoro::Task<> TradeLinesLayer::commitGhostCreate() {
+    const auto ghost = std::exchange(ghostDrag_, std::nullopt);
+    changed();
+    if (!ghost || ghost->tradeId.isEmpty())
+        co_return;
+    const bool isSl = ghost->kind == TradeLineKind::sl;
+    if (!(ghost->price > 0)) {
+        warn((isSl ? QStringLiteral("SL") : QStringLiteral("TP")) +
+             QStringLiteral(" must be above 0"));
+        co_return;
+    }
+    co_await sendLevel(ghost->tradeId, isSl, ghost->price, true);
+}
+
+TradeLinesLayer::Levels TradeLinesLayer::levelsOf(const QString& tradeId) const {
+    Levels levels;
+    if (trades_) {
+        for (const QJsonValue& value : *trades_) {
+            const QJsonObject r = value.toObject();
+            if (idAt(r, kOnlyId) == tradeId) {
+                levels.sl = numberAt(r, kSlKey);
+                levels.tp = numberAt(r, kTpKey);
+                break;
+            }
+        }
+    }
+    if (const auto it = sent_.constFind(tradeId); it != sent_.constEnd()) {
+        if (it->sl)
+            levels.sl = it->sl;
+        if (it->tp)
+            levels.tp = it->tp;
+    }
+    return levels;
+}
+
+void TradeLinesLayer::rememberSent(const QString& tradeId, std::optional<double> sl,
+                                   std::optional<double> tp) {
+    SentLevels& s = sent_[tradeId];
+    if (sl)
+        s.sl = sl;
+    if (tp)
+        s.tp = tp;
+    s.listsLeft = 2;
+}
+
+QCoro::Task<> TradeLinesLayer::sendLevel(QString tradeId, bool isSl, double price, bool created) {
+    QPointer<TradeLinesLayer> self(this);
+    const auto ticket = co_await CommitGate::enter(gate_, tradeKey(tradeId));
+    if (!self)
+        co_return;
+    // Read after the previous change of the position has answered, so it is not undone.
+    const Levels known = levelsOf(tradeId);
+    std::optional<double> sl;
+    std::optional<double> tp;
+    if (isSl) {
+        sl = price;
+        if (above0(known.tp))
+            tp = known.tp;
+    } else {
+        tp = price;
+        if (above0(known.sl))
+            sl = known.sl;
+    }
+    QString failure;
+    try {
+        co_await ApiService::instance().modifyTrade(tradeId, sl, tp);
+    } catch (const std::exception& e) {
+        failure = trading::errorText(e);
+    } catch (...) {
+        failure = QStringLiteral("Modify Failed");
+    }
+    if (!self)
+        co_return;
+    const QString level = isSl ? QStringLiteral("SL") : QStringLiteral("TP");
+    if (!failure.isNull()) {
+        warn(failure);
+        bumpTrades();
+        co_return;
+    }
+    rememberSent(tradeId, sl, tp);
+    bumpTrades();
+    inform(level + (created ? QStringLiteral(" set at ") : QStringLiteral(" updated to ")) +
+           paint::formatPrice(price, digits()));
+}
+
+QCoro::Task<> TradeLinesLayer::commitAlertDrag() {
+    const auto drag = std::exchange(alertDrag_, std::nullopt);
+    changed();
+    if (!drag)
+        co_return;
+    if (drag->startPrice && std::abs(drag->price - *drag->startPrice) < kSamePrice)
+        co_return;
+    if (!(drag->price > 0)) {
+        warn(QStringLiteral("Alert price must be above 0"));
+        co_return;
+    }
+    const auto userId = state::ProviderScope::current().read(authProvider).userId();
+    if (!userId)
+        co_return;
+    const QString direction = alertDirection(drag->price, lastClose());
+    QPointer<TradeLinesLayer> self(this);
+    const auto ticket = co_await CommitGate::enter(gate_, alertKey(drag->alertId));
+    if (!self)
+        co_return;
+    try {
+        co_await ApiService::instance().updateAlert(drag->alertId, *userId, drag->price, direction);
+    } catch (...) {
+        // The list is read again either way.
+    }
+    if (self)
+        invalidateAlerts();
+}
+
+void TradeLinesLayer::endPendingDrag() {
+    const auto drag = std::exchange(pendingDrag_, std::nullopt);
+    if (drag && drag->price > 0)
+        pendingEdits_.set(drag->orderId, drag->line, drag->price);
+    changed();
+    syncOverlays();
+}
+
+QCoro::Task<> TradeLinesLayer::savePendings() {
+    if (pendingEdits_.isEmpty())
+        co_return;
+    const QList<PendingEdits::Entry> snapshot = pendingEdits_.entries();
+    pendingEdits_.clear();
+    changed();
+    syncOverlays();
+    QPointer<TradeLinesLayer> self(this);
+    const auto gate = gate_;
+    qsizetype accepted = 0;
+    QString failure;
+    for (const auto& [orderId, edit] : snapshot) {
+        const auto ticket = co_await CommitGate::enter(gate, orderKey(orderId));
+        if (!self)
+            co_return;
+        try {
+            co_await ApiService::instance().modifyPending(orderId, edit.entry, edit.sl, edit.tp);
+        } catch (const std::exception& e) {
+            failure = trading::errorText(e);
+        } catch (...) {
+            failure = QStringLiteral("Modify pending failed");
+        }
+        if (!self)
+            co_return;
+        if (!failure.isNull())
+            break;
+        ++accepted;
+    }
+    if (failure.isNull()) {
+        bumpPendings();
+        const int n = int(snapshot.size());
+        inform(QStringLiteral("Saved ") + QString::number(n) + QStringLiteral(" pending order") +
+               (n == 1 ? QString() : QStringLiteral("s")));
+        co_return;
+    }
+    // Orders already accepted stay saved; the rest come back without undoing later edits.
+    pendingEdits_.restore(snapshot.mid(accepted));
+    changed();
+    syncOverlays();
+    warn(QStringLiteral("Save failed: ") + failure);
+    if (accepted > 0)
+        bumpPendings();
+}
+
+void TradeLinesLayer::revertPendings() {
+    if (pendingEdits_.isEmpty())
+        return;
+    pendingEdits_.clear();
+    changed();
+    syncOverlays();
+}
+
+void TradeLinesLayer::removePendingEdit(const QString& orderId) {
+    if (pendingEdits_.remove(orderId)) {
+        changed();
+        syncOverlays();
+    }
+}
+
+// --- Services ----------------------------------------------------------------------------------
+
+void TradeLinesLayer::inform(const QString& text) {
+    emit message(text, false);
+    if (host_.showMessage)
+        host_.showMessage(text, false, trading::kConfirmationMs);
+    else if (canvas_)
+        SnackBar::show(canvas_, text, SnackBar::Options{std::nullopt, trading::kConfirmationMs});
+}
+
+void TradeLinesLayer::warn(const QString& text, int durationMs) {
+    emit message(text, true);
+    if (host_.showMessage) {
+        host_.showMessage(text, true, durationMs);
+    } else if (canvas_) {
+        SnackBar::show(
+            canvas_, text,
+            SnackBar::Options{QColor::fromRgba(trading::kErrorMessageColor), durationMs});
+    }
+}
+
+void TradeLinesLayer::bumpTrades() {
+    state::ProviderScope::current().notifier(desktopTradesRefreshTrigger).bump();
+}
+
+void TradeLinesLayer::bumpPendings() {
+    state::ProviderScope::current().notifier(desktopPendingsRefreshTrigger).bump();
+}
+
+void TradeLinesLayer::invalidateAlerts() {
+    state::ProviderScope::current().invalidate(desktopAlertsProvider);
+}
+
+void TradeLinesLayer::invalidateTrades() {
+    state::ProviderScope::current().invalidate(desktopOpenTradesProvider);
+}
+
+} // namespace chart

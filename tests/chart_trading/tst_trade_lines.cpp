@@ -1,0 +1,346 @@
+// The chart's trading lines built from the server records and the drag state, their hit tests,
+// the position selection, the pending edits and the positions chip: pure logic, no widgets.
+
+#include "screens/desktop/chart/trade_lines_layer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace chart;
+
+namespace {
+
+// JSON written with ' for ".
+QJsonArray list(QString text) {
+    text.replace(QLatin1Char('\''), QLatin1Char('"'));
+    return QJsonDocument::fromJson(text.toUtf8()).array();
+}
+
+// A line in short form: kind@price:label:id, with ":p" for a pending order's line.
+QString describe(const QList<TradeLine>& lines) {
+    QStringList out;
+    for (const TradeLine& l : lines) {
+        QString kind = toString(l.kind).section(u'.', 1);
+        out << kind + u'@' + QString::number(l.price) + u':' + l.label + u':' +
+                   l.tradeId.value_or(QStringLiteral("-")) +
+                   (l.isPending ? QStringLiteral(":p") : QString());
+    }
+    return out.join(u'|');
+}
+
+QString describe(const QList<GhostHandle>& handles) {
+    QStringList out;
+    for (const GhostHandle& h : handles) {
+        out << toString(h.kind).section(u'.', 1) + u'@' + QString::number(h.price) +
+                   (h.above ? QStringLiteral(":above") : QStringLiteral(":below"));
+    }
+    return out.join(u'|');
+}
+
+// A plot of 800 x 400 px showing prices 1 to 2: y = (2 - price) * 400, the price axis from
+// x 800 to 872.
+ChartCoords plotCoords() {
+    return ChartCoords(QSizeF(872, 426), 0, 1.0, 2.0, 0, 8);
+}
+
+TradeLine line(double price, TradeLineKind kind, std::optional<QString> id, bool pending = false) {
+    return TradeLine{price, kind, QString(), std::move(id), pending};
+}
+
+} // namespace
+
+class TestTradeLines : public QObject {
+    Q_OBJECT
+
+private slots:
+    // --- Line lists --------------------------------------------------------------------------
+
+    void tradeLines_data() {
+        QTest::addColumn<QString>("trades");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("entry, take-profit and stop-loss in order")
+            << "[{'id':7,'symbol':'eurusd','side':'buy','entry_price':1.5,'tp':'1.6','sl':1.4,"
+               "'volume_lots':0.1}]"
+            << "entryBuy@1.5:BUY 0.10:7|tp@1.6:TP:7|sl@1.4:SL:7";
+        QTest::newRow("other symbols and records without symbol are skipped")
+            << "[{'id':1,'symbol':'GBPUSD','entry_price':1.3},{'id':2,'entry_price':1.3}]"
+            << "";
+        QTest::newRow("side from type when side is absent")
+            << "[{'id':'a','symbol':'EURUSD','type':'sell','open_price':1.5}]"
+            << "entrySell@1.5:SELL:a";
+        QTest::newRow("side wins over type")
+            << "[{'id':'a','symbol':'EURUSD','side':'BUY','type':'SELL','price':1.5}]"
+            << "entryBuy@1.5:BUY:a";
+        QTest::newRow("no id: drawn without one") << "[{'symbol':'EURUSD','entryPrice':1.5}]"
+                                                  << "entryBuy@1.5:BUY:-";
+        QTest::newRow("an empty id text is no id, the next key is not tried")
+            << "[{'id':'','ticket':5,'symbol':'EURUSD','entry_price':1.5}]"
+            << "entryBuy@1.5:BUY:-";
+        QTest::newRow("id under ticket") << "[{'ticket':5,'symbol':'EURUSD','entry_price':1.5}]"
+                                         << "entryBuy@1.5:BUY:5";
+        QTest::newRow("entry keys in their order")
+            << "[{'id':1,'symbol':'EURUSD','open_price':1.2,'price':1.3,'entry_price':1.4}]"
+            << "entryBuy@1.4:BUY:1";
+        QTest::newRow("no entry: levels only, 0 and unreadable levels left out")
+            << "[{'id':1,'symbol':'EURUSD','tp':1.6,'sl':0},{'id':2,'symbol':'EURUSD','tp':'x'}]"
+            << "tp@1.6:TP:1";
+        QTest::newRow("volume from size, as text")
+            << "[{'id':1,'symbol':'EURUSD','entry_price':1.5,'size':'0.5'}]"
+            << "entryBuy@1.5:BUY 0.50:1";
+        QTest::newRow("volume 0 leaves the side alone")
+            << "[{'id':1,'symbol':'EURUSD','entry_price':1.5,'volume_lots':0}]"
+            << "entryBuy@1.5:BUY:1";
+    }
+    void tradeLines() {
+        QFETCH(QString, trades);
+        QFETCH(QString, expected);
+        QCOMPARE(describe(buildTradeLines(list(trades), "EURUSD")), expected);
+    }
+
+    void tradeLinesFollowDrags() {
+        const QJsonArray trades = list("[{'id':7,'symbol':'EURUSD','entry_price':1.5,'tp':1.6},"
+                                       "{'id':8,'symbol':'EURUSD','entry_price':1.3,'tp':1.4}]");
+        // The dragged level of the dragged position moves; the other position's does not.
+        QCOMPARE(describe(buildTradeLines(trades, "EURUSD",
+                                          TradeDrag{"7", TradeLineKind::tp, 1.65, 1.6})),
+                 QString("entryBuy@1.5:BUY:7|tp@1.65:TP:7|entryBuy@1.3:BUY:8|tp@1.4:TP:8"));
+        // A stop-loss dragged on a position without one appears.
+        const QJsonArray first{trades.first()};
+        QCOMPARE(describe(buildTradeLines(first, "EURUSD",
+                                          TradeDrag{"7", TradeLineKind::sl, 1.45, 1.45})),
+                 QString("entryBuy@1.5:BUY:7|tp@1.6:TP:7|sl@1.45:SL:7"));
+        // A level being created from a ghost handle follows the pointer as one more line.
+        QCOMPARE(describe(buildTradeLines(first, "EURUSD", std::nullopt,
+                                          GhostDrag{"7", TradeLineKind::sl, 1.42})),
+                 QString("entryBuy@1.5:BUY:7|tp@1.6:TP:7|sl@1.42:SL:7"));
+    }
+
+    void pendingLines_data() {
+        QTest::addColumn<QString>("orders");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("label with type and lots")
+            << "[{'id':3,'symbol':'EURUSD','side':'SELL','order_type':'limit','entry_price':1.55,"
+               "'volume_lots':0.5,'tp':1.45,'sl':1.6}]"
+            << "entrySell@1.55:SELL LIMIT 0.50:3:p|tp@1.45:TP:3:p|sl@1.6:SL:3:p";
+        QTest::newRow("type before order_type")
+            << "[{'id':3,'symbol':'EURUSD','side':'buy','type':'stop','order_type':'LIMIT',"
+               "'entry_price':1.55}]"
+            << "entryBuy@1.55:BUY STOP:3:p";
+        QTest::newRow("side absent is a buy; type is not read as a side")
+            << "[{'id':3,'symbol':'EURUSD','type':'SELL','entry_price':1.55}]"
+            << "entryBuy@1.55:BUY SELL:3:p";
+    }
+    void pendingLines() {
+        QFETCH(QString, orders);
+        QFETCH(QString, expected);
+        QCOMPARE(describe(buildPendingLines(list(orders), "eurusd")), expected);
+    }
+
+    void pendingLinesShowEditsAndDrag() {
+        const QJsonArray orders =
+            list("[{'id':3,'symbol':'EURUSD','side':'BUY','entry_price':1.5,'tp':1.6}]");
+        PendingEdits edits;
+        edits.set("3", PendingLine::entry, 1.45);
+        edits.set("3", PendingLine::sl, 1.35);
+        QCOMPARE(describe(buildPendingLines(orders, "EURUSD", edits)),
+                 QString("entryBuy@1.45:BUY:3:p|tp@1.6:TP:3:p|sl@1.35:SL:3:p"));
+        // The dragged line shows the drag price over the edit.
+        QCOMPARE(describe(buildPendingLines(orders, "EURUSD", edits,
+                                            PendingDrag{"3", PendingLine::entry, 1.47})),
+                 QString("entryBuy@1.47:BUY:3:p|tp@1.6:TP:3:p|sl@1.35:SL:3:p"));
+    }
+
+    void alertLines() {
+        const QList<ChartAlert> alerts{{1, "EURUSD", 1.5, "ABOVE"},
+                                       {2, "GBPUSD", 1.3, "ABOVE"},
+                                       {3, "EURUSD", 1.2, "BELOW"},
+                                       {std::nullopt, "EURUSD", 1.1, "ABOVE"}};
+        QList<AlertLine> lines = buildAlertLines(alerts, "eurusd", AlertDrag{3, 1.25, 1.2});
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], (AlertLine{1, 1.5, "ABOVE"}));
+        QCOMPARE(lines[1], (AlertLine{3, 1.25, "BELOW"}));
+        QCOMPARE(lines[2], (AlertLine{std::nullopt, 1.1, "ABOVE"}));
+    }
+
+    void ghostHandles_data() {
+        QTest::addColumn<QString>("trades");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("buy without levels: TP above, SL below")
+            << "[{'id':7,'symbol':'EURUSD','side':'BUY','entry_price':1.5}]"
+            << "tp@1.5:above|sl@1.5:below";
+        QTest::newRow("sell without levels: TP below, SL above")
+            << "[{'id':7,'symbol':'EURUSD','type':'SELL','entry_price':1.5,'tp':0}]"
+            << "tp@1.5:below|sl@1.5:above";
+        QTest::newRow("only the missing level")
+            << "[{'id':7,'symbol':'EURUSD','entry_price':1.5,'tp':1.6}]"
+            << "sl@1.5:below";
+        QTest::newRow("id only under _id: none")
+            << "[{'_id':7,'symbol':'EURUSD','entry_price':1.5}]"
+            << "";
+        QTest::newRow("no entry price: none") << "[{'id':7,'symbol':'EURUSD'}]"
+                                              << "";
+        QTest::newRow("another position: none") << "[{'id':8,'symbol':'EURUSD','entry_price':1.5}]"
+                                                << "";
+    }
+    void ghostHandles() {
+        QFETCH(QString, trades);
+        QFETCH(QString, expected);
+        QCOMPARE(describe(buildGhostHandles(list(trades), "EURUSD", QString("7"))), expected);
+    }
+
+    void ghostHandlesNeedDataSelectionAndNoGhostDrag() {
+        const QJsonArray trades = list("[{'id':7,'symbol':'EURUSD','entry_price':1.5}]");
+        QVERIFY(buildGhostHandles(std::nullopt, "EURUSD", QString("7")).isEmpty());
+        QVERIFY(buildGhostHandles(trades, "EURUSD", std::nullopt).isEmpty());
+        QVERIFY(buildGhostHandles(trades, "EURUSD", QString("7"),
+                                  GhostDrag{"7", TradeLineKind::tp, 1.6})
+                    .isEmpty());
+    }
+
+    void positionsChip() {
+        const QJsonArray trades =
+            list("[{'id':1,'symbol':'EURUSD','volume_lots':0.1,'profit':'-5.5'},"
+                 "{'id':2,'symbol':'EURUSD','lots':0.2,'size':9,'profit':2.3},"
+                 "{'id':3,'symbol':'EURUSD','size':9,'profit':'x'},"
+                 "{'id':4,'symbol':'GBPUSD','volume_lots':1,'profit':100}]");
+        const PositionsSummary s = summarizePositions(trades, "EURUSD");
+        QCOMPARE(s.count, 3);
+        QCOMPARE(s.lots, 0.1 + 0.2);
+        QCOMPARE(positionsChipText(s), QString("3 pos · 0.30 lots · $-3.20"));
+        QCOMPARE(positionsChipText({1, 0.1, 0}), QString("1 pos · 0.10 lots · +$0.00"));
+    }
+
+    // --- Hit tests -----------------------------------------------------------------------------
+
+    void tradeLineHits_data() {
+        QTest::addColumn<QPointF>("pos");
+        QTest::addColumn<bool>("draggableOnly");
+        QTest::addColumn<QString>("expected"); // id of the hit line, "" for none
+
+        // Lines: A entry at y 200, B tp at y 204 (ids A, B), C without id at y 100,
+        // D entry far above the plot.
+        QTest::newRow("nearest line wins") << QPointF(300, 203) << false << "B";
+        QTest::newRow("equal distances: the earlier line") << QPointF(300, 202) << false << "A";
+        QTest::newRow("8 px away still hits") << QPointF(300, 212) << false << "B";
+        QTest::newRow("9 px away misses") << QPointF(300, 213) << false << "";
+        QTest::newRow("a line without id cannot be hit") << QPointF(300, 100) << false << "";
+        QTest::newRow("draggable only: the entry line is passed over")
+            << QPointF(300, 199) << true << "B";
+        QTest::newRow("on the price axis") << QPointF(860, 200) << false << "A";
+        QTest::newRow("beyond the price axis") << QPointF(873, 200) << false << "";
+        QTest::newRow("below the plot") << QPointF(300, 401) << false << "";
+    }
+    void tradeLineHits() {
+        QFETCH(QPointF, pos);
+        QFETCH(bool, draggableOnly);
+        QFETCH(QString, expected);
+        const QList<TradeLine> lines{
+            line(1.5, TradeLineKind::entryBuy, "A"), line(1.49, TradeLineKind::tp, "B"),
+            line(1.75, TradeLineKind::sl, std::nullopt), line(2.5, TradeLineKind::entrySell, "D")};
+        const auto hit = hitTestTradeLine(lines, pos, plotCoords(), draggableOnly);
+        QCOMPARE(hit ? hit->tradeId.value_or("?") : QString(), expected);
+    }
+
+    void alertAndPendingHits() {
+        const ChartCoords c = plotCoords();
+        const QList<AlertLine> alerts{{5, 1.5, "ABOVE"}, {std::nullopt, 1.25, "BELOW"}};
+        QCOMPARE(hitTestAlert(alerts, {300, 206}, c)->alertId, std::optional<qint64>(5));
+        QVERIFY(!hitTestAlert(alerts, {300, 207}, c));
+        // An alert without id can be found; its callers ignore it.
+        QVERIFY(hitTestAlert(alerts, {300, 300}, c).has_value());
+
+        const QList<TradeLine> pending{line(1.5, TradeLineKind::entrySell, "9", true),
+                                       line(1.4, TradeLineKind::sl, std::nullopt, true)};
+        QCOMPARE(hitTestPendingLine(pending, {10, 207}, c)->tradeId, std::optional<QString>("9"));
+        QVERIFY(!hitTestPendingLine(pending, {10, 240}, c));
+    }
+
+    void ghostHits() {
+        const ChartCoords c = plotCoords();
+        // Above the entry at y 200: centre (14, 186); below: (14, 214).
+        const QList<GhostHandle> handles{{"7", GhostKind::tp, 1.5, true},
+                                         {"7", GhostKind::sl, 1.5, false}};
+        QVERIFY(hitTestGhost(handles, {14, 190}, c)->kind == GhostKind::tp);
+        QVERIFY(hitTestGhost(handles, {20, 222}, c)->kind == GhostKind::sl);
+        QVERIFY(!hitTestGhost(handles, {14, 200}, c)); // 14 px from both centres
+        QVERIFY(!hitTestGhost(handles, {14, 175.9}, c));
+        // No vertical bound: a handle above the plot's top is still found.
+        const QList<GhostHandle> top{{"7", GhostKind::tp, 2.0, true}};
+        QVERIFY(hitTestGhost(top, {14, -10}, c).has_value());
+    }
+
+    // --- Selection -------------------------------------------------------------------------------
+
+    void selectionTogglesAndCycles() {
+        const std::optional<ChartCoords> c = plotCoords();
+        // Entry lines of A at y 200 and B at y 210; a TP line of C at y 205.
+        const QList<TradeLine> lines{
+            line(1.5, TradeLineKind::entryBuy, "A"), line(1.475, TradeLineKind::entrySell, "B"),
+            line(1.4875, TradeLineKind::tp, "C"), line(1.25, TradeLineKind::entryBuy, "E")};
+        TradeSelection sel;
+        QVERIFY(toggleTradeSelectionAt(sel, lines, {300, 205}, c));
+        QCOMPARE(sel.selectedTradeId, std::optional<QString>("A"));
+        QVERIFY(toggleTradeSelectionAt(sel, lines, {300, 206}, c));
+        QCOMPARE(sel.selectedTradeId, std::optional<QString>("B"));
+        QVERIFY(toggleTradeSelectionAt(sel, lines, {300, 204}, c));
+        QCOMPARE(sel.selectedTradeId, std::optional<QString>("A"));
+        // A single entry line: a second click deselects it.
+        QVERIFY(toggleTradeSelectionAt(sel, lines, {300, 300}, c));
+        QCOMPARE(sel.selectedTradeId, std::optional<QString>("E"));
+        QVERIFY(toggleTradeSelectionAt(sel, lines, {300, 301}, c));
+        QCOMPARE(sel.selectedTradeId, std::nullopt);
+        // A click meeting no entry line is used only to clear a selection.
+        QVERIFY(!toggleTradeSelectionAt(sel, lines, {300, 50}, c));
+        QVERIFY(toggleTradeSelectionAt(sel, lines, {300, 300}, c));
+        QVERIFY(toggleTradeSelectionAt(sel, lines, {300, 50}, c));
+        QCOMPARE(sel, TradeSelection{});
+        // Outside the plot, or without coordinates, nothing.
+        QVERIFY(!toggleTradeSelectionAt(sel, lines, {850, 200}, c));
+        QVERIFY(!toggleTradeSelectionAt(sel, lines, {300, 200}, std::nullopt));
+    }
+
+    void selectionNeedsAnId() {
+        const QList<TradeLine> lines{line(1.5, TradeLineKind::entryBuy, std::nullopt)};
+        TradeSelection sel;
+        QVERIFY(!toggleTradeSelectionAt(sel, lines, {300, 200}, plotCoords()));
+    }
+
+    // --- Pending edits ---------------------------------------------------------------------------
+
+    void pendingEditsKeepFirstEditOrder() {
+        PendingEdits edits;
+        edits.set("B", PendingLine::tp, 1.6);
+        edits.set("A", PendingLine::entry, 1.5);
+        edits.set("B", PendingLine::sl, 1.4);
+        QCOMPARE(edits.size(), 2);
+        QCOMPARE(edits.entries()[0].first, QString("B"));
+        QCOMPARE(*edits.find("B"), (PendingEdit{std::nullopt, 1.6, 1.4}));
+        QVERIFY(edits.remove("B"));
+        QVERIFY(!edits.remove("B"));
+        QCOMPARE(edits.entries()[0].first, QString("A"));
+    }
+
+    void restoreAfterFailedSave() {
+        // A save of A, B, C failed at B: A was accepted. Meanwhile C's stop-loss and a new
+        // order D were edited.
+        const QList<PendingEdits::Entry> unsent{{"B", {1.5, std::nullopt, std::nullopt}},
+                                                {"C", {1.2, std::nullopt, 1.1}}};
+        PendingEdits edits;
+        edits.set("D", PendingLine::tp, 1.9);
+        edits.set("C", PendingLine::sl, 1.15);
+        edits.restore(unsent);
+        QCOMPARE(edits.size(), 3);
+        QCOMPARE(edits.entries()[0].first, QString("B"));
+        QCOMPARE(edits.entries()[1].first, QString("C"));
+        QCOMPARE(edits.entries()[2].first, QString("D"));
+        QVERIFY(!edits.find("A"));
+        // The later stop-loss of C stays; its entry comes back from the failed save.
+        QCOMPARE(*edits.find("C"), (PendingEdit{1.2, std::nullopt, 1.15}));
+    }
+};
+
+QTEST_MAIN(TestTradeLines)
+#include "tst_trade_lines.moc"
