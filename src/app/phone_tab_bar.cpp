@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "platform/haptics.h"
+#include "widgets/line_icons.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -125,15 +126,7 @@ void PhoneTabBar::paintEvent(QPaintEvent*) {
 
 void paintTabIcon(QPainter& p, const QRectF& box, int index, bool filled, const QColor& color,
                   const QColor& background) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(box.topLeft());
-    p.scale(box.width() / 24.0, box.height() / 24.0);
-    QPen pen(color, filled ? 2.0 : 1.7);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
+    const line_icons::IconGrid grid(p, box, color, filled ? 2.0 : 1.7);
     switch (index) {
     case 0: { // candlestick chart
         const struct {
@@ -237,5 +230,4 @@ void paintTabIcon(QPainter& p, const QRectF& box, int index, bool filled, const 
     default:
         break;
     }
-    p.restore();
 }

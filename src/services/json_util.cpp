@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 
+#include <charconv>
 #include <cmath>
 
 namespace json {
@@ -150,6 +151,93 @@ QString numberText(double value) {
     return QString::fromLatin1(encodeValue(QJsonValue(value)));
 }
 
+void appendString(QByteArray& out, QStringView text) {
+    static const char hex[] = "0123456789abcdef";
+    // Worst case per UTF-16 unit: six bytes (\u00XX); written in place, then cut to size.
+    const qsizetype start = out.size();
+    out.resize(start + 6 * text.size() + 2);
+    char* p = out.data() + start;
+    *p++ = '"';
+    const char16_t* s = text.utf16();
+    const char16_t* end = s + text.size();
+    while (s < end) {
+        char32_t c = *s++;
+        if (c < 0x80) {
+            switch (c) {
+            case '"':
+                *p++ = '\\';
+                *p++ = '"';
+                break;
+            case '\\':
+                *p++ = '\\';
+                *p++ = '\\';
+                break;
+            case '\n':
+                *p++ = '\\';
+                *p++ = 'n';
+                break;
+            case '\r':
+                *p++ = '\\';
+                *p++ = 'r';
+                break;
+            case '\t':
+                *p++ = '\\';
+                *p++ = 't';
+                break;
+            case '\b':
+                *p++ = '\\';
+                *p++ = 'b';
+                break;
+            case '\f':
+                *p++ = '\\';
+                *p++ = 'f';
+                break;
+            default:
+                if (c < 0x20) {
+                    *p++ = '\\';
+                    *p++ = 'u';
+                    *p++ = '0';
+                    *p++ = '0';
+                    *p++ = hex[c >> 4];
+                    *p++ = hex[c & 0xF];
+                } else {
+                    *p++ = char(c);
+                }
+            }
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && s < end && QChar::isLowSurrogate(*s)) {
+            c = QChar::surrogateToUcs4(char16_t(c), *s++);
+        } else if (QChar::isSurrogate(c)) {
+            // An unpaired half has no UTF-8 form; the escape keeps it.
+            *p++ = '\\';
+            *p++ = 'u';
+            for (int shift = 12; shift >= 0; shift -= 4)
+                *p++ = hex[(c >> shift) & 0xF];
+            continue;
+        }
+        if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *p++ = char(0xF0 | (c >> 18));
+            *p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *p++ = char(0x80 | (c & 0x3F));
+    }
+    *p++ = '"';
+    out.truncate(p - out.constData());
+}
+
+void appendInteger(QByteArray& out, qint64 value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
 OrderedJson& OrderedJson::put(const QString& key, QByteArray encodedValue) {
     for (auto& entry : entries_) {
         if (entry.first == key) {
@@ -166,7 +254,9 @@ OrderedJson& OrderedJson::add(const QString& key, const QJsonValue& value) {
 }
 
 OrderedJson& OrderedJson::add(const QString& key, const QString& value) {
-    return put(key, encodeValue(QJsonValue(value)));
+    QByteArray text;
+    appendString(text, value);
+    return put(key, std::move(text));
 }
 
 OrderedJson& OrderedJson::add(const QString& key, const char* value) {
@@ -178,11 +268,13 @@ OrderedJson& OrderedJson::add(const QString& key, double value) {
 }
 
 OrderedJson& OrderedJson::add(const QString& key, int value) {
-    return put(key, QByteArray::number(value));
+    return add(key, qint64(value));
 }
 
 OrderedJson& OrderedJson::add(const QString& key, qint64 value) {
-    return put(key, QByteArray::number(value));
+    QByteArray text;
+    appendInteger(text, value);
+    return put(key, std::move(text));
 }
 
 OrderedJson& OrderedJson::add(const QString& key, bool value) {
@@ -220,7 +312,7 @@ QByteArray OrderedJson::toJson() const {
         if (!first)
             out += ',';
         first = false;
-        out += encodeValue(QJsonValue(key));
+        appendString(out, key);
         out += ':';
         out += value;
     }

@@ -49,8 +49,15 @@ std::optional<bool> boolOf(const QJsonObject& obj, const Keys& keys);
 // is not an object.
 std::optional<QJsonArray> objectList(const QJsonValue& value);
 
-// The shortest text form of a JSON number ("1.5", "200", "0.0001").
+// The shortest text form of a JSON number ("1.5", "200", "1e-04"); whole numbers in full.
 QString numberText(double value);
+
+// Appends `text` as a JSON string: in quotes, with the escapes JSON asks for and everything else
+// in UTF-8. A lone UTF-16 surrogate is written as a \uXXXX escape, so that it reads back as it
+// was.
+void appendString(QByteArray& out, QStringView text);
+// Appends a whole number in decimal.
+void appendInteger(QByteArray& out, qint64 value);
 
 // A JSON object written with its keys in the order they were added (QJsonObject sorts them).
 // Adding a key that is already there replaces its value in place.

@@ -2,16 +2,16 @@
 // stand-in back end: requests as sent, answers read by each operation's own rule, and the
 // money and security flows end to end.
 
-#include "platform/backend_settings.h"
 #include "services/api_service.h"
 #include "services/records.h"
+#include "support/api_helpers.h"
+#include "support/session_fixture.h"
 #include "support/sim_backend.h"
 #include "support/test_support.h"
 
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTest>
 
 #include <functional>
@@ -19,44 +19,10 @@
 
 namespace {
 
-ApiService& api() {
-    return ApiService::instance();
-}
-
-// JSON written with ' for " so that the texts stay readable here.
-QString J(const char* text) {
-    return QString::fromUtf8(text).replace(QLatin1Char('\''), QLatin1Char('"'));
-}
-
-QString compact(const QJsonValue& value) {
-    return QString::fromUtf8(json::encodeValue(value));
-}
-
-template <class T> QString errorOf(QCoro::Task<T> task) {
-    try {
-        testing::await(std::move(task));
-    } catch (const ApiException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
-QString errorOf(QCoro::Task<> task) {
-    try {
-        testing::await(std::move(task));
-    } catch (const ApiException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
-quint16 closedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
+using testing::api;
+using testing::compact;
+using testing::errorOf;
+using testing::J;
 
 // The current six-digit code of an authenticator key (RFC 6238: HMAC-SHA-1, 30 s steps).
 QString totp(const QString& base32Key, qint64 nowMs) {
@@ -101,16 +67,6 @@ class TestApiFunds : public QObject {
 
     std::unique_ptr<testing::SimBackend> sim;
     TestUser main; // for requests whose answers are canned
-
-    void useSim() {
-        platform::BackendSettings::setCurrent(platform::BackendSettings{
-            sim->baseUrl(), sim->apiKey(), sim->baseUrl() + "/win/latest.json"});
-    }
-
-    void useClosedPort() {
-        platform::BackendSettings::setCurrent(platform::BackendSettings{
-            QString("http://127.0.0.1:%1/api").arg(closedPort()), sim->apiKey(), {}});
-    }
 
     // A fresh funded user, signed in on the client.
     TestUser freshUser(const QJsonObject& options = {}) {
@@ -166,15 +122,14 @@ class TestApiFunds : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        sim = std::make_unique<testing::SimBackend>(13);
+        sim = testing::startBackend(13);
         QVERIFY(sim->isRunning());
-        useSim();
         main = freshUser();
         QVERIFY(!main.token.isEmpty() && main.wallet > 0 && main.standard > 0);
     }
 
     void init() {
-        useSim();
+        testing::useBackend(*sim);
         sim->clearFaults();
         api().setToken(main.token);
         api().mainClient().setTimeouts(ApiService::mainTimeouts);
@@ -182,8 +137,7 @@ private slots:
 
     void cleanupTestCase() {
         api().clearToken();
-        platform::BackendSettings::setCurrent(std::nullopt);
-        sim.reset();
+        testing::stopBackend(sim);
     }
 
     // --- requests as sent --------------------------------------------------------------------
@@ -494,7 +448,7 @@ private slots:
             {"logoutAll", "/auth/logout-all"},
         };
         if (fault == "refused") {
-            useClosedPort();
+            testing::useClosedPort(sim->apiKey());
         } else {
             QJsonObject f = QJsonDocument::fromJson(fault.toUtf8()).object();
             f.insert("path", paths.value(operation));
@@ -863,7 +817,7 @@ private slots:
         QCOMPARE(*testing::await(api().logoutFromAllDevices(u.id)), false);
 
         api().setToken(main.token);
-        useClosedPort();
+        testing::useClosedPort(sim->apiKey());
         QCOMPARE(*testing::await(api().logoutFromAllDevices(main.id)), false);
     }
 };

@@ -1,6 +1,7 @@
-#include "platform/backend_settings.h"
 #include "services/api_service.h"
 #include "services/records.h"
+#include "support/api_helpers.h"
+#include "support/session_fixture.h"
 #include "support/sim_backend.h"
 #include "support/test_support.h"
 
@@ -8,56 +9,15 @@
 #include <QJsonDocument>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTest>
 
 #include <cmath>
 #include <memory>
 
-namespace {
-
-ApiService& api() {
-    return ApiService::instance();
-}
-
-// JSON written with ' for " so that the texts stay readable here.
-QString J(const char* text) {
-    return QString::fromUtf8(text).replace(QLatin1Char('\''), QLatin1Char('"'));
-}
-
-QString compact(const QJsonValue& value) {
-    return QString::fromUtf8(json::encodeValue(value));
-}
-
-// The message of the ApiException a task raises, or a marker when it raises none.
-template <class T> QString errorOf(QCoro::Task<T> task) {
-    try {
-        testing::await(std::move(task));
-    } catch (const ApiException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
-QString errorOf(QCoro::Task<> task) {
-    try {
-        testing::await(std::move(task));
-    } catch (const ApiException& e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
-// A loopback port nothing listens on.
-quint16 closedPort() {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
-
-} // namespace
+using testing::api;
+using testing::compact;
+using testing::errorOf;
+using testing::J;
 
 class TestApiService : public QObject {
     Q_OBJECT
@@ -66,11 +26,6 @@ class TestApiService : public QObject {
     QString token;
     qint64 userId = 0;
     qint64 accountId = 0;
-
-    void useSim() {
-        platform::BackendSettings::setCurrent(platform::BackendSettings{
-            sim->baseUrl(), sim->apiKey(), sim->baseUrl() + "/win/latest.json"});
-    }
 
     // Answers the next request on a path with the given status and JSON body.
     void cannedAnswer(const QString& path, int status, const QString& body) {
@@ -89,7 +44,7 @@ class TestApiService : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        sim = std::make_unique<testing::SimBackend>(11);
+        sim = testing::startBackend(11);
         QVERIFY(sim->isRunning());
         const QJsonObject user = sim->createUser();
         token = user.value("token").toString();
@@ -104,7 +59,7 @@ private slots:
     }
 
     void init() {
-        useSim();
+        testing::useBackend(*sim);
         sim->clearFaults();
         api().setToken(token);
         api().mainClient().setTimeouts(ApiService::mainTimeouts);
@@ -113,8 +68,7 @@ private slots:
 
     void cleanupTestCase() {
         api().clearToken();
-        platform::BackendSettings::setCurrent(std::nullopt);
-        sim.reset();
+        testing::stopBackend(sim);
     }
 
     // --- connections -----------------------------------------------------------------------
@@ -258,8 +212,7 @@ private slots:
         QFETCH(int, rule);
         QFETCH(QString, expected);
         if (fault == "refused") {
-            platform::BackendSettings::setCurrent(platform::BackendSettings{
-                QString("http://127.0.0.1:%1/api").arg(closedPort()), sim->apiKey(), {}});
+            testing::useClosedPort(sim->apiKey());
         } else {
             QJsonObject f = QJsonDocument::fromJson(fault.toUtf8()).object();
             f.insert("path", "/trades/close");

@@ -1,9 +1,9 @@
-#include "app/app_theme.h"
 #include "app/main_screen.h"
 #include "app/phone_tab_bar.h"
 #include "platform/preferences.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/desktop/desktop_shell.h"
+#include "support/session_fixture.h"
 #include "support/test_support.h"
 
 #include <QStackedWidget>
@@ -44,15 +44,9 @@ ChartScreen* chartTab(const MainScreen& screen) {
 class TestMainScreen : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        AppTheme::installStyle();
-    }
+    void initTestCase() { testing::prepareWidgetSuite(); }
 
-    void init() {
-        Preferences::resetInstance();
-        Preferences::instance().clear();
-    }
+    void init() { testing::resetPreferences(); }
 
     void layoutFollowsTheWidth_data() {
         QTest::addColumn<int>("width");

@@ -5,16 +5,16 @@
 #include "app/my_app.h"
 #include "app/navigator.h"
 #include "app/translations.h"
-#include "platform/backend_settings.h"
 #include "platform/preferences.h"
-#include "platform/secure_storage.h"
 #include "providers/locale_provider.h"
 #include "screens/auth/auth_kit.h"
 #include "screens/auth/forgot_password_screen.h"
 #include "screens/desktop/desktop_login_screen.h"
 #include "state/poll_clock.h"
+#include "support/session_fixture.h"
 #include "support/sim_backend.h"
 #include "support/test_support.h"
+#include "support/widget_helpers.h"
 #include "widgets/custom_title_bar.h"
 #include "widgets/snack_bar.h"
 
@@ -31,16 +31,7 @@
 using platform::Preferences;
 using namespace std::chrono_literals;
 
-namespace {
-
-template <class T> T* child(QWidget* root, const char* name) {
-    T* found = root->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no child %s", name);
-    return found;
-}
-
-} // namespace
+using testing::child;
 
 class TestForgotPasswordScreen : public QObject {
     Q_OBJECT
@@ -74,10 +65,7 @@ class TestForgotPasswordScreen : public QObject {
 
     Fixture showPage() {
         Fixture f;
-        f.navigator = std::make_unique<Navigator>(new QWidget);
-        f.navigator->resize(390, 844);
-        f.navigator->show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(f.navigator.get());
+        f.navigator = testing::showNavigator(QSize(390, 844));
         f.page = new ForgotPasswordScreen;
         f.navigator->push(f.page);
         testing::drainEvents();
@@ -121,21 +109,14 @@ class TestForgotPasswordScreen : public QObject {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        AppTheme::installStyle();
-        sim = std::make_unique<testing::SimBackend>(17);
+        testing::prepareWidgetSuite();
+        sim = testing::startBackend(17);
         QVERIFY(sim->isRunning());
-        platform::BackendSettings::setCurrent(platform::BackendSettings{
-            sim->baseUrl(), sim->apiKey(), sim->baseUrl() + "/win/latest.json"});
     }
 
     void init() {
         scope.reset();
-        Preferences::resetInstance();
-        Preferences::instance().clear();
-        platform::SecureStorage::installInMemory();
-        sim->clearFaults();
-        sim->control("POST", "/requests/clear");
+        testing::freshStart(*sim);
         clock = std::make_unique<state::ManualPollClock>();
         state::PollClock::setCurrent(clock.get());
         scope = std::make_unique<state::ProviderScope>();
@@ -149,10 +130,7 @@ private slots:
         i18n::setLanguage("en");
     }
 
-    void cleanupTestCase() {
-        platform::BackendSettings::setCurrent(std::nullopt);
-        sim.reset();
-    }
+    void cleanupTestCase() { testing::stopBackend(sim); }
 
     // The whole road: the mailed code and a new password (blanks kept) reset the account; the
     // page closes 800 ms after its notice, the button spinning until then; the new password

@@ -3,15 +3,14 @@
 #include "app/app_theme.h"
 #include "app/navigator.h"
 #include "app/translations.h"
-#include "platform/backend_settings.h"
-#include "platform/preferences.h"
-#include "platform/secure_storage.h"
 #include "providers/auth_provider.h"
 #include "screens/auth/forgot_password_screen.h"
 #include "screens/auth/login_screen.h"
 #include "screens/auth/register_screen.h"
+#include "support/session_fixture.h"
 #include "support/sim_backend.h"
 #include "support/test_support.h"
+#include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
 
 #include <QAbstractButton>
@@ -22,22 +21,9 @@
 
 #include <memory>
 
-using platform::Preferences;
+using testing::child;
 
 namespace {
-
-template <class T> T* child(QWidget* root, const char* name) {
-    T* found = root->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no child %s", name);
-    return found;
-}
-
-// The message under an input, empty when none shows.
-QString messageOf(QWidget* page, const char* field) {
-    auto* label = child<QWidget>(page, field)->findChild<QLabel*>("inputMessage");
-    return label && label->isVisibleTo(page) ? label->text() : QString();
-}
 
 QJsonObject bodyOf(const QJsonObject& request) {
     return QJsonDocument::fromJson(request["body"].toString().toUtf8()).object();
@@ -63,10 +49,7 @@ class TestLoginScreen : public QObject {
     Fixture showPage() {
         Fixture f;
         f.page = new LoginScreen;
-        f.navigator = std::make_unique<Navigator>(f.page);
-        f.navigator->resize(390, 844);
-        f.navigator->show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(f.navigator.get());
+        f.navigator = testing::showNavigator(QSize(390, 844), f.page);
         testing::drainEvents();
         return f;
     }
@@ -82,21 +65,14 @@ class TestLoginScreen : public QObject {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        AppTheme::installStyle();
-        sim = std::make_unique<testing::SimBackend>(11);
+        testing::prepareWidgetSuite();
+        sim = testing::startBackend(11);
         QVERIFY(sim->isRunning());
-        platform::BackendSettings::setCurrent(platform::BackendSettings{
-            sim->baseUrl(), sim->apiKey(), sim->baseUrl() + "/win/latest.json"});
     }
 
     void init() {
         scope.reset();
-        Preferences::resetInstance();
-        Preferences::instance().clear();
-        platform::SecureStorage::installInMemory();
-        sim->clearFaults();
-        sim->control("POST", "/requests/clear");
+        testing::freshStart(*sim);
         i18n::setLanguage("en");
         scope = std::make_unique<state::ProviderScope>();
     }
@@ -107,10 +83,7 @@ private slots:
         i18n::setLanguage("en");
     }
 
-    void cleanupTestCase() {
-        platform::BackendSettings::setCurrent(std::nullopt);
-        sim.reset();
-    }
+    void cleanupTestCase() { testing::stopBackend(sim); }
 
     // Both checks run on submission; a form that fails them sends nothing. The password is
     // measured and sent exactly as typed, only the e-mail is trimmed.
@@ -149,8 +122,8 @@ private slots:
         Fixture f = showPage();
         type(f, email, password);
         QTest::mouseClick(f.button(), Qt::LeftButton);
-        QCOMPARE(messageOf(f.page, "emailField"), emailMessage);
-        QCOMPARE(messageOf(f.page, "passwordField"), passwordMessage);
+        QCOMPARE(testing::inputMessage(f.page, "emailField"), emailMessage);
+        QCOMPARE(testing::inputMessage(f.page, "passwordField"), passwordMessage);
 
         if (!emailMessage.isEmpty() || !passwordMessage.isEmpty()) {
             testing::drainEvents();
@@ -162,7 +135,7 @@ private slots:
         QCOMPARE(body["email"].toString(), email.trimmed());
         QCOMPARE(body["password"].toString(), password);
         // The messages went with the submission that passed.
-        QCOMPARE(messageOf(f.page, "emailField"), QString());
+        QCOMPARE(testing::inputMessage(f.page, "emailField"), QString());
     }
 
     // A refusal shows the session's text on the negative colour and keeps the inputs; the

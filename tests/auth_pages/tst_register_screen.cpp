@@ -3,14 +3,13 @@
 #include "app/app_theme.h"
 #include "app/navigator.h"
 #include "app/translations.h"
-#include "platform/backend_settings.h"
 #include "platform/clipboard.h"
-#include "platform/preferences.h"
-#include "platform/secure_storage.h"
 #include "providers/auth_provider.h"
 #include "screens/auth/register_screen.h"
+#include "support/session_fixture.h"
 #include "support/sim_backend.h"
 #include "support/test_support.h"
+#include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
 
 #include <QAbstractButton>
@@ -21,16 +20,9 @@
 
 #include <memory>
 
-using platform::Preferences;
+using testing::child;
 
 namespace {
-
-template <class T> T* child(QWidget* root, const QString& name) {
-    T* found = root->findChild<T*>(name);
-    if (!found)
-        qWarning("no child %s", qPrintable(name));
-    return found;
-}
 
 const QStringList fieldNames{"firstName", "lastName", "email",    "phone",
                              "country",   "referral", "password", "confirm"};
@@ -52,9 +44,7 @@ class TestRegisterScreen : public QObject {
             return child<QLineEdit>(page, name + QStringLiteral("Input"));
         }
         QString message(const QString& name) const {
-            auto* field = child<QWidget>(page, name + QStringLiteral("Field"));
-            auto* label = field->findChild<QLabel*>("inputMessage");
-            return label && label->isVisibleTo(page) ? label->text() : QString();
+            return testing::inputMessage(page, name + QStringLiteral("Field"));
         }
         QStringList messages() const {
             QStringList all;
@@ -75,10 +65,7 @@ class TestRegisterScreen : public QObject {
 
     Fixture showPage() {
         Fixture f;
-        f.navigator = std::make_unique<Navigator>(new QWidget);
-        f.navigator->resize(390, 844);
-        f.navigator->show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(f.navigator.get());
+        f.navigator = testing::showNavigator(QSize(390, 844));
         f.page = new RegisterScreen;
         f.navigator->push(f.page);
         testing::drainEvents();
@@ -89,22 +76,15 @@ class TestRegisterScreen : public QObject {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        AppTheme::installStyle();
-        sim = std::make_unique<testing::SimBackend>(13);
+        testing::prepareWidgetSuite();
+        sim = testing::startBackend(13);
         QVERIFY(sim->isRunning());
-        platform::BackendSettings::setCurrent(platform::BackendSettings{
-            sim->baseUrl(), sim->apiKey(), sim->baseUrl() + "/win/latest.json"});
     }
 
     void init() {
         scope.reset();
-        Preferences::resetInstance();
-        Preferences::instance().clear();
-        platform::SecureStorage::installInMemory();
+        testing::freshStart(*sim);
         platform::clipboard::setText(QString());
-        sim->clearFaults();
-        sim->control("POST", "/requests/clear");
         scope = std::make_unique<state::ProviderScope>();
     }
 
@@ -113,10 +93,7 @@ private slots:
         scope.reset();
     }
 
-    void cleanupTestCase() {
-        platform::BackendSettings::setCurrent(std::nullopt);
-        sim.reset();
-    }
+    void cleanupTestCase() { testing::stopBackend(sim); }
 
     void referralCodeInClipboardText_data() {
         QTest::addColumn<QString>("clipboard");

@@ -5,7 +5,9 @@
 #include "platform/preferences.h"
 #include "screens/desktop/chart/chart_menus.h"
 #include "screens/desktop/chart/indicator_settings_dialog.h"
+#include "support/session_fixture.h"
 #include "support/test_support.h"
+#include "support/widget_helpers.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -23,9 +25,7 @@ constexpr DrawingTool kTools[] = {
 
 // A chart window: a white top-level window holding the chart screen, with the screen's state
 // and the calls the menus made.
-struct Window {
-    QWidget window;
-    QWidget* screen;
+struct Window : testing::ScreenWindow {
     QList<DrawingTool> pickedTools;
     QList<ChartType> pickedTypes;
     int clears = 0;
@@ -36,17 +36,8 @@ struct Window {
     bool screenGone = false;
     int callsAfterScreenGone = 0;
 
-    Window() {
-        window.resize(1200, 800);
-        QPalette white;
-        white.setColor(QPalette::Window, Qt::white);
-        window.setPalette(white);
-        window.setAutoFillBackground(true);
-        screen = new QWidget(&window);
-        screen->setGeometry(window.rect());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
+    Window()
+        : ScreenWindow(QSize(1200, 800), QColor(Qt::white)) {}
 
     DrawingToolsMenu* drawingTools(DrawingTool current) {
         return DrawingToolsMenu::open(
@@ -94,14 +85,10 @@ class TestChartMenus : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        AppTheme::installStyle();
+        testing::prepareWidgetSuite();
         AppTheme::instance().apply(AppTheme::darkTheme());
     }
-    void init() {
-        Preferences::resetInstance();
-        Preferences::instance().clear();
-    }
+    void init() { testing::resetPreferences(); }
 
     void drawingToolsMenuTicksTheActiveToolAndPicksEachTool() {
         Window w;

@@ -1,13 +1,14 @@
 // The chart settings panel and its colour picker driven by clicks and typing: every change goes
 // to chartSettingsProvider (and so to the preference store) while the panel stays open.
 
-#include "app/app_theme.h"
 #include "platform/preferences.h"
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_settings_panel.h"
 #include "screens/desktop/chart/colour_picker.h"
 #include "state/provider_scope.h"
+#include "support/session_fixture.h"
 #include "support/test_support.h"
+#include "support/widget_helpers.h"
 
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -20,17 +21,9 @@ Q_DECLARE_METATYPE(std::optional<QRgb>)
 
 namespace {
 
-struct Window {
-    QWidget window;
-    QWidget* screen;
-
-    Window() {
-        window.resize(1200, 900);
-        screen = new QWidget(&window);
-        screen->setGeometry(window.rect());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
+struct Window : testing::ScreenWindow {
+    Window()
+        : ScreenWindow(QSize(1200, 900)) {}
 };
 
 ChartSettings current() {
@@ -64,14 +57,8 @@ void typeHex(ColorPickerDialog* picker, const QString& text) {
 class TestChartSettingsPanel : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        AppTheme::installStyle();
-    }
-    void init() {
-        Preferences::resetInstance();
-        Preferences::instance().clear();
-    }
+    void initTestCase() { testing::prepareWidgetSuite(); }
+    void init() { testing::resetPreferences(); }
 
     void switchRowsFlipTheirSettingAndStoreIt_data() {
         QTest::addColumn<QString>("title");

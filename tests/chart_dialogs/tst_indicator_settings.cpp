@@ -2,12 +2,13 @@
 // storing one kind over what another window stored, the field rules of Save, and the dialog
 // driven by clicks and typing.
 
-#include "app/app_theme.h"
 #include "platform/preferences.h"
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/indicator_config_store.h"
 #include "screens/desktop/chart/indicator_settings_dialog.h"
+#include "support/session_fixture.h"
 #include "support/test_support.h"
+#include "support/widget_helpers.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -44,20 +45,13 @@ QString storedText() {
 
 // A chart window: a top-level window with the chart screen inside, the screen's own copy of the
 // configurations, and what it was handed by the dialog.
-struct Window {
-    QWidget window;
-    QWidget* screen;
+struct Window : testing::ScreenWindow {
     IndicatorConfigs configs = loadIndicatorConfigs();
     QList<IndicatorConfig> changes;
     int closedCount = 0;
 
-    Window() {
-        window.resize(1100, 760);
-        screen = new QWidget(&window);
-        screen->setGeometry(window.rect());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
+    Window()
+        : ScreenWindow(QSize(1100, 760)) {}
 
     IndicatorSettingsDialog* edit(IndicatorKind kind) {
         return IndicatorSettingsDialog::open(
@@ -82,14 +76,8 @@ void typeInto(QLineEdit* edit, const QString& text) {
 class TestIndicatorSettings : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        AppTheme::installStyle();
-    }
-    void init() {
-        Preferences::resetInstance();
-        Preferences::instance().clear();
-    }
+    void initTestCase() { testing::prepareWidgetSuite(); }
+    void init() { testing::resetPreferences(); }
 
     void readsStoredConfigsMemberByMember_data() {
         QTest::addColumn<QString>("stored");

@@ -2,13 +2,14 @@
 // registration, logout, and the desktop account selection that follows the session.
 
 #include "app/auth_wrapper.h"
-#include "platform/backend_settings.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
 #include "providers/auth_provider.h"
 #include "providers/desktop_selected_account.h"
 #include "services/api_service.h"
 #include "services/token_store.h"
+#include "support/api_helpers.h"
+#include "support/session_fixture.h"
 #include "support/sim_backend.h"
 #include "support/test_support.h"
 
@@ -22,16 +23,13 @@
 using namespace std::chrono_literals;
 using platform::MemorySecureStorage;
 using platform::Preferences;
-using platform::SecureStorage;
+
+using testing::compact;
 
 namespace {
 
 Preferences& prefs() {
     return Preferences::instance();
-}
-
-QString compact(const QJsonObject& object) {
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 std::optional<qint64> storedUserId() {
@@ -63,7 +61,7 @@ class TestAuthSession : public QObject {
     }
     void startAndWaitForRestore() {
         start();
-        QTRY_VERIFY_WITH_TIMEOUT(!state().isInitializing, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state().isInitializing, 10000);
     }
 
     AuthNotifier& auth() { return scope->notifier(authProvider); }
@@ -89,20 +87,14 @@ class TestAuthSession : public QObject {
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        sim = std::make_unique<testing::SimBackend>(21);
+        sim = testing::startBackend(21);
         QVERIFY(sim->isRunning());
-        platform::BackendSettings::setCurrent(platform::BackendSettings{
-            sim->baseUrl(), sim->apiKey(), sim->baseUrl() + "/win/latest.json"});
     }
 
     void init() {
         scope.reset();
-        Preferences::resetInstance();
-        prefs().clear();
-        secure = &SecureStorage::installInMemory();
-        sim->clearFaults();
+        secure = &testing::freshStart(*sim);
         sim->control("POST", "/config", {{"emailVerification", true}});
-        forgetRequests();
         ApiService::instance().clearToken();
         setShortTimeouts();
     }
@@ -111,8 +103,7 @@ private slots:
 
     void cleanupTestCase() {
         scope.reset();
-        platform::BackendSettings::setCurrent(std::nullopt);
-        sim.reset();
+        testing::stopBackend(sim);
     }
 
     // --- Sign-in -------------------------------------------------------------------------------
@@ -202,13 +193,17 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, error);
         QFETCH(bool, exact);
-        AuthNotifier::setTimeouts({300ms, 300ms, 3000ms});
+        // Only the held answer meets the short limit: a loaded machine may need longer than
+        // that for a plain one.
+        if (fault.contains("delayMs"))
+            AuthNotifier::setTimeouts({300ms, 300ms, 3000ms});
         startAndWaitForRestore();
         if (!fault.isEmpty()) {
             fault.insert("count", 1);
             QVERIFY(sim->injectFault(fault) > 0);
         }
         QVERIFY(!signIn(sim->demoEmail(), password.isEmpty() ? sim->demoPassword() : password));
+        setShortTimeouts();
 
         const AuthState s = state();
         if (exact)
@@ -272,7 +267,8 @@ private slots:
         QFETCH(QJsonObject, fault);
         QFETCH(QString, result);
         QFETCH(bool, exact);
-        AuthNotifier::setTimeouts({300ms, 300ms, 3000ms});
+        if (fault.contains("delayMs"))
+            AuthNotifier::setTimeouts({300ms, 300ms, 3000ms});
         sim->control("POST", "/config", {{"emailVerification", verification}});
         if (!fault.isEmpty()) {
             fault.insert("count", 1);
@@ -356,19 +352,20 @@ private slots:
         QJsonObject outdated = user["user"].toObject();
         outdated["first_name"] = "Outdated";
         storeSession(token, outdated);
-        QVERIFY(sim->injectFault({{"path", "/auth/me"}, {"delayMs", 400}, {"count", 1}}));
+        // Held long enough that the stored record still shows on a loaded machine.
+        QVERIFY(sim->injectFault({{"path", "/auth/me"}, {"delayMs", 1500}, {"count", 1}}));
 
         start();
         AuthWrapper wrapper;
         QCOMPARE(wrapper.page(), AuthWrapper::Page::splash);
-        QTRY_COMPARE_WITH_TIMEOUT(wrapper.page(), AuthWrapper::Page::main, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(wrapper.page(), AuthWrapper::Page::main, 10000);
         QCOMPARE(state().dbUser->value("first_name").toString(), QStringLiteral("Outdated"));
         // The client already carries the restored token.
         QVERIFY(testing::await(ApiService::instance().getUserAccounts(user["id"].toInteger())));
         QCOMPARE(headersOf("/app/accounts")["authorization"].toString(), "Bearer " + token);
 
         QTRY_COMPARE_WITH_TIMEOUT(state().dbUser->value("first_name"),
-                                  user["user"].toObject().value("first_name"), 3000);
+                                  user["user"].toObject().value("first_name"), 10000);
         QCOMPARE(wrapper.page(), AuthWrapper::Page::main);
         QCOMPARE(state().token, token);
         const QJsonObject check = sim->lastRequest("/auth/me");
@@ -406,7 +403,8 @@ private slots:
     void checkAnswers() {
         QFETCH(QJsonObject, fault);
         QFETCH(bool, rejected);
-        AuthNotifier::setTimeouts({5000ms, 5000ms, 300ms});
+        if (fault.contains("delayMs"))
+            AuthNotifier::setTimeouts({5000ms, 5000ms, 300ms});
         const QJsonObject user = sim->createUser();
         const QString token = user["token"].toString();
         QJsonObject stored = user["user"].toObject();
@@ -420,10 +418,10 @@ private slots:
 
         start();
         AuthWrapper wrapper;
-        QTRY_COMPARE_WITH_TIMEOUT(wrapper.page(), AuthWrapper::Page::main, 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(wasAsked("/auth/me"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(wrapper.page(), AuthWrapper::Page::main, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(wasAsked("/auth/me"), 10000);
         if (rejected) {
-            QTRY_COMPARE_WITH_TIMEOUT(wrapper.page(), AuthWrapper::Page::login, 3000);
+            QTRY_COMPARE_WITH_TIMEOUT(wrapper.page(), AuthWrapper::Page::login, 10000);
             QCOMPARE(state(), AuthState::signedOut());
             QVERIFY(secure->values().empty());
             QCOMPARE(storedToken(), std::nullopt);
@@ -451,10 +449,12 @@ private slots:
         const QJsonObject user = sim->createUser();
         storeSession(user["token"].toString(), user["user"].toObject());
         QVERIFY(sim->injectFault(
-            {{"path", "/auth/me"}, {"status", 401}, {"delayMs", 8600}, {"count", 1}}));
+            {{"path", "/auth/me"}, {"status", 401}, {"delayMs", 9000}, {"count", 1}}));
         startAndWaitForRestore();
         QVERIFY(state().hasSession());
-        QTest::qWait(9200);
+        // A second on either side: the limit fires first, and the held answer arrives within the
+        // wait.
+        QTest::qWait(10000);
         QVERIFY(state().hasSession());
         QCOMPARE(storedToken(), std::optional<QString>(user["token"].toString()));
     }

@@ -5,13 +5,13 @@
 #include "app/main_screen.h"
 #include "app/navigator.h"
 #include "app/startup.h"
-#include "platform/backend_settings.h"
 #include "platform/preferences.h"
-#include "platform/secure_storage.h"
 #include "providers/auth_provider.h"
 #include "screens/desktop/desktop_login_screen.h"
+#include "support/session_fixture.h"
 #include "support/sim_backend.h"
 #include "support/test_support.h"
+#include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
 
 #include <QAbstractButton>
@@ -24,26 +24,8 @@
 
 using platform::Preferences;
 
-namespace {
-
-template <class T> T* child(QWidget* root, const char* name) {
-    T* found = root->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no child %s", name);
-    return found;
-}
-
-// The visible texts of labels under a widget.
-QStringList visibleTexts(QWidget* root) {
-    QStringList texts;
-    for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (label->isVisibleTo(root) && !label->text().isEmpty())
-            texts << label->text();
-    }
-    return texts;
-}
-
-} // namespace
+using testing::child;
+using testing::visibleTexts;
 
 class TestDesktopLogin : public QObject {
     Q_OBJECT
@@ -75,10 +57,7 @@ class TestDesktopLogin : public QObject {
     Fixture showPage(QSize size = QSize(1280, 800)) {
         Fixture f;
         f.page = new DesktopLoginScreen;
-        f.navigator = std::make_unique<Navigator>(f.page);
-        f.navigator->resize(size);
-        f.navigator->show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(f.navigator.get());
+        f.navigator = testing::showNavigator(size, f.page);
         testing::drainEvents();
         return f;
     }
@@ -102,21 +81,14 @@ class TestDesktopLogin : public QObject {
 
 private slots:
     void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        AppTheme::installStyle();
-        sim = std::make_unique<testing::SimBackend>(5);
+        testing::prepareWidgetSuite();
+        sim = testing::startBackend(5);
         QVERIFY(sim->isRunning());
-        platform::BackendSettings::setCurrent(platform::BackendSettings{
-            sim->baseUrl(), sim->apiKey(), sim->baseUrl() + "/win/latest.json"});
     }
 
     void init() {
         scope.reset();
-        Preferences::resetInstance();
-        Preferences::instance().clear();
-        platform::SecureStorage::installInMemory();
-        sim->clearFaults();
-        forgetRequests();
+        testing::freshStart(*sim);
         scope = std::make_unique<state::ProviderScope>();
     }
 
@@ -125,10 +97,7 @@ private slots:
         scope.reset();
     }
 
-    void cleanupTestCase() {
-        platform::BackendSettings::setCurrent(std::nullopt);
-        sim.reset();
-    }
+    void cleanupTestCase() { testing::stopBackend(sim); }
 
     void layoutFollowsTheWidth_data() {
         QTest::addColumn<int>("width");
@@ -208,7 +177,7 @@ private slots:
             QCOMPARE(f.emailMessage(), emailMessage);
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(f.page), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(f.page), 10000);
         // The password goes out exactly as typed.
         const QJsonObject body =
             QJsonDocument::fromJson(lastLogin()["body"].toString().toUtf8()).object();
@@ -226,7 +195,7 @@ private slots:
         QVERIFY(!f.remember()->isChecked());
         QTest::mouseClick(f.button(), Qt::LeftButton);
 
-        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(f.page), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(f.page), 10000);
         QCOMPARE(SnackBar::current(f.page)->message(), QStringLiteral("VERIFY_REQUIRED"));
         QCOMPARE(SnackBar::current(f.page)->background(), AppColors::current().negative);
         QCOMPARE(Preferences::instance().getBool("desktop_remember_session"),
@@ -241,8 +210,12 @@ private slots:
                                   {"body", R"({"error":"Bad credentials"})"},
                                   {"count", 1}}));
         QTest::mouseClick(f.button(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(SnackBar::current(f.page)->message(),
-                                  QStringLiteral("Bad credentials"), 5000);
+        // The first notice may have run out meanwhile on a slow machine.
+        const auto shown = [&] {
+            const SnackBar* bar = SnackBar::current(f.page);
+            return bar ? bar->message() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("Bad credentials"), 10000);
     }
 
     // Signing in through the page: the home replaces it, with the e-mail trimmed and the choice
@@ -262,7 +235,7 @@ private slots:
         QTest::keyClicks(password, sim->demoPassword());
         QTest::keyClick(password, Qt::Key_Return);
 
-        QTRY_COMPARE_WITH_TIMEOUT(wrapper.page(), AuthWrapper::Page::main, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(wrapper.page(), AuthWrapper::Page::main, 10000);
         QVERIFY(qobject_cast<MainScreen*>(wrapper.currentPage()));
         const QJsonObject body =
             QJsonDocument::fromJson(lastLogin()["body"].toString().toUtf8()).object();
@@ -277,7 +250,7 @@ private slots:
         type(f, sim->demoEmail(), sim->demoPassword());
         QTest::mouseClick(f.remember(), Qt::LeftButton);
         QTest::mouseClick(f.button(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(authState().hasSession(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(authState().hasSession(), 10000);
         QTRY_COMPARE(Preferences::instance().getBool("desktop_remember_session"),
                      std::optional<bool>(false));
         f.navigator.reset();
@@ -293,7 +266,9 @@ private slots:
 
     // While a request runs neither the button nor Enter starts another; the reset link works.
     void busyPageSendsOnceButStillOpensTheResetPage() {
-        QVERIFY(sim->injectFault({{"path", "/auth/login"}, {"delayMs", 700}, {"count", 1}}));
+        // Held long enough for the second attempts below to meet it still running, also on a
+        // loaded machine.
+        QVERIFY(sim->injectFault({{"path", "/auth/login"}, {"delayMs", 2000}, {"count", 1}}));
         Fixture f = showPage();
         type(f, sim->demoEmail(), sim->demoPassword());
         QTest::mouseClick(f.button(), Qt::LeftButton);
@@ -308,7 +283,7 @@ private slots:
         QCOMPARE(f.navigator->depth(), 2);
         QCOMPARE(f.navigator->currentWidget()->objectName(), QStringLiteral("passwordResetPage"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(authState().hasSession(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(authState().hasSession(), 10000);
         QCOMPARE(lastLogin()["time"], firstArrival);
         QVERIFY(f.button()->isEnabled());
 

@@ -1,6 +1,7 @@
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
 #include "services/token_store.h"
+#include "support/session_fixture.h"
 #include "support/test_support.h"
 
 #include "session_fixtures.h"
@@ -48,8 +49,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init() {
-        Preferences::resetInstance();
-        prefs().clear();
+        testing::resetPreferences();
         secure = &SecureStorage::installInMemory();
     }
 

@@ -4,18 +4,14 @@
 #include "app/navigator.h"
 #include "services/api_exception.h"
 #include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
 #include "widgets/themed_label.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPainterPathStroker>
-#include <QScrollArea>
 #include <QStyle>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -25,250 +21,20 @@
 namespace auth_ui {
 
 // ---------------------------------------------------------------------------------------------
-// Icons
-
-void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(box.topLeft());
-    p.scale(box.width() / 24.0, box.height() / 24.0);
-    QPen pen(color, 1.9);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    switch (glyph) {
-    case Glyph::envelope: {
-        p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
-        QPainterPath flap;
-        flap.moveTo(3.5, 7);
-        flap.lineTo(12, 13);
-        flap.lineTo(20.5, 7);
-        p.drawPath(flap);
-        break;
-    }
-    case Glyph::padlock: {
-        p.drawRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
-        QPainterPath shackle;
-        shackle.moveTo(8, 10.5);
-        shackle.lineTo(8, 7.5);
-        shackle.arcTo(QRectF(8, 3.5, 8, 8), 180, -180);
-        shackle.lineTo(16, 10.5);
-        p.drawPath(shackle);
-        p.drawLine(QPointF(12, 14.5), QPointF(12, 16.5));
-        break;
-    }
-    case Glyph::eye:
-    case Glyph::eyeCrossed: {
-        QPainterPath eye;
-        eye.moveTo(2.5, 12);
-        eye.quadTo(12, 2.5, 21.5, 12);
-        eye.quadTo(12, 21.5, 2.5, 12);
-        p.drawPath(eye);
-        p.drawEllipse(QPointF(12, 12), 3, 3);
-        if (glyph == Glyph::eyeCrossed)
-            p.drawLine(QPointF(4, 4), QPointF(20, 20));
-        break;
-    }
-    case Glyph::person: {
-        p.drawEllipse(QPointF(12, 8), 3.8, 3.8);
-        QPainterPath shoulders;
-        shoulders.moveTo(4.5, 20.5);
-        shoulders.cubicTo(4.5, 16, 8, 13.8, 12, 13.8);
-        shoulders.cubicTo(16, 13.8, 19.5, 16, 19.5, 20.5);
-        p.drawPath(shoulders);
-        break;
-    }
-    case Glyph::phone: {
-        p.drawRoundedRect(QRectF(6.5, 2.5, 11, 19), 2.2, 2.2);
-        p.drawLine(QPointF(10.5, 18.5), QPointF(13.5, 18.5));
-        break;
-    }
-    case Glyph::globe: {
-        p.drawEllipse(QPointF(12, 12), 9, 9);
-        p.drawEllipse(QPointF(12, 12), 3.8, 9);
-        p.drawLine(QPointF(3, 12), QPointF(21, 12));
-        p.drawLine(QPointF(4.5, 7.5), QPointF(19.5, 7.5));
-        p.drawLine(QPointF(4.5, 16.5), QPointF(19.5, 16.5));
-        break;
-    }
-    case Glyph::giftCard: {
-        p.drawRoundedRect(QRectF(3, 7, 18, 13), 2, 2);
-        p.drawLine(QPointF(3, 12), QPointF(21, 12));
-        p.drawLine(QPointF(9, 7), QPointF(9, 20));
-        QPainterPath bow;
-        bow.moveTo(9, 7);
-        bow.cubicTo(7, 3, 4, 4.5, 6, 7);
-        bow.moveTo(9, 7);
-        bow.cubicTo(11, 3, 14, 4.5, 12, 7);
-        p.drawPath(bow);
-        break;
-    }
-    case Glyph::lockReset: {
-        // A padlock inside a turning arrow.
-        QPainterPath turn;
-        turn.arcMoveTo(QRectF(3, 3, 18, 18), 150);
-        turn.arcTo(QRectF(3, 3, 18, 18), 150, -300);
-        p.drawPath(turn);
-        const QPointF tip = turn.pointAtPercent(0);
-        p.drawLine(tip, tip + QPointF(-0.6, -3.6));
-        p.drawLine(tip, tip + QPointF(3.4, -0.9));
-        p.drawRoundedRect(QRectF(9, 11.5, 6, 5), 1, 1);
-        QPainterPath shackle;
-        shackle.moveTo(10.3, 11.5);
-        shackle.lineTo(10.3, 10.3);
-        shackle.arcTo(QRectF(10.3, 8.6, 3.4, 3.4), 180, -180);
-        shackle.lineTo(13.7, 11.5);
-        p.drawPath(shackle);
-        break;
-    }
-    case Glyph::mailOpen: {
-        QPainterPath body;
-        body.moveTo(3, 10);
-        body.lineTo(12, 3.5);
-        body.lineTo(21, 10);
-        body.lineTo(21, 20.5);
-        body.lineTo(3, 20.5);
-        body.closeSubpath();
-        p.drawPath(body);
-        QPainterPath fold;
-        fold.moveTo(3.5, 10.5);
-        fold.lineTo(12, 16);
-        fold.lineTo(20.5, 10.5);
-        p.drawPath(fold);
-        break;
-    }
-    case Glyph::key: {
-        p.drawEllipse(QPointF(7.5, 16.5), 4, 4);
-        p.drawLine(QPointF(10.4, 13.6), QPointF(20.5, 3.5));
-        p.drawLine(QPointF(17.5, 6.5), QPointF(20, 9));
-        p.drawLine(QPointF(14.8, 9.2), QPointF(16.8, 11.2));
-        break;
-    }
-    case Glyph::checkCircle: {
-        // A filled disc with the tick cut out of it.
-        QPainterPath disc;
-        disc.addEllipse(QPointF(12, 12), 10, 10);
-        QPainterPath tick;
-        tick.moveTo(7.2, 12.3);
-        tick.lineTo(10.6, 15.6);
-        tick.lineTo(16.9, 8.9);
-        QPainterPathStroker stroker;
-        stroker.setWidth(2.4);
-        stroker.setCapStyle(Qt::RoundCap);
-        stroker.setJoinStyle(Qt::RoundJoin);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawPath(disc.subtracted(stroker.createStroke(tick)));
-        break;
-    }
-    case Glyph::circle: {
-        p.drawEllipse(QPointF(12, 12), 9, 9);
-        break;
-    }
-    case Glyph::backArrow: {
-        p.drawLine(QPointF(20, 12), QPointF(4.5, 12));
-        QPainterPath head;
-        head.moveTo(11, 5.5);
-        head.lineTo(4.5, 12);
-        head.lineTo(11, 18.5);
-        p.drawPath(head);
-        break;
-    }
-    }
-    p.restore();
-}
-
-IconView::IconView(Glyph glyph, int size, ColorOf color, QWidget* parent)
-    : QWidget(parent)
-    , glyph_(glyph)
-    , color_(std::move(color)) {
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void IconView::setGlyph(Glyph glyph) {
-    glyph_ = glyph;
-    update();
-}
-
-void IconView::setColor(ColorOf color) {
-    color_ = std::move(color);
-    update();
-}
-
-void IconView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paintGlyph(p, glyph_, QRectF(rect()), color_(AppColors::current()));
-}
-
-// ---------------------------------------------------------------------------------------------
 // Logo tile
 
 LogoTile::LogoTile(QWidget* parent)
-    : QWidget(parent) {
-    setFixedSize(72, 72);
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(withOpacity(QColor(0xFF290880u), 0.3));
-    shadow->setOffset(0, 4);
-    shadow->setBlurRadius(16);
-    setGraphicsEffect(shadow);
-}
-
-void LogoTile::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    QLinearGradient gradient(0, 0, width(), height());
-    gradient.setColorAt(0, QColor(0xFF1A0A40u));
-    gradient.setColorAt(1, QColor(0xFF290880u));
-    p.setPen(QPen(AppColors::current().border, 1));
-    p.setBrush(gradient);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 18, 18);
-    const QPixmap logo(QStringLiteral(":/assets/logo/logo_white.png"));
-    if (logo.isNull())
-        return;
-    const QRectF area = QRectF(rect()).adjusted(14, 14, -14, -14);
-    QSizeF size = logo.size();
-    size.scale(area.size(), Qt::KeepAspectRatio);
-    const QRectF target(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2,
-                        size.width(), size.height());
-    p.drawPixmap(target, logo, QRectF(logo.rect()));
-}
+    : ui_kit::LogoTile({.size = 72,
+                        .radius = 18,
+                        .inset = 14,
+                        .outlined = true,
+                        .shadowOpacity = 0.3,
+                        .shadowOffset = 4,
+                        .shadowBlur = 16},
+                       parent) {}
 
 // ---------------------------------------------------------------------------------------------
 // Inputs
-
-namespace {
-
-// The eye at the end of a password input.
-class EyeButton : public QAbstractButton {
-public:
-    EyeButton(ColorOf color, QWidget* parent)
-        : QAbstractButton(parent)
-        , color_(std::move(color)) {
-        setFixedSize(36, 36);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    void setGlyph(Glyph glyph) {
-        glyph_ = glyph;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QRectF box((width() - 18) / 2.0, (height() - 18) / 2.0, 18, 18);
-        paintGlyph(p, glyph_, box, color_(AppColors::current()));
-    }
-
-private:
-    ColorOf color_;
-    Glyph glyph_ = Glyph::eyeCrossed;
-};
-
-} // namespace
 
 InputField::InputField(std::optional<Glyph> icon, const InputLook& look, QWidget* parent)
     : QWidget(parent)
@@ -285,7 +51,7 @@ InputField::InputField(std::optional<Glyph> icon, const InputLook& look, QWidget
     row_->setSpacing(12);
     const qreal hintOpacity = look_.hintOpacity;
     if (icon) {
-        row_->addWidget(new IconView(
+        row_->addWidget(new ui_kit::IconView(
             *icon, 18,
             [hintOpacity](const AppColors& c) { return withOpacity(c.textSecondary, hintOpacity); },
             field_));
@@ -324,7 +90,8 @@ void InputField::makePassword() {
     hidden_ = true;
     edit_->setEchoMode(QLineEdit::Password);
     const qreal opacity = look_.hintOpacity;
-    auto* eye = new EyeButton(
+    auto* eye = new ui_kit::IconButton(
+        Glyph::eyeCrossed, 18, 36,
         [opacity](const AppColors& c) { return withOpacity(c.textSecondary, opacity); }, field_);
     eye->setObjectName(QStringLiteral("eyeButton"));
     eye->setAccessibleName(QStringLiteral("Show password"));
@@ -362,7 +129,6 @@ bool InputField::eventFilter(QObject* watched, QEvent* event) {
 void InputField::paintField() {
     const AppColors& c = AppColors::current();
     QPainter p(field_);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool focused = edit_->hasFocus();
     const bool failed = !message_->text().isEmpty();
     QColor outline = c.inputBorder;
@@ -370,24 +136,11 @@ void InputField::paintField() {
         outline = withOpacity(c.negative, 0.5);
     else if (focused)
         outline = withOpacity(c.accent, 0.5);
-    const qreal width = focused ? 1.4 : 1.0;
-    p.setPen(QPen(outline, width));
-    p.setBrush(c.inputFill);
-    const qreal half = width / 2;
-    p.drawRoundedRect(QRectF(field_->rect()).adjusted(half, half, -half, -half), look_.radius,
-                      look_.radius);
+    ui_kit::paintFieldBox(p, QRectF(field_->rect()), focused, outline, c.inputFill, look_.radius);
 }
 
 void InputField::refreshColors() {
-    const AppColors& c = AppColors::current();
-    QPalette palette = edit_->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Base, Qt::transparent);
-        palette.setColor(group, QPalette::Text, c.textPrimary);
-        palette.setColor(group, QPalette::PlaceholderText,
-                         withOpacity(c.textSecondary, look_.hintOpacity));
-    }
-    edit_->setPalette(palette);
+    ui_kit::styleFieldEdit(edit_, look_.hintOpacity);
     field_->update();
 }
 
@@ -425,42 +178,13 @@ QWidget* optionalPill(QWidget* parent) {
 // Buttons
 
 ActionButton::ActionButton(QWidget* parent)
-    : QAbstractButton(parent)
-    , spinner_(new Spinner(20, 2, this)) {
-    setFont(AppTheme::font(15, QFont::Bold));
-    setFixedHeight(50);
+    : ui_kit::SpinnerButton({.height = 50,
+                             .radius = 12,
+                             .spinnerSize = 20,
+                             .font = AppTheme::font(15, QFont::Bold),
+                             .sizeHint = QSize(240, 50)},
+                            parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setCursor(Qt::PointingHandCursor);
-    spinner_->setColor(Qt::white);
-    spinner_->hide();
-}
-
-void ActionButton::setLoading(bool loading) {
-    loading_ = loading;
-    setEnabled(!loading);
-    spinner_->setVisible(loading);
-    update();
-}
-
-void ActionButton::resizeEvent(QResizeEvent*) {
-    spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
-}
-
-void ActionButton::paintEvent(QPaintEvent*) {
-    const QColor accent = AppColors::current().accent;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(isEnabled() ? accent : withOpacity(accent, 0.4));
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 12, 12);
-    p.drawPath(shape);
-    if (isEnabled() && isDown())
-        p.fillPath(shape, QColor(255, 255, 255, 28));
-    if (loading_)
-        return;
-    p.setPen(Qt::white);
-    p.drawText(rect(), Qt::AlignCenter, text());
 }
 
 TextLink::TextLink(const QFont& font, ColorOf color, int minHeight, QWidget* parent)
@@ -584,14 +308,7 @@ qreal SpanText::layOut(int width, QPainter* painter) const {
     layout.setTextOption(option);
     layout.setFormats(formats);
     const qreal pitch = qMax<qreal>(largest * lineHeight_, QFontMetricsF(base).height());
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(qMax(1, width));
-        line.setPosition(QPointF(0, y + (pitch - line.height()) / 2));
-        y += pitch;
-    }
-    layout.endLayout();
+    const qreal y = ui_kit::layOutLines(layout, width, pitch);
     if (painter)
         layout.draw(painter, QPointF(0, 0));
     return y;
@@ -653,32 +370,6 @@ void TermsBox::paintEvent(QPaintEvent*) {
     mark.lineTo(box.left() + 7, box.bottom() - 4);
     mark.lineTo(box.right() - 3.5, box.top() + 4.5);
     p.drawPath(mark);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Layout helpers
-
-QScrollArea* scroller(QWidget* content, QWidget* parent) {
-    auto* area = new QScrollArea(parent);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->viewport()->setAutoFillBackground(false);
-    area->setWidget(content);
-    // The page paints its own background behind the whole area (setWidget turned filling on).
-    content->setAutoFillBackground(false);
-    return area;
-}
-
-QHBoxLayout* centredRow(QWidget* column, int maxWidth) {
-    auto* row = new QHBoxLayout();
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    column->setMaximumWidth(maxWidth);
-    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    row->addWidget(column, 1000);
-    row->addStretch(1);
-    return row;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,7 +6,7 @@
 // terms box and the checks the pages have in common. Every piece takes its colours from the
 // theme in force and follows the layout direction.
 
-#include "app/app_colors.h"
+#include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
 #include <QFont>
@@ -14,66 +14,31 @@
 #include <QWidget>
 
 #include <exception>
-#include <functional>
 #include <optional>
 #include <vector>
 
 class QHBoxLayout;
 class QLineEdit;
 class QPainter;
-class QScrollArea;
-class QVBoxLayout;
-class Spinner;
 class ThemedLabel;
 
 namespace auth_ui {
 
-using ColorOf = std::function<QColor(const AppColors&)>;
-
-enum class Glyph {
-    envelope,
-    padlock,
-    eye,
-    eyeCrossed,
-    person,
-    phone,
-    globe,
-    giftCard,
-    lockReset,
-    mailOpen,
-    key,
-    checkCircle,
-    circle,
-    backArrow,
-};
-
-// Draws `glyph` (designed in a 24-unit box) into `box`.
-void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color);
+using ui_kit::ColorOf;
+using Glyph = line_icons::Glyph;
+using line_icons::paintGlyph;
 
 // One icon in a colour of the theme.
-class IconView : public QWidget {
+class IconView : public ui_kit::IconView {
 public:
-    IconView(Glyph glyph, int size, ColorOf color, QWidget* parent);
-    void setGlyph(Glyph glyph);
-    void setColor(ColorOf color);
-    Glyph glyph() const { return glyph_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    Glyph glyph_;
-    ColorOf color_;
+    using ui_kit::IconView::IconView;
 };
 
 // The 72 px logo tile: a diagonal purple gradient with a 1 px border, a soft shadow and the
 // white logo inside.
-class LogoTile : public QWidget {
+class LogoTile : public ui_kit::LogoTile {
 public:
     explicit LogoTile(QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 };
 
 // How an input looks; the pages differ in their insets, corner and hint strength.
@@ -127,20 +92,9 @@ private:
 QWidget* optionalPill(QWidget* parent);
 
 // The full-width, 50 px action button; while loading it is disabled and shows a spinner.
-class ActionButton : public QAbstractButton {
+class ActionButton : public ui_kit::SpinnerButton {
 public:
     explicit ActionButton(QWidget* parent);
-    void setLoading(bool loading);
-    bool isLoading() const { return loading_; }
-    QSize sizeHint() const override { return QSize(240, 50); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override;
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    Spinner* spinner_;
-    bool loading_ = false;
 };
 
 // A tappable text without a frame.
@@ -216,13 +170,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-// A scrolling area with a transparent background around `content`, which keeps the width of
-// the view.
-QScrollArea* scroller(QWidget* content, QWidget* parent);
-
-// Puts `column` in the middle of a row, at most `maxWidth` wide, so that the page still reads
-// well in a wide window.
-QHBoxLayout* centredRow(QWidget* column, int maxWidth);
+using ui_kit::centredRow;
+using ui_kit::scroller;
 
 // The e-mail check of the sign-in and registration pages: "Invalid email" for a text without
 // "@", otherwise nothing.

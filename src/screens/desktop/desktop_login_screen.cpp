@@ -6,32 +6,31 @@
 #include "platform/haptics.h"
 #include "platform/preferences.h"
 #include "providers/auth_provider.h"
+#include "screens/auth/auth_kit.h"
 #include "screens/auth/forgot_password_screen.h"
-#include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
 #include "widgets/themed_label.h"
+#include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
-#include <functional>
-
 namespace {
 
-using ColorOf = ThemedLabel::ColorOf;
+using Glyph = line_icons::Glyph;
+using ui_kit::Box;
+using ui_kit::ColorOf;
+using ui_kit::IconView;
 
 // The brand panel keeps its dark gradient in both themes, so what stands on it takes the dark
 // set's colours; the theme's own text colour would all but vanish there in the light theme.
@@ -42,137 +41,6 @@ ColorOf onDarkPanel(ColorOf colorOf) {
 constexpr int wideLayoutMinWidth = 880;
 
 const QString rememberSessionKey = QStringLiteral("desktop_remember_session");
-
-// ---------------------------------------------------------------------------------------------
-// Icons, drawn in a 24-unit box.
-
-enum class Glyph { lineChart, pencil, bell, info, envelope, padlock, eye, eyeCrossed, phone };
-
-void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(box.topLeft());
-    p.scale(box.width() / 24.0, box.height() / 24.0);
-    QPen pen(color, 1.9);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    switch (glyph) {
-    case Glyph::lineChart: {
-        p.drawLine(QPointF(3, 3.5), QPointF(3, 20.5));
-        p.drawLine(QPointF(3, 20.5), QPointF(21, 20.5));
-        QPainterPath line;
-        line.moveTo(6.5, 15.5);
-        line.lineTo(10.5, 10.5);
-        line.lineTo(14, 13.5);
-        line.lineTo(20, 6.5);
-        p.drawPath(line);
-        break;
-    }
-    case Glyph::pencil: {
-        QPainterPath body;
-        body.moveTo(4, 20);
-        body.lineTo(5, 15.5);
-        body.lineTo(15.5, 5);
-        body.lineTo(19, 8.5);
-        body.lineTo(8.5, 19);
-        body.closeSubpath();
-        p.drawPath(body);
-        p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
-        break;
-    }
-    case Glyph::bell: {
-        QPainterPath bell;
-        bell.moveTo(5, 17);
-        bell.lineTo(6.5, 15);
-        bell.lineTo(6.5, 10.5);
-        bell.cubicTo(6.5, 7, 9, 4.5, 12, 4.5);
-        bell.cubicTo(15, 4.5, 17.5, 7, 17.5, 10.5);
-        bell.lineTo(17.5, 15);
-        bell.lineTo(19, 17);
-        bell.closeSubpath();
-        p.drawPath(bell);
-        p.drawArc(QRectF(10, 17.5, 4, 3.5), 180 * 16, 180 * 16);
-        p.drawLine(QPointF(12, 2.5), QPointF(12, 4.5));
-        break;
-    }
-    case Glyph::info: {
-        p.drawEllipse(QRectF(3, 3, 18, 18));
-        p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
-        p.setBrush(color);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(12, 7.8), 1.2, 1.2);
-        break;
-    }
-    case Glyph::envelope: {
-        p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
-        QPainterPath flap;
-        flap.moveTo(3.5, 7);
-        flap.lineTo(12, 13);
-        flap.lineTo(20.5, 7);
-        p.drawPath(flap);
-        break;
-    }
-    case Glyph::padlock: {
-        p.drawRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
-        QPainterPath shackle;
-        shackle.moveTo(8, 10.5);
-        shackle.lineTo(8, 7.5);
-        shackle.arcTo(QRectF(8, 3.5, 8, 8), 180, -180);
-        shackle.lineTo(16, 10.5);
-        p.drawPath(shackle);
-        p.drawLine(QPointF(12, 14.5), QPointF(12, 16.5));
-        break;
-    }
-    case Glyph::eye:
-    case Glyph::eyeCrossed: {
-        QPainterPath eye;
-        eye.moveTo(2.5, 12);
-        eye.quadTo(12, 2.5, 21.5, 12);
-        eye.quadTo(12, 21.5, 2.5, 12);
-        p.drawPath(eye);
-        p.drawEllipse(QPointF(12, 12), 3, 3);
-        if (glyph == Glyph::eyeCrossed)
-            p.drawLine(QPointF(4, 4), QPointF(20, 20));
-        break;
-    }
-    case Glyph::phone: {
-        p.drawRoundedRect(QRectF(6.5, 2.5, 11, 19), 2.2, 2.2);
-        p.drawLine(QPointF(10.5, 18.5), QPointF(13.5, 18.5));
-        break;
-    }
-    }
-    p.restore();
-}
-
-// One icon in a colour of the theme.
-class IconView : public QWidget {
-public:
-    IconView(Glyph glyph, int size, ColorOf color, QWidget* parent)
-        : QWidget(parent)
-        , glyph_(glyph)
-        , color_(std::move(color)) {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    void setGlyph(Glyph glyph) {
-        glyph_ = glyph;
-        update();
-    }
-    Glyph glyph() const { return glyph_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        paintGlyph(p, glyph_, QRectF(rect()), color_(AppColors::current()));
-    }
-
-private:
-    Glyph glyph_;
-    ColorOf color_;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Text blocks and boxes.
@@ -218,15 +86,7 @@ private:
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
-        const qreal pitch = linePitch();
-        qreal y = 0;
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(qMax(1, width));
-            line.setPosition(QPointF(0, y + (pitch - line.height()) / 2));
-            y += pitch;
-        }
-        layout.endLayout();
+        const qreal y = ui_kit::layOutLines(layout, width, linePitch());
         if (painter)
             layout.draw(painter, QPointF(0, 0));
         return y;
@@ -235,31 +95,6 @@ private:
     QString text_;
     ColorOf color_;
     qreal lineHeight_;
-};
-
-// A rounded box with a fill and a 1 px border in colours of the theme.
-class Box : public QWidget {
-public:
-    Box(ColorOf fill, ColorOf border, qreal radius, QWidget* parent)
-        : QWidget(parent)
-        , fill_(std::move(fill))
-        , border_(std::move(border))
-        , radius_(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppColors& c = AppColors::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(border_(c), 1));
-        p.setBrush(fill_(c));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius_, radius_);
-    }
-
-private:
-    ColorOf fill_;
-    ColorOf border_;
-    qreal radius_;
 };
 
 // An icon beside a paragraph, inside a box.
@@ -278,47 +113,18 @@ QWidget* iconNote(Glyph glyph, int iconSize, ColorOf iconColor, const QString& t
 // ---------------------------------------------------------------------------------------------
 // Brand.
 
-// The logo tile: a diagonal gradient with a soft purple shadow and the white logo inside.
-class LogoTile : public QWidget {
-public:
-    LogoTile(int size, qreal radius, int inset, QWidget* parent)
-        : QWidget(parent)
-        , radius_(radius)
-        , inset_(inset) {
-        setFixedSize(size, size);
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(withOpacity(QColor(0xFF290880u), 0.4));
-        shadow->setOffset(0, 6);
-        shadow->setBlurRadius(18);
-        setGraphicsEffect(shadow);
+// The logo tile of the brand header, plain on its edge and with a deeper shadow than the phone
+// pages' one.
+QWidget* logoTile(bool compact, QWidget* parent) {
+    ui_kit::LogoTile::Look look{
+        .outlined = false, .shadowOpacity = 0.4, .shadowOffset = 6, .shadowBlur = 18};
+    if (compact) {
+        look.size = 56;
+        look.radius = 14;
+        look.inset = 10;
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        QLinearGradient gradient(0, 0, width(), height());
-        gradient.setColorAt(0, QColor(0xFF1A0A40u));
-        gradient.setColorAt(1, QColor(0xFF290880u));
-        p.setPen(Qt::NoPen);
-        p.setBrush(gradient);
-        p.drawRoundedRect(QRectF(rect()), radius_, radius_);
-        const QPixmap logo(QStringLiteral(":/assets/logo/logo_white.png"));
-        if (logo.isNull())
-            return;
-        const QRectF area = QRectF(rect()).adjusted(inset_, inset_, -inset_, -inset_);
-        QSizeF size = logo.size();
-        size.scale(area.size(), Qt::KeepAspectRatio);
-        const QRectF target(area.center().x() - size.width() / 2,
-                            area.center().y() - size.height() / 2, size.width(), size.height());
-        p.drawPixmap(target, logo, QRectF(logo.rect()));
-    }
-
-private:
-    qreal radius_;
-    int inset_;
-};
+    return new ui_kit::LogoTile(look, parent);
+}
 
 QWidget* brandHeader(bool compact, QWidget* parent, bool onPanel = false) {
     const auto colour = [onPanel](ColorOf f) { return onPanel ? onDarkPanel(std::move(f)) : f; };
@@ -329,7 +135,7 @@ QWidget* brandHeader(bool compact, QWidget* parent, bool onPanel = false) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     // Room for the tile's shadow is left by the layouts around the header.
-    row->addWidget(compact ? new LogoTile(56, 14, 10, header) : new LogoTile(72, 18, 14, header));
+    row->addWidget(logoTile(compact, header));
     row->addSpacing(compact ? 12 : 18);
     auto* names = new QVBoxLayout();
     names->setContentsMargins(0, 0, 0, 0);
@@ -491,84 +297,6 @@ protected:
     void leaveEvent(QEvent*) override { update(); }
 };
 
-// The full-width sign-in button; while a request runs it is disabled and shows a spinner.
-class SignInButton : public QAbstractButton {
-public:
-    explicit SignInButton(QWidget* parent)
-        : QAbstractButton(parent)
-        , spinner_(new Spinner(18, 2, this)) {
-        setText(QStringLiteral("Sign in"));
-        setFont(AppTheme::font(14, QFont::Bold, 0.3));
-        setFixedHeight(44);
-        setCursor(Qt::PointingHandCursor);
-        spinner_->setColor(Qt::white);
-        spinner_->hide();
-    }
-
-    void setLoading(bool loading) {
-        loading_ = loading;
-        setEnabled(!loading);
-        spinner_->setVisible(loading);
-        update();
-    }
-    bool isLoading() const { return loading_; }
-
-    QSize sizeHint() const override { return QSize(200, 44); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
-    }
-    void paintEvent(QPaintEvent*) override {
-        const QColor accent = AppColors::current().accent;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(isEnabled() ? accent : withOpacity(accent, 0.4));
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
-        if (isEnabled() && isDown())
-            p.fillRect(rect(), QColor(255, 255, 255, 28));
-        if (loading_)
-            return;
-        p.setPen(Qt::white);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    Spinner* spinner_;
-    bool loading_ = false;
-};
-
-// A small round button showing an icon (the password's eye).
-class IconButton : public QAbstractButton {
-public:
-    IconButton(Glyph glyph, int iconSize, QWidget* parent)
-        : QAbstractButton(parent)
-        , glyph_(glyph)
-        , iconSize_(iconSize) {
-        setFixedSize(iconSize + 14, iconSize + 14);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    void setGlyph(Glyph glyph) {
-        glyph_ = glyph;
-        update();
-    }
-    Glyph glyph() const { return glyph_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const QRectF box((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_,
-                         iconSize_);
-        paintGlyph(p, glyph_, box, AppColors::current().textSecondary);
-    }
-
-private:
-    Glyph glyph_;
-    int iconSize_;
-};
-
 QWidget* caption(const QString& text, QWidget* parent) {
     return new ThemedLabel(
         text, [](const AppColors& c) { return c.textSecondary; },
@@ -578,31 +306,17 @@ QWidget* caption(const QString& text, QWidget* parent) {
 // A scrolling area with a transparent background whose content is one column, centred both
 // ways, at most `maxWidth` wide (inset included).
 QScrollArea* centredScroller(int maxWidth, QMargins inset, QVBoxLayout** column, QWidget* parent) {
-    auto* scroller = new QScrollArea(parent);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget(scroller);
+    auto* content = new QWidget;
     auto* outer = new QVBoxLayout(content);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addStretch(1);
-    auto* row = new QHBoxLayout();
-    row->addStretch(1);
     auto* holder = new QWidget(content);
-    holder->setMaximumWidth(maxWidth);
-    holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     *column = new QVBoxLayout(holder);
     (*column)->setContentsMargins(inset);
     (*column)->setSpacing(0);
-    row->addWidget(holder, 1000);
-    row->addStretch(1);
-    outer->addLayout(row);
+    outer->addLayout(ui_kit::centredRow(holder, maxWidth));
     outer->addStretch(1);
-    scroller->setWidget(content);
-    // The page paints its own background behind the whole area (setWidget turned filling on).
-    content->setAutoFillBackground(false);
-    return scroller;
+    return ui_kit::scroller(content, parent);
 }
 
 } // namespace
@@ -674,26 +388,15 @@ private:
     void paintField() {
         const AppColors& c = AppColors::current();
         QPainter p(field_);
-        p.setRenderHint(QPainter::Antialiasing);
         const bool focused = edit_->hasFocus();
         const bool failed = !message_->text().isEmpty();
-        const qreal width = focused ? 1.4 : 1.0;
-        QColor outline = failed ? c.negative : (focused ? c.accent : c.border);
-        p.setPen(QPen(outline, width));
-        p.setBrush(withOpacity(c.cardBackground, 0.6));
-        const qreal half = width / 2;
-        p.drawRoundedRect(QRectF(field_->rect()).adjusted(half, half, -half, -half), 8, 8);
+        const QColor outline = failed ? c.negative : (focused ? c.accent : c.border);
+        ui_kit::paintFieldBox(p, QRectF(field_->rect()), focused, outline,
+                              withOpacity(c.cardBackground, 0.6), 8);
     }
 
     void refreshColors() {
-        const AppColors& c = AppColors::current();
-        QPalette palette = edit_->palette();
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-            palette.setColor(group, QPalette::Base, Qt::transparent);
-            palette.setColor(group, QPalette::Text, c.textPrimary);
-            palette.setColor(group, QPalette::PlaceholderText, withOpacity(c.textSecondary, 0.4));
-        }
-        edit_->setPalette(palette);
+        ui_kit::styleFieldEdit(edit_, 0.4);
         field_->update();
     }
 
@@ -770,7 +473,8 @@ QWidget* DesktopLoginScreen::formCard() {
     QLineEdit* passwordEdit = password_->edit();
     passwordEdit->setObjectName(QStringLiteral("passwordInput"));
     passwordEdit->setEchoMode(QLineEdit::Password);
-    auto* eye = new IconButton(Glyph::eye, 18, password_);
+    auto* eye = new ui_kit::IconButton(
+        Glyph::eye, 18, 32, [](const AppColors& c) { return c.textSecondary; }, password_);
     eye->setObjectName(QStringLiteral("passwordToggle"));
     eye->setAccessibleName(QStringLiteral("Show password"));
     password_->setSuffix(eye);
@@ -807,7 +511,13 @@ QWidget* DesktopLoginScreen::formCard() {
     column->addLayout(options);
     column->addSpacing(14);
 
-    auto* button = new SignInButton(form);
+    auto* button = new ui_kit::SpinnerButton({.height = 44,
+                                              .radius = 8,
+                                              .spinnerSize = 18,
+                                              .font = AppTheme::font(14, QFont::Bold, 0.3),
+                                              .sizeHint = QSize(200, 44)},
+                                             form);
+    button->setText(QStringLiteral("Sign in"));
     button->setObjectName(QStringLiteral("signInButton"));
     connect(button, &QAbstractButton::clicked, this, [this] { startSubmit(); });
     signInButton_ = button;
@@ -859,7 +569,7 @@ void DesktopLoginScreen::paintEvent(QPaintEvent*) {
 
 void DesktopLoginScreen::setLoading(bool loading) {
     loading_ = loading;
-    static_cast<SignInButton*>(signInButton_)->setLoading(loading);
+    signInButton_->setLoading(loading);
 }
 
 void DesktopLoginScreen::startSubmit() {
@@ -872,8 +582,7 @@ QCoro::Task<> DesktopLoginScreen::submit() {
         const QString email = email_->edit()->text();
         const QString password = password_->edit()->text();
         // Both checks run, so both messages can show at once.
-        const QString emailError =
-            email.contains(QLatin1Char('@')) ? QString() : QStringLiteral("Invalid email");
+        const QString emailError = auth_ui::emailError(email);
         const QString passwordError =
             password.isEmpty() ? QStringLiteral("Password is required") : QString();
         email_->setError(emailError);
@@ -899,10 +608,8 @@ QCoro::Task<> DesktopLoginScreen::submit() {
         if (signedIn || !self || !state::ProviderScope::hasCurrent())
             co_return;
         const QString error = state::ProviderScope::current().read(authProvider).error;
-        SnackBar::clear(self);
-        SnackBar::Options options;
-        options.background = AppColors::current().negative;
-        SnackBar::show(self, error.isEmpty() ? QStringLiteral("Login failed") : error, options);
+        auth_ui::notify(self, error.isEmpty() ? QStringLiteral("Login failed") : error,
+                        AppColors::current().negative);
     } catch (...) {
         // Nothing more to do: the page shows what it had.
     }

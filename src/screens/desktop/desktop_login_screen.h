@@ -14,6 +14,10 @@
 class QStackedLayout;
 class QVBoxLayout;
 
+namespace ui_kit {
+class SpinnerButton;
+}
+
 class DesktopLoginScreen : public QWidget {
     Q_OBJECT
 public:
@@ -49,7 +53,7 @@ private:
     QWidget* form_ = nullptr;
     FormInput* email_ = nullptr;
     FormInput* password_ = nullptr;
-    QWidget* signInButton_ = nullptr;
+    ui_kit::SpinnerButton* signInButton_ = nullptr;
 
     bool wide_ = false;
     bool layoutChosen_ = false;

@@ -21,20 +21,15 @@ std::optional<qint64> integerOf(const QJsonValue& value) {
 }
 
 std::optional<double> numberOf(const QJsonValue& value) {
-    if (!value.isDouble())
-        return std::nullopt;
-    const double d = value.toDouble();
-    if (!std::isfinite(d))
-        return std::nullopt;
-    return d;
+    // Only a JSON number counts here, never a text holding one.
+    return value.isDouble() ? ::json::toNumber(value) : std::nullopt;
 }
 
 std::optional<QString> textOf(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::String:
-        return value.toString();
     case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        return ::json::toText(value);
     case QJsonValue::Double: {
         if (const auto i = integerOf(value))
             return QString::number(*i);
@@ -89,82 +84,6 @@ std::optional<qint64> parseIntegerText(QStringView text) {
     return qint64(magnitude);
 }
 
-void appendString(QByteArray& out, QStringView text) {
-    static const char hex[] = "0123456789abcdef";
-    // Worst case per UTF-16 unit: six bytes (\u00XX); written in place, then cut to size.
-    const qsizetype start = out.size();
-    out.resize(start + 6 * text.size() + 2);
-    char* p = out.data() + start;
-    *p++ = '"';
-    const char16_t* s = text.utf16();
-    const char16_t* end = s + text.size();
-    while (s < end) {
-        char32_t c = *s++;
-        if (c < 0x80) {
-            switch (c) {
-            case '"':
-                *p++ = '\\';
-                *p++ = '"';
-                break;
-            case '\\':
-                *p++ = '\\';
-                *p++ = '\\';
-                break;
-            case '\n':
-                *p++ = '\\';
-                *p++ = 'n';
-                break;
-            case '\r':
-                *p++ = '\\';
-                *p++ = 'r';
-                break;
-            case '\t':
-                *p++ = '\\';
-                *p++ = 't';
-                break;
-            case '\b':
-                *p++ = '\\';
-                *p++ = 'b';
-                break;
-            case '\f':
-                *p++ = '\\';
-                *p++ = 'f';
-                break;
-            default:
-                if (c < 0x20) {
-                    *p++ = '\\';
-                    *p++ = 'u';
-                    *p++ = '0';
-                    *p++ = '0';
-                    *p++ = hex[c >> 4];
-                    *p++ = hex[c & 0xF];
-                } else {
-                    *p++ = char(c);
-                }
-            }
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && s < end && QChar::isLowSurrogate(*s)) {
-            c = QChar::surrogateToUcs4(char16_t(c), *s++);
-        } else if (QChar::isSurrogate(c)) {
-            c = 0xFFFD; // an unpaired half cannot be written as UTF-8
-        }
-        if (c < 0x800) {
-            *p++ = char(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            *p++ = char(0xE0 | (c >> 12));
-            *p++ = char(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            *p++ = char(0xF0 | (c >> 18));
-            *p++ = char(0x80 | ((c >> 12) & 0x3F));
-            *p++ = char(0x80 | ((c >> 6) & 0x3F));
-        }
-        *p++ = char(0x80 | (c & 0x3F));
-    }
-    *p++ = '"';
-    out.truncate(p - out.constData());
-}
-
 void appendNumber(QByteArray& out, double value) {
     if (!std::isfinite(value)) {
         out.append("null");
@@ -172,12 +91,6 @@ void appendNumber(QByteArray& out, double value) {
     }
     // Shortest text that reads back as the same double.
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr - buffer);
-}
-
-void appendInteger(QByteArray& out, qint64 value) {
-    char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr - buffer);
 }

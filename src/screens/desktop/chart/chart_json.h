@@ -4,6 +4,8 @@
 // conversions, and an ordered writer. QJsonObject sorts its keys, while the chart's stored forms
 // keep their keys in a fixed order, so that text is written here directly.
 
+#include "services/json_util.h"
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
@@ -49,9 +51,9 @@ std::optional<QString> textOf(const QJsonValue& value);
 std::optional<qint64> parseIntegerText(QStringView text);
 
 // Appends JSON text for one value.
-void appendString(QByteArray& out, QStringView text);
+using ::json::appendInteger;
+using ::json::appendString;
 void appendNumber(QByteArray& out, double value); // shortest round-trip form; null when not finite
-void appendInteger(QByteArray& out, qint64 value);
 
 // Writes one JSON object with its keys in the order they are added.
 class ObjectWriter {

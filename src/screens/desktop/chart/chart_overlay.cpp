@@ -3,6 +3,7 @@
 #include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "widgets/themed_label.h"
+#include "widgets/ui_kit.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -29,24 +30,12 @@ constexpr int kMenuRight = 24;
 constexpr int kWindowInset = 16;
 
 // The rounded card the content sits on.
-class OverlayPanel : public QWidget {
-public:
-    explicit OverlayPanel(QWidget* parent)
-        : QWidget(parent) {
-        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppColors& c = AppColors::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(::withOpacity(c.border, AppColors::isDark() ? 0.9 : 1.0), 1.0));
-        p.setBrush(c.cardBackground);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius,
-                          kPanelRadius);
-    }
-};
+QWidget* overlayPanel(QWidget* parent) {
+    return new ui_kit::Box(
+        [](const AppColors& c) { return c.cardBackground; },
+        [](const AppColors& c) { return ::withOpacity(c.border, AppColors::isDark() ? 0.9 : 1.0); },
+        kPanelRadius, parent);
+}
 
 // Keeps a scroll bar thin and quiet inside the panel.
 void styleScrollBar(QScrollBar* bar) {
@@ -71,18 +60,12 @@ ChartOverlay::ChartOverlay(QWidget* context, QWidget* content, Options options)
     , content_(content)
     , options_(options) {
     setFocusPolicy(Qt::StrongFocus);
-    panel_ = new OverlayPanel(this);
+    panel_ = overlayPanel(this);
     auto* column = new QVBoxLayout(panel_);
     column->setContentsMargins(0, 0, 0, 0);
-    scroller_ = new QScrollArea(panel_);
-    scroller_->setFrameShape(QFrame::NoFrame);
-    scroller_->setWidgetResizable(true);
-    scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller_ = ui_kit::scroller(content_, panel_);
     scroller_->setAutoFillBackground(false);
-    scroller_->viewport()->setAutoFillBackground(false);
     styleScrollBar(scroller_->verticalScrollBar());
-    scroller_->setWidget(content_);
-    content_->setAutoFillBackground(false);
     column->addWidget(scroller_);
 
     host_->installEventFilter(this);
@@ -444,24 +427,13 @@ bool ChartTextField::eventFilter(QObject* watched, QEvent* event) {
 void ChartTextField::paintEvent(QPaintEvent*) {
     const AppColors& c = AppColors::current();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool focused = edit_->hasFocus();
-    const double width = focused ? 1.4 : 1.0;
-    const double half = width / 2;
-    p.setPen(QPen(focused ? c.accent : c.inputBorder, width));
-    p.setBrush(c.inputFill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 4, 4);
+    ui_kit::paintFieldBox(p, QRectF(rect()), focused, focused ? c.accent : c.inputBorder,
+                          c.inputFill, 4);
 }
 
 void ChartTextField::refreshColors() {
-    const AppColors& c = AppColors::current();
-    QPalette palette = edit_->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Base, Qt::transparent);
-        palette.setColor(group, QPalette::Text, c.textPrimary);
-        palette.setColor(group, QPalette::PlaceholderText, ::withOpacity(c.textSecondary, 0.5));
-    }
-    edit_->setPalette(palette);
+    ui_kit::styleFieldEdit(edit_, 0.5);
     update();
 }
 
@@ -552,15 +524,8 @@ void candles(QPainter& p, const QColor& color, bool filled) {
 } // namespace
 
 void paintChartGlyph(QPainter& p, const QRectF& box, ChartGlyph glyph, const QColor& color) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(box.topLeft());
-    p.scale(box.width() / 24.0, box.height() / 24.0);
-    QPen pen(color, 1.8);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
+    const line_icons::IconGrid grid(p, box, color, 1.8);
+    QPen pen = p.pen();
     switch (glyph) {
     case ChartGlyph::pencil:
     case ChartGlyph::pencilFilled: {
@@ -722,31 +687,19 @@ void paintChartGlyph(QPainter& p, const QRectF& box, ChartGlyph glyph, const QCo
         break;
     }
     }
-    p.restore();
 }
 
 ChartGlyphView::ChartGlyphView(ChartGlyph glyph, int size, ColorOf color, QWidget* parent)
-    : QWidget(parent)
-    , glyph_(glyph)
-    , color_(std::move(color)) {
-    setFixedSize(size, size);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
-}
+    : ui_kit::IconWidget(size, std::move(color), parent)
+    , glyph_(glyph) {}
 
 void ChartGlyphView::setGlyph(ChartGlyph glyph) {
     glyph_ = glyph;
     update();
 }
 
-void ChartGlyphView::setColor(ColorOf color) {
-    color_ = std::move(color);
-    update();
-}
-
-void ChartGlyphView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paintChartGlyph(p, rect(), glyph_, color_(AppColors::current()));
+void ChartGlyphView::paintIcon(QPainter& p, const QRectF& box, const QColor& color) {
+    paintChartGlyph(p, box, glyph_, color);
 }
 
 QWidget* chartDialogHeader(ChartGlyph glyph, int iconPx, const QString& title, int titlePx,

@@ -6,20 +6,18 @@
 // outlined text field and the line icons. Every control paints with the theme in force and
 // repaints when the theme changes.
 
+#include "widgets/ui_kit.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QLayout>
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QLineEdit;
 class QPainter;
 class QScrollArea;
 class QVariantAnimation;
-
-struct AppColors;
 
 namespace chart {
 
@@ -139,7 +137,7 @@ class ChartTextButton : public QAbstractButton {
     Q_OBJECT
 public:
     enum class Style { text, filled };
-    using ColorOf = std::function<QColor(const AppColors&)>;
+    using ColorOf = ui_kit::ColorOf;
     ChartTextButton(const QString& text, ColorOf color, QWidget* parent = nullptr);
 
     void setStyle(Style style);
@@ -183,7 +181,7 @@ private:
 class ChartSwatch : public QAbstractButton {
     Q_OBJECT
 public:
-    using ColorOf = std::function<QColor(const AppColors&)>;
+    using ColorOf = ui_kit::ColorOf;
     struct Look {
         int size = 22;
         double radius = 4;
@@ -236,19 +234,17 @@ enum class ChartGlyph {
 void paintChartGlyph(QPainter& painter, const QRectF& box, ChartGlyph glyph, const QColor& color);
 
 // A widget showing one glyph in a theme colour.
-class ChartGlyphView : public QWidget {
+class ChartGlyphView : public ui_kit::IconWidget {
 public:
-    using ColorOf = std::function<QColor(const AppColors&)>;
+    using ColorOf = ui_kit::ColorOf;
     ChartGlyphView(ChartGlyph glyph, int size, ColorOf color, QWidget* parent = nullptr);
     void setGlyph(ChartGlyph glyph);
-    void setColor(ColorOf color);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintIcon(QPainter& p, const QRectF& box, const QColor& color) override;
 
 private:
     ChartGlyph glyph_;
-    ColorOf color_;
 };
 
 // The header of a menu or dialog: an icon in the accent colour, 8 px, and a bold title.

@@ -1,0 +1,44 @@
+#pragma once
+
+// Finding and showing widgets in the suites that drive pages and dialogs offscreen.
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class Navigator;
+
+namespace testing {
+
+// The descendant of `root` named `name`; warns when there is none.
+template <class T> T* child(QWidget* root, const QString& name) {
+    T* found = root->findChild<T*>(name);
+    if (!found)
+        qWarning("no child %s", qPrintable(name));
+    return found;
+}
+
+// The texts of the labels under `root` that show with it; empty ones left out.
+QStringList visibleTexts(QWidget* root);
+
+// The check's message under the input `field` of a phone page; empty when none shows.
+QString inputMessage(QWidget* page, const QString& field);
+
+// A navigator of `size` on screen and exposed, its first page `home` (an empty page when none).
+std::unique_ptr<Navigator> showNavigator(QSize size, QWidget* home = nullptr);
+
+// A top-level window of `size` on screen with an empty screen widget filling it, as a chart
+// window holds its screen: the chart's menus and dialogs open over it.
+struct ScreenWindow {
+    QWidget window;
+    QWidget* screen;
+
+    explicit ScreenWindow(QSize size, std::optional<QColor> background = std::nullopt);
+};
+
+} // namespace testing
