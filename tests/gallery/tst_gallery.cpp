@@ -12,6 +12,11 @@
 #include "screens/auth/login_screen.h"
 #include "screens/auth/register_screen.h"
 #include "screens/chart/chart_screen.h"
+#include "screens/desktop/chart/chart_menus.h"
+#include "screens/desktop/chart/chart_settings_panel.h"
+#include "screens/desktop/chart/colour_picker.h"
+#include "screens/desktop/chart/indicator_config_store.h"
+#include "screens/desktop/chart/indicator_settings_dialog.h"
 #include "screens/desktop/desktop_login_screen.h"
 #include "screens/history/history_screen.h"
 #include "screens/profile/profile_screen.h"
@@ -33,7 +38,16 @@ struct Screen {
     const char* name;
     Sizes sizes;
     std::function<QWidget*()> make;
+    // A dialog over a dimming barrier hides the page background the render check looks for.
+    bool dimmed = false;
 };
+
+// A bare page with one of the chart window's dialogs open over it.
+QWidget* withDialog(const std::function<void(QWidget*)>& open) {
+    auto* page = new QWidget;
+    open(page);
+    return page;
+}
 
 // One row per screen; later screens add theirs here.
 const std::vector<Screen>& screens() {
@@ -58,6 +72,47 @@ const std::vector<Screen>& screens() {
         {"trades", phone, [] { return new TradesScreen; }},
         {"history", phone, [] { return new HistoryScreen; }},
         {"profile", phone, [] { return new ProfileScreen; }},
+        {"chart_drawing_tools_menu", desktop,
+         [] {
+             return withDialog([](QWidget* p) {
+                 chart::DrawingToolsMenu::open(p, chart::DrawingTool::rectangle, {}, {});
+             });
+         },
+         true},
+        {"chart_type_menu", desktop,
+         [] {
+             return withDialog(
+                 [](QWidget* p) { chart::ChartTypeMenu::open(p, chart::ChartType::candles, {}); });
+         },
+         true},
+        {"chart_indicators_menu", desktop,
+         [] {
+             return withDialog([](QWidget* p) {
+                 chart::IndicatorsMenu::open(
+                     p, {[] { return chart::defaultIndicatorConfigs(); },
+                         [](chart::IndicatorKind k) { return k <= chart::IndicatorKind::bb; },
+                         {},
+                         {}});
+             });
+         },
+         true},
+        {"chart_indicator_settings", desktop,
+         [] {
+             return withDialog([](QWidget* p) {
+                 chart::IndicatorSettingsDialog::open(
+                     p, chart::defaultIndicatorConfig(chart::IndicatorKind::adx), {});
+             });
+         },
+         true},
+        {"chart_settings_panel", desktop,
+         [] { return withDialog([](QWidget* p) { chart::ChartSettingsPanel::open(p); }); }, true},
+        {"chart_colour_picker", desktop,
+         [] {
+             return withDialog([](QWidget* p) {
+                 chart::ColorPickerDialog::open(p, QColor(0xFF6B6B), "Background", {});
+             });
+         },
+         true},
     };
     return rows;
 }
@@ -131,6 +186,8 @@ private slots:
         const QString file =
             QDir(galleryDir()).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
         QVERIFY2(image.save(file), qPrintable(file));
+        if (screens()[row].dimmed)
+            return;
         // The page background of the theme shows somewhere below the title bar.
         const QColor expected = AppColors::current().pageBackground;
         const QList<QPoint> probes{{image.width() / 2, image.height() - 2},
