@@ -410,6 +410,8 @@ private slots:
         trade->ranks[CanvasPhase::axisTap] = layer_rank::tradeMenuOnAxis;
         // Just ahead of the real order menu, which takes every axis tap that reaches it.
         drawing->ranks[CanvasPhase::axisTap] = layer_rank::orderMenuOnAxis - 1;
+        // Ahead of the real drawing layer, which places a drawing on every tool tap.
+        drawing->ranks[CanvasPhase::toolTap] = -1;
 
         // In the plot: both selections are asked, the axis is not.
         tap(canvas, {300, 200});

@@ -1,6 +1,7 @@
 #include "screens/desktop/chart/canvas_layers.h"
 
 #include "screens/desktop/chart/desktop_chart_canvas.h"
+#include "screens/desktop/chart/drawing_tools_layer.h"
 #include "screens/desktop/chart/trade_canvas_layers.h"
 
 namespace chart {
@@ -26,6 +27,7 @@ LayerHit LayerHit::tradeLine(TradeLine line) {
 void installCanvasLayers(DesktopChartCanvas& canvas) {
     // The drawing tools and the trading lines add their layers here, each with
     // canvas.addLayer(std::make_unique<...>(canvas)).
+    canvas.addLayer(std::make_unique<DrawingToolsLayer>(canvas));
     installTradingLayers(canvas);
 }
 

@@ -9,6 +9,7 @@
 #include "screens/desktop/chart/chart_settings.h"
 #include "screens/desktop/chart/drawings.h"
 #include "screens/desktop/chart/indicator_config_store.h"
+#include "screens/desktop/chart/indicator_settings_dialog.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -19,8 +20,6 @@
 class QLabel;
 
 namespace chart {
-
-class IndicatorSettingsDialog;
 
 // Menu labels: "Cursor" ... "Text label"; "Candles", "Line", "Area", "Heikin-Ashi".
 QString drawingToolLabel(DrawingTool tool);
