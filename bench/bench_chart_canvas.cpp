@@ -6,6 +6,8 @@
 #include "screens/desktop/chart/desktop_chart_canvas.h"
 #include "screens/desktop/chart/indicator_config_store.h"
 
+#include "bench_fixture.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -25,25 +27,15 @@ constexpr qint64 kStartSeconds = 1710144000;
 // A history answer as the back end sends it: 1 000 one-minute rows of numbers.
 QJsonArray historyRows(int count) {
     QJsonArray rows;
-    double price = 1.085;
-    quint32 s = 12345;
-    const auto rnd = [&s] {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return double(s % 20000) / 10000.0 - 1.0;
-    };
-    for (int i = 0; i < count; ++i) {
-        const double open = price;
-        const double close = open + rnd() * 0.0004;
-        rows.append(QJsonObject{{"t", double(kStartSeconds + i * 60)},
-                                {"open", open},
-                                {"high", std::max(open, close) + std::abs(rnd()) * 0.0002},
-                                {"low", std::min(open, close) - std::abs(rnd()) * 0.0002},
-                                {"close", close},
-                                {"volume", 100}});
-        price = close;
-    }
+    bench::randomWalk(count, 1.085, 1,
+                      [&rows](int i, double open, double high, double low, double close) {
+                          rows.append(QJsonObject{{"t", double(kStartSeconds + i * 60)},
+                                                  {"open", open},
+                                                  {"high", high},
+                                                  {"low", low},
+                                                  {"close", close},
+                                                  {"volume", 100}});
+                      });
     return rows;
 }
 
@@ -96,13 +88,5 @@ BENCHMARK(BM_LiveTickRepaint)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv);
 }

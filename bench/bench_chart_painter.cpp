@@ -10,6 +10,8 @@
 #include "screens/desktop/chart/chart_frame_cache.h"
 #include "screens/desktop/chart/desktop_chart_painter.h"
 
+#include "bench_fixture.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -28,22 +30,10 @@ constexpr qint64 kStartMs = 1710144000000;
 Candles makeCandles(int count, double base = 1.085, double scale = 1) {
     Candles out;
     out.reserve(count);
-    quint32 s = 12345;
-    const auto rnd = [&s] {
-        s ^= s << 13;
-        s ^= s >> 17;
-        s ^= s << 5;
-        return double(s % 20000) / 10000.0 - 1.0;
-    };
-    double price = base;
-    for (int i = 0; i < count; ++i) {
-        const double open = price;
-        const double close = open + rnd() * 0.0004 * scale;
-        const double high = std::max(open, close) + std::abs(rnd()) * 0.0002 * scale;
-        const double low = std::min(open, close) - std::abs(rnd()) * 0.0002 * scale;
-        out.append(DCandle{kStartMs + qint64(i) * 60000, open, high, low, close});
-        price = close;
-    }
+    bench::randomWalk(count, base, scale,
+                      [&out](int i, double open, double high, double low, double close) {
+                          out.append(DCandle{kStartMs + qint64(i) * 60000, open, high, low, close});
+                      });
     return out;
 }
 
@@ -284,13 +274,5 @@ BENCHMARK(pathologicalRange0To1e308)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -73,6 +73,21 @@ void IconButton::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 // Box
 
+HoverButton::HoverButton(QWidget* parent)
+    : QAbstractButton(parent) {}
+
+void HoverButton::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void HoverButton::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
 Box::Box(ColorOf fill, ColorOf border, qreal radius, QWidget* parent)
     : QWidget(parent)
     , fill_(std::move(fill))

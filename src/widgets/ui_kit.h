@@ -65,6 +65,20 @@ private:
     ColorOf color_;
 };
 
+// A button that knows whether the pointer is over it and repaints when that changes.
+class HoverButton : public QAbstractButton {
+public:
+    bool isHovered() const { return hovered_; }
+
+protected:
+    explicit HoverButton(QWidget* parent);
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    bool hovered_ = false;
+};
+
 // A rounded box with a fill and a 1 px border.
 class Box : public QWidget {
 public:

@@ -6,7 +6,6 @@
 #include "widgets/ui_kit.h"
 
 #include <QApplication>
-#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -330,7 +329,7 @@ void ChartSwitch::paintEvent(QPaintEvent*) {
 // ChartTextButton
 
 ChartTextButton::ChartTextButton(const QString& text, ColorOf color, QWidget* parent)
-    : QAbstractButton(parent)
+    : HoverButton(parent)
     , color_(std::move(color)) {
     setText(text);
     setCursor(Qt::PointingHandCursor);
@@ -376,10 +375,10 @@ void ChartTextButton::paintEvent(QPaintEvent*) {
     QColor textColor = ink;
     if (style_ == Style::filled) {
         p.setPen(Qt::NoPen);
-        p.setBrush(hovered_ || isDown() ? ink.lighter(112) : ink);
+        p.setBrush(isHovered() || isDown() ? ink.lighter(112) : ink);
         p.drawRoundedRect(box, 6, 6);
         textColor = Qt::white;
-    } else if (hovered_ || isDown() || hasFocus()) {
+    } else if (isHovered() || isDown() || hasFocus()) {
         p.setPen(Qt::NoPen);
         p.setBrush(::withOpacity(ink, isDown() ? 0.16 : 0.09));
         p.drawRoundedRect(box, 6, 6);
@@ -387,18 +386,6 @@ void ChartTextButton::paintEvent(QPaintEvent*) {
     p.setFont(buttonFont());
     p.setPen(textColor);
     p.drawText(rect(), Qt::AlignCenter, text());
-}
-
-void ChartTextButton::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ChartTextButton::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -133,7 +133,7 @@ private:
 };
 
 // A flat button with a text: a faint fill of its colour while hovered.
-class ChartTextButton : public QAbstractButton {
+class ChartTextButton : public ui_kit::HoverButton {
     Q_OBJECT
 public:
     enum class Style { text, filled };
@@ -148,8 +148,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QFont buttonFont() const;
@@ -157,7 +155,6 @@ private:
     Style style_ = Style::text;
     bool bold_ = false;
     bool compact_ = false;
-    bool hovered_ = false;
 };
 
 // A one-line text field in an outlined box with corner radius 4; the outline turns to the

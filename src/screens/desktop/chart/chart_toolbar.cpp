@@ -5,6 +5,7 @@
 #include "screens/desktop/chart/chart_menus.h"
 #include "screens/desktop/chart/chart_paint_kit.h"
 #include "screens/desktop/chart/indicator_settings_dialog.h"
+#include "widgets/line_icons.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -65,13 +66,7 @@ bool RestingToolTip::eventFilter(QObject* watched, QEvent* event) {
 // ---- icons -----------------------------------------------------------------------------------
 
 void paintToolbarGlyph(QPainter& p, const QRectF& box, ToolbarGlyph glyph, const QColor& color) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(box.topLeft());
-    p.scale(box.width() / 24.0, box.height() / 24.0);
-    QPen pen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
+    const line_icons::IconGrid grid(p, box, color, 2);
     // Corner brackets: inward (pointing to the centre) or outward.
     // Four corner brackets, pointing outwards or (exit fullscreen) inwards.
     const auto corners = [&p](bool inward) {
@@ -111,7 +106,6 @@ void paintToolbarGlyph(QPainter& p, const QRectF& box, ToolbarGlyph glyph, const
         corners(true);
         break;
     }
-    p.restore();
 }
 
 namespace {

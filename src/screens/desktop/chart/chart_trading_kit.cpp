@@ -3,9 +3,9 @@
 #include "app/app_colors.h"
 #include "services/api_exception.h"
 #include "services/json_util.h"
+#include "widgets/line_icons.h"
 #include "widgets/spinner.h"
 
-#include <QEnterEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -51,13 +51,7 @@ QString lotsText(double lots) {
 // --- Icons -----------------------------------------------------------------------------------
 
 void paintTradingGlyph(QPainter& p, const QRectF& box, TradingGlyph glyph, const QColor& color) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(box.topLeft());
-    p.scale(box.width() / 24.0, box.height() / 24.0);
-    QPen pen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
+    const line_icons::IconGrid grid(p, box, color, 2);
     switch (glyph) {
     case TradingGlyph::edit: {
         QPainterPath path;
@@ -132,7 +126,6 @@ void paintTradingGlyph(QPainter& p, const QRectF& box, TradingGlyph glyph, const
                                  QPointF(21, 13), QPointF(14.5, 19.5)}));
         break;
     }
-    p.restore();
 }
 
 QIcon tradingIcon(TradingGlyph glyph, const QColor& color) {
@@ -219,7 +212,7 @@ void ChartPopupMenu::open(const QPoint& globalPos) {
 // --- Button ----------------------------------------------------------------------------------
 
 TradingButton::TradingButton(const QString& text, Style style, ColorOf color, QWidget* parent)
-    : QAbstractButton(parent)
+    : HoverButton(parent)
     , style_(style)
     , color_(std::move(color))
     , spinner_(new Spinner(16, 2, this)) {
@@ -254,16 +247,6 @@ void TradingButton::resizeEvent(QResizeEvent*) {
     spinner_->setGeometry(QRect(QPoint((width() - s.width()) / 2, (height() - s.height()) / 2), s));
 }
 
-void TradingButton::enterEvent(QEnterEvent*) {
-    hovered_ = true;
-    update();
-}
-
-void TradingButton::leaveEvent(QEvent*) {
-    hovered_ = false;
-    update();
-}
-
 void TradingButton::paintEvent(QPaintEvent*) {
     const AppColors& c = AppColors::current();
     QPainter p(this);
@@ -275,10 +258,10 @@ void TradingButton::paintEvent(QPaintEvent*) {
     QColor textColor = ink;
     if (style_ == Style::filled) {
         p.setPen(Qt::NoPen);
-        p.setBrush(hovered_ && isEnabled() ? ink.lighter(112) : ink);
+        p.setBrush(isHovered() && isEnabled() ? ink.lighter(112) : ink);
         p.drawRoundedRect(box, 6, 6);
         textColor = Qt::white;
-    } else if ((hovered_ || hasFocus()) && isEnabled()) {
+    } else if ((isHovered() || hasFocus()) && isEnabled()) {
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(ink, 0.09));
         p.drawRoundedRect(box, 6, 6);

@@ -4,7 +4,9 @@
 // and dialogs) share: the lenient readers of trade and order records, the texts of failures, the
 // chart window's pop-up menu and the small icons of its items.
 
-#include <QAbstractButton>
+#include "widgets/theme_color.h"
+#include "widgets/ui_kit.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QJsonObject>
@@ -14,10 +16,8 @@
 #include <QStringList>
 
 #include <exception>
-#include <functional>
 #include <optional>
 
-struct AppColors;
 class Spinner;
 
 namespace chart::trading {
@@ -94,11 +94,11 @@ private:
 
 // A button of the chart's trading dialogs and bars: a text in its colour, or filled in its colour
 // with white text. Disabled it fades; busy it shows a small spinner instead of its text.
-class TradingButton : public QAbstractButton {
+class TradingButton : public ui_kit::HoverButton {
     Q_OBJECT
 public:
     enum class Style { text, filled };
-    using ColorOf = std::function<QColor(const AppColors&)>;
+    using ColorOf = ui_kit::ColorOf;
     TradingButton(const QString& text, Style style, ColorOf color, QWidget* parent = nullptr);
 
     void setBusy(bool busy);
@@ -110,15 +110,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     Style style_;
     ColorOf color_;
     Spinner* spinner_;
     bool busy_ = false;
-    bool hovered_ = false;
 };
 
 } // namespace chart::trading

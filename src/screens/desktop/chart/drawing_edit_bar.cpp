@@ -3,9 +3,9 @@
 #include "app/app_theme.h"
 #include "screens/desktop/chart/chart_coords.h"
 #include "screens/desktop/chart/chart_overlay.h"
+#include "widgets/line_icons.h"
 
 #include <QCursor>
-#include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -46,40 +46,26 @@ void paintColorSwatch(QPainter& p, const QRectF& box, QRgb color) {
     p.restore();
 }
 
-// Icons drawn on the 24-unit grid of the chart's other glyphs.
-template <class F> void onGrid(QPainter& p, const QRectF& box, const QColor& color, F&& draw) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(box.topLeft());
-    p.scale(box.width() / 24.0, box.height() / 24.0);
-    QPen pen(color, 1.8);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    draw(p);
-    p.restore();
-}
+// Icons drawn on the 24-unit grid of the chart's other glyphs, with their stroke.
+constexpr qreal kGridStroke = 1.8;
 
 void paintClose(QPainter& p, const QRectF& box, const QColor& color) {
-    onGrid(p, box, color, [](QPainter& q) {
-        q.drawLine(QPointF(6, 6), QPointF(18, 18));
-        q.drawLine(QPointF(18, 6), QPointF(6, 18));
-    });
+    const line_icons::IconGrid grid(p, box, color, kGridStroke);
+    p.drawLine(QPointF(6, 6), QPointF(18, 18));
+    p.drawLine(QPointF(18, 6), QPointF(6, 18));
 }
 
 void paintLock(QPainter& p, const QRectF& box, const QColor& color, bool open) {
-    onGrid(p, box, color, [open](QPainter& q) {
-        q.drawRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
-        QPainterPath shackle;
-        shackle.moveTo(8, 10.5);
-        shackle.lineTo(8, 7.5);
-        shackle.arcTo(QRectF(8, 3.5, 8, 8), 180, -180);
-        if (!open)
-            shackle.lineTo(16, 10.5);
-        q.drawPath(shackle);
-        q.drawLine(QPointF(12, 14.5), QPointF(12, 16.5));
-    });
+    const line_icons::IconGrid grid(p, box, color, kGridStroke);
+    p.drawRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
+    QPainterPath shackle;
+    shackle.moveTo(8, 10.5);
+    shackle.lineTo(8, 7.5);
+    shackle.arcTo(QRectF(8, 3.5, 8, 8), 180, -180);
+    if (!open)
+        shackle.lineTo(16, 10.5);
+    p.drawPath(shackle);
+    p.drawLine(QPointF(12, 14.5), QPointF(12, 16.5));
 }
 
 void paintGlyph(QPainter& p, const QRectF& box, ChartGlyph glyph, const QColor& color) {
@@ -120,7 +106,7 @@ const QList<QRgb>& drawingSwatchColors() {
 // EditBarButton
 
 EditBarButton::EditBarButton(PaintIcon icon, QRgb color, const QString& tip, QWidget* parent)
-    : QAbstractButton(parent)
+    : HoverButton(parent)
     , icon_(std::move(icon))
     , color_(fixed(color)) {
     setFixedSize(36, 30);
@@ -132,25 +118,13 @@ EditBarButton::EditBarButton(PaintIcon icon, QRgb color, const QString& tip, QWi
 void EditBarButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (hovered_ || isDown()) {
+    if (isHovered() || isDown()) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, isDown() ? 36 : 20));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
     const QRectF box((width() - 18) / 2.0, (height() - 18) / 2.0, 18, 18);
     icon_(p, box, color_);
-}
-
-void EditBarButton::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void EditBarButton::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -272,7 +246,7 @@ void DrawingEditBar::paintEvent(QPaintEvent*) {
 // DrawingMenuItem
 
 DrawingMenuItem::DrawingMenuItem(Spec spec, QWidget* parent)
-    : QAbstractButton(parent)
+    : HoverButton(parent)
     , spec_(std::move(spec)) {
     setText(spec_.text);
     setFixedHeight(spec_.height);
@@ -301,7 +275,7 @@ void DrawingMenuItem::paintEvent(QPaintEvent*) {
         p.fillRect(QRectF(0, (height() - 1) / 2.0, width(), 1), fixed(editColors::outline));
         return;
     }
-    if (selectable() && (hovered_ || isDown())) {
+    if (selectable() && (isHovered() || isDown())) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, isDown() ? 30 : 16));
         p.drawRect(rect());
@@ -324,18 +298,6 @@ void DrawingMenuItem::paintEvent(QPaintEvent*) {
     p.setPen(fixed(spec_.textColor));
     p.drawText(QRectF(x, 0, width() - x - kMenuPadding, height()),
                Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, spec_.text);
-}
-
-void DrawingMenuItem::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void DrawingMenuItem::leaveEvent(QEvent* event) {
-    hovered_ = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // drawing itself: the changed drawing, or the id to delete, goes back to the chart screen.
 
 #include "screens/desktop/chart/drawings.h"
+#include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
 #include <QList>
@@ -48,7 +49,7 @@ struct DrawingEditActions {
 };
 
 // A 36 x 30 button around an 18 px icon that acts when the press is released.
-class EditBarButton : public QAbstractButton {
+class EditBarButton : public ui_kit::HoverButton {
     Q_OBJECT
 public:
     using PaintIcon = std::function<void(QPainter&, const QRectF&, const QColor&)>;
@@ -57,13 +58,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     PaintIcon icon_;
     QColor color_;
-    bool hovered_ = false;
 };
 
 // The bar over the chart while a drawing is selected. The canvas owns it, keeps it in sync with
@@ -109,7 +107,7 @@ private:
 };
 
 // One entry of the drawing menu: a header, a divider or a choice with its value.
-class DrawingMenuItem : public QAbstractButton {
+class DrawingMenuItem : public ui_kit::HoverButton {
     Q_OBJECT
 public:
     enum class Type { header, divider, action, widthRow };
@@ -135,12 +133,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     Spec spec_;
-    bool hovered_ = false;
 };
 
 // The drawing's pop-up menu. Choosing an item closes the menu and hands its value on; a click

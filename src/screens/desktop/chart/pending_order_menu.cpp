@@ -27,6 +27,19 @@ std::optional<double> positiveLevel(const QJsonObject& r, const QString& key) {
     return v && *v > 0 ? v : std::nullopt;
 }
 
+// Waits for a call to the back end: a null text once it has succeeded, the text of its failure
+// otherwise (`otherwise` when the failure carries none).
+QCoro::Task<QString> failureOf(QCoro::Task<> call, QString otherwise) {
+    try {
+        co_await call;
+    } catch (const std::exception& e) {
+        co_return errorText(e);
+    } catch (...) {
+        co_return otherwise;
+    }
+    co_return QString();
+}
+
 QLabel* plainLabel(const QString& text, const QString& style, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -102,14 +115,8 @@ QCoro::Task<> cancelPendingOrder(QPointer<TradeLinesLayer> layer, QString orderI
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::orderKey(orderId));
     if (!layer)
         co_return;
-    QString failure;
-    try {
-        co_await ApiService::instance().cancelOrder(orderId);
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = QStringLiteral("Cancel Failed");
-    }
+    QString failure = co_await failureOf(ApiService::instance().cancelOrder(orderId),
+                                         QStringLiteral("Cancel Failed"));
     if (!layer)
         co_return;
     if (!failure.isNull()) {
@@ -147,28 +154,18 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::orderKey(orderId));
     if (!layer)
         co_return;
-    QString failure;
-    try {
-        co_await ApiService::instance().cancelOrder(orderId);
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = QStringLiteral("Cancel Failed");
-    }
+    QString failure = co_await failureOf(ApiService::instance().cancelOrder(orderId),
+                                         QStringLiteral("Cancel Failed"));
     if (!layer)
         co_return;
     if (!failure.isNull()) {
         layer->warn(QStringLiteral("Cancel failed: ") + failure, kLongErrorMs);
         co_return;
     }
-    try {
-        co_await ApiService::instance().openTrade(order.accountId, order.symbol, order.side,
-                                                  order.volume, order.sl, order.tp);
-    } catch (const std::exception& e) {
-        failure = errorText(e);
-    } catch (...) {
-        failure = QStringLiteral("Trade Failed");
-    }
+    failure = co_await failureOf(ApiService::instance().openTrade(order.accountId, order.symbol,
+                                                                  order.side, order.volume,
+                                                                  order.sl, order.tp),
+                                 QStringLiteral("Trade Failed"));
     if (!layer)
         co_return;
     if (!failure.isNull()) {
