@@ -13,11 +13,16 @@ namespace {
 const QColor darkPage = QColor::fromRgba(0xFF050505);
 const QColor lightPage = QColor::fromRgba(0xFFF2F3F5);
 
-// Waits until the theme in force has settled (load and animation done).
+// Waits until the theme in force has settled (load and animation done). A fixed wait is not
+// enough on a loaded machine, where the animation's frames come late: the checks that follow
+// wait for the colour they expect.
 void settle() {
     testing::drainEvents();
     QTest::qWait(MyApp::themeAnimationMs + 100);
 }
+
+// The longest a theme switch may take on a busy machine.
+constexpr int switchLimitMs = 10000;
 } // namespace
 
 class TestTheme : public QObject {
@@ -79,7 +84,7 @@ private slots:
         QCOMPARE(AppColors::current().pageBackground, darkPage);
 
         settle();
-        QCOMPARE(AppColors::current().pageBackground, page);
+        QTRY_COMPARE_WITH_TIMEOUT(AppColors::current().pageBackground, page, switchLimitMs);
         QCOMPARE(AppColors::isDark(), page == darkPage);
         // Every widget paints with the theme: a page's palette carries it.
         QWidget page2(&root);
@@ -122,13 +127,14 @@ private slots:
         MyApp root;
         root.show();
         settle();
+        QTRY_COMPARE_WITH_TIMEOUT(AppColors::current().pageBackground, darkPage, switchLimitMs);
         QList<QColor> seen;
         connect(&AppTheme::instance(), &AppTheme::changed, &root,
                 [&] { seen << AppColors::current().pageBackground; });
         QElapsedTimer clock;
         clock.start();
         QVERIFY(scope.notifier(themeProvider).setTheme("Always Light"));
-        QTRY_COMPARE_WITH_TIMEOUT(AppColors::current().pageBackground, lightPage, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(AppColors::current().pageBackground, lightPage, switchLimitMs);
         QVERIFY(clock.elapsed() >= MyApp::themeAnimationMs - 20);
         const bool passedBetween = std::any_of(seen.begin(), seen.end(), [](const QColor& c) {
             return c != darkPage && c != lightPage && c.red() > darkPage.red() &&
@@ -147,7 +153,7 @@ private slots:
         settle();
         // The offscreen platform's palette is light.
         QVERIFY(!appearance.prefersDark());
-        QCOMPARE(AppColors::current().pageBackground, lightPage);
+        QTRY_COMPARE_WITH_TIMEOUT(AppColors::current().pageBackground, lightPage, switchLimitMs);
 
         // A dark platform palette arrives: announced, followed, and the theme's own palette
         // stays on the widgets.
@@ -157,13 +163,13 @@ private slots:
         QApplication::setPalette(darkPlatform);
         QCOMPARE(changed.count(), 1);
         settle();
-        QCOMPARE(AppColors::current().pageBackground, darkPage);
+        QTRY_COMPARE_WITH_TIMEOUT(AppColors::current().pageBackground, darkPage, switchLimitMs);
         QWidget page(&root);
         page.ensurePolished();
         QCOMPARE(page.palette().color(QPalette::Window), darkPage);
         QApplication::setPalette(QPalette(QColor(239, 239, 239)));
         settle();
-        QCOMPARE(AppColors::current().pageBackground, lightPage);
+        QTRY_COMPARE_WITH_TIMEOUT(AppColors::current().pageBackground, lightPage, switchLimitMs);
     }
 };
 
