@@ -142,7 +142,9 @@ private slots:
     // button is disabled while the request runs and sends once.
     void refusalShowsTheSessionError() {
         const QJsonObject user = sim->createUser({{"verified", false}});
-        QVERIFY(sim->injectFault({{"path", "/auth/login"}, {"delayMs", 500}, {"count", 1}}));
+        // Held long enough for the checks and the second click below to meet it still running,
+        // also on a loaded machine.
+        QVERIFY(sim->injectFault({{"path", "/auth/login"}, {"delayMs", 2000}, {"count", 1}}));
         Fixture f = showPage();
         type(f, user["email"].toString(), user["password"].toString());
         QTest::mouseClick(f.button(), Qt::LeftButton);
@@ -152,7 +154,7 @@ private slots:
         QVERIFY(!f.button()->isEnabled());
         QTest::mouseClick(f.button(), Qt::LeftButton);
 
-        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(f.page), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(f.page), 10000);
         QCOMPARE(SnackBar::current(f.page)->message(), QStringLiteral("VERIFY_REQUIRED"));
         QCOMPARE(SnackBar::current(f.page)->background(), AppColors::current().negative);
         QVERIFY(f.button()->isEnabled());

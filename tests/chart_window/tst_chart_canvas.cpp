@@ -196,6 +196,9 @@ private slots:
 
     void reloadsSilentlyEveryThirtySeconds() {
         show("EURUSD");
+        // The clock's periods bring quotes too; they stay in the newest candle, where a minute
+        // turning meanwhile would open another one.
+        DesktopChartCanvas::setWallClock([t = s().candles.constLast().time] { return t + 30000; });
         const Candles before = s().candles;
         RequestCounter history(*f.sim, "/charts/EURUSD");
         history.answer(500, R"({"status": "error", "error": "down"})");

@@ -397,12 +397,13 @@ private slots:
         QVERIFY(s.candles.constLast().close < 10);
 
         // A silent reload of EURUSD is on its way when the window turns to USDJPY, whose own
-        // history is held back for a while.
+        // history is held back for a while (longer than the feed periods below take on a loaded
+        // machine).
         RequestCounter eur(*f.sim, "/charts/EURUSD");
-        eur.delay(1200);
+        eur.delay(3000);
         eur.arm();
         RequestCounter jpy(*f.sim, "/charts/USDJPY");
-        jpy.delay(800);
+        jpy.delay(2500);
         jpy.arm();
         f.clock->advance(DesktopChartCanvas::reloadPeriod);
         QTRY_COMPARE(eur.seen(), 1);
@@ -419,7 +420,7 @@ private slots:
         QTRY_VERIFY(!s.candles.isEmpty());
         QVERIFY(f.feedUntil([&] { return s.liveBid > 100; }));
         // The EURUSD answer arrives later and is dropped.
-        QTest::qWait(800);
+        QTest::qWait(1500);
         for (const DCandle& k : std::as_const(s.candles))
             QVERIFY2(k.close > 100 && k.low > 100, qPrintable(QString::number(k.close)));
         QVERIFY(!canvas()->spinner()->isVisible());

@@ -116,7 +116,9 @@ private slots:
     void dailyBarsRunSixAtATime() {
         // The first symbol answers late; the seventh may only be asked once it has answered.
         RequestCounter first(*f.sim, "/charts/EURUSD");
-        first.delay(600);
+        // Long enough that the first six, asked together, arrive well within it also on a
+        // loaded machine.
+        first.delay(1500);
         f.scope->notifier(watchlistSymbolsProvider)
             .set({"EURUSD", "GBPUSD", "XAUUSD", "NOPE", "USDJPY", "BTCUSD", "US30"});
         QObject owner;
@@ -130,8 +132,8 @@ private slots:
         const QJsonObject eurusd = f.sim->lastRequest("/charts/EURUSD");
         QCOMPARE(eurusd["query"].toObject()["timeframe"].toString(), QStringLiteral("1d"));
         QCOMPARE(eurusd["query"].toObject()["limit"].toString(), QStringLiteral("2"));
-        QVERIFY(requestTimeMs(f.sim->lastRequest("/charts/US30")) - requestTimeMs(eurusd) >= 590);
-        QVERIFY(requestTimeMs(f.sim->lastRequest("/charts/USDJPY")) - requestTimeMs(eurusd) < 590);
+        QVERIFY(requestTimeMs(f.sim->lastRequest("/charts/US30")) - requestTimeMs(eurusd) >= 1490);
+        QVERIFY(requestTimeMs(f.sim->lastRequest("/charts/USDJPY")) - requestTimeMs(eurusd) < 1490);
 
         // Every request failing leaves an empty map, not an error.
         QVERIFY(f.sim->injectFault({{"path", "/charts/*"}, {"status", 500}}) > 0);

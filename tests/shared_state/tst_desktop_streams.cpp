@@ -169,7 +169,8 @@ private slots:
         QVERIFY(f.signIn());
         f.scope->notifier(desktopSelectedAccountProvider).set(f.accountId("RAW"));
         RequestCounter reads(*f.sim, path);
-        reads.delay(600);
+        // Held long enough for the bumps to meet it still running, also on a loaded machine.
+        reads.delay(2000);
         reads.arm();
         watchStream(which);
         QTRY_COMPARE(reads.seen(), 1);

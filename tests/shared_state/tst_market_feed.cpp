@@ -117,7 +117,9 @@ private slots:
     void slowAnswerIsNeverOverlapped() {
         setSymbols({"EURUSD"});
         RequestCounter feed(*f.sim, "/feed/bulk");
-        feed.delay(700);
+        // Held long enough to be still running when the clock moves on, also on a loaded
+        // machine.
+        feed.delay(2000);
         feed.arm();
         QObject owner;
         int emissions = 0;
