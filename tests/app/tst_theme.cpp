@@ -23,6 +23,23 @@ void settle() {
 
 // The longest a theme switch may take on a busy machine.
 constexpr int switchLimitMs = 10000;
+
+// An animation clock the test moves by hand, so that the frames of an animation do not depend
+// on how busy the machine is.
+class SteppedAnimationClock : public QAnimationDriver {
+public:
+    SteppedAnimationClock() { install(); }
+    ~SteppedAnimationClock() override { uninstall(); }
+
+    qint64 elapsed() const override { return now_; }
+    void step(int ms) {
+        now_ += ms;
+        advance();
+    }
+
+private:
+    qint64 now_ = 0;
+};
 } // namespace
 
 class TestTheme : public QObject {
@@ -131,11 +148,17 @@ private slots:
         QList<QColor> seen;
         connect(&AppTheme::instance(), &AppTheme::changed, &root,
                 [&] { seen << AppColors::current().pageBackground; });
-        QElapsedTimer clock;
-        clock.start();
+        // A frame late by more than the whole animation would skip every colour in between.
+        SteppedAnimationClock clock;
         QVERIFY(scope.notifier(themeProvider).setTheme("Always Light"));
-        QTRY_COMPARE_WITH_TIMEOUT(AppColors::current().pageBackground, lightPage, switchLimitMs);
-        QVERIFY(clock.elapsed() >= MyApp::themeAnimationMs - 20);
+        testing::drainEvents();
+        for (int ms = 20; ms < MyApp::themeAnimationMs; ms += 20) {
+            clock.step(20);
+            QVERIFY2(AppColors::current().pageBackground != lightPage,
+                     qPrintable(QString::number(ms)));
+        }
+        clock.step(40);
+        QCOMPARE(AppColors::current().pageBackground, lightPage);
         const bool passedBetween = std::any_of(seen.begin(), seen.end(), [](const QColor& c) {
             return c != darkPage && c != lightPage && c.red() > darkPage.red() &&
                    c.red() < lightPage.red();
