@@ -1,7 +1,7 @@
 // Storing and reading a symbol's drawings: encodeDrawings and decodeDrawings of 1 000 drawings
 // of every kind. Target: <= 2 ms each.
 
-#include "screens/desktop/chart/drawings.h"
+#include "chart/drawings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // long period. Targets: 1 000 candles <= 0.2 ms for all nine, 100 000 <= 20 ms, linear growth;
 // period 500 over 1 000 candles <= 1 ms.
 
-#include "screens/desktop/chart/indicators.h"
+#include "chart/indicators.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 // - a hover frame with the frame cache warm: <= 0.5 ms;
 // - pathological prices (flat at 1e16, a range of 0 .. 1e308): < 1 ms.
 
-#include "screens/desktop/chart/chart_frame_cache.h"
-#include "screens/desktop/chart/desktop_chart_painter.h"
+#include "chart/chart_frame_cache.h"
+#include "chart/desktop_chart_painter.h"
 
 #include "bench_fixture.h"
 

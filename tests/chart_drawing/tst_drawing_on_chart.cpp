@@ -5,11 +5,11 @@
 
 #include "chart_window/chart_window_fixture.h"
 
+#include "chart/drawing_painter.h"
 #include "platform/preferences.h"
 #include "screens/desktop/chart/chart_menus.h"
 #include "screens/desktop/chart/chart_toolbar.h"
 #include "screens/desktop/chart/drawing_edit_bar.h"
-#include "screens/desktop/chart/drawing_painter.h"
 #include "screens/desktop/chart/drawing_tools_layer.h"
 #include "screens/desktop/chart/indicator_settings_dialog.h" // completes chart_menus.h
 #include "screens/desktop/desktop_chart_screen.h"

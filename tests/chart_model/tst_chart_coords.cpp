@@ -1,4 +1,4 @@
-#include "screens/desktop/chart/chart_coords.h"
+#include "chart/chart_coords.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
+#include "chart/chart_settings.h"
 #include "platform/preferences.h"
-#include "screens/desktop/chart/chart_settings.h"
 #include "support/test_support.h"
 
 #include <QJsonDocument>

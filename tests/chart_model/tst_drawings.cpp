@@ -1,4 +1,4 @@
-#include "screens/desktop/chart/drawings.h"
+#include "chart/drawings.h"
 
 #include <QRegularExpression>
 #include <QSet>

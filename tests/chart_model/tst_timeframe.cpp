@@ -1,5 +1,5 @@
-#include "screens/desktop/chart/candle.h"
-#include "screens/desktop/chart/timeframe.h"
+#include "chart/candle.h"
+#include "chart/timeframe.h"
 
 #include <QtTest>
 

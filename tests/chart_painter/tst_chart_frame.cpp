@@ -1,9 +1,9 @@
 // The frame layers of the desktop chart painter (background, grid, scales, live price lines,
 // crosshair and tooltip), its repaint test, the frame cache and frames of absurd prices.
 
-#include "screens/desktop/chart/chart_frame_cache.h"
-#include "screens/desktop/chart/chart_paint_kit.h"
-#include "screens/desktop/chart/desktop_chart_painter.h"
+#include "chart/chart_frame_cache.h"
+#include "chart/chart_paint_kit.h"
+#include "chart/desktop_chart_painter.h"
 #include "support/chart_fixture.h"
 
 #include <QPainter>

@@ -1,8 +1,8 @@
 // Trade, pending-order, ghost-handle and alert lines.
 
-#include "screens/desktop/chart/chart_lines.h"
-#include "screens/desktop/chart/chart_paint_kit.h"
-#include "screens/desktop/chart/desktop_chart_painter.h"
+#include "chart/chart_lines.h"
+#include "chart/chart_paint_kit.h"
+#include "chart/desktop_chart_painter.h"
 #include "support/chart_fixture.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 // Price ticks, time ticks and the time-axis labels of the desktop chart painter.
 
-#include "screens/desktop/chart/desktop_chart_painter.h"
+#include "chart/desktop_chart_painter.h"
 
 #include <QDateTime>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The drawing layer: anchors, every kind's shape, selection marks and the rubber band.
 
-#include "screens/desktop/chart/drawing_painter.h"
+#include "chart/drawing_painter.h"
 #include "support/chart_fixture.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 // Overlay indicators, their badges and the indicator panels.
 
-#include "screens/desktop/chart/chart_paint_kit.h"
-#include "screens/desktop/chart/indicator_painter.h"
+#include "chart/chart_paint_kit.h"
+#include "chart/indicator_painter.h"
 #include "support/chart_fixture.h"
 
 #include <QtTest>

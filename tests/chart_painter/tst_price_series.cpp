@@ -1,6 +1,6 @@
 // The price layer: candle bodies and wicks, the close line and area, Heikin-Ashi candles.
 
-#include "screens/desktop/chart/price_series_painter.h"
+#include "chart/price_series_painter.h"
 #include "support/chart_fixture.h"
 
 #include <QtTest>

@@ -4,7 +4,7 @@
 // candles, the view coordinates the chart canvas would choose for them, and a fully dressed
 // frame (indicators with panels, drawings, trades, a pending order, alerts, crosshair).
 
-#include "screens/desktop/chart/desktop_chart_painter.h"
+#include "chart/desktop_chart_painter.h"
 
 #include <QImage>
 #include <QSize>

@@ -6,11 +6,11 @@
 // hands them to the canvas, and stores the symbol's drawings after every change the canvas
 // reports. Its texts are fixed English.
 
-#include "screens/desktop/chart/chart_settings.h"
+#include "chart/chart_settings.h"
+#include "chart/drawings.h"
+#include "chart/timeframe.h"
 #include "screens/desktop/chart/chart_view_controller.h"
-#include "screens/desktop/chart/drawings.h"
 #include "screens/desktop/chart/indicator_config_store.h"
-#include "screens/desktop/chart/timeframe.h"
 
 #include <QList>
 #include <QString>

@@ -23,9 +23,9 @@
 // Work that outlives a call (a request, a dialog) must hold a QPointer to the canvas and check it
 // before touching the canvas or the layer again: the canvas deletes its layers when it goes.
 
-#include "screens/desktop/chart/chart_coords.h"
-#include "screens/desktop/chart/chart_lines.h"
-#include "screens/desktop/chart/drawings.h"
+#include "chart/chart_coords.h"
+#include "chart/chart_lines.h"
+#include "chart/drawings.h"
 
 #include <QList>
 #include <QPoint>

@@ -5,9 +5,9 @@
 // barrier, or Escape, closes it without a change. The menus keep no state of their own: they
 // show what the window gives them and hand every choice back through the window's callbacks.
 
+#include "chart/chart_settings.h"
+#include "chart/drawings.h"
 #include "screens/desktop/chart/chart_overlay.h"
-#include "screens/desktop/chart/chart_settings.h"
-#include "screens/desktop/chart/drawings.h"
 #include "screens/desktop/chart/indicator_config_store.h"
 #include "screens/desktop/chart/indicator_settings_dialog.h"
 

@@ -1,8 +1,8 @@
 #include "screens/desktop/chart/chart_order_menu.h"
 
+#include "chart/chart_paint_kit.h"
 #include "providers/auth_provider.h"
 #include "providers/chart_order_intent.h"
-#include "screens/desktop/chart/chart_paint_kit.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
 #include "services/api_service.h"

@@ -6,7 +6,7 @@
 // "Set alert at" creates a price alert there. A right click on an alert line opens its menu, which
 // deletes the alert. Alerts change on the back end at once and the chart reads its list again.
 
-#include "screens/desktop/chart/chart_lines.h"
+#include "chart/chart_lines.h"
 
 #include <QCoro/QCoroTask>
 #include <QPoint>

@@ -5,7 +5,7 @@
 // change goes straight to chartSettingsProvider, which stores it and repaints every open chart;
 // the panel has no Save or Cancel.
 
-#include "screens/desktop/chart/chart_settings.h"
+#include "chart/chart_settings.h"
 
 #include <QAbstractButton>
 #include <QMap>

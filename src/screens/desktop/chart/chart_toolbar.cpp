@@ -2,8 +2,8 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
+#include "chart/chart_paint_kit.h"
 #include "screens/desktop/chart/chart_menus.h"
-#include "screens/desktop/chart/chart_paint_kit.h"
 #include "screens/desktop/chart/indicator_settings_dialog.h"
 #include "widgets/line_icons.h"
 

@@ -6,10 +6,10 @@
 // settings. The bar holds no state of its own: the window hands it a model at every build, and
 // its chips and buttons keep only their hover flags.
 
+#include "chart/chart_settings.h"
+#include "chart/drawings.h"
+#include "chart/timeframe.h"
 #include "screens/desktop/chart/chart_overlay.h"
-#include "screens/desktop/chart/chart_settings.h"
-#include "screens/desktop/chart/drawings.h"
-#include "screens/desktop/chart/timeframe.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -8,8 +8,8 @@
 // arithmetic is tested on its own; the canvas decides when to repaint from what each operation
 // reports.
 
-#include "screens/desktop/chart/candle.h"
-#include "screens/desktop/chart/chart_coords.h"
+#include "chart/candle.h"
+#include "chart/chart_coords.h"
 
 #include <QSizeF>
 

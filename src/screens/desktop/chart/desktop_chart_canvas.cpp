@@ -2,11 +2,11 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
+#include "chart/chart_paint_kit.h"
+#include "chart/desktop_chart_painter.h"
 #include "providers/market_providers.h"
 #include "screens/desktop/chart/chart_overlay.h"
-#include "screens/desktop/chart/chart_paint_kit.h"
 #include "screens/desktop/chart/chart_toolbar.h"
-#include "screens/desktop/chart/desktop_chart_painter.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "state/poll_clock.h"

@@ -9,15 +9,15 @@
 // The window's screen owns the symbol, timeframe, indicators, drawings, drawing tool and chart
 // type and hands them over as Params; the canvas reports drawings back through the callbacks.
 
-#include "screens/desktop/chart/candle.h"
+#include "chart/candle.h"
+#include "chart/chart_frame_cache.h"
+#include "chart/chart_lines.h"
+#include "chart/chart_settings.h"
+#include "chart/drawings.h"
+#include "chart/indicators.h"
+#include "chart/timeframe.h"
 #include "screens/desktop/chart/canvas_layers.h"
-#include "screens/desktop/chart/chart_frame_cache.h"
-#include "screens/desktop/chart/chart_lines.h"
-#include "screens/desktop/chart/chart_settings.h"
 #include "screens/desktop/chart/chart_view_controller.h"
-#include "screens/desktop/chart/drawings.h"
-#include "screens/desktop/chart/indicators.h"
-#include "screens/desktop/chart/timeframe.h"
 
 #include "providers/desktop_alerts.h"
 

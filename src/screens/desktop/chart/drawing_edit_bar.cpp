@@ -1,7 +1,7 @@
 #include "screens/desktop/chart/drawing_edit_bar.h"
 
 #include "app/app_theme.h"
-#include "screens/desktop/chart/chart_coords.h"
+#include "chart/chart_coords.h"
 #include "screens/desktop/chart/chart_overlay.h"
 #include "widgets/line_icons.h"
 

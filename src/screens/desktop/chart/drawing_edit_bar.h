@@ -6,7 +6,7 @@
 // text prompt. These surfaces are always dark, whatever the chart theme. None of them changes a
 // drawing itself: the changed drawing, or the id to delete, goes back to the chart screen.
 
-#include "screens/desktop/chart/drawings.h"
+#include "chart/drawings.h"
 #include "widgets/ui_kit.h"
 
 #include <QAbstractButton>

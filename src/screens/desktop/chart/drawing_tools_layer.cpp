@@ -1,8 +1,8 @@
 #include "screens/desktop/chart/drawing_tools_layer.h"
 
+#include "chart/drawing_painter.h"
 #include "screens/desktop/chart/desktop_chart_canvas.h"
 #include "screens/desktop/chart/drawing_edit_bar.h"
-#include "screens/desktop/chart/drawing_painter.h"
 
 #include <QTimer>
 

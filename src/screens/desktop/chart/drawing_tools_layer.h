@@ -5,10 +5,10 @@
 // an anchor, and how a tap selects a drawing. The geometry is pure (candles, coordinates and a
 // point in, a result out); DrawingToolsLayer applies it to one canvas.
 
-#include "screens/desktop/chart/candle.h"
+#include "chart/candle.h"
+#include "chart/chart_coords.h"
+#include "chart/drawings.h"
 #include "screens/desktop/chart/canvas_layers.h"
-#include "screens/desktop/chart/chart_coords.h"
-#include "screens/desktop/chart/drawings.h"
 
 #include <QPointF>
 #include <QPointer>

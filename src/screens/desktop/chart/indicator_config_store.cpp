@@ -1,7 +1,7 @@
 #include "screens/desktop/chart/indicator_config_store.h"
 
+#include "chart/chart_json.h"
 #include "platform/preferences.h"
-#include "screens/desktop/chart/chart_json.h"
 
 #include <QDebug>
 #include <QJsonDocument>

@@ -8,7 +8,7 @@
 // only the kind it changed: it lays that one configuration over what is stored now and leaves
 // every other kind as another window may have stored it.
 
-#include "screens/desktop/chart/indicators.h"
+#include "chart/indicators.h"
 
 #include <QByteArray>
 #include <QMap>

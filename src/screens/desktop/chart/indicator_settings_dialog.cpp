@@ -2,7 +2,7 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
-#include "screens/desktop/chart/chart_json.h"
+#include "chart/chart_json.h"
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/indicator_config_store.h"
 #include "widgets/themed_label.h"

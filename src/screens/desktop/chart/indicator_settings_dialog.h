@@ -4,7 +4,7 @@
 // rows of swatches, and Reset, Cancel and Save. It is opened from the indicators menu, centred
 // over the chart's application window.
 
-#include "screens/desktop/chart/indicators.h"
+#include "chart/indicators.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "screens/desktop/chart/pending_order_menu.h"
 
 #include "app/app_colors.h"
+#include "chart/chart_paint_kit.h"
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/chart/chart_overlay.h"
-#include "screens/desktop/chart/chart_paint_kit.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
 #include "services/api_service.h"

@@ -1,8 +1,8 @@
 #include "screens/desktop/chart/position_edit_dialog.h"
 
 #include "app/app_colors.h"
+#include "chart/chart_paint_kit.h"
 #include "screens/desktop/chart/chart_overlay.h"
-#include "screens/desktop/chart/chart_paint_kit.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
 #include "services/api_service.h"

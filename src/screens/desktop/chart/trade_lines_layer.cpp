@@ -1,9 +1,9 @@
 #include "screens/desktop/chart/trade_lines_layer.h"
 
+#include "chart/chart_paint_kit.h"
 #include "providers/auth_provider.h"
 #include "providers/desktop_trading_streams.h"
 #include "screens/desktop/chart/chart_order_menu.h"
-#include "screens/desktop/chart/chart_paint_kit.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/pending_edits_bar.h"
 #include "screens/desktop/chart/pending_order_menu.h"

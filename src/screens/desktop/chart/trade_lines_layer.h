@@ -10,9 +10,9 @@
 // the chart canvas's trading state: it watches the three lists, rebuilds the lines on every
 // layout pass, runs the drags and their commits, and opens the menus of the lines.
 
+#include "chart/chart_coords.h"
+#include "chart/chart_lines.h"
 #include "providers/desktop_alerts.h"
-#include "screens/desktop/chart/chart_coords.h"
-#include "screens/desktop/chart/chart_lines.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>

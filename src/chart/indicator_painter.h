@@ -4,8 +4,8 @@
 // price series, their name badges in the plot's top-left corner, and one panel per oscillator
 // below the price plot (RSI, MACD, stochastic, Williams %R, ATR, ADX).
 
-#include "screens/desktop/chart/chart_coords.h"
-#include "screens/desktop/chart/indicators.h"
+#include "chart/chart_coords.h"
+#include "chart/indicators.h"
 
 #include <QRectF>
 

@@ -5,9 +5,9 @@
 // shape geometry is shared with the chart's hit tests, so a drawing is found exactly where it
 // was painted.
 
-#include "screens/desktop/chart/candle.h"
-#include "screens/desktop/chart/chart_coords.h"
-#include "screens/desktop/chart/drawings.h"
+#include "chart/candle.h"
+#include "chart/chart_coords.h"
+#include "chart/drawings.h"
 
 #include <QLineF>
 #include <QPointF>

@@ -1,7 +1,7 @@
-#include "screens/desktop/chart/chart_settings.h"
+#include "chart/chart_settings.h"
 
+#include "chart/chart_json.h"
 #include "platform/preferences.h"
-#include "screens/desktop/chart/chart_json.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -6,12 +6,12 @@
 // tooltip, in that fixed layer order. The painter keeps nothing between frames and changes
 // none of its inputs.
 
-#include "screens/desktop/chart/candle.h"
-#include "screens/desktop/chart/chart_coords.h"
-#include "screens/desktop/chart/chart_lines.h"
-#include "screens/desktop/chart/chart_settings.h"
-#include "screens/desktop/chart/drawings.h"
-#include "screens/desktop/chart/indicators.h"
+#include "chart/candle.h"
+#include "chart/chart_coords.h"
+#include "chart/chart_lines.h"
+#include "chart/chart_settings.h"
+#include "chart/drawings.h"
+#include "chart/indicators.h"
 
 #include <QList>
 #include <QPointF>

@@ -6,7 +6,7 @@
 // of a drawing being placed follows the pointer below the crosshair, so such frames bypass the
 // cache.
 
-#include "screens/desktop/chart/desktop_chart_painter.h"
+#include "chart/desktop_chart_painter.h"
 
 #include <QImage>
 #include <QSizeF>

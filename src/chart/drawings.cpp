@@ -1,6 +1,6 @@
-#include "screens/desktop/chart/drawings.h"
+#include "chart/drawings.h"
 
-#include "screens/desktop/chart/chart_json.h"
+#include "chart/chart_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "screens/desktop/chart/price_series_painter.h"
+#include "chart/price_series_painter.h"
 
-#include "screens/desktop/chart/chart_paint_kit.h"
-#include "screens/desktop/chart/desktop_chart_painter.h"
+#include "chart/chart_paint_kit.h"
+#include "chart/desktop_chart_painter.h"
 
 #include <QLinearGradient>
 #include <QPainter>

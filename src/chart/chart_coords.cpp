@@ -1,6 +1,6 @@
-#include "screens/desktop/chart/chart_coords.h"
+#include "chart/chart_coords.h"
 
-#include "screens/desktop/chart/chart_json.h"
+#include "chart/chart_json.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // the selected trade, price alerts), the layers that paint them, and the geometry the chart's
 // hit tests share with the painting.
 
-#include "screens/desktop/chart/chart_coords.h"
+#include "chart/chart_coords.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -3,9 +3,9 @@
 // The price layer of the desktop chart: candles, a close line, a filled close area, or
 // Heikin-Ashi candles derived from the candles at paint time, inside the price plot.
 
-#include "screens/desktop/chart/candle.h"
-#include "screens/desktop/chart/chart_coords.h"
-#include "screens/desktop/chart/chart_settings.h"
+#include "chart/candle.h"
+#include "chart/chart_coords.h"
+#include "chart/chart_settings.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "screens/desktop/chart/timeframe.h"
+#include "chart/timeframe.h"
 
 namespace chart {
 

@@ -4,7 +4,7 @@
 // form), and the computations over a candle list. Every computation returns lists aligned with
 // the candles, index for index, with no value where the indicator is not yet defined.
 
-#include "screens/desktop/chart/candle.h"
+#include "chart/candle.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "screens/desktop/chart/chart_paint_kit.h"
+#include "chart/chart_paint_kit.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

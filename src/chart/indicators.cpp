@@ -1,6 +1,6 @@
-#include "screens/desktop/chart/indicators.h"
+#include "chart/indicators.h"
 
-#include "screens/desktop/chart/chart_json.h"
+#include "chart/chart_json.h"
 
 #include <algorithm>
 #include <cmath>

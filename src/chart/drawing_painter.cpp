@@ -1,7 +1,7 @@
-#include "screens/desktop/chart/drawing_painter.h"
+#include "chart/drawing_painter.h"
 
-#include "screens/desktop/chart/chart_paint_kit.h"
-#include "screens/desktop/chart/desktop_chart_painter.h"
+#include "chart/chart_paint_kit.h"
+#include "chart/desktop_chart_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>

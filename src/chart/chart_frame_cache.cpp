@@ -1,4 +1,4 @@
-#include "screens/desktop/chart/chart_frame_cache.h"
+#include "chart/chart_frame_cache.h"
 
 #include <QPaintDevice>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "screens/desktop/chart/chart_json.h"
+#include "chart/chart_json.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
