@@ -1,4 +1,4 @@
-#include "screens/desktop/chart/indicators.h"
+#include "chart/indicators.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -92,7 +92,8 @@ private slots:
     // Values computed by tests/chart_model/fixtures/make_indicator_reference.py, a separate
     // implementation of the same definitions.
     void matchesIndependentReference() {
-        QFile file(QFINDTESTDATA("fixtures/indicator_reference.json"));
+        QFile file(QStringLiteral(BRENVOX_SOURCE_DIR
+                                  "/tests/chart_model/fixtures/indicator_reference.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QJsonObject ref = QJsonDocument::fromJson(file.readAll()).object();
         Candles candles;

@@ -37,7 +37,7 @@ struct TsFile {
 };
 
 QString tsPath(const QString& code) {
-    const QString dir = QFINDTESTDATA("../../translations");
+    const QString dir = QStringLiteral(BRENVOX_SOURCE_DIR "/translations");
     return QDir(dir).filePath(QStringLiteral("brenvox_%1.ts").arg(code));
 }
 
