@@ -1,13 +1,15 @@
 // The nine chart indicators as the canvas computes them on every layout: default lengths over a
 // loaded history (1 000 candles) and over a long one (100 000), and the rescanning kinds with a
 // long period. Targets: 1 000 candles <= 0.2 ms for all nine, 100 000 <= 20 ms, linear growth;
-// period 500 over 1 000 candles <= 1 ms.
+// period 500 over 1 000 candles <= 1 ms. A live tick folded into all nine running indicators over
+// 50 000 candles <= 0.5 ms, whether it moves the newest candle or opens a new one.
 
 #include "chart/indicators.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace chart;
 
@@ -71,6 +73,35 @@ void period500(benchmark::State& state, IndicatorKind kind) {
 BENCHMARK_CAPTURE(period500, bollinger, IndicatorKind::bb)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(period500, stochastic, IndicatorKind::stochastic)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(period500, williamsR, IndicatorKind::williamsR)->Unit(benchmark::kMicrosecond);
+
+// A live chart's tick: the newest close moves (or, every tenth tick, a new candle opens) and all
+// nine indicators fold it in. The candle list grows during the run, as on a live chart.
+void liveTickAllNine(benchmark::State& state) {
+    Candles candles = makeCandles(int(state.range(0)));
+    std::vector<IndicatorRun> runs;
+    for (const auto& config : defaultConfigs())
+        runs.emplace_back(config, candles);
+    int tick = 0;
+    for (auto _ : state) {
+        const bool opens = ++tick % 10 == 0;
+        if (opens) {
+            const DCandle& last = candles.constLast();
+            candles.append({last.time + 60000, last.close, last.close, last.close, last.close});
+        } else {
+            DCandle& last = candles.last();
+            const double close = last.close + ((tick & 1) ? 0.0001 : -0.00007);
+            last = last.copyWith(close, std::max(last.high, close), std::min(last.low, close));
+        }
+        for (IndicatorRun& run : runs) {
+            if (opens)
+                run.appendNewest(candles);
+            else
+                run.updateNewest(candles);
+        }
+        benchmark::DoNotOptimize(runs.front().series().mainValues.constLast());
+    }
+}
+BENCHMARK(liveTickAllNine)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -547,3 +547,346 @@ IndicatorSeries IndicatorSeries::from(const IndicatorConfig& config, const Candl
 }
 
 } // namespace chart
+
+// ---------------------------------------------------------------------------------------------
+// Running computation
+//
+// The same arithmetic as the computations above, in the same order, one candle at a time, so the
+// values agree to the last bit and a live tick can be folded in from the previous candle's state.
+
+namespace chart {
+
+namespace {
+
+void put(IndicatorValues& list, std::optional<double> value) {
+    list.emplaceBack(value);
+}
+
+// The fewest candles with which the computations above give any value; below it they give none
+// at all (for ADX even the directional lines stay empty), which a running state cannot express.
+Index minimumCount(const IndicatorConfig& c) {
+    const Index n = c.period;
+    switch (c.kind) {
+    case IndicatorKind::sma:
+    case IndicatorKind::ema:
+    case IndicatorKind::bb:
+    case IndicatorKind::stochastic:
+    case IndicatorKind::williamsR:
+        return std::max<Index>(n, 1);
+    case IndicatorKind::rsi:
+    case IndicatorKind::atr:
+        return std::max<Index>(n + 1, 1);
+    case IndicatorKind::macd:
+        return std::max<Index>({Index(c.macdFast), Index(c.macdSlow), 1});
+    case IndicatorKind::adx:
+        return std::max<Index>(2 * n + 1, 1);
+    }
+    return 1;
+}
+
+double emaStep(double value, double previous, Index n) {
+    const double k = 2.0 / (double(n) + 1.0);
+    return value * k + previous * (1 - k);
+}
+
+// Folds candle i into the state and appends the values at i to the series' lists.
+void step(const IndicatorConfig& cfg, IndicatorRunState& st, const Candles& candles, Index i,
+          IndicatorSeries& out) {
+    const Index n = cfg.period;
+    switch (cfg.kind) {
+    case IndicatorKind::sma:
+    case IndicatorKind::bb: {
+        const bool bands = cfg.kind == IndicatorKind::bb && n > 1;
+        if (n <= 0) {
+            put(out.mainValues, std::nullopt);
+        } else {
+            st.sum += closeAt(candles, i);
+            if (i >= n)
+                st.sum -= closeAt(candles, i - n);
+            if (i >= n - 1)
+                put(out.mainValues, st.sum / double(n));
+            else
+                put(out.mainValues, std::nullopt);
+        }
+        if (cfg.kind == IndicatorKind::sma)
+            return;
+        if (!bands || i < n - 1) {
+            put(out.secondValues, std::nullopt);
+            put(out.thirdValues, std::nullopt);
+            return;
+        }
+        const double m = st.sum / double(n);
+        double squares = 0;
+        for (Index j = i - n + 1; j <= i; ++j) {
+            const double diff = closeAt(candles, j) - m;
+            squares += diff * diff;
+        }
+        const double dev = std::sqrt(squares / double(n)) * cfg.bbStdDev;
+        put(out.secondValues, m + dev);
+        put(out.thirdValues, m - dev);
+        return;
+    }
+    case IndicatorKind::ema: {
+        if (n <= 0) {
+            put(out.mainValues, std::nullopt);
+            return;
+        }
+        const double v = closeAt(candles, i);
+        if (i < n) {
+            st.sum += v;
+            if (i < n - 1) {
+                put(out.mainValues, std::nullopt);
+                return;
+            }
+            st.ema = st.sum / double(n);
+        } else {
+            st.ema = emaStep(v, st.ema, n);
+        }
+        put(out.mainValues, st.ema);
+        return;
+    }
+    case IndicatorKind::rsi: {
+        if (n <= 0 || i == 0) {
+            put(out.mainValues, std::nullopt);
+            return;
+        }
+        const auto rsi = [](double avgGain, double avgLoss) {
+            return avgLoss == 0 ? 100.0 : 100.0 - 100.0 / (1.0 + avgGain / avgLoss);
+        };
+        const double change = closeAt(candles, i) - closeAt(candles, i - 1);
+        if (i <= n) {
+            if (change > 0)
+                st.gain += change;
+            else
+                st.loss += std::abs(change);
+            if (i < n) {
+                put(out.mainValues, std::nullopt);
+                return;
+            }
+            st.avgGain = st.gain / double(n);
+            st.avgLoss = st.loss / double(n);
+        } else {
+            const double g = change > 0 ? change : 0;
+            const double l = change < 0 ? -change : 0;
+            st.avgGain = (st.avgGain * double(n - 1) + g) / double(n);
+            st.avgLoss = (st.avgLoss * double(n - 1) + l) / double(n);
+        }
+        put(out.mainValues, rsi(st.avgGain, st.avgLoss));
+        return;
+    }
+    case IndicatorKind::macd: {
+        const Index f = cfg.macdFast;
+        const Index sl = cfg.macdSlow;
+        const Index s = cfg.macdSignal;
+        const auto none = [&] {
+            put(out.mainValues, std::nullopt);
+            put(out.secondValues, std::nullopt);
+            put(out.thirdValues, std::nullopt);
+        };
+        if (f <= 0 || sl <= 0) {
+            none();
+            return;
+        }
+        const double c = closeAt(candles, i);
+        const auto average = [&](double& sum, double& ema, Index length) {
+            if (i < length) {
+                sum += c;
+                if (i == length - 1)
+                    ema = sum / double(length);
+            } else {
+                ema = emaStep(c, ema, length);
+            }
+        };
+        average(st.sum, st.ema, f);
+        average(st.sum2, st.ema2, sl);
+        const Index first = std::max(f, sl) - 1;
+        if (i < first) {
+            none();
+            return;
+        }
+        const double value = st.ema - st.ema2;
+        put(out.mainValues, value);
+        const Index seen = i - first + 1;
+        if (s <= 0 || seen < s) {
+            st.signal += value;
+            put(out.secondValues, std::nullopt);
+            put(out.thirdValues, std::nullopt);
+            return;
+        }
+        if (seen == s)
+            st.signal = (st.signal + value) / double(s);
+        else
+            st.signal = emaStep(value, st.signal, s);
+        put(out.secondValues, st.signal);
+        put(out.thirdValues, value - st.signal);
+        return;
+    }
+    case IndicatorKind::stochastic: {
+        const Index dn = cfg.stochD;
+        if (n <= 0 || i < n - 1) {
+            put(out.mainValues, std::nullopt);
+            put(out.secondValues, std::nullopt);
+            return;
+        }
+        const auto [hh, ll] = extremes(candles, i, n);
+        const double range = hh - ll;
+        const double value =
+            range > 0 ? std::clamp((closeAt(candles, i) - ll) / range * 100.0, 0.0, 100.0) : 50.0;
+        put(out.mainValues, value);
+        if (dn <= 0) {
+            put(out.secondValues, std::nullopt);
+            return;
+        }
+        st.sum += value;
+        if (i - (n - 1) >= dn)
+            st.sum -= *out.mainValues[i - dn];
+        if (i >= n - 1 + dn - 1)
+            put(out.secondValues, st.sum / double(dn));
+        else
+            put(out.secondValues, std::nullopt);
+        return;
+    }
+    case IndicatorKind::williamsR: {
+        if (n <= 0 || i < n - 1) {
+            put(out.mainValues, std::nullopt);
+            return;
+        }
+        const auto [hh, ll] = extremes(candles, i, n);
+        const double range = hh - ll;
+        put(out.mainValues,
+            range > 0 ? std::clamp((hh - closeAt(candles, i)) / range * -100.0, -100.0, 0.0)
+                      : -50.0);
+        return;
+    }
+    case IndicatorKind::atr: {
+        if (n <= 0 || i == 0) {
+            put(out.mainValues, std::nullopt);
+            return;
+        }
+        if (i <= n) {
+            st.sum += trueRange(candles, i);
+            if (i < n) {
+                put(out.mainValues, std::nullopt);
+                return;
+            }
+            st.tr = st.sum / double(n);
+        } else {
+            st.tr = (st.tr * double(n - 1) + trueRange(candles, i)) / double(n);
+        }
+        put(out.mainValues, st.tr);
+        return;
+    }
+    case IndicatorKind::adx: {
+        const auto none = [&] {
+            put(out.mainValues, std::nullopt);
+            put(out.secondValues, std::nullopt);
+            put(out.thirdValues, std::nullopt);
+        };
+        if (n <= 0 || i == 0) {
+            none();
+            return;
+        }
+        const double up = candles[i].high - candles[i - 1].high;
+        const double down = candles[i - 1].low - candles[i].low;
+        const double plus = (up > down && up > 0) ? up : 0;
+        const double minus = (down > up && down > 0) ? down : 0;
+        const double nd = double(n);
+        if (i <= n) {
+            st.sum += trueRange(candles, i);
+            st.plusDm += plus;
+            st.minusDm += minus;
+            if (i < n) {
+                none();
+                return;
+            }
+        } else {
+            st.sum = st.sum - st.sum / nd + trueRange(candles, i);
+            st.plusDm = st.plusDm - st.plusDm / nd + plus;
+            st.minusDm = st.minusDm - st.minusDm / nd + minus;
+        }
+        const double plusDi = st.sum == 0 ? 0 : 100.0 * st.plusDm / st.sum;
+        const double minusDi = st.sum == 0 ? 0 : 100.0 * st.minusDm / st.sum;
+        const double diSum = plusDi + minusDi;
+        const double dx = diSum == 0 ? 0 : 100.0 * std::abs(plusDi - minusDi) / diSum;
+        put(out.secondValues, plusDi);
+        put(out.thirdValues, minusDi);
+        if (i < 2 * n - 1) {
+            st.dxSum += dx;
+            put(out.mainValues, std::nullopt);
+        } else if (i == 2 * n - 1) {
+            st.adx = (st.dxSum + dx) / nd;
+            put(out.mainValues, st.adx);
+        } else {
+            st.adx = (st.adx * (nd - 1) + dx) / nd;
+            put(out.mainValues, st.adx);
+        }
+        return;
+    }
+    }
+}
+
+} // namespace
+
+IndicatorRun::IndicatorRun(const IndicatorConfig& config, const Candles& candles) {
+    series_.config = config;
+    recompute(candles);
+}
+
+void IndicatorRun::recompute(const Candles& candles) {
+    const IndicatorConfig config = series_.config;
+    count_ = candles.size();
+    beforeNewest_ = {};
+    if (count_ < minimumCount(config)) {
+        series_ = IndicatorSeries::from(config, candles);
+        return;
+    }
+    series_ = IndicatorSeries{config, {}, {}, {}};
+    const bool extraLists =
+        config.kind == IndicatorKind::bb || config.kind == IndicatorKind::macd ||
+        config.kind == IndicatorKind::stochastic || config.kind == IndicatorKind::adx;
+    series_.mainValues.reserve(count_);
+    if (extraLists) {
+        series_.secondValues.reserve(count_);
+        if (config.kind != IndicatorKind::stochastic)
+            series_.thirdValues.reserve(count_);
+    }
+    IndicatorRunState st;
+    for (Index i = 0; i < count_; ++i) {
+        if (i == count_ - 1)
+            beforeNewest_ = st;
+        step(config, st, candles, i, series_);
+    }
+}
+
+void IndicatorRun::dropNewest() {
+    for (IndicatorValues* list :
+         {&series_.mainValues, &series_.secondValues, &series_.thirdValues}) {
+        if (!list->isEmpty())
+            list->removeLast();
+    }
+}
+
+void IndicatorRun::updateNewest(const Candles& candles) {
+    if (candles.size() != count_ || count_ < minimumCount(series_.config)) {
+        recompute(candles);
+        return;
+    }
+    dropNewest();
+    IndicatorRunState st = beforeNewest_;
+    step(series_.config, st, candles, count_ - 1, series_);
+}
+
+void IndicatorRun::appendNewest(const Candles& candles) {
+    if (count_ == 0 || candles.size() != count_ + 1 || count_ < minimumCount(series_.config)) {
+        recompute(candles);
+        return;
+    }
+    dropNewest();
+    IndicatorRunState st = beforeNewest_;
+    step(series_.config, st, candles, count_ - 1, series_);
+    beforeNewest_ = st;
+    step(series_.config, st, candles, count_, series_);
+    ++count_;
+}
+
+} // namespace chart

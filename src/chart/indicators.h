@@ -94,6 +94,52 @@ struct IndicatorSeries {
     bool operator==(const IndicatorSeries&) const = default;
 };
 
+// The running state of one indicator's computation after some prefix of the candles: enough to
+// compute the value at the next candle without reading the history again.
+struct IndicatorRunState {
+    double sum = 0;
+    double ema = 0;
+    double sum2 = 0;
+    double ema2 = 0;
+    double signal = 0;
+    double gain = 0;
+    double loss = 0;
+    double avgGain = 0;
+    double avgLoss = 0;
+    double tr = 0;
+    double plusDm = 0;
+    double minusDm = 0;
+    double dxSum = 0;
+    double adx = 0;
+};
+
+// One indicator kept up to date on a live chart. A tick moves only the newest candle, or opens a
+// new one; both are folded in from the state the computation had before the newest candle, so
+// the cost of a tick does not grow with the history. The lists always equal, value for value,
+// what IndicatorSeries::from computes over the same candles.
+class IndicatorRun {
+public:
+    IndicatorRun() = default;
+    IndicatorRun(const IndicatorConfig& config, const Candles& candles);
+
+    const IndicatorSeries& series() const { return series_; }
+    const IndicatorConfig& config() const { return series_.config; }
+
+    // Every candle but the newest is as before. Any other change computes the lists afresh.
+    void updateNewest(const Candles& candles);
+    // One candle was appended; the one before it may have changed one last time. Any other change
+    // computes the lists afresh.
+    void appendNewest(const Candles& candles);
+
+private:
+    void recompute(const Candles& candles);
+    void dropNewest();
+
+    IndicatorSeries series_;
+    IndicatorRunState beforeNewest_;
+    qsizetype count_ = 0;
+};
+
 struct BollingerBands {
     IndicatorValues lower;
     IndicatorValues mid;

@@ -413,6 +413,78 @@ private slots:
         QCOMPARE(d.secondaryColor, std::optional<QRgb>(0xFF00E676));
     }
 
+    // A live chart folds ticks into the newest candle and now and then opens a new one; the
+    // running lists must equal a full computation after every step, for every kind, including
+    // lengths that put the first value right at the edge of the history.
+    void runningUpdatesEqualFullComputation_data() {
+        QTest::addColumn<IndicatorConfig>("config");
+        QTest::addColumn<int>("start");
+        const auto add = [](const char* name, IndicatorConfig c, int start) {
+            QTest::newRow(name) << c << start;
+        };
+        for (const IndicatorKind kind : kAllIndicatorKinds) {
+            IndicatorConfig c;
+            c.kind = kind;
+            add(qPrintable(valueName(kind) + QStringLiteral(" 14")), c, 120);
+            add(qPrintable(valueName(kind) + QStringLiteral(" 1")), c.copyWith({.period = 1}), 40);
+            // Starts with too few candles and crosses the threshold while ticking.
+            add(qPrintable(valueName(kind) + QStringLiteral(" crossing")),
+                c.copyWith({.period = 5}), 5);
+        }
+        IndicatorConfig macd;
+        macd.kind = IndicatorKind::macd;
+        add("macd signal off", macd.copyWith({.macdSignal = 0}), 60);
+        add("macd slow first", macd.copyWith({.macdFast = 30, .macdSlow = 5}), 60);
+        IndicatorConfig stoch;
+        stoch.kind = IndicatorKind::stochastic;
+        add("stochastic without %D", stoch.copyWith({.stochD = 0}), 60);
+        IndicatorConfig sma;
+        add("period 0", sma.copyWith({.period = 0}), 30);
+        add("period beyond history", sma.copyWith({.period = INT_MAX}), 30);
+    }
+    void runningUpdatesEqualFullComputation() {
+        QFETCH(IndicatorConfig, config);
+        QFETCH(int, start);
+        // A deterministic walk; highs and lows move apart from the close so every kind sees
+        // ranges, gaps and flat stretches.
+        Candles all;
+        quint32 seed = 7;
+        double price = 1.1;
+        for (int i = 0; i < start + 40; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const double move = (double(seed >> 8) / double(1u << 24) - 0.5) * 0.004;
+            const double open = price;
+            price = i % 17 == 0 ? price : price + move;
+            all.append({qint64(i) * 60000, open, std::max(open, price) + 0.0007 * (i % 4),
+                        std::min(open, price) - 0.0005 * (i % 3), price});
+        }
+
+        Candles candles = all.mid(0, start);
+        IndicatorRun run(config, candles);
+        QCOMPARE(run.series(), IndicatorSeries::from(config, candles));
+        for (int i = start; i < all.size(); ++i) {
+            // Three ticks move the newest candle, then the next candle opens.
+            for (const double delta : {0.0003, -0.0011, 0.0002}) {
+                DCandle& last = candles.last();
+                last = last.copyWith(last.close + delta, std::max(last.high, last.close + delta),
+                                     std::min(last.low, last.close + delta));
+                run.updateNewest(candles);
+                QCOMPARE(run.series(), IndicatorSeries::from(config, candles));
+            }
+            candles.append(all[i]);
+            run.appendNewest(candles);
+            QCOMPARE(run.series(), IndicatorSeries::from(config, candles));
+        }
+        // A reload that drops the oldest candle is not a tick: the run starts again.
+        candles.removeFirst();
+        run.updateNewest(candles);
+        QCOMPARE(run.series(), IndicatorSeries::from(config, candles));
+        candles.removeFirst();
+        candles.append(all.first());
+        run.appendNewest(candles);
+        QCOMPARE(run.series(), IndicatorSeries::from(config, candles));
+    }
+
     void kindNamesAndAxes() {
         QCOMPARE(valueName(IndicatorKind::williamsR), QStringLiteral("williamsR"));
         QCOMPARE(indicatorKindFromName(u"stochastic"), std::optional(IndicatorKind::stochastic));

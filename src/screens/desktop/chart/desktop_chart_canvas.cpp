@@ -690,9 +690,21 @@ void DesktopChartCanvas::onQuotes(const QJsonObject& quote) {
 }
 
 void DesktopChartCanvas::applyLiveTick(double price) {
-    if (foldLiveTick(state_.candles, price, nowMs(), tfSeconds()) == TickFold::unchanged)
+    const TickFold fold = foldLiveTick(state_.candles, price, nowMs(), tfSeconds());
+    if (fold == TickFold::unchanged)
         return;
+    const bool runsCurrent = seriesRevision_ == candlesRevision_;
     candlesChanged();
+    if (runsCurrent) {
+        // Only the newest candle moved, or one opened: fold it into the running indicators.
+        for (IndicatorRun& run : indicatorRuns_) {
+            if (fold == TickFold::appended)
+                run.appendNewest(state_.candles);
+            else
+                run.updateNewest(state_.candles);
+        }
+        seriesRevision_ = candlesRevision_;
+    }
     rebuild();
 }
 
@@ -854,17 +866,15 @@ ChartPaintInputs DesktopChartCanvas::frameInputs(const ChartCoords& coords) {
     in.alertLines = state_.alertLines;
 
     if (seriesRevision_ != candlesRevision_ || seriesConfigs_ != params_.indicators) {
-        overlaySeries_.clear();
-        panelSeries_.clear();
-        for (const IndicatorConfig& config : params_.indicators) {
-            IndicatorSeries series = IndicatorSeries::from(config, state_.candles);
-            (isPanelKind(config.kind) ? panelSeries_ : overlaySeries_).append(std::move(series));
-        }
+        indicatorRuns_.clear();
+        indicatorRuns_.reserve(params_.indicators.size());
+        for (const IndicatorConfig& config : params_.indicators)
+            indicatorRuns_.emplace_back(config, state_.candles);
         seriesRevision_ = candlesRevision_;
         seriesConfigs_ = params_.indicators;
     }
-    in.overlaySeries = overlaySeries_;
-    in.panelSeries = panelSeries_;
+    for (const IndicatorRun& run : indicatorRuns_)
+        (isPanelKind(run.config().kind) ? in.panelSeries : in.overlaySeries).append(run.series());
 
     in.drawings = params_.drawings;
     if (state_.dragDrawingId && state_.dragPreview) {

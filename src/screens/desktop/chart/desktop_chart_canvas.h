@@ -282,8 +282,9 @@ private:
     quint64 candlesRevision_ = 0;
     quint64 seriesRevision_ = ~quint64(0);
     QList<IndicatorConfig> seriesConfigs_;
-    QList<IndicatorSeries> overlaySeries_;
-    QList<IndicatorSeries> panelSeries_;
+    // One running computation per configured indicator, in configuration order; a live tick
+    // folds into them instead of recomputing the history.
+    std::vector<IndicatorRun> indicatorRuns_;
 
     // Pointer state of the primary button: a press becomes a tap, a double tap or a drag.
     bool leftDown_ = false;
