@@ -7,6 +7,7 @@
 
 #include "screens/desktop/chart/canvas_layers.h"
 
+#include <QLabel>
 #include <QtTest>
 
 #include <cmath>
