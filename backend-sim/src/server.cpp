@@ -249,7 +249,9 @@ void SimServer::dispatch(const httplib::Request& req, httplib::Response& res, Ac
                 if (!ctx.user)
                     throw ApiError(401, QStringLiteral("Unauthorized"));
             }
-            reply = handler(ctx);
+            // Under the broker lock: two requests with one key never both act.
+            reply = idempotency_.run(req, ctx.user ? ctx.user->id : 0, now,
+                                     [&] { return handler(ctx); });
         } catch (const ApiError& e) {
             reply = Reply::error(e.status(), e.message());
             QJsonObject body = reply.body.toObject();

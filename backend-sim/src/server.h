@@ -3,6 +3,7 @@
 #include "broker.h"
 #include "clock.h"
 #include "faults.h"
+#include "idempotency.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -81,6 +82,7 @@ public:
     SimClock& clock() { return clock_; }
     FaultTable& faults() { return faults_; }
     RequestLog& requestLog() { return log_; }
+    IdempotencyStore& idempotency() { return idempotency_; }
     QString linkBase() const;
 
     void route(const char* method, const std::string& pattern, Access access, Handler handler);
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<Broker> broker_;
     FaultTable faults_;
     RequestLog log_;
+    IdempotencyStore idempotency_;
     httplib::Server http_;
     int port_ = -1;
 };

@@ -38,10 +38,11 @@ class TestApi : public QObject {
     QString demoToken_;
 
     Answer call(const std::string& method, const std::string& path, const QJsonObject& body = {},
-                const QString& token = {}, const QString& key = kKey) {
+                const QString& token = {}, const QString& key = kKey,
+                const httplib::Headers& extra = {}) {
         httplib::Client cli("127.0.0.1", server_->port());
         cli.set_read_timeout(5, 0);
-        httplib::Headers headers;
+        httplib::Headers headers = extra;
         if (!key.isEmpty())
             headers.emplace("x-api-key", key.toStdString());
         if (!token.isEmpty())
@@ -238,6 +239,88 @@ private slots:
             call("GET", "/api/trades/history?accountId=5002", {}, demoToken_).data().toArray();
         QVERIFY(!history.isEmpty());
         QCOMPARE(history[0]["position_id"].toInteger(), ticket.toLongLong());
+    }
+
+    void repeatedIdempotencyKeyActsOnce() {
+        const QJsonObject order{{"accountId", 5002}, {"symbol", "EURUSD"}, {"side", "BUY"},
+                                {"volumeLots", 0.1}, {"sl", QJsonValue()}, {"tp", QJsonValue()}};
+        const auto openCount = [&] {
+            return call("GET", "/api/trades/open?accountId=5002", {}, demoToken_)
+                .data()
+                .toArray()
+                .size();
+        };
+        const qsizetype before = openCount();
+        const httplib::Headers key{{"Idempotency-Key", "6f1d0c2b9a8e7d6c5b4a39281706f5e4"}};
+
+        const Answer first = call("POST", "/api/trades/open", order, demoToken_, kKey, key);
+        QCOMPARE(first.status, 201);
+        const Answer again = call("POST", "/api/trades/open", order, demoToken_, kKey, key);
+        QCOMPARE(again.status, first.status);
+        QCOMPARE(again.raw, first.raw);
+        QCOMPARE(openCount(), before + 1);
+
+        // The same key on another body or another path is refused, and does nothing.
+        QJsonObject larger = order;
+        larger["volumeLots"] = 0.2;
+        const Answer clash = call("POST", "/api/trades/open", larger, demoToken_, kKey, key);
+        QCOMPARE(clash.status, 422);
+        QVERIFY(!clash.body.value("error").toString().isEmpty());
+        const QString ticket = QString::number(first.data()["id"].toInteger());
+        QCOMPARE(
+            call("POST", "/api/trades/close", {{"tradeId", ticket}}, demoToken_, kKey, key).status,
+            422);
+        QCOMPARE(openCount(), before + 1);
+
+        // A refusal is an answer like any other: the repeat gets it again.
+        const httplib::Headers refusedKey{{"Idempotency-Key", "refused-close-1"}};
+        const QJsonObject unknown{{"tradeId", "999999"}};
+        const Answer refused =
+            call("POST", "/api/trades/close", unknown, demoToken_, kKey, refusedKey);
+        QCOMPARE(refused.status, 404);
+        QCOMPARE(call("POST", "/api/trades/close", unknown, demoToken_, kKey, refusedKey).raw,
+                 refused.raw);
+
+        // Two identical orders placed on purpose carry two keys, or none: both go through.
+        QCOMPARE(call("POST", "/api/trades/open", order, demoToken_).status, 201);
+        QCOMPARE(call("POST", "/api/trades/open", order, demoToken_).status, 201);
+        QCOMPARE(openCount(), before + 3);
+
+        // Keys belong to their user: another user's same key is a new action.
+        const QJsonObject stranger = newUser();
+        const qint64 strangerAccount =
+            stranger.value("accounts").toArray().last().toObject().value("id").toInteger();
+        QJsonObject strangerOrder = order;
+        strangerOrder["accountId"] = strangerAccount;
+        QCOMPARE(call("POST", "/api/trades/open", strangerOrder, stranger.value("token").toString(),
+                      kKey, key)
+                     .status,
+                 201);
+    }
+
+    void idempotencyKeysAreForgottenAfterADay() {
+        const httplib::Headers key{{"Idempotency-Key", "alert-key-forgotten"}};
+        const auto alert = [&](double price) {
+            return call("POST", "/api/app/alerts",
+                        {{"userId", 1},
+                         {"symbol", "GBPUSD"},
+                         {"targetPrice", price},
+                         {"direction", "ABOVE"}},
+                        demoToken_, kKey, key);
+        };
+        QCOMPARE(alert(2.0).status, 201);
+        QCOMPARE(alert(2.5).status, 422);
+        call("POST", "/control/advance", {{"seconds", 86400 + 1}});
+        init(); // the session may not last a day
+        QCOMPARE(alert(2.5).status, 201);
+        const httplib::Headers bad{{"Idempotency-Key", std::string(300, 'k')}};
+        QCOMPARE(
+            call(
+                "POST", "/api/app/alerts",
+                {{"userId", 1}, {"symbol", "GBPUSD"}, {"targetPrice", 3.0}, {"direction", "ABOVE"}},
+                demoToken_, kKey, bad)
+                .status,
+            400);
     }
 
     void signInAndRegistration() {

@@ -120,8 +120,11 @@ QCoro::Task<ApiReply> sendSessionRequest(QString path, QByteArray verb, QByteArr
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     ClientTimeouts timeouts;
     timeouts.total = limit;
-    co_return co_await performRequest(client.manager(), std::move(request), std::move(verb),
-                                      std::move(body), timeouts);
+    if (isActionMethod(verb))
+        markAsAction(request);
+    QNetworkAccessManager& manager = client.managerFor(verb);
+    co_return co_await performRequest(manager, std::move(request), std::move(verb), std::move(body),
+                                      timeouts);
 }
 
 void startPush() {

@@ -13,6 +13,8 @@
 
 namespace {
 
+const QByteArray idempotencyHeader = QByteArrayLiteral("Idempotency-Key");
+
 struct DeleteLater {
     void operator()(QObject* object) const {
         if (object)
@@ -29,9 +31,16 @@ QString durationText(std::chrono::milliseconds limit) {
 
 // Times the phases of one reply and aborts it when a phase outlasts its limit. It lives as a
 // child of the reply, so it goes with it.
+//
+// A reply starts out queued: Qt keeps a few connections per host and holds further requests
+// until one of them is free, and that wait is not part of any phase. The connect limit starts
+// when a socket starts connecting for the reply; a request that goes out on a kept-alive
+// connection has no connect phase at all. Qt names only the request it expects to go next when
+// a socket starts connecting, so a reply may miss that signal; the wait in the queue is
+// therefore bounded by everything the requests ahead of it may take, as a backstop.
 class ReplyWatchdog : public QObject {
 public:
-    enum class Phase { connect, send, receive, done };
+    enum class Phase { queued, connect, send, receive, done };
 
     ReplyWatchdog(QNetworkReply* reply, ClientTimeouts timeouts)
         : QObject(reply)
@@ -50,20 +59,24 @@ public:
             });
             totalTimer_.start(timeouts_.total);
         }
-        enter(Phase::connect);
+        enter(Phase::queued);
 
+        connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
+            if (phase_ == Phase::queued)
+                enter(Phase::connect);
+        });
         connect(reply, &QNetworkReply::encrypted, this, [this] {
-            if (phase_ == Phase::connect)
+            if (phase_ == Phase::queued || phase_ == Phase::connect)
                 enter(Phase::send);
         });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-            if (phase_ != Phase::connect && phase_ != Phase::send)
+            if (phase_ != Phase::queued && phase_ != Phase::connect && phase_ != Phase::send)
                 return;
             // Every chunk that goes out restarts the send limit; the last one ends the phase.
             enter(total > 0 && sent >= total ? Phase::receive : Phase::send);
         });
         connect(reply, &QNetworkReply::requestSent, this, [this] {
-            if (phase_ == Phase::connect || phase_ == Phase::send)
+            if (phase_ == Phase::queued || phase_ == Phase::connect || phase_ == Phase::send)
                 enter(Phase::receive);
         });
         // Anything arriving means the server is answering: the receive limit starts over.
@@ -73,7 +86,11 @@ public:
         };
         connect(reply, &QNetworkReply::metaDataChanged, this, receiving);
         connect(reply, &QNetworkReply::readyRead, this, receiving);
-        connect(reply, &QNetworkReply::downloadProgress, this, receiving);
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+            // Qt reports progress 0 of 0 before anything has arrived.
+            if (received > 0 && phase_ != Phase::done)
+                enter(Phase::receive);
+        });
         connect(reply, &QNetworkReply::finished, this, [this] {
             phase_ = Phase::done;
             phaseTimer_.stop();
@@ -87,6 +104,8 @@ public:
 private:
     std::chrono::milliseconds limitOf(Phase phase) const {
         switch (phase) {
+        case Phase::queued:
+            return timeouts_.connect + timeouts_.send + timeouts_.receive;
         case Phase::connect:
             return timeouts_.connect;
         case Phase::send:
@@ -116,6 +135,9 @@ private:
                 QStringLiteral("The request timed out after %1").arg(durationText(timeouts_.total));
         } else {
             switch (phase) {
+            case Phase::queued:
+                timeoutText_ = QStringLiteral("Waiting for a connection timed out after %1");
+                break;
             case Phase::connect:
                 timeoutText_ = QStringLiteral("Connecting timed out after %1");
                 break;
@@ -139,7 +161,7 @@ private:
     ClientTimeouts timeouts_;
     QTimer phaseTimer_;
     QTimer totalTimer_;
-    Phase phase_ = Phase::connect;
+    Phase phase_ = Phase::queued;
     bool totalExpired_ = false;
     QString timeoutText_;
 };
@@ -223,8 +245,10 @@ QCoro::Task<ApiReply> performRequest(QNetworkAccessManager& manager, QNetworkReq
 ApiClient::ApiClient(ClientTimeouts timeouts, QObject* parent)
     : QObject(parent)
     , manager_(this)
+    , actionManager_(this)
     , timeouts_(timeouts) {
     manager_.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    actionManager_.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 QString ApiClient::baseUrl() const {
@@ -269,13 +293,25 @@ QCoro::Task<ApiReply> ApiClient::send(const ApiRequest& request) {
         return []() -> QCoro::Task<ApiReply> {
             co_return ApiReply::noReply(QStringLiteral("Invalid request address"));
         }();
-    return performRequest(manager_, newRequest(url), request.method(),
-                          request.body().value_or(QByteArray()), timeouts_);
+    QNetworkRequest sent = newRequest(url);
+    if (request.isAction())
+        sent.setRawHeader(idempotencyHeader, request.idempotencyKey());
+    return performRequest(request.isAction() ? actionManager_ : manager_, std::move(sent),
+                          request.method(), request.body().value_or(QByteArray()), timeouts_);
+}
+
+void markAsAction(QNetworkRequest& request) {
+    // One key per call: Qt resends a request whose connection closed before any answer with
+    // the same headers, so the back end sees the same action again and does not act twice.
+    if (!request.hasRawHeader(idempotencyHeader))
+        request.setRawHeader(idempotencyHeader, newIdempotencyKey());
 }
 
 QCoro::Task<ApiReply> ApiClient::send(QNetworkRequest request, QByteArray verb, QByteArray body) {
-    return performRequest(manager_, std::move(request), std::move(verb), std::move(body),
-                          timeouts_);
+    if (isActionMethod(verb))
+        markAsAction(request);
+    QNetworkAccessManager& manager = managerFor(verb);
+    return performRequest(manager, std::move(request), std::move(verb), std::move(body), timeouts_);
 }
 
 QCoro::Task<ApiReply> ApiClient::send(QNetworkRequest request, QByteArray verb,
@@ -283,5 +319,8 @@ QCoro::Task<ApiReply> ApiClient::send(QNetworkRequest request, QByteArray verb,
     // Qt writes the multipart's own type with its boundary only when none is set.
     request.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
     request.setRawHeader("Content-Type", QByteArray());
-    return performRequest(manager_, std::move(request), std::move(verb), multipart, timeouts_);
+    if (isActionMethod(verb))
+        markAsAction(request);
+    QNetworkAccessManager& manager = managerFor(verb);
+    return performRequest(manager, std::move(request), std::move(verb), multipart, timeouts_);
 }

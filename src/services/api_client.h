@@ -36,21 +36,33 @@ struct ClientTimeouts {
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
-// Sends one request and collects what it came to. HTTP/2 is off (the requests say
-// "Connection: keep-alive", which HTTP/2 forbids), cookies are neither sent nor kept, redirects
-// are followed only within the same origin, and TLS errors are never ignored. Phases whose
-// limit is 0 are not timed. The multipart body, when given, is owned by the reply.
+// Gives a request that changes state an "Idempotency-Key" (a fresh one unless it has one).
+void markAsAction(QNetworkRequest& request);
+
+// Sends one request and collects what it came to. HTTP/2 is off (the
+// requests say "Connection: keep-alive", which HTTP/2 forbids), cookies are neither sent nor kept,
+// redirects are followed only within the same origin, and TLS errors are never ignored. Phases
+// whose limit is 0 are not timed. The multipart body, when given, is owned by the reply.
 QCoro::Task<ApiReply> performRequest(QNetworkAccessManager& manager, QNetworkRequest request,
                                      QByteArray verb, QByteArray body, ClientTimeouts timeouts);
 QCoro::Task<ApiReply> performRequest(QNetworkAccessManager& manager, QNetworkRequest request,
                                      QByteArray verb, QHttpMultiPart* multipart,
                                      ClientTimeouts timeouts);
 
+// Reads and actions go out on separate connection pools (Qt opens at most six connections per
+// host for each manager and queues the rest), so that an order or a money move never waits
+// behind polls however many reads are in flight.
 class ApiClient : public QObject {
 public:
     ApiClient(ClientTimeouts timeouts, QObject* parent = nullptr);
 
+    // The connections of reads.
     QNetworkAccessManager& manager() { return manager_; }
+    // The connections of actions (every method but GET, HEAD and OPTIONS).
+    QNetworkAccessManager& actionManager() { return actionManager_; }
+    QNetworkAccessManager& managerFor(const QByteArray& verb) {
+        return isActionMethod(verb) ? actionManager_ : manager_;
+    }
 
     // The back end's base URL, without a trailing slash (from the backend settings).
     QString baseUrl() const;
@@ -69,17 +81,19 @@ public:
     // The base URL with an (already percent-encoded) path and query appended.
     QUrl urlFor(const ApiRequest& request) const { return request.url(baseUrl()); }
 
-    // Sends an operation's request with the default headers and this client's time-outs. A
-    // request that cannot be addressed safely is not sent and comes back as a failure without
-    // a reply.
+    // Sends an operation's request with the default headers and this client's time-outs, on the
+    // action connections when it carries an idempotency key. A request that cannot be addressed
+    // safely is not sent and comes back as a failure without a reply.
     QCoro::Task<ApiReply> send(const ApiRequest& request);
     // Sends a request built by the caller (for instance with newRequest) with this client's
-    // time-outs. With a multipart body the "Content-Type" is left to the multipart.
+    // time-outs; any method but GET, HEAD and OPTIONS counts as an action (its own key, the
+    // action connections). With a multipart body the "Content-Type" is left to the multipart.
     QCoro::Task<ApiReply> send(QNetworkRequest request, QByteArray verb, QByteArray body = {});
     QCoro::Task<ApiReply> send(QNetworkRequest request, QByteArray verb, QHttpMultiPart* multipart);
 
 private:
     QNetworkAccessManager manager_;
+    QNetworkAccessManager actionManager_;
     HeaderList headers_;
     ClientTimeouts timeouts_;
 };

@@ -2,9 +2,24 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
+
+#include <array>
 
 QString encodePathSegment(const QString& segment) {
     return QString::fromLatin1(QUrl::toPercentEncoding(segment));
+}
+
+QByteArray newIdempotencyKey() {
+    std::array<quint32, 4> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char*>(words.data()), sizeof words).toHex();
+}
+
+bool isActionMethod(const QByteArray& method) {
+    return method.compare("GET", Qt::CaseInsensitive) != 0 &&
+           method.compare("HEAD", Qt::CaseInsensitive) != 0 &&
+           method.compare("OPTIONS", Qt::CaseInsensitive) != 0;
 }
 
 namespace {
@@ -25,6 +40,8 @@ bool isSafeSegment(const QString& segment) {
 
 ApiRequest::ApiRequest(QByteArray method, const QString& pattern, const QStringList& segments)
     : method_(std::move(method)) {
+    if (isActionMethod(method_))
+        idempotencyKey_ = newIdempotencyKey();
     static const QString placeholder = QStringLiteral("{}");
     qsizetype from = 0;
     qsizetype next = 0;
@@ -82,6 +99,11 @@ ApiRequest& ApiRequest::json(const json::OrderedJson& body) {
 
 ApiRequest& ApiRequest::json(QByteArray body) {
     body_ = std::move(body);
+    return *this;
+}
+
+ApiRequest& ApiRequest::asRead() {
+    idempotencyKey_.clear();
     return *this;
 }
 

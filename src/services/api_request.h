@@ -23,7 +23,20 @@ using QueryItems = QList<QPair<QString, QString>>;
 // is encoded, so "/", "?" and "#" inside an id or symbol stay part of that one segment.
 QString encodePathSegment(const QString& segment);
 
+// A fresh random 128-bit key, as 32 lower-case hexadecimal characters, for the
+// "Idempotency-Key" header.
+QByteArray newIdempotencyKey();
+
+// Whether a request with this method may change state on the back end, and so carries an
+// "Idempotency-Key" and goes out on the connections kept for actions.
+bool isActionMethod(const QByteArray& method);
+
 // One request of an operation: method, path under the base URL, query and JSON body.
+//
+// Every request made with a method other than GET carries an idempotency key chosen when it is
+// built: one call of an operation is one action, and a resend of it by the network layer
+// carries the same key, so the back end can recognise it and not act twice. A read that is sent
+// as a POST says so with asRead().
 class ApiRequest {
 public:
     // The pattern is the operation's path with "{}" where an id or symbol goes; each segment
@@ -40,6 +53,9 @@ public:
     ApiRequest& query(const QString& key, qint64 value);
     ApiRequest& json(const json::OrderedJson& body);
     ApiRequest& json(QByteArray body);
+    // A request that only reads, whatever its method: no idempotency key, and it shares the
+    // connections of the other reads.
+    ApiRequest& asRead();
 
     const QByteArray& method() const { return method_; }
     // The percent-encoded path, beginning with "/".
@@ -47,6 +63,9 @@ public:
     const QueryItems& queryItems() const { return query_; }
     const std::optional<QByteArray>& body() const { return body_; }
     bool isValid() const { return valid_; }
+    // Empty for reads.
+    const QByteArray& idempotencyKey() const { return idempotencyKey_; }
+    bool isAction() const { return !idempotencyKey_.isEmpty(); }
 
     // The base URL with the path and query appended; an invalid QUrl when the request is not
     // valid or the address would not reach the server exactly as written.
@@ -59,6 +78,7 @@ private:
     QString path_;
     QueryItems query_;
     std::optional<QByteArray> body_;
+    QByteArray idempotencyKey_;
     bool valid_ = true;
 };
 

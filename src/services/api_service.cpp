@@ -174,7 +174,8 @@ QCoro::Task<QJsonObject> ApiService::getBulkPrices(QStringList symbols,
     body.add(QStringLiteral("symbols"), QJsonValue(QJsonArray::fromStringList(symbols)));
     if (accountType && !accountType->isEmpty())
         body.add(QStringLiteral("accountType"), *accountType);
-    return readQuotes(feedClient_.send(ApiRequest::post(QStringLiteral("/feed/bulk")).json(body)));
+    return readQuotes(
+        feedClient_.send(ApiRequest::post(QStringLiteral("/feed/bulk")).json(body).asRead()));
 }
 
 QCoro::Task<QJsonArray> ApiService::getHistory(QString symbol, QString timeframe) {

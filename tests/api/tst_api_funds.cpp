@@ -447,6 +447,7 @@ private slots:
             {"reset", "/auth/reset-password"},
             {"logoutAll", "/auth/logout-all"},
         };
+        qint64 faultId = 0;
         if (fault == "refused") {
             testing::useClosedPort(sim->apiKey());
         } else {
@@ -454,8 +455,12 @@ private slots:
             f.insert("path", paths.value(operation));
             if (f.value("body").toString().isEmpty() && !f.contains("kind"))
                 f.insert("body", " "); // the stand-in cannot send an empty body
-            // No count: Qt resends a request whose connection closed before any answer.
-            QVERIFY(sim->injectFault(f) > 0);
+            // One use to spare: the request goes out once (a lost connection: once more by
+            // Qt's own resend), and the spare shows that nothing else went out.
+            const int attempts = f.value("kind") == "drop" ? testing::dropAttempts : 1;
+            f.insert("count", attempts + 1);
+            faultId = sim->injectFault(f);
+            QVERIFY(faultId > 0);
         }
 
         const auto optional = [](const std::optional<QJsonObject>& o) {
@@ -524,6 +529,8 @@ private slots:
             result = "raise: " + e.message();
         }
         QCOMPARE(result, expected);
+        if (faultId)
+            QCOMPARE(testing::faultUsesLeft(*sim, faultId), 1);
     }
 
     void withdrawalTimeOutNamesTheFailure() {

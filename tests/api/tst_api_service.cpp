@@ -1,16 +1,19 @@
 #include "services/api_service.h"
 #include "services/records.h"
 #include "support/api_helpers.h"
+#include "support/dropping_proxy.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -26,6 +29,7 @@ class TestApiService : public QObject {
     QString token;
     qint64 userId = 0;
     qint64 accountId = 0;
+    qint64 walletId = 0;
 
     // Answers the next request on a path with the given status and JSON body.
     void cannedAnswer(const QString& path, int status, const QString& body) {
@@ -41,6 +45,17 @@ class TestApiService : public QObject {
         return testing::await(api().getOpenTrades(accountId)).value_or(QJsonArray());
     }
 
+    double balanceOf(qint64 id) {
+        QJsonArray accounts = testing::await(api().getUserAccounts(userId)).value_or(QJsonArray());
+        for (const QJsonValue& w : testing::await(api().getWallets(userId)).value_or(QJsonArray()))
+            accounts.append(w);
+        for (const QJsonValue& a : accounts) {
+            if (records::account::id(a.toObject()) == id)
+                return records::account::balance(a.toObject()).value_or(qQNaN());
+        }
+        return qQNaN();
+    }
+
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
@@ -53,6 +68,8 @@ private slots:
             const QJsonObject account = a.toObject();
             if (!records::account::isWallet(account) && !accountId)
                 accountId = records::account::id(account).value_or(0);
+            if (records::account::isWallet(account) && !walletId)
+                walletId = records::account::id(account).value_or(0);
         }
         QVERIFY(!token.isEmpty());
         QVERIFY(userId > 0 && accountId > 0);
@@ -211,19 +228,25 @@ private slots:
         QFETCH(QString, fault);
         QFETCH(int, rule);
         QFETCH(QString, expected);
+        qint64 faultId = 0;
         if (fault == "refused") {
             testing::useClosedPort(sim->apiKey());
         } else {
             QJsonObject f = QJsonDocument::fromJson(fault.toUtf8()).object();
             f.insert("path", "/trades/close");
-            // No count: Qt resends a request whose connection closed before any answer, and
-            // the resend must meet the fault too. The next case clears it.
-            QVERIFY(sim->injectFault(f) > 0);
+            // One use to spare: the request goes out once (a lost connection: once more by
+            // Qt's own resend), and the spare shows that nothing else went out.
+            const int attempts = f.value("kind") == "drop" ? testing::dropAttempts : 1;
+            f.insert("count", attempts + 1);
+            faultId = sim->injectFault(f);
+            QVERIFY(faultId > 0);
         }
         const ApiReply reply = *testing::await(api().mainClient().send(
             ApiRequest::post("/trades/close").json(json::OrderedJson().add("tradeId", "1"))));
         QVERIFY(!isAccepted(reply));
         QCOMPARE(failureMessage({FailureRule(rule), "FIXED", "ALT"}, reply), expected);
+        if (faultId)
+            QCOMPARE(testing::faultUsesLeft(*sim, faultId), 1);
     }
 
     void actionsRaiseTheirRulesMessage() {
@@ -234,12 +257,111 @@ private slots:
         QCOMPARE(errorOf(api().modifyTrade("1", 1.1, {})), QString("Trade is closed"));
         cannedAnswer("/trades/cancel", 200, J("{'status':'failed'}"));
         QCOMPARE(errorOf(api().cancelOrder("1")), QString("Cancel Failed"));
-        QVERIFY(sim->injectFault({{"path", "/trades/modify-pending"}, {"kind", "drop"}}));
+        QVERIFY(sim->injectFault({{"path", "/trades/modify-pending"},
+                                  {"kind", "drop"},
+                                  {"count", testing::dropAttempts}}));
         QCOMPARE(errorOf(api().modifyPending("1", 1.2, {}, {})), QString("Modify pending failed"));
         cannedAnswer("/trades/close-partial", 200, "[1]");
         QCOMPARE(errorOf(api().partialClose("1", 0.1)), QString("Partial close failed"));
         cannedAnswer("/trades/close-partial", 200, J("{'status':'ok','data':[]}"));
         QCOMPARE(errorOf(api().partialClose("1", 0.1)), QString("Partial close failed"));
+    }
+
+    // --- actions go out once ----------------------------------------------------------------
+
+    void everyActionCarriesItsOwnIdempotencyKey() {
+        const auto keyOf = [this](const QString& path) {
+            return sim->lastRequest(path).value("headers").toObject().value("idempotency-key");
+        };
+        testing::await(api().getTradeHistory(accountId));
+        testing::await(api().getBulkPrices({"EURUSD"}, std::nullopt));
+        QVERIFY(keyOf("/trades/history").isUndefined());
+        QVERIFY(keyOf("/feed/bulk").isUndefined());
+
+        QStringList keys;
+        for (int press = 0; press < 2; ++press) {
+            errorOf(api().cancelOrder("999999"));
+            keys << keyOf("/trades/cancel").toString();
+        }
+        static const QRegularExpression hex128("^[0-9a-f]{32}$");
+        QVERIFY2(hex128.match(keys[0]).hasMatch(), qPrintable(keys[0]));
+        QVERIFY2(keys[0] != keys[1], "each call is a new action");
+        testing::await(api().cancelAlert(999999, userId));
+        QVERIFY(hex128.match(keyOf("/app/alerts/999999").toString()).hasMatch());
+    }
+
+    // A proxy loses the answer after the back end has acted; Qt resends the request on a new
+    // connection by itself, and the back end must recognise it.
+    void anActionWhoseAnswerIsLostIsDoneOnce_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("drops");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("open trade, one answer lost: the resend is told the first answer")
+            << "open" << 1 << "<no error>";
+        QTest::newRow("open trade, two answers lost: the fixed failure")
+            << "open" << 2 << "Trade Failed";
+        QTest::newRow("transfer, one answer lost") << "transfer" << 1 << "<no error>";
+        QTest::newRow("transfer, two answers lost") << "transfer" << 2 << "Transfer Failed";
+    }
+    void anActionWhoseAnswerIsLostIsDoneOnce() {
+        QFETCH(QString, operation);
+        QFETCH(int, drops);
+        QFETCH(QString, expected);
+        const qsizetype positionsBefore = openPositions().size();
+        const double walletBefore = balanceOf(walletId);
+        QVERIFY(walletBefore >= 10);
+
+        testing::DroppingProxy proxy(sim->port());
+        testing::useBaseUrl(proxy.baseUrl(), sim->apiKey());
+        const QByteArray path = operation == "open" ? "/api/trades/open" : "/api/app/transfer";
+        proxy.dropAnswers(path, drops);
+        const QString error =
+            operation == "open" ? errorOf(api().openTrade(accountId, "EURUSD", "BUY", 0.01, {}, {}))
+                                : errorOf(api().universalTransfer(walletId, accountId, 10.0));
+        testing::useBackend(*sim);
+
+        QCOMPARE(error, expected);
+        // Every attempt that reached the back end was the same action.
+        const QList<QByteArray> keys = proxy.keysOf(path);
+        QVERIFY2(keys.size() > drops - 1, qPrintable(QString::number(keys.size())));
+        QVERIFY(!keys.first().isEmpty());
+        QVERIFY(std::all_of(keys.begin(), keys.end(),
+                            [&](const auto& k) { return k == keys.first(); }));
+        if (operation == "open") {
+            QCOMPARE(openPositions().size(), positionsBefore + 1);
+        } else {
+            QVERIFY2(std::abs(balanceOf(walletId) - (walletBefore - 10.0)) < 1e-9,
+                     qPrintable(QString::number(balanceOf(walletId), 'f', 2)));
+        }
+    }
+
+    void actionsAndQueuedReadsDoNotWaitForConnectionsBusyWithReads() {
+        // Short limits, so that a request still waiting for a connection would fail fast on
+        // the connect limit if that limit ran while it waits.
+        api().mainClient().setTimeouts({std::chrono::milliseconds(1000),
+                                        std::chrono::milliseconds(2000),
+                                        std::chrono::milliseconds(6000),
+                                        {}});
+        const auto cleanup =
+            qScopeGuard([] { api().mainClient().setTimeouts(ApiService::mainTimeouts); });
+        const int held = 6;
+        QVERIFY(sim->injectFault(
+                    {{"path", "/trades/history"}, {"delayMs", 3000}, {"count", held}}) > 0);
+        std::vector<QCoro::Task<QJsonArray>> reads;
+        for (int i = 0; i < held; ++i)
+            reads.push_back(api().getTradeHistory(accountId));
+        // Every read connection is taken once the back end holds all six.
+        QTRY_VERIFY(sim->control("GET", "/faults")["faults"].toArray().isEmpty());
+        // One more read queues for a connection; an order goes out at once on its own.
+        auto queuedRead = api().getOpenTradesStrict(accountId);
+        QCOMPARE(errorOf(api().openTrade(accountId, "EURUSD", "BUY", 0.01, {}, {})),
+                 QString("<no error>"));
+        QVERIFY2(std::none_of(reads.begin(), reads.end(), [](auto& r) { return r.isReady(); }),
+                 "the order went out while every read was still held");
+        // The queued read waited longer than the connect limit and still went through.
+        QVERIFY(testing::await(std::move(queuedRead)).has_value());
+        for (auto& read : reads)
+            QVERIFY(testing::await(std::move(read)).has_value());
     }
 
     // --- reading answers -------------------------------------------------------------------

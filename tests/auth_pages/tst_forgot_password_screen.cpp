@@ -326,9 +326,12 @@ private slots:
         flushDeletions();
         QCOMPARE(clock->activeTimers(), 0);
 
+        // A second press while the first request is out sends nothing.
+        QTest::mouseClick(link, Qt::LeftButton);
         QTest::mouseClick(link, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(f.notice(), "New code sent to " + email, 5000);
         QVERIFY(!f.noticeIsError());
+        testing::drainEvents();
         QCOMPARE(resetMails(), mails + 1);
         QCOMPARE(f.page->countdown(), 60);
 

@@ -17,10 +17,14 @@
 #include "screens/desktop/chart/position_menu.h"
 #include "screens/desktop/chart/positions_chip.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "support/api_helpers.h"
+#include "support/dropping_proxy.h"
+#include "support/session_fixture.h"
 
 #include "shared_state/shared_state_fixture.h"
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using namespace chart;
@@ -451,6 +455,29 @@ private slots:
         QCOMPARE(positions().size(), before.size());
     }
 
+    void anOrderWhoseAnswerIsLostIsReadBackAtOnce() {
+        const QString id = placeOrder("BUY", 0.1, 1.095, std::nullopt, std::nullopt);
+        QVERIFY(
+            pollUntil([&] { return pendingLinePrice(id, TradeLineKind::entryBuy).has_value(); }));
+        QTRY_VERIFY(!layer->pendings().isEmpty());
+        const qsizetype before = positions().size();
+        // The order's answer is lost twice (Qt's own resend included): the order is in, the
+        // window was not told so.
+        testing::DroppingProxy proxy(f.sim->port());
+        testing::useBaseUrl(proxy.baseUrl(), f.sim->apiKey());
+        const auto restore = qScopeGuard([this] { testing::useBackend(*f.sim); });
+        proxy.dropAnswers("/api/trades/open", 2);
+        const int trades = tradesTrigger();
+        auto* dialog = executePendingNow(*layer, id);
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->executeButton(), Qt::LeftButton);
+        QTRY_COMPARE(lastMessage(),
+                     QString("!Pending cancelled but market open failed: Trade Failed"));
+        // The positions are read again at once, and show the one order that was made.
+        QCOMPARE(tradesTrigger(), trades + 1);
+        QCOMPARE(positions().size(), before + 1);
+    }
+
     // --- Position menu and dialog
     // -------------------------------------------------------------------
 
@@ -490,6 +517,30 @@ private slots:
         QVERIFY(
             pollUntil([&] { return !lineOf(layer->tradeLines(), id, TradeLineKind::entryBuy); }));
         QVERIFY(!showTradeContextMenu(*layer, {10, 10}, id));
+    }
+
+    void closeTradeChosenTwiceSendsOneRequest() {
+        const QString id = openPosition("BUY", 0.1, std::nullopt, std::nullopt);
+        QVERIFY(pollUntil([&] { return tradeLinePrice(id, TradeLineKind::entryBuy).has_value(); }));
+        // Both answers would be held; the second choice comes while the first close is out.
+        const qint64 hold =
+            f.sim->injectFault({{"path", "/trades/close"}, {"delayMs", 1500}, {"count", 2}});
+        QVERIFY(hold > 0);
+        for (int press = 0; press < 2; ++press) {
+            QPointer<trading::ChartPopupMenu> menu = showTradeContextMenu(*layer, {10, 10}, id);
+            QVERIFY(menu);
+            menu->choice("close")->trigger();
+        }
+        QTRY_COMPARE(lastMessage(), QString("Trade closed"));
+        QVERIFY(byId(positions(), id).isEmpty());
+        // One held answer is left over: only one close reached the back end.
+        int left = -1;
+        for (const QJsonValue& fault : f.sim->control("GET", "/faults")["faults"].toArray()) {
+            if (fault["id"].toInteger() == hold)
+                left = fault["count"].toInt();
+        }
+        QCOMPARE(left, 1);
+        f.sim->clearFaults();
     }
 
     void editDialogSavesOrRefusesLevels() {

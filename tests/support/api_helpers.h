@@ -6,6 +6,7 @@
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
+#include "support/sim_backend.h"
 #include "support/test_support.h"
 
 #include <QHostAddress>
@@ -48,6 +49,19 @@ inline QString errorOf(QCoro::Task<> task) {
     return QStringLiteral("<no error>");
 }
 
+// How many more requests an injected fault will meet (0 once it is used up).
+inline int faultUsesLeft(SimBackend& sim, qint64 faultId) {
+    for (const QJsonValue& fault : sim.control("GET", "/faults")["faults"].toArray()) {
+        if (fault["id"].toInteger() == faultId)
+            return fault["count"].toInt();
+    }
+    return 0;
+}
+
+// Qt sends a request once more by itself when its connection closes before any byte of the
+// answer; a second loss ends it. A fault that drops the connection meets both.
+constexpr int dropAttempts = 2;
+
 // A loopback port nothing listens on.
 inline quint16 closedPort() {
     QTcpServer server;
@@ -55,6 +69,11 @@ inline quint16 closedPort() {
     const quint16 port = server.serverPort();
     server.close();
     return port;
+}
+
+// Points the back-end settings at another address (a proxy in front of the stand-in).
+inline void useBaseUrl(const QString& baseUrl, const QString& apiKey) {
+    platform::BackendSettings::setCurrent(platform::BackendSettings{baseUrl, apiKey, {}});
 }
 
 // Points the back-end settings at a loopback port nothing listens on.

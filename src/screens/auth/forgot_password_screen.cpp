@@ -255,7 +255,7 @@ QWidget* ForgotPasswordScreen::buildCodeStep() {
     resendLink_ = new TextLink(AppTheme::font(13, QFont::DemiBold), {}, 30, step);
     resendLink_->setObjectName(QStringLiteral("resendLink"));
     connect(resendLink_, &QAbstractButton::clicked, this, [this] {
-        if (countdown_ == 0)
+        if (countdown_ == 0 && !loading_)
             resendCode();
     });
     column->addWidget(resendLink_, 0, Qt::AlignHCenter);
@@ -413,6 +413,9 @@ void ForgotPasswordScreen::snack(const QString& text, bool error) {
 }
 
 QCoro::Task<> ForgotPasswordScreen::requestCode() {
+    // One request at a time, whichever of the page's controls started it.
+    if (loading_)
+        co_return;
     QPointer<ForgotPasswordScreen> self(this);
     try {
         const QString email = email_->edit()->text().trimmed();
@@ -453,6 +456,8 @@ void ForgotPasswordScreen::verifyCode() {
 }
 
 QCoro::Task<> ForgotPasswordScreen::resendCode() {
+    if (loading_)
+        co_return;
     QPointer<ForgotPasswordScreen> self(this);
     try {
         setLoading(true);
@@ -505,6 +510,8 @@ void ForgotPasswordScreen::tick() {
 }
 
 QCoro::Task<> ForgotPasswordScreen::resetPassword() {
+    if (loading_)
+        co_return;
     QPointer<ForgotPasswordScreen> self(this);
     try {
         const QString code = code_->edit()->text().trimmed();

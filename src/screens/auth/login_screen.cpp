@@ -139,6 +139,10 @@ void LoginScreen::setLoading(bool loading) {
 }
 
 void LoginScreen::startSubmit() {
+    // A second press while the first request is out sends nothing.
+    if (state::ProviderScope::hasCurrent() &&
+        state::ProviderScope::current().read(authProvider).isLoading)
+        return;
     submit();
 }
 

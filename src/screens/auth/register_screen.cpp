@@ -242,6 +242,10 @@ void RegisterScreen::checkClipboardForReferralCode() {
 }
 
 void RegisterScreen::startSubmit() {
+    // A second press while the first request is out sends nothing.
+    if (state::ProviderScope::hasCurrent() &&
+        state::ProviderScope::current().read(authProvider).isLoading)
+        return;
     submit();
 }
 

@@ -573,6 +573,10 @@ void DesktopLoginScreen::setLoading(bool loading) {
 }
 
 void DesktopLoginScreen::startSubmit() {
+    // A second press while the first request is out sends nothing.
+    if (state::ProviderScope::hasCurrent() &&
+        state::ProviderScope::current().read(authProvider).isLoading)
+        return;
     submit();
 }
 

@@ -101,6 +101,9 @@ QCoro::Task<> createAlertAt(QPointer<TradeLinesLayer> layer, double price) {
     }
     if (!(price > 0))
         co_return;
+    const auto claim = layer->claimAction(QStringLiteral("create-alert"));
+    if (!claim)
+        co_return;
     const QString symbol = layer->symbol();
     const QString direction = alertDirection(price, layer->lastClose());
     const int digits = layer->digits();
@@ -109,11 +112,12 @@ QCoro::Task<> createAlertAt(QPointer<TradeLinesLayer> layer, double price) {
             co_await ApiService::instance().createAlert(*userId, symbol, price, direction);
         if (!layer)
             co_return;
+        // Read again either way: an alert whose answer was lost may have been set.
+        layer->invalidateAlerts();
         if (!created) {
             layer->warn(QStringLiteral("Could not set alert"), kConfirmationMs);
             co_return;
         }
-        layer->invalidateAlerts();
         layer->inform(QStringLiteral("Alert set: ") + symbol + u' ' + direction + u' ' +
                       paint::formatPrice(price, digits));
     } catch (const std::exception& e) {
@@ -131,6 +135,9 @@ QCoro::Task<> deleteAlert(QPointer<TradeLinesLayer> layer, AlertLine alert) {
     const auto userId = signedInUserId();
     if (!userId || !alert.alertId)
         co_return;
+    const auto claim = layer->claimAction(TradeLinesLayer::alertKey(*alert.alertId));
+    if (!claim)
+        co_return;
     const auto ticket =
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::alertKey(*alert.alertId));
     if (!layer)
@@ -141,10 +148,11 @@ QCoro::Task<> deleteAlert(QPointer<TradeLinesLayer> layer, AlertLine alert) {
     } catch (...) {
         deleted = false;
     }
-    if (!layer || !deleted)
+    if (!layer)
         co_return;
     layer->invalidateAlerts();
-    layer->inform(QStringLiteral("Alert deleted"));
+    if (deleted)
+        layer->inform(QStringLiteral("Alert deleted"));
 }
 
 } // namespace chart

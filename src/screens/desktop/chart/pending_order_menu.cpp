@@ -111,6 +111,9 @@ ChartPopupMenu* showPendingContextMenu(TradeLinesLayer& layer, const QPoint& glo
 QCoro::Task<> cancelPendingOrder(QPointer<TradeLinesLayer> layer, QString orderId) {
     if (!layer)
         co_return;
+    const auto claim = layer->claimAction(QStringLiteral("order:") + orderId);
+    if (!claim)
+        co_return;
     const auto ticket =
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::orderKey(orderId));
     if (!layer)
@@ -119,11 +122,12 @@ QCoro::Task<> cancelPendingOrder(QPointer<TradeLinesLayer> layer, QString orderI
                                          QStringLiteral("Cancel Failed"));
     if (!layer)
         co_return;
+    // Read again either way: a cancellation whose answer was lost may have been done.
+    layer->bumpPendings();
     if (!failure.isNull()) {
         layer->warn(QStringLiteral("Cancel failed: ") + failure);
         co_return;
     }
-    layer->bumpPendings();
     layer->removePendingEdit(orderId);
     layer->inform(QStringLiteral("Pending order cancelled"));
 }
@@ -150,6 +154,9 @@ ExecuteConfirmDialog* executePendingNow(TradeLinesLayer& layer, const QString& o
 QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, MarketOrder order) {
     if (!layer)
         co_return;
+    const auto claim = layer->claimAction(QStringLiteral("order:") + orderId);
+    if (!claim)
+        co_return;
     const auto ticket =
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::orderKey(orderId));
     if (!layer)
@@ -159,6 +166,7 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
     if (!layer)
         co_return;
     if (!failure.isNull()) {
+        layer->bumpPendings();
         layer->warn(QStringLiteral("Cancel failed: ") + failure, kLongErrorMs);
         co_return;
     }
@@ -172,6 +180,8 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
         layer->warn(QStringLiteral("Pending cancelled but market open failed: ") + failure,
                     kLongErrorMs);
         layer->bumpPendings();
+        // An order whose answer was lost may have been opened.
+        layer->bumpTrades();
         co_return;
     }
     layer->removePendingEdit(orderId);

@@ -487,6 +487,9 @@ QCoro::Task<> PositionEditDialog::save() {
             saving_ = false;
             setError(failure);
         }
+        // A change whose answer was lost may have been made: the lines show what it came to.
+        if (layer)
+            layer->bumpTrades();
         co_return;
     }
     if (!layer)
@@ -530,6 +533,8 @@ QCoro::Task<> PositionEditDialog::closePart() {
             closing_ = false;
             setError(failure);
         }
+        if (layer)
+            layer->invalidateTrades();
         co_return;
     }
     if (!layer)

@@ -77,6 +77,9 @@ ChartPopupMenu* showTradeContextMenu(TradeLinesLayer& layer, const QPoint& globa
 QCoro::Task<> closeTradeFromChart(QPointer<TradeLinesLayer> layer, QString tradeId) {
     if (!layer)
         co_return;
+    const auto claim = layer->claimAction(QStringLiteral("close:") + tradeId);
+    if (!claim)
+        co_return;
     const auto ticket =
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::tradeKey(tradeId));
     if (!layer)
@@ -91,11 +94,12 @@ QCoro::Task<> closeTradeFromChart(QPointer<TradeLinesLayer> layer, QString trade
     }
     if (!layer)
         co_return;
+    // Read again either way: a close whose answer was lost may have been done.
+    layer->bumpTrades();
     if (!failure.isNull()) {
         layer->warn(failure);
         co_return;
     }
-    layer->bumpTrades();
     layer->inform(QStringLiteral("Trade closed"));
 }
 

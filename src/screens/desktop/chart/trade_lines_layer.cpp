@@ -432,6 +432,17 @@ QCoro::Task<CommitGate::Ticket> CommitGate::enter(std::shared_ptr<CommitGate> ga
 
 // --- The layer ---------------------------------------------------------------------------------
 
+TradeLinesLayer::ActionClaim TradeLinesLayer::claimAction(const QString& key) {
+    if (actionsInFlight_.contains(key))
+        return {};
+    actionsInFlight_.insert(key);
+    QPointer<TradeLinesLayer> self(this);
+    return ActionClaim(this, [self, key](void*) {
+        if (self)
+            self->actionsInFlight_.remove(key);
+    });
+}
+
 TradeLinesLayer::TradeLinesLayer(QWidget* canvas, TradeLinesHost host)
     : QObject(canvas)
     , canvas_(canvas)
@@ -922,8 +933,8 @@ QCoro::Task<> TradeLinesLayer::savePendings() {
     changed();
     syncOverlays();
     warn(QStringLiteral("Save failed: ") + failure);
-    if (accepted > 0)
-        bumpPendings();
+    // The failed change may have been made all the same (an answer lost on the way).
+    bumpPendings();
 }
 
 void TradeLinesLayer::revertPendings() {

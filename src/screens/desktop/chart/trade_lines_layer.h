@@ -22,6 +22,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -304,6 +305,11 @@ public:
     void invalidateAlerts();
     void invalidateTrades();
     std::shared_ptr<CommitGate> gate() const { return gate_; }
+    // Claims a one-shot action (closing a position, cancelling or executing an order, setting or
+    // deleting an alert) for as long as the returned handle lives; an empty handle while the
+    // same action still runs, so choosing it again sends nothing.
+    using ActionClaim = std::shared_ptr<void>;
+    ActionClaim claimAction(const QString& key);
     static QString tradeKey(const QString& tradeId) { return QStringLiteral("trade:") + tradeId; }
     static QString orderKey(const QString& orderId) { return QStringLiteral("order:") + orderId; }
     static QString alertKey(qint64 alertId) { return QStringLiteral("alert:%1").arg(alertId); }
@@ -331,6 +337,7 @@ private:
     QPointer<QWidget> canvas_;
     TradeLinesHost host_;
     std::shared_ptr<CommitGate> gate_;
+    QSet<QString> actionsInFlight_;
 
     std::optional<QJsonArray> trades_;
     std::optional<QJsonArray> pendings_;
