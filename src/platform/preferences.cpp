@@ -85,11 +85,12 @@ constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
 // the start (it may hold an old copy of the session); QSettings keeps the permissions of the file
 // it replaces.
 void openStore(std::unique_ptr<QSettings>& settings, const QString& path) {
+    const QFileInfo info(path);
     QFile file(path);
-    if (!file.exists())
+    if (!info.exists())
         (void)file.open(QIODevice::WriteOnly, ownerOnly);
-    else if (file.permissions() &
-             (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther))
+    else if (info.isFile() && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther |
+                                                     QFile::WriteGroup | QFile::WriteOther)))
         (void)file.setPermissions(ownerOnly);
     file.close();
     settings.reset();
@@ -99,11 +100,12 @@ void openStore(std::unique_ptr<QSettings>& settings, const QString& path) {
 
 // QSettings keeps the first error it meets and reports it for every later operation, so one
 // unreadable file or one failed write would make every later write look failed although it
-// reaches the disk. The store is opened afresh instead; an unreadable file is set aside as
-// "preferences.json.bad" (for whoever wants to recover it by hand) and a new one begins.
+// reaches the disk. The store is opened afresh instead; a file whose content cannot be read is
+// set aside as "preferences.json.bad" (for whoever wants to recover it by hand) and a new one
+// begins. Something that cannot be opened at all stays where it is, and the writes then fail.
 void reopen(std::unique_ptr<QSettings>& settings, const QString& path) {
     openStore(settings, path);
-    if (settings->status() == QSettings::NoError)
+    if (settings->status() != QSettings::FormatError || !QFileInfo(path).isFile())
         return;
     settings.reset();
     const QString bad = path + QStringLiteral(".bad");
