@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the code style, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test through CTest.
+# Installs what is missing, checks the code style, then builds and runs every test through CTest
+# twice: on the release build (what users run) and on the build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. Both builds come from the presets "release" and "asan"; give one or
+# both names to run only those (scripts/test.sh asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+presets=("$@")
+[ ${#presets[@]} -eq 0 ] && presets=(release asan)
 
 bash scripts/install-deps.sh
 
@@ -12,11 +17,45 @@ mapfile -t sources < <(git ls-files -co --exclude-standard -- \
     'backend-sim/*.cpp' 'backend-sim/*.h')
 if [ ${#sources[@]} -gt 0 ]; then
     clang-format --dry-run --Werror "${sources[@]}"
+
+    # GCC 12 miscompiles a co_await inside an if/while/for/switch condition at -O1 and above
+    # (the release build crashes, the sanitizer build may not): the awaited value is stored
+    # first. The condition is matched with its balanced parentheses, so it may span lines.
+    echo "== co_await in conditions"
+    printf '%s\0' "${sources[@]}" | xargs -0 perl -0777 -ne '
+        while (/\b(?:if|while|for|switch)\s*(?:constexpr\s*)?(\((?:[^()]++|(?1))*\))/g) {
+            my ($cond, $at) = ($1, $-[0]);
+            next unless $cond =~ /\bco_await\b/;
+            my $line = 1 + (substr($_, 0, $at) =~ tr/\n//);
+            print "$ARGV:$line: co_await inside a condition; store the awaited value first\n";
+            $bad = 1;
+        }
+        END { exit($bad ? 1 : 0) }'
 fi
 
-echo "== build (sanitizers)"
-cmake --preset asan >/dev/null
-cmake --build --preset asan --parallel "$(nproc)"
+# The build scripts compile through ccache when it is installed. Settings the machine already
+# has are kept; otherwise paths are made relative to the checkout (so another checkout or a
+# restored CI cache hits) and objects built against a precompiled header become cacheable.
+if command -v ccache >/dev/null; then
+    [ -n "$(ccache --get-config base_dir 2>/dev/null)" ] || export CCACHE_BASEDIR="$PWD"
+    [ -n "$(ccache --get-config sloppiness 2>/dev/null)" ] ||
+        export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    ccache --zero-stats >/dev/null || true
+fi
 
-echo "== tests"
-ctest --preset asan --parallel "$(nproc)"
+for preset in "${presets[@]}"; do
+    echo "== build ($preset)"
+    start=$SECONDS
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset" --parallel "$(nproc)"
+    echo "   built in $((SECONDS - start)) s"
+
+    echo "== tests ($preset)"
+    start=$SECONDS
+    ctest --preset "$preset" --parallel "$(nproc)"
+    echo "   tested in $((SECONDS - start)) s"
+done
+
+if command -v ccache >/dev/null; then
+    ccache --show-stats || true
+fi

@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -72,9 +73,11 @@ bool Fault::matches(const QString& m, const QString& p) const {
 }
 
 QJsonObject Fault::toJson() const {
-    return QJsonObject{{"id", id},           {"path", path},      {"method", method},
-                       {"delayMs", delayMs}, {"status", status},  {"kind", kind},
-                       {"body", body},       {"count", remaining}};
+    QJsonObject o{{"id", id},         {"path", path}, {"method", method}, {"delayMs", delayMs},
+                  {"status", status}, {"kind", kind}, {"body", body},     {"count", remaining}};
+    if (kind == QLatin1String("hold"))
+        o.insert("waiting", waiting);
+    return o;
 }
 
 Fault Fault::fromJson(const QJsonObject& o) {
@@ -87,8 +90,8 @@ Fault Fault::fromJson(const QJsonObject& o) {
     f.body = optText(o, QStringLiteral("body")).value_or(QString());
     f.contentType = optText(o, QStringLiteral("contentType")).value_or(QString());
     f.remaining = int(optInteger(o, QStringLiteral("count")).value_or(-1));
-    static const QStringList kinds{QString(),   "html", "malformed",
-                                   "truncated", "drop", "statusError"};
+    static const QStringList kinds{QString(), "html",        "malformed", "truncated",
+                                   "drop",    "statusError", "hold"};
     if (!kinds.contains(f.kind))
         throw ApiError(400, QStringLiteral("Unknown fault kind"));
     if (f.status != 0 && (f.status < 100 || f.status > 599))
@@ -108,8 +111,33 @@ qint64 FaultTable::add(Fault f) {
 }
 
 void FaultTable::clear() {
-    std::lock_guard lock(mutex_);
-    faults_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        faults_.clear();
+    }
+    released_.notify_all();
+}
+
+int FaultTable::release(qint64 id) {
+    int letGo = 0;
+    bool found = false;
+    {
+        std::lock_guard lock(mutex_);
+        for (int i = faults_.size() - 1; i >= 0; --i) {
+            const Fault& f = faults_[i];
+            if (f.kind != QLatin1String("hold") || (id != 0 && f.id != id))
+                continue;
+            found = true;
+            letGo += f.waiting;
+            faults_.removeAt(i);
+        }
+    }
+    released_.notify_all();
+    return found || id == 0 ? letGo : -1;
+}
+
+bool FaultTable::holds(qint64 id) const {
+    return std::any_of(faults_.begin(), faults_.end(), [id](const Fault& f) { return f.id == id; });
 }
 
 QJsonObject FaultTable::list() const {
@@ -121,10 +149,33 @@ QJsonObject FaultTable::list() const {
 }
 
 std::optional<Fault> FaultTable::take(const QString& method, const QString& path) {
-    std::lock_guard lock(mutex_);
+    // A test that forgets to release a hold must not keep a worker (and the server's shutdown)
+    // waiting for ever.
+    constexpr auto holdLimit = std::chrono::minutes(2);
+    const auto isHold = [](const Fault& f) { return f.kind == QLatin1String("hold"); };
+    std::unique_lock lock(mutex_);
+    // Holds come before any fault, whatever the order they were added in: a test may hold a
+    // path that it also counts or breaks.
+    QVector<qint64> passed;
+    for (;;) {
+        const auto hold = std::find_if(faults_.begin(), faults_.end(), [&](const Fault& f) {
+            return isHold(f) && f.matches(method, path) && !passed.contains(f.id);
+        });
+        if (hold == faults_.end())
+            break;
+        const qint64 id = hold->id;
+        if (hold->remaining > 0)
+            --hold->remaining; // the hold stays listed, with its waiting count, until released
+        ++hold->waiting;
+        released_.wait_for(lock, holdLimit, [this, id] { return !holds(id); });
+        for (Fault& f : faults_)
+            if (f.id == id)
+                --f.waiting; // timed out: the request goes on past this hold
+        passed.append(id);
+    }
     for (int i = 0; i < faults_.size(); ++i) {
         Fault& f = faults_[i];
-        if (!f.matches(method, path))
+        if (isHold(f) || !f.matches(method, path))
             continue;
         const Fault used = f;
         if (f.remaining > 0 && --f.remaining == 0)

@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 
@@ -19,10 +20,11 @@ struct Fault {
     QString method; // empty: any method
     int delayMs = 0;
     int status = 0; // 0: the kind's default
-    QString kind;   // "", "html", "malformed", "truncated", "drop", "statusError"
+    QString kind;   // "", "html", "malformed", "truncated", "drop", "statusError", "hold"
     QString body;   // raw body; replaces the kind's default body
     QString contentType;
     int remaining = -1; // requests still to fail; -1 = unlimited
+    int waiting = 0;    // a hold's requests waiting for their release
 
     bool matches(const QString& method, const QString& path) const;
     QJsonObject toJson() const;
@@ -35,11 +37,18 @@ public:
     qint64 add(Fault f);
     void clear();
     QJsonObject list() const;
-    // The first fault matching the request, counted as used.
+    // The first fault matching the request, counted as used. A matching hold keeps the caller
+    // here until it is released (or cleared), and the search then goes on past it.
     std::optional<Fault> take(const QString& method, const QString& path);
+    // Lets a hold's waiting requests go on and removes it; every hold when id is 0. Returns how
+    // many requests were let go, or -1 when there is no such hold.
+    int release(qint64 id);
 
 private:
+    bool holds(qint64 id) const; // under mutex_
+
     mutable std::mutex mutex_;
+    std::condition_variable released_;
     QVector<Fault> faults_;
     qint64 nextId_ = 1;
 };

@@ -175,6 +175,21 @@ void registerControlRoutes(SimServer& server) {
         const qint64 id = server.faults().add(Fault::fromJson(ctx.body));
         return Reply::ok(QJsonObject{{"id", id}});
     });
+    // A hold keeps the matching requests back (after they have been read and logged) until the
+    // test releases them, so tests order answers without relying on how long a delay lasts.
+    server.control("POST", "/hold", [&server](Context& ctx) {
+        QJsonObject o = ctx.body;
+        o.insert("kind", QStringLiteral("hold"));
+        const qint64 id = server.faults().add(Fault::fromJson(o));
+        return Reply::ok(QJsonObject{{"id", id}});
+    });
+    server.control("POST", "/release", [&server](Context& ctx) {
+        const qint64 id = optInteger(ctx.body, QStringLiteral("id")).value_or(0);
+        const int letGo = server.faults().release(id);
+        if (letGo < 0)
+            throw ApiError(404, QStringLiteral("No such hold"));
+        return Reply::ok(QJsonObject{{"released", letGo}});
+    });
     server.control("GET", "/faults",
                    [&server](Context&) { return Reply::ok(server.faults().list()); });
     server.control("POST", "/faults/clear", [&server](Context&) {

@@ -58,6 +58,52 @@ private slots:
         sim.clearFaults();
         QVERIFY(sim.lastRequest("/nothing/here").isEmpty());
     }
+
+    // A hold keeps answers back until the test lets them go; faults behind it still apply.
+    void holdKeepsAnswersBackUntilReleased() {
+        testing::SimBackend sim(7);
+        QVERIFY(sim.isRunning());
+        const QString token = sim.signIn(sim.demoEmail(), sim.demoPassword());
+        QNetworkAccessManager nam;
+        const auto send = [&] {
+            QNetworkRequest req(QUrl(sim.baseUrl() + "/feed/bulk"));
+            req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+            req.setRawHeader("x-api-key", sim.apiKey().toLatin1());
+            req.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+            QNetworkReply* reply = nam.post(req, QByteArray(R"({"symbols":["EURUSD"]})"));
+            reply->setParent(this);
+            return reply;
+        };
+        const auto status = [](QNetworkReply* r) {
+            return r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        };
+
+        const qint64 hold = sim.hold("/feed/bulk", "POST");
+        QVERIFY(hold > 0);
+        QVERIFY(sim.injectFault({{"path", "/feed/bulk"}, {"status", 503}, {"count", 1}}) > 0);
+        QNetworkReply* first = send();
+        QNetworkReply* second = send();
+        QVERIFY(sim.waitUntilHeld(hold, 2));
+        QVERIFY(!first->isFinished() && !second->isFinished());
+        QCOMPARE(sim.lastRequest("/feed/bulk").value("method").toString(), QString("POST"));
+        QCOMPARE(sim.release(hold), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(first->isFinished() && second->isFinished(), 10000);
+        QCOMPARE(QList<int>({status(first), status(second)}).count(503), 1);
+        QCOMPARE(QList<int>({status(first), status(second)}).count(200), 1);
+        QCOMPARE(sim.release(hold), -1);
+
+        // A hold of one request lets the next pass; release without an id frees every hold.
+        const qint64 once = sim.hold("/feed/bulk", {}, 1);
+        QNetworkReply* held = send();
+        QVERIFY(sim.waitUntilHeld(once));
+        QNetworkReply* passing = send();
+        QTRY_VERIFY_WITH_TIMEOUT(passing->isFinished(), 10000);
+        QCOMPARE(status(passing), 200);
+        QVERIFY(!held->isFinished());
+        QCOMPARE(sim.release(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(held->isFinished(), 10000);
+        QCOMPARE(status(held), 200);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSimBackend)

@@ -1,6 +1,8 @@
 #include "platform/preferences.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -77,6 +79,68 @@ bool isInteger(const QVariant& v) {
     }
 }
 
+constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// The file is created here rather than by the first write, so that it is the user's alone from
+// the start (it may hold an old copy of the session); QSettings keeps the permissions of the file
+// it replaces.
+void openStore(std::unique_ptr<QSettings>& settings, const QString& path) {
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.exists())
+        (void)file.open(QIODevice::WriteOnly, ownerOnly);
+    else if (info.isFile() && (info.permissions() & (QFile::ReadGroup | QFile::ReadOther |
+                                                     QFile::WriteGroup | QFile::WriteOther)))
+        (void)file.setPermissions(ownerOnly);
+    file.close();
+    settings.reset();
+    settings = std::make_unique<QSettings>(path, jsonFormat());
+    settings->setFallbacksEnabled(false);
+}
+
+// QSettings keeps the first error it meets and reports it for every later operation, so one
+// unreadable file or one failed write would make every later write look failed although it
+// reaches the disk. The store is opened afresh instead; a file whose content cannot be read is
+// set aside as "preferences.json.bad" (for whoever wants to recover it by hand) and a new one
+// begins. Something that cannot be opened at all stays where it is, and the writes then fail.
+void reopen(std::unique_ptr<QSettings>& settings, const QString& path) {
+    openStore(settings, path);
+    if (settings->status() != QSettings::FormatError || !QFileInfo(path).isFile())
+        return;
+    settings.reset();
+    const QString bad = path + QStringLiteral(".bad");
+    QFile::remove(bad);
+    if (!QFile::rename(path, bad) && QFile::copy(path, bad))
+        QFile::remove(path);
+    (void)QFile::setPermissions(bad, ownerOnly);
+    qWarning().noquote() << "[preferences] unreadable store kept as" << QFileInfo(bad).fileName();
+    openStore(settings, path);
+}
+
+// Before a write, when an earlier operation failed: a new QSettings on the same file takes over
+// what the old one holds in memory (values whose own writes failed included), so that reads
+// answer as before and the write is judged by its own outcome.
+void recover(std::unique_ptr<QSettings>& settings) {
+    if (settings->status() == QSettings::NoError)
+        return;
+    const QString path = settings->fileName();
+    QSettings::SettingsMap held;
+    for (const QString& key : settings->allKeys())
+        held.insert(key, settings->value(key));
+    reopen(settings, path);
+    for (const QString& key : settings->allKeys()) {
+        if (!held.contains(key))
+            settings->remove(key);
+    }
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        settings->setValue(it.key(), it.value());
+}
+
+bool flush(QSettings& settings) {
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
 } // namespace
 
 QString configDir() {
@@ -92,7 +156,11 @@ Preferences& Preferences::instance() {
     auto& store = processStore();
     if (!store) {
         const QString dir = configDir();
-        QDir().mkpath(dir);
+        // The folder holds the back end's key and the preferences: the user's alone.
+        if (!QFileInfo::exists(dir)) {
+            QDir().mkpath(QFileInfo(dir).absolutePath());
+            QDir().mkdir(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         store = std::make_unique<Preferences>(dir + QStringLiteral("/preferences.json"));
     }
     return *store;
@@ -102,9 +170,8 @@ void Preferences::resetInstance() {
     processStore().reset();
 }
 
-Preferences::Preferences(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, jsonFormat())) {
-    settings_->setFallbacksEnabled(false);
+Preferences::Preferences(const QString& filePath) {
+    reopen(settings_, filePath);
 }
 
 Preferences::~Preferences() = default;
@@ -153,9 +220,9 @@ std::optional<QStringList> Preferences::getStringList(const QString& key) const 
 }
 
 bool Preferences::write(const QString& key, const QVariant& value) {
+    recover(settings_);
     settings_->setValue(key, value);
-    settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    return flush(*settings_);
 }
 
 bool Preferences::setString(const QString& key, const QString& value) {
@@ -175,14 +242,15 @@ bool Preferences::setStringList(const QString& key, const QStringList& value) {
 }
 
 bool Preferences::remove(const QString& key) {
+    recover(settings_);
     settings_->remove(key);
-    settings_->sync();
-    return settings_->status() == QSettings::NoError;
+    return flush(*settings_);
 }
 
 void Preferences::clear() {
+    recover(settings_);
     settings_->clear();
-    settings_->sync();
+    flush(*settings_);
 }
 
 } // namespace platform

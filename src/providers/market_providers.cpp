@@ -116,7 +116,8 @@ QCoro::Task<DailyCandleMap> loadDailyCandles(QStringList symbols) {
             pending.push_back(ApiService::instance().getDailyCandle(symbol));
         for (std::size_t i = 0; i < pending.size(); ++i) {
             try {
-                if (const auto bar = co_await std::move(pending[i]))
+                const std::optional<QJsonObject> bar = co_await std::move(pending[i]);
+                if (bar)
                     bars.insert(batch[qsizetype(i)], *bar);
             } catch (...) {
                 // A symbol whose bar cannot be read is simply missing.

@@ -193,7 +193,8 @@ QCoro::Task<QJsonObject> readReferralResult(QCoro::Task<ApiReply> pending) {
 }
 
 QCoro::Task<> swallowFailure(QCoro::Task<bool> accepted) {
-    if (!co_await std::move(accepted))
+    const bool ok = co_await std::move(accepted);
+    if (!ok)
         qWarning().noquote() << "[api_service] swallowed";
 }
 

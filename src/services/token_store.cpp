@@ -42,7 +42,8 @@ QCoro::Task<std::optional<QString>> TokenStore::read(QString key) {
         if (!copy || copy->isEmpty())
             co_return std::nullopt;
         // An old copy in the preference store moves into secure storage.
-        if (co_await secure().write(key, *copy)) {
+        const bool moved = co_await secure().write(key, *copy);
+        if (moved) {
             prefs().remove(key);
             co_return copy;
         }

@@ -538,9 +538,12 @@ private slots:
                                         std::chrono::milliseconds(2000),
                                         std::chrono::milliseconds(300),
                                         {}});
-        QVERIFY(sim->injectFault({{"path", "/wallet/withdraw"}, {"delayMs", 1500}, {"count", 1}}));
+        const qint64 held = sim->hold("/wallet/withdraw");
         QCOMPARE(errorOf(api().withdrawFunds(main.wallet, 1, 50)),
                  QString("Withdrawal Failed: Receiving timed out after 300 ms"));
+        // Let go only now, so the answer cannot arrive within the limit however slow the
+        // machine is.
+        QCOMPARE(sim->release(held), 1);
     }
 
     void preferenceUpdateFailsQuietly() {

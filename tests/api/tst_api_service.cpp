@@ -135,8 +135,9 @@ private slots:
     void heldRequestsTimeOutPerClientAndBothStayUsable() {
         // Real time, default limits: the feed gives up after its 4 s receive limit, the main
         // client after 10 s; neither blocks the other.
-        QVERIFY(sim->injectFault({{"path", "/feed/bulk"}, {"delayMs", 5000}, {"count", 1}}));
-        QVERIFY(sim->injectFault({{"path", "/trades/close"}, {"delayMs", 12000}, {"count", 1}}));
+        // Held back until both have given up, however slow the machine is.
+        QVERIFY(sim->hold("/feed/bulk", {}, 1) > 0);
+        QVERIFY(sim->hold("/trades/close", {}, 1) > 0);
         QElapsedTimer clock;
         clock.start();
         qint64 feedDoneMs = -1;
@@ -165,6 +166,7 @@ private slots:
         QVERIFY(quotes.isEmpty());
         QVERIFY2(mainDoneMs >= 9800 && mainDoneMs < 11500, qPrintable(QString::number(mainDoneMs)));
         QCOMPARE(closeError, QString("Close Failed"));
+        QCOMPARE(sim->release(), 2);
 
         // Both connections answer the next request at once.
         QVERIFY(!testing::await(api().getBulkPrices({"EURUSD"}, std::nullopt))->isEmpty());
@@ -176,7 +178,8 @@ private slots:
                                         std::chrono::milliseconds(2000),
                                         std::chrono::milliseconds(300),
                                         {}});
-        QVERIFY(sim->injectFault({{"path", "/trades/history"}, {"delayMs", 1500}, {"count", 1}}));
+        // Held back until the end: only the client's own limits end the waits.
+        QVERIFY(sim->hold("/trades/history") > 0);
         QElapsedTimer clock;
         clock.start();
         const ApiReply reply = *testing::await(
@@ -187,7 +190,6 @@ private slots:
         QCOMPARE(reply.description, QString("Receiving timed out after 300 ms"));
 
         // A limit on the whole call, as the session's own requests use.
-        QVERIFY(sim->injectFault({{"path", "/trades/history"}, {"delayMs", 1500}, {"count", 1}}));
         auto& client = api().mainClient();
         const QUrl url = client.urlFor(ApiRequest::get("/trades/history"));
         const ApiReply whole = *testing::await(
@@ -195,6 +197,7 @@ private slots:
                            {{}, {}, {}, std::chrono::milliseconds(200)}));
         QVERIFY(whole.timedOut);
         QCOMPARE(whole.description, QString("The request timed out after 200 ms"));
+        QCOMPARE(sim->release(), 2);
     }
 
     // --- failure rules over the wire -------------------------------------------------------

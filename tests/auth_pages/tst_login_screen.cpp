@@ -142,17 +142,17 @@ private slots:
     // button is disabled while the request runs and sends once.
     void refusalShowsTheSessionError() {
         const QJsonObject user = sim->createUser({{"verified", false}});
-        // Held long enough for the checks and the second click below to meet it still running,
-        // also on a loaded machine.
-        QVERIFY(sim->injectFault({{"path", "/auth/login"}, {"delayMs", 2000}, {"count", 1}}));
+        // Held back while the checks and the second click below meet it still running.
+        const qint64 login = sim->hold("/auth/login");
         Fixture f = showPage();
         type(f, user["email"].toString(), user["password"].toString());
         QTest::mouseClick(f.button(), Qt::LeftButton);
-        QTRY_VERIFY(!lastLogin().isEmpty());
+        QVERIFY(sim->waitUntilHeld(login));
         const QJsonValue firstArrival = lastLogin()["time"];
         QVERIFY(scope->read(authProvider).isLoading);
         QVERIFY(!f.button()->isEnabled());
         QTest::mouseClick(f.button(), Qt::LeftButton);
+        QCOMPARE(sim->release(login), 1);
 
         QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(f.page), 10000);
         QCOMPARE(SnackBar::current(f.page)->message(), QStringLiteral("VERIFY_REQUIRED"));
@@ -175,14 +175,16 @@ private slots:
     // "Forgot Password?" opens the reset page (also while a request runs); "Sign Up" the
     // registration page, whose "Sign In" leads back.
     void linksOpenTheResetAndRegistrationPages() {
-        QVERIFY(sim->injectFault({{"path", "/auth/login"}, {"delayMs", 600}, {"count", 1}}));
+        const qint64 login = sim->hold("/auth/login");
         Fixture f = showPage();
         type(f, sim->demoEmail(), sim->demoPassword());
         QTest::mouseClick(f.button(), Qt::LeftButton);
-        QTRY_VERIFY(scope->read(authProvider).isLoading);
+        QVERIFY(sim->waitUntilHeld(login));
+        QVERIFY(scope->read(authProvider).isLoading);
         QTest::mouseClick(child<QAbstractButton>(f.page, "forgotPassword"), Qt::LeftButton);
         QVERIFY(qobject_cast<ForgotPasswordScreen*>(f.navigator->currentWidget()));
         QVERIFY(f.navigator->pop());
+        QCOMPARE(sim->release(login), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!scope->read(authProvider).isLoading, 5000);
 
         QTest::mouseClick(child<QAbstractButton>(f.page, "signUp"), Qt::LeftButton);

@@ -342,12 +342,13 @@ private slots:
         QVERIFY(!canvas()->state().selectedDrawingId);
         QVERIFY(!bar()->isVisible());
         tap(canvas(), on);
-        QVERIFY(bar()->isVisible());
+        QTRY_VERIFY(bar()->isVisible());
         tap(canvas(), point({80, .9}));
-        QVERIFY(!bar()->isVisible());
+        QTRY_VERIFY(!bar()->isVisible());
 
         // "Deselect" on the bar.
         tap(canvas(), on);
+        QTRY_VERIFY(bar()->isVisible());
         QTest::mouseClick(bar()->closeButton(), Qt::LeftButton);
         QVERIFY(!canvas()->state().selectedDrawingId);
         QVERIFY(!bar()->isVisible());
@@ -362,7 +363,7 @@ private slots:
                                                                     a.second, b.first, b.second);
         openWith({trend});
         tap(canvas(), bodyPoint(*trend));
-        QVERIFY(bar()->isVisible());
+        QTRY_VERIFY(bar()->isVisible());
 
         // Colour: the bar's menu, "Change color...", a swatch.
         QTest::mouseClick(bar()->tuneButton(), Qt::LeftButton);
@@ -440,7 +441,7 @@ private slots:
 
         // Deleted from the menu while selected: no edit bar is left.
         tap(canvas(), onLabel);
-        QVERIFY(bar()->isVisible());
+        QTRY_VERIFY(bar()->isVisible());
         chooseInMenu(openMenuOn(onLabel), "delete");
         QCOMPARE(screen->drawings().size(), 1);
         QCOMPARE(screen->drawings().first()->id(), QStringLiteral("box-1"));

@@ -78,10 +78,12 @@ class TestChartTrading : public QObject {
                 [this](const QString& text, bool error) { messages << (error ? "!" : "") + text; });
     }
 
-    // One poll of the streams on the hand-moved clock, with time for its answer.
+    // One poll of the streams on the hand-moved clock, until its answer has been handled.
     void poll() {
+        shared_state_testing::AnswerCounter answers("/trades/open");
         f.clock->advance(desktop_streams::pollPeriod);
-        QTest::qWait(300);
+        (void)QTest::qWaitFor([&] { return answers.count() > 0; }, 5000);
+        testing::drainEvents();
     }
 
     // Polls until the condition holds, each read given time to answer.
@@ -297,13 +299,15 @@ private slots:
     void secondChangeOfAPositionWaitsForTheFirst() {
         const QString id = openPosition("BUY", 0.2, 1.095, 1.105);
         QVERIFY(pollUntil([&] { return tradeLinePrice(id, TradeLineKind::tp).has_value(); }));
-        // The first change answers late; the stop-loss is dragged meanwhile.
-        QVERIFY(f.sim->injectFault({{"path", "/trades/modify"}, {"delayMs", 600}, {"count", 1}}) >
-                0);
+        // The first change is held back; the stop-loss is dragged meanwhile.
+        const qint64 held = f.sim->hold("/trades/modify", {}, 1);
         drag(&TradeLinesLayer::startTradeLineDrag, 1.105, 1.108);
         auto first = layer->endDrag();
+        QVERIFY(f.sim->waitUntilHeld(held));
         drag(&TradeLinesLayer::startTradeLineDrag, 1.095, 1.093);
-        QVERIFY(testing::await(layer->endDrag()));
+        auto second = layer->endDrag();
+        QCOMPARE(f.sim->release(held), 1);
+        QVERIFY(testing::await(std::move(second)));
         QVERIFY(testing::await(std::move(first)));
         // The stop-loss change went second and kept the new take-profit.
         const QJsonObject last =
@@ -364,16 +368,19 @@ private slots:
         testing::await(layer->endDrag());
         QCOMPARE(layer->pendingEditsBar()->text(), QString("2 pending orders modified"));
 
-        // The first is accepted; the second answers late with a refusal, and is dragged again
-        // while the save runs.
+        // The first is accepted, the second refused; the second is dragged again while the
+        // save is held back.
         RequestCounter counter(*f.sim, "/trades/modify-pending");
         counter.delay(1);
-        counter.answer(400, R"({"status":"error","error":"Invalid entry price"})", 600);
+        counter.answer(400, R"({"status":"error","error":"Invalid entry price"})");
         counter.arm();
+        const qint64 held = f.sim->hold("/trades/modify-pending");
         auto save = layer->savePendings();
         QVERIFY(layer->pendingEdits().isEmpty());
+        QVERIFY(f.sim->waitUntilHeld(held));
         drag(&TradeLinesLayer::startPendingDrag, 1.092, 1.0905);
         testing::await(layer->endDrag());
+        QVERIFY(f.sim->release(held) >= 1);
         QVERIFY(testing::await(std::move(save)));
 
         QCOMPARE(lastMessage(), QString("!Save failed: Invalid entry price"));

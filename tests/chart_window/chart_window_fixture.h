@@ -9,6 +9,7 @@
 #include "screens/desktop/chart/desktop_chart_canvas.h"
 #include "shared_state/shared_state_fixture.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -21,6 +22,7 @@
 
 namespace chart_window_testing {
 
+using shared_state_testing::AnswerCounter;
 using shared_state_testing::RequestCounter;
 
 // A top-level window of a fixed size holding one widget.
@@ -54,11 +56,13 @@ public:
         return signIn();
     }
 
-    // One period of the quote feed: the feed asks for the quotes and the answer arrives.
+    // One period of the quote feed: the feed asks for the quotes and the answer arrives (a
+    // period that finds the previous request still running asks nothing).
     void feedTick() {
+        shared_state_testing::AnswerCounter answers("/feed/bulk");
         clock->advance(std::chrono::milliseconds(1000));
+        (void)QTest::qWaitFor([&] { return answers.count() > 0; }, 3000);
         testing::drainEvents(10);
-        QTest::qWait(150);
     }
 
     // Periods of the quote feed until `done` holds (a period whose request finds the previous
@@ -103,10 +107,21 @@ inline void doubleClick(QWidget* w, QPointF pos) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, pos.toPoint());
 }
 
-// A single click, then long enough for the chart to know no double click follows.
+// Runs the event loop until a click made before the call has been taken as a single tap: the
+// canvas counts one once the double-click interval has passed (its timer, a coarse one, may fire
+// up to 5 % late), whatever the load of the machine.
+inline void waitPastDoubleClickInterval() {
+    QElapsedTimer since;
+    since.start();
+    const qint64 due = QGuiApplication::styleHints()->mouseDoubleClickInterval() * 21 / 20 + 5;
+    (void)QTest::qWaitFor([&] { return since.elapsed() > due; }, int(due) + 10000);
+    QCoreApplication::processEvents(); // the timer is due by now
+}
+
+// A single click, then until the chart has taken it as a tap (no double click followed).
 inline void tap(QWidget* w, QPointF pos, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(w, button, {}, pos.toPoint());
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 80);
+    waitPastDoubleClickInterval();
 }
 
 inline void wheel(QWidget* w, QPointF pos, QPoint angleDelta, bool inverted = false,

@@ -204,6 +204,7 @@ private slots:
         RequestCounter history(*f.sim, "/charts/EURUSD");
         history.answer(500, R"({"status": "error", "error": "down"})");
         history.arm();
+        AnswerCounter answers("/charts/EURUSD");
 
         f.clock->advance(DesktopChartCanvas::reloadPeriod - 1ms);
         QTest::qWait(100);
@@ -212,8 +213,9 @@ private slots:
         // A silent load never shows the spinner, and a failed one changes nothing.
         QVERIFY(!s().loading);
         QVERIFY(!canvas->spinner()->isVisible());
-        QTRY_COMPARE(history.seen(), 1);
-        QTest::qWait(150);
+        QTRY_COMPARE(answers.count(), 1);
+        testing::drainEvents();
+        QCOMPARE(history.seen(), 1);
         QCOMPARE(s().candles, before);
         QVERIFY(!s().error);
         QVERIFY(!canvas->errorView()->isVisible());
@@ -243,8 +245,9 @@ private slots:
         s().scrollBars = 20;
         s().candleWidth = 30;
         RequestCounter history(*f.sim, "/charts/EURUSD");
-        history.delay(600);
         history.arm();
+        AnswerCounter answers("/charts/EURUSD");
+        const qint64 hourAnswer = f.sim->hold("/charts/EURUSD", {}, 1);
         DesktopChartCanvas::Params params = canvas->params();
         params.timeframe = TF::h1;
         canvas->setParams(params);
@@ -254,11 +257,15 @@ private slots:
         QCOMPARE(s().candleWidth, 8.0);
         QVERIFY(canvas->spinner()->isVisible());
         // Back to one minute before the hour's answer arrives: it is dropped.
+        QVERIFY(f.sim->waitUntilHeld(hourAnswer));
         params.timeframe = TF::m1;
         canvas->setParams(params);
         QTRY_VERIFY(!s().candles.isEmpty());
-        QTRY_COMPARE(history.seen(), 2);
-        QTest::qWait(800);
+        QCOMPARE(answers.count(), 1);
+        QCOMPARE(f.sim->release(hourAnswer), 1);
+        QTRY_COMPARE(answers.count(), 2);
+        testing::drainEvents();
+        QCOMPARE(history.seen(), 2);
         QCOMPARE(s().candles[1].time - s().candles[0].time, 60000);
         QVERIFY(!s().loading);
     }
@@ -400,7 +407,7 @@ private slots:
         log.clear();
         s().scrollBars = 9;
         doubleClick(canvas, {300, 200});
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 80);
+        waitPastDoubleClickInterval();
         QVERIFY(log.isEmpty());
         QCOMPARE(s().scrollBars, 0.0);
     }

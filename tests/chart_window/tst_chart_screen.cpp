@@ -397,30 +397,30 @@ private slots:
         QVERIFY(s.candles.constLast().close < 10);
 
         // A silent reload of EURUSD is on its way when the window turns to USDJPY, whose own
-        // history is held back for a while (longer than the feed periods below take on a loaded
-        // machine).
-        RequestCounter eur(*f.sim, "/charts/EURUSD");
-        eur.delay(3000);
-        eur.arm();
-        RequestCounter jpy(*f.sim, "/charts/USDJPY");
-        jpy.delay(2500);
-        jpy.arm();
+        // history is held back while the feed runs.
+        const qint64 eur = f.sim->hold("/charts/EURUSD");
+        const qint64 jpy = f.sim->hold("/charts/USDJPY");
+        AnswerCounter eurAnswers("/charts/EURUSD");
         f.clock->advance(DesktopChartCanvas::reloadPeriod);
-        QTRY_COMPARE(eur.seen(), 1);
+        QVERIFY(f.sim->waitUntilHeld(eur));
 
         screen->setSymbol("USDJPY");
         QVERIFY(s.candles.isEmpty());
         QVERIFY(canvas()->spinner()->isVisible());
         QCOMPARE(bar()->model().symbol, QString("USDJPY"));
         QVERIFY(s.liveBid == 0 || s.liveBid > 100);
+        QVERIFY(f.sim->waitUntilHeld(jpy));
         for (int i = 0; i < 3; ++i) {
             f.feedTick();
             QVERIFY(s.candles.isEmpty());
         }
+        QVERIFY(f.sim->release(jpy) >= 1);
         QTRY_VERIFY(!s.candles.isEmpty());
         QVERIFY(f.feedUntil([&] { return s.liveBid > 100; }));
         // The EURUSD answer arrives later and is dropped.
-        QTest::qWait(1500);
+        QCOMPARE(f.sim->release(eur), 1);
+        QTRY_COMPARE(eurAnswers.count(), 1);
+        testing::drainEvents();
         for (const DCandle& k : std::as_const(s.candles))
             QVERIFY2(k.close > 100 && k.low > 100, qPrintable(QString::number(k.close)));
         QVERIFY(!canvas()->spinner()->isVisible());

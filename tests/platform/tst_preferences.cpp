@@ -1,5 +1,8 @@
 #include "platform/preferences.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,15 +55,101 @@ private slots:
         QCOMPARE(p.getString("desktop_chart_tf:EUR/USD").value_or(""), QStringLiteral("1h"));
     }
 
-    void corruptFileLosesNothingElseAndDoesNotCrash() {
+    // A file cut off mid-write (a crash, a full disk) must not make every later write of the
+    // run look failed: the unreadable file is set aside and each write is judged by itself.
+    void unreadableFileIsSetAsideAndLaterWritesSucceed_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("cut off") << QByteArray("{\n    \"app_language\": \"en\",\n    \"the");
+        QTest::newRow("not an object") << QByteArray("[1, 2]");
+        QTest::newRow("not json at all") << QByteArray("version=2\nkeys=7");
+    }
+
+    void unreadableFileIsSetAsideAndLaterWritesSucceed() {
+        QFETCH(QByteArray, content);
         QTemporaryDir dir;
         const QString path = dir.filePath("preferences.json");
+        writeFile(path, content);
+        {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("unreadable store ignored"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "[preferences] unreadable store kept as preferences.json.bad");
+            Preferences p(path);
+            QVERIFY(!p.getString("app_language"));
+            QVERIFY(p.setString("app_language", "de"));
+            QVERIFY(p.setString("theme_mode", "dark"));
+            QVERIFY(p.remove("theme_mode"));
+            QVERIFY(p.setStringList("inbox", {"a"}));
+        }
+        QCOMPARE(readFile(path + ".bad"), content);
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(readFile(path), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(doc.object().value("app_language").toString(), QStringLiteral("de"));
+        QVERIFY(!doc.object().contains("theme_mode"));
+        Preferences again(path);
+        QCOMPARE(again.getStringList("inbox").value_or(QStringList{}), QStringList{"a"});
+    }
+
+    // A write that cannot reach the disk reports false; the next one that can reports true.
+    void aFailedWriteDoesNotFailTheNextOne() {
+        QTemporaryDir root;
+        const QString folder = root.filePath("Brenvox");
+        QVERIFY(QDir().mkdir(folder));
+        Preferences p(folder + "/preferences.json");
+        QVERIFY(p.setBool("first", true));
+        // A plain file where the folder was: no write can go through (also for root).
+        QVERIFY(QDir(folder).removeRecursively());
+        {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(!p.setBool("lost", true));
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(p.setBool("second", true));
+        Preferences again(folder + "/preferences.json");
+        QCOMPARE(again.getBool("second"), std::optional<bool>(true));
+    }
+
+    // The store may hold an old copy of the session: it is the user's alone from its creation.
+    void storeAndFolderAreTheUsersAlone() {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString folder = platform::configDir();
+        QDir(folder).removeRecursively();
+        Preferences::resetInstance();
+        QVERIFY(Preferences::instance().setString("theme_mode", "light"));
+        const auto ownerOnly = [](const QString& path) {
+            const QFile::Permissions other = QFile::ReadGroup | QFile::WriteGroup |
+                                             QFile::ExeGroup | QFile::ReadOther |
+                                             QFile::WriteOther | QFile::ExeOther;
+            return (QFileInfo(path).permissions() & other) == 0;
+        };
+        QVERIFY(ownerOnly(folder));
+        QVERIFY(ownerOnly(folder + "/preferences.json"));
+        QVERIFY(QFileInfo(folder + "/preferences.json").permissions() & QFile::WriteOwner);
+        Preferences::resetInstance();
+
+        // A file that an earlier version left readable by everyone is closed on opening.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.json");
+        writeFile(path, "{}");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+        Preferences p(path);
+        QVERIFY(p.setBool("flag", true));
+        QVERIFY(ownerOnly(path));
+    }
+
+private:
+    static void writeFile(const QString& path, const QByteArray& content) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{ not json");
-        f.close();
-        Preferences p(path);
-        QVERIFY(!p.getString("anything"));
+        f.write(content);
+    }
+
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "providers/desktop_selected_account.h"
 #include "services/api_service.h"
 #include "services/token_store.h"
+#include "support/answer_counter.h"
 #include "support/api_helpers.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
@@ -184,7 +185,7 @@ private slots:
             << QJsonObject{{"path", "/auth/login"}, {"kind", "malformed"}} << ""
             << "Connection Error: FormatException" << false;
         QTest::newRow("no answer in time")
-            << QJsonObject{{"path", "/auth/login"}, {"delayMs", 1500}} << ""
+            << QJsonObject{{"path", "/auth/login"}, {"kind", "hold"}} << ""
             << "Connection Error: The request timed out after 300 ms" << true;
     }
 
@@ -195,7 +196,7 @@ private slots:
         QFETCH(bool, exact);
         // Only the held answer meets the short limit: a loaded machine may need longer than
         // that for a plain one.
-        if (fault.contains("delayMs"))
+        if (fault.value("kind").toString() == "hold")
             AuthNotifier::setTimeouts({300ms, 300ms, 3000ms});
         startAndWaitForRestore();
         if (!fault.isEmpty()) {
@@ -255,7 +256,7 @@ private slots:
             << true << QJsonObject{{"path", "/auth/register"}, {"kind", "html"}}
             << "Server Path Error: 404 Not Found" << true;
         QTest::newRow("no answer in time")
-            << true << QJsonObject{{"path", "/auth/register"}, {"delayMs", 1500}}
+            << true << QJsonObject{{"path", "/auth/register"}, {"kind", "hold"}}
             << "Registration Error: The request timed out after 300 ms" << true;
         QTest::newRow("body that is not JSON")
             << true << QJsonObject{{"path", "/auth/register"}, {"kind", "malformed"}}
@@ -267,7 +268,7 @@ private slots:
         QFETCH(QJsonObject, fault);
         QFETCH(QString, result);
         QFETCH(bool, exact);
-        if (fault.contains("delayMs"))
+        if (fault.value("kind").toString() == "hold")
             AuthNotifier::setTimeouts({300ms, 300ms, 3000ms});
         sim->control("POST", "/config", {{"emailVerification", verification}});
         if (!fault.isEmpty()) {
@@ -352,8 +353,7 @@ private slots:
         QJsonObject outdated = user["user"].toObject();
         outdated["first_name"] = "Outdated";
         storeSession(token, outdated);
-        // Held long enough that the stored record still shows on a loaded machine.
-        QVERIFY(sim->injectFault({{"path", "/auth/me"}, {"delayMs", 1500}, {"count", 1}}));
+        const qint64 check = sim->hold("/auth/me");
 
         start();
         AuthWrapper wrapper;
@@ -364,13 +364,15 @@ private slots:
         QVERIFY(testing::await(ApiService::instance().getUserAccounts(user["id"].toInteger())));
         QCOMPARE(headersOf("/app/accounts")["authorization"].toString(), "Bearer " + token);
 
+        QVERIFY(sim->waitUntilHeld(check));
+        QCOMPARE(sim->release(check), 1);
         QTRY_COMPARE_WITH_TIMEOUT(state().dbUser->value("first_name"),
                                   user["user"].toObject().value("first_name"), 10000);
         QCOMPARE(wrapper.page(), AuthWrapper::Page::main);
         QCOMPARE(state().token, token);
-        const QJsonObject check = sim->lastRequest("/auth/me");
-        QCOMPARE(check["headers"].toObject()["authorization"].toString(), "Bearer " + token);
-        QVERIFY(!check["headers"].toObject().contains("x-api-key"));
+        const QJsonObject request = sim->lastRequest("/auth/me");
+        QCOMPARE(request["headers"].toObject()["authorization"].toString(), "Bearer " + token);
+        QVERIFY(!request["headers"].toObject().contains("x-api-key"));
         // The fresh record is what the next start finds.
         const auto storedUser = testing::await(TokenStore::instance().getUser()).value();
         QCOMPARE(QJsonDocument::fromJson(storedUser->toUtf8())["first_name"],
@@ -397,13 +399,13 @@ private slots:
             << me({{"status", 200}, {"body", "[1,2]"}}) << false;
         // The network layer sends a request again once after a dropped reused connection.
         QTest::newRow("dropped connection") << me({{"kind", "drop"}, {"count", 3}}) << false;
-        QTest::newRow("no answer in time") << me({{"delayMs", 1200}}) << false;
+        QTest::newRow("no answer in time") << me({{"kind", "hold"}}) << false;
     }
 
     void checkAnswers() {
         QFETCH(QJsonObject, fault);
         QFETCH(bool, rejected);
-        if (fault.contains("delayMs"))
+        if (fault.value("kind").toString() == "hold")
             AuthNotifier::setTimeouts({5000ms, 5000ms, 300ms});
         const QJsonObject user = sim->createUser();
         const QString token = user["token"].toString();
@@ -415,6 +417,7 @@ private slots:
         prefs().setString("chart_last_symbol", "XAUUSD");
         prefs().setString("app_appearance", "light");
         QVERIFY(sim->injectFault(fault) > 0);
+        testing::AnswerCounter answers("/auth/me");
 
         start();
         AuthWrapper wrapper;
@@ -433,8 +436,10 @@ private slots:
             testing::await(ApiService::instance().getInstruments());
             QVERIFY(!headersOf("/instruments").contains("authorization"));
         } else {
-            // Long enough for the answer, or the time-out, to have been handled.
-            QTest::qWait(1000);
+            // The answer, or the time-out, has been handled.
+            QTRY_VERIFY_WITH_TIMEOUT(answers.count() >= 1, 10000);
+            testing::drainEvents();
+            sim->release();
             QCOMPARE(wrapper.page(), AuthWrapper::Page::main);
             QCOMPARE(state().token, token);
             QCOMPARE(state().dbUser->value("first_name").toString(), QStringLiteral("Stored"));
@@ -448,13 +453,16 @@ private slots:
         AuthNotifier::setTimeouts({});
         const QJsonObject user = sim->createUser();
         storeSession(user["token"].toString(), user["user"].toObject());
-        QVERIFY(sim->injectFault(
-            {{"path", "/auth/me"}, {"status", 401}, {"delayMs", 9000}, {"count", 1}}));
+        const qint64 check = sim->hold("/auth/me");
+        QVERIFY(sim->injectFault({{"path", "/auth/me"}, {"status", 401}, {"count", 1}}));
+        testing::AnswerCounter answers("/auth/me");
         startAndWaitForRestore();
         QVERIFY(state().hasSession());
-        // A second on either side: the limit fires first, and the held answer arrives within the
-        // wait.
-        QTest::qWait(10000);
+        // The limit ends the wait; the rejection let go after it finds nobody listening.
+        QVERIFY(sim->waitUntilHeld(check));
+        QTRY_VERIFY_WITH_TIMEOUT(answers.count() == 1, 12000);
+        QCOMPARE(sim->release(check), 1);
+        testing::drainEvents();
         QVERIFY(state().hasSession());
         QCOMPARE(storedToken(), std::optional<QString>(user["token"].toString()));
     }
@@ -471,19 +479,23 @@ private slots:
         const QJsonObject first = sim->createUser();
         const QJsonObject second = sim->createUser();
         storeSession(first["token"].toString(), first["user"].toObject());
-        QJsonObject hold{{"path", "/auth/me"}, {"delayMs", 800}, {"count", 1}};
+        const qint64 check = sim->hold("/auth/me", "GET", 1);
         if (status)
-            hold.insert("status", status);
-        QVERIFY(sim->injectFault(hold) > 0);
+            QVERIFY(sim->injectFault({{"path", "/auth/me"}, {"status", status}, {"count", 1}}) > 0);
+        testing::AnswerCounter answers("/auth/me");
 
         startAndWaitForRestore();
         QCOMPARE(state().userId().value_or(-1), first["id"].toInteger());
+        QVERIFY(sim->waitUntilHeld(check));
         QVERIFY(testing::await(auth().logout()));
         QCOMPARE(state(), AuthState::signedOut());
         QVERIFY(signIn(second["email"].toString(), second["password"].toString()));
         const QString secondToken = state().token;
 
-        QTest::qWait(1300); // the held answer has arrived
+        // The held answer arrives (unless the logout has ended its wait already).
+        QCOMPARE(sim->release(check), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(answers.count() >= 1, 10000);
+        testing::drainEvents();
         QVERIFY(state().hasSession());
         QCOMPARE(state().token, secondToken);
         QCOMPARE(state().userId().value_or(-1), second["id"].toInteger());

@@ -266,13 +266,12 @@ private slots:
 
     // While a request runs neither the button nor Enter starts another; the reset link works.
     void busyPageSendsOnceButStillOpensTheResetPage() {
-        // Held long enough for the second attempts below to meet it still running, also on a
-        // loaded machine.
-        QVERIFY(sim->injectFault({{"path", "/auth/login"}, {"delayMs", 2000}, {"count", 1}}));
+        // Held back while the second attempts below meet it still running.
+        const qint64 login = sim->hold("/auth/login");
         Fixture f = showPage();
         type(f, sim->demoEmail(), sim->demoPassword());
         QTest::mouseClick(f.button(), Qt::LeftButton);
-        QTRY_VERIFY(!lastLogin().isEmpty());
+        QVERIFY(sim->waitUntilHeld(login));
         const QJsonValue firstArrival = lastLogin()["time"];
         QVERIFY(authState().isLoading);
         QVERIFY(!f.button()->isEnabled());
@@ -283,6 +282,7 @@ private slots:
         QCOMPARE(f.navigator->depth(), 2);
         QCOMPARE(f.navigator->currentWidget()->objectName(), QStringLiteral("passwordResetPage"));
 
+        QCOMPARE(sim->release(login), 1);
         QTRY_VERIFY_WITH_TIMEOUT(authState().hasSession(), 10000);
         QCOMPARE(lastLogin()["time"], firstArrival);
         QVERIFY(f.button()->isEnabled());

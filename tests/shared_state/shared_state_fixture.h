@@ -1,8 +1,8 @@
 #pragma once
 
 // The common ground of the shared-state suites: the stand-in back end, a signed-in user in a
-// fresh provider scope, a clock the test moves by hand, and a count of the requests one path
-// of the stand-in has served.
+// fresh provider scope, a clock the test moves by hand, a count of the requests one path of the
+// stand-in has served and of the answers the terminal has received.
 
 #include "platform/backend_settings.h"
 #include "platform/preferences.h"
@@ -11,6 +11,7 @@
 #include "services/api_service.h"
 #include "services/records.h"
 #include "state/poll_clock.h"
+#include "support/answer_counter.h"
 #include "support/sim_backend.h"
 #include "support/test_support.h"
 
@@ -74,7 +75,8 @@ public:
         qint64 left = 0;
         const QJsonArray faults = sim_.control("GET", "/faults").toObject()["faults"].toArray();
         for (const QJsonValue& f : faults) {
-            if (f["path"].toString().endsWith(path_))
+            // A hold counts nothing: its requests are counted by the faults behind it.
+            if (f["path"].toString().endsWith(path_) && f["kind"].toString() != "hold")
                 left += f["count"].toInteger();
         }
         return int(budget_ - left);
@@ -86,6 +88,8 @@ private:
     QString path_;
     qint64 budget_ = 0;
 };
+
+using testing::AnswerCounter;
 
 // One stand-in for the whole suite; each case gets a fresh scope, stores and clock.
 class SharedStateFixture {

@@ -8,8 +8,6 @@
 #include "session/session_fixtures.h"
 #include "shared_state_fixture.h"
 
-#include <QDateTime>
-
 #include <stdexcept>
 
 using namespace shared_state_testing;
@@ -21,10 +19,6 @@ QList<qint64> idsOf(const QJsonArray& accounts) {
     for (const QJsonValue& a : accounts)
         ids << records::account::id(a.toObject()).value_or(-1);
     return ids;
-}
-
-qint64 requestTimeMs(const QJsonObject& request) {
-    return QDateTime::fromString(request["time"].toString(), Qt::ISODateWithMs).toMSecsSinceEpoch();
 }
 
 } // namespace
@@ -114,17 +108,22 @@ private slots:
     // --- Daily bars --------------------------------------------------------------------------
 
     void dailyBarsRunSixAtATime() {
-        // The first symbol answers late; the seventh may only be asked once it has answered.
-        RequestCounter first(*f.sim, "/charts/EURUSD");
-        // Long enough that the first six, asked together, arrive well within it also on a
-        // loaded machine.
-        first.delay(1500);
+        // The first symbol is held back; the seventh may only be asked once it has answered.
+        const qint64 first = f.sim->hold("/charts/EURUSD");
         f.scope->notifier(watchlistSymbolsProvider)
             .set({"EURUSD", "GBPUSD", "XAUUSD", "NOPE", "USDJPY", "BTCUSD", "US30"});
         QObject owner;
         state::AsyncValue<DailyCandleMap> bars;
         f.scope->watch(dailyCandlesProvider, &owner,
                        [&](const state::AsyncValue<DailyCandleMap>& v) { bars = v; });
+        QVERIFY(f.sim->waitUntilHeld(first));
+        for (const QString symbol : {"GBPUSD", "XAUUSD", "NOPE", "USDJPY", "BTCUSD"})
+            QTRY_VERIFY2(!f.sim->lastRequest("/charts/" + symbol).isEmpty(), qPrintable(symbol));
+        testing::drainEvents();
+        QVERIFY(f.sim->lastRequest("/charts/US30").isEmpty());
+        QVERIFY(bars.isLoading);
+        QCOMPARE(f.sim->release(first), 1);
+
         QTRY_VERIFY_WITH_TIMEOUT(!bars.isLoading, 10000);
         QCOMPARE(bars.value().keys(),
                  QStringList({"BTCUSD", "EURUSD", "GBPUSD", "US30", "USDJPY", "XAUUSD"}));
@@ -132,8 +131,6 @@ private slots:
         const QJsonObject eurusd = f.sim->lastRequest("/charts/EURUSD");
         QCOMPARE(eurusd["query"].toObject()["timeframe"].toString(), QStringLiteral("1d"));
         QCOMPARE(eurusd["query"].toObject()["limit"].toString(), QStringLiteral("2"));
-        QVERIFY(requestTimeMs(f.sim->lastRequest("/charts/US30")) - requestTimeMs(eurusd) >= 1490);
-        QVERIFY(requestTimeMs(f.sim->lastRequest("/charts/USDJPY")) - requestTimeMs(eurusd) < 1490);
 
         // Every request failing leaves an empty map, not an error.
         QVERIFY(f.sim->injectFault({{"path", "/charts/*"}, {"status", 500}}) > 0);

@@ -127,6 +127,7 @@ private slots:
         f.scope->notifier(desktopSelectedAccountProvider).set(account);
         RequestCounter reads(*f.sim, path);
         reads.arm();
+        AnswerCounter answers(path);
 
         watchStream(which);
         QTRY_COMPARE(reads.seen(), 1);
@@ -140,8 +141,10 @@ private slots:
         f.clock->advance(1ms);
         QTRY_COMPARE(reads.seen(), 2);
 
-        // A bump reads at once, without the clock; the bump does not rebuild the stream.
-        QTest::qWait(100);
+        // A bump reads at once, without the clock; the bump does not rebuild the stream. (A bump
+        // while the read runs would be dropped: the answer comes first.)
+        QTRY_COMPARE(answers.count(), 2);
+        testing::drainEvents();
         f.scope->notifier(triggerOf(which)).bump();
         QTRY_COMPARE(reads.seen(), 3);
         QCOMPARE(f.clock->activeTimers(), 1);
@@ -169,15 +172,17 @@ private slots:
         QVERIFY(f.signIn());
         f.scope->notifier(desktopSelectedAccountProvider).set(f.accountId("RAW"));
         RequestCounter reads(*f.sim, path);
-        // Held long enough for the bumps to meet it still running, also on a loaded machine.
-        reads.delay(2000);
         reads.arm();
+        // Held back while the bumps meet it still running.
+        const qint64 held = f.sim->hold(path, {}, 1);
         watchStream(which);
-        QTRY_COMPARE(reads.seen(), 1);
+        QVERIFY(f.sim->waitUntilHeld(held));
         f.scope->notifier(triggerOf(which)).bump();
         f.scope->notifier(triggerOf(which)).bump();
+        testing::drainEvents();
+        QCOMPARE(f.sim->release(held), 1);
         QTRY_VERIFY(latest.hasValue());
-        QTest::qWait(100);
+        testing::drainEvents();
         QCOMPARE(reads.seen(), 1);
         // The next tick catches up.
         f.clock->advance(desktop_streams::pollPeriod);

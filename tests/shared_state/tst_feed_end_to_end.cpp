@@ -68,14 +68,14 @@ private slots:
         for (const qint64 gap : steady)
             QVERIFY2(gap >= 800 && gap <= 1500, qPrintable(QString::number(gap)));
 
-        // A 2.5 s answer: the ticks meanwhile send nothing.
-        QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"}, {"delayMs", 2500}, {"count", 1}}) > 0);
-        const QList<qint64> slow = gaps(requestTimes(4500));
-        QVERIFY(!slow.isEmpty());
-        QVERIFY2(*std::max_element(slow.begin(), slow.end()) >= 2500,
-                 qPrintable(QString::number(slow.size())));
-        for (const qint64 gap : slow)
-            QVERIFY2(gap >= 800, qPrintable(QString::number(gap)));
+        // An answer held back for more than two periods: the ticks meanwhile send nothing, and
+        // the polling goes on once it has arrived.
+        const qint64 held = f.sim->hold("/feed/bulk", {}, 1);
+        QVERIFY(f.sim->waitUntilHeld(held));
+        const QList<qint64> whileHeld = requestTimes(2500);
+        QCOMPARE(whileHeld.size(), 1); // the held request only
+        QCOMPARE(f.sim->release(held), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(requestTimes(100).value(0) > whileHeld.first(), 5000);
 
         // No symbols: nothing is asked.
         f.scope->notifier(watchlistSymbolsProvider).set({});

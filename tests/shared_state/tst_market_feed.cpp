@@ -117,22 +117,22 @@ private slots:
     void slowAnswerIsNeverOverlapped() {
         setSymbols({"EURUSD"});
         RequestCounter feed(*f.sim, "/feed/bulk");
-        // Held long enough to be still running when the clock moves on, also on a loaded
-        // machine.
-        feed.delay(2000);
         feed.arm();
+        // Held back while the clock moves on.
+        const qint64 slow = f.sim->hold("/feed/bulk", {}, 1);
         QObject owner;
         int emissions = 0;
         f.scope->watch(marketFeedProvider, &owner, [&](const state::AsyncValue<QuoteMap>& v) {
             if (v.hasValue() && !v.isLoading)
                 ++emissions;
         });
-        QTRY_COMPARE(feed.seen(), 1);
+        QVERIFY(f.sim->waitUntilHeld(slow));
         for (int i = 0; i < 3; ++i)
             f.clock->advance(market::feedPeriod);
-        QTest::qWait(100);
-        QCOMPARE(feed.seen(), 1);
+        testing::drainEvents();
+        QCOMPARE(f.sim->release(slow), 1);
         QTRY_COMPARE(emissions, 1);
+        QCOMPARE(feed.seen(), 1);
         f.clock->advance(market::feedPeriod);
         QTRY_COMPARE(feed.seen(), 2);
     }
@@ -165,18 +165,18 @@ private slots:
         const qint64 demo = f.accountId("DEMO");
         QVERIFY(raw && standard && demo);
         f.scope->notifier(selectedAccountProvider).select(raw);
-        // The accounts answer late, so the first quote request goes out without a type.
-        RequestCounter accounts(*f.sim, "/app/accounts");
-        accounts.delay(500);
-        accounts.arm();
+        // The accounts answer is held back, so the first quote request goes out without a type.
+        const qint64 accounts = f.sim->hold("/app/accounts");
 
         QObject owner;
         f.scope->watch(marketFeedProvider, &owner, [](const state::AsyncValue<QuoteMap>&) {});
+        QVERIFY(f.sim->waitUntilHeld(accounts));
         QTRY_VERIFY(!f.sim->lastRequest("/feed/bulk").isEmpty());
         QVERIFY(!lastFeedBody().contains("accountType"));
         QCOMPARE(lastFeedBody()["symbols"].toArray().size(), 12);
 
         // The accounts arrive: the feed restarts and asks at once with the phone's account.
+        QVERIFY(f.sim->release(accounts) >= 1);
         QTRY_COMPARE(lastFeedBody()["accountType"].toString(), QStringLiteral("RAW"));
         // The desktop selection wins while it is set.
         f.scope->notifier(desktopSelectedAccountProvider).set(standard);

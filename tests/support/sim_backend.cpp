@@ -136,6 +136,36 @@ void SimBackend::clearFaults() {
     control("POST", "/faults/clear");
 }
 
+qint64 SimBackend::hold(const QString& path, const QByteArray& method, int count) {
+    QJsonObject body{{"path", path}, {"count", count}};
+    if (!method.isEmpty())
+        body.insert("method", QString::fromLatin1(method));
+    return control("POST", "/hold", body).toObject().value("id").toInteger();
+}
+
+bool SimBackend::waitUntilHeld(qint64 holdId, int n) {
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const QJsonArray faults = control("GET", "/faults").toObject().value("faults").toArray();
+        for (const QJsonValue& f : faults) {
+            if (f.toObject().value("id").toInteger() == holdId &&
+                f.toObject().value("waiting").toInt() >= n)
+                return true;
+        }
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return false;
+}
+
+int SimBackend::release(qint64 holdId) {
+    const QJsonValue answer =
+        control("POST", "/release", holdId ? QJsonObject{{"id", holdId}} : QJsonObject{});
+    const QJsonValue released = answer.toObject().value("released");
+    return released.isDouble() ? released.toInt() : -1;
+}
+
 void SimBackend::freeze(bool frozen) {
     control("POST", "/freeze", {{"frozen", frozen}});
 }

@@ -39,7 +39,17 @@ public:
     QJsonObject advance(double seconds);
     QJsonArray outbox();
     qint64 injectFault(const QJsonObject& fault); // returns the fault id, 0 on failure
-    void clearFaults();
+    void clearFaults();                           // also releases every hold
+    // Keeps the answers of matching requests ("method" empty: any) back until release(), so a
+    // test decides the order in which answers arrive. The requests are read and logged first.
+    // "count" limits how many requests are held (-1: every one until released). Returns the
+    // hold's id, 0 on failure.
+    qint64 hold(const QString& path, const QByteArray& method = {}, int count = -1);
+    // Runs the event loop until at least n requests wait on the hold (10 s limit).
+    bool waitUntilHeld(qint64 holdId, int n = 1);
+    // Lets the held requests go on and removes the hold; every hold when holdId is 0. Returns
+    // how many requests were let go, -1 on failure.
+    int release(qint64 holdId = 0);
     void freeze(bool frozen = true);
     // The last request on a path ("/trades/open" or "/api/trades/open"): "method", "path",
     // "query", "headers" (lower-case names), "body", "bodyBase64"; empty when none was seen.

@@ -1,0 +1,39 @@
+#pragma once
+
+// Counts the answers the terminal has received on one path, so that a test waits until an answer
+// (a held one, a failure, a time-out) has come in and been handled instead of waiting a fixed
+// time.
+
+#include "services/api_service.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+
+namespace testing {
+
+// Looks at both connections of ApiService. A reply counts when it finishes, answered or not;
+// the code awaiting it has run up to its next wait by the time the test looks at the count.
+class AnswerCounter {
+public:
+    explicit AnswerCounter(QString path)
+        : path_(std::move(path)) {
+        for (ApiClient* client :
+             {&ApiService::instance().mainClient(), &ApiService::instance().feedClient()}) {
+            QObject::connect(&client->manager(), &QNetworkAccessManager::finished, &guard_,
+                             [this](QNetworkReply* reply) {
+                                 if (reply->url().path().endsWith(path_))
+                                     ++count_;
+                             });
+        }
+    }
+    int count() const { return count_; }
+
+private:
+    QString path_;
+    int count_ = 0;
+    QObject guard_;
+};
+
+} // namespace testing
