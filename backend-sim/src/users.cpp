@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 
 namespace sim {
 
@@ -39,7 +40,16 @@ bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
 
 } // namespace
 
+namespace {
+std::atomic<quint64> hashesComputed{0};
+} // namespace
+
+quint64 passwordHashCount() {
+    return hashesComputed.load();
+}
+
 QByteArray hashPassword(const QString& password, const QByteArray& salt) {
+    ++hashesComputed;
     // PBKDF2-HMAC-SHA-256, one 32-byte block. HMAC replaces a key longer than the hash's block
     // by its digest; doing that once here, not in each of the 8192 HMACs, keeps the cost of a
     // hash independent of the password's length. The result is the same.

@@ -147,6 +147,8 @@ private:
 };
 
 QByteArray hashPassword(const QString& password, const QByteArray& salt);
+// How many password hashes this process has computed (the suites check what a refusal costs).
+quint64 passwordHashCount();
 // A fresh random salt and the password's digest with it. Thread-safe.
 PasswordDigest digestPassword(const QString& password);
 // The digest of `password` with `salt`, for checking outside the lock. Thread-safe.
