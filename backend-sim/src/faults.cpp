@@ -84,12 +84,12 @@ Fault Fault::fromJson(const QJsonObject& o) {
     Fault f;
     f.path = normalisedPath(requireText(o, QStringLiteral("path")));
     f.method = optText(o, QStringLiteral("method")).value_or(QString()).toUpper();
-    f.delayMs = int(optInteger(o, QStringLiteral("delayMs")).value_or(0));
-    f.status = int(optInteger(o, QStringLiteral("status")).value_or(0));
+    f.delayMs = int(optInteger(o, QStringLiteral("delayMs"), 0, 600000).value_or(0));
+    f.status = int(optInteger(o, QStringLiteral("status"), 0, 599).value_or(0));
     f.kind = optText(o, QStringLiteral("kind")).value_or(QString());
     f.body = optText(o, QStringLiteral("body")).value_or(QString());
     f.contentType = optText(o, QStringLiteral("contentType")).value_or(QString());
-    f.remaining = int(optInteger(o, QStringLiteral("count")).value_or(-1));
+    f.remaining = int(optInteger(o, QStringLiteral("count"), -1, 1000000000).value_or(-1));
     static const QStringList kinds{QString(), "html",        "malformed", "truncated",
                                    "drop",    "statusError", "hold"};
     if (!kinds.contains(f.kind))
@@ -199,7 +199,7 @@ void RequestLog::record(const httplib::Request& req, qint64 nowMs) {
     QJsonObject query;
     for (const auto& [name, value] : req.params)
         query.insert(QString::fromStdString(name), QString::fromStdString(value));
-    const QByteArray body = QByteArray::fromStdString(req.body);
+    const QByteArray body = QByteArray::fromStdString(req.body.substr(0, maxBodyBytes));
     const QString path = QString::fromStdString(req.path);
     QJsonObject rec{
         {"method", QString::fromStdString(req.method)},
@@ -212,7 +212,17 @@ void RequestLog::record(const httplib::Request& req, qint64 nowMs) {
         {"time", isoTime(nowMs)},
     };
     std::lock_guard lock(mutex_);
+    if (last_.contains(path))
+        order_.removeOne(path);
     last_.insert(path, rec);
+    order_.append(path);
+    while (order_.size() > maxPaths)
+        last_.remove(order_.takeFirst());
+}
+
+int RequestLog::size() const {
+    std::lock_guard lock(mutex_);
+    return int(last_.size());
 }
 
 std::optional<QJsonObject> RequestLog::last(const QString& path) const {
@@ -226,6 +236,7 @@ std::optional<QJsonObject> RequestLog::last(const QString& path) const {
 void RequestLog::clear() {
     std::lock_guard lock(mutex_);
     last_.clear();
+    order_.clear();
 }
 
 void applyFault(const Fault& f, const httplib::Request& req, httplib::Response& res) {

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <httplib.h>
@@ -53,16 +54,22 @@ private:
     qint64 nextId_ = 1;
 };
 
-// The last request seen on each path, for tests that check what a client sent.
+// The last request seen on each path, for tests that check what a client sent. Bounded: at
+// most maxPaths paths (the least recently seen goes first) and bodies cut to maxBodyBytes.
 class RequestLog {
 public:
+    static constexpr int maxPaths = 256;
+    static constexpr int maxBodyBytes = 64 * 1024;
+
     void record(const httplib::Request& req, qint64 nowMs);
     std::optional<QJsonObject> last(const QString& path) const;
+    int size() const;
     void clear();
 
 private:
     mutable std::mutex mutex_;
     QMap<QString, QJsonObject> last_;
+    QStringList order_; // paths of last_, least recently seen first
 };
 
 // Applies a fault to a response. Returns false when the connection was dropped instead.

@@ -4,42 +4,58 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sim {
 
 namespace {
 
-std::optional<double> numberFrom(const QJsonValue& v, const QString& key) {
-    if (v.isUndefined() || v.isNull())
-        return std::nullopt;
-    if (v.isDouble()) {
-        if (!std::isfinite(v.toDouble()))
-            throw ApiError(400, QStringLiteral("Invalid %1").arg(key));
-        return v.toDouble();
-    }
-    if (v.isString()) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(d))
-            return d;
-    }
+[[noreturn]] void refuse(const QString& key) {
     throw ApiError(400, QStringLiteral("Invalid %1").arg(key));
 }
 
 } // namespace
 
-std::optional<double> optNumber(const QJsonObject& obj, const QString& key) {
-    return numberFrom(obj.value(key), key);
+double checkedNumber(const QJsonValue& value, const QString& key, double min, double max) {
+    double d = 0.0;
+    if (value.isDouble()) {
+        d = value.toDouble();
+    } else if (value.isString()) {
+        bool ok = false;
+        d = value.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            refuse(key);
+    } else {
+        refuse(key);
+    }
+    // NaN fails both comparisons, so it is refused with the infinities.
+    if (!std::isfinite(d) || !(d >= min && d <= max))
+        refuse(key);
+    return d;
 }
 
-std::optional<qint64> optInteger(const QJsonObject& obj, const QString& key) {
-    const auto d = optNumber(obj, key);
-    if (!d)
+qint64 checkedInteger(const QJsonValue& value, const QString& key, qint64 min, qint64 max) {
+    const double d = checkedNumber(value, key, double(std::max(min, -kMaxRequestInteger)),
+                                   double(std::min(max, kMaxRequestInteger)));
+    if (std::trunc(d) != d)
+        refuse(key);
+    return static_cast<qint64>(d); // in range, so the conversion is exact
+}
+
+std::optional<double> optNumber(const QJsonObject& obj, const QString& key) {
+    const QJsonValue v = obj.value(key);
+    if (v.isUndefined() || v.isNull())
         return std::nullopt;
-    if (std::floor(*d) != *d || std::fabs(*d) > 9.0e15)
-        throw ApiError(400, QStringLiteral("Invalid %1").arg(key));
-    return static_cast<qint64>(*d);
+    return checkedNumber(v, key);
+}
+
+std::optional<qint64> optInteger(const QJsonObject& obj, const QString& key, qint64 min,
+                                 qint64 max) {
+    const QJsonValue v = obj.value(key);
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    return checkedInteger(v, key, min, max);
 }
 
 std::optional<QString> optText(const QJsonObject& obj, const QString& key) {
@@ -49,7 +65,7 @@ std::optional<QString> optText(const QJsonObject& obj, const QString& key) {
     if (v.isString())
         return v.toString();
     if (v.isDouble()) // ids sent as numbers where text is expected
-        return QString::number(static_cast<qint64>(v.toDouble()));
+        return QString::number(checkedInteger(v, key));
     throw ApiError(400, QStringLiteral("Invalid %1").arg(key));
 }
 
@@ -77,8 +93,8 @@ QString requireText(const QJsonObject& obj, const QString& key) {
 qint64 parseId(const QString& text, const QString& what) {
     bool ok = false;
     const qint64 id = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw ApiError(400, QStringLiteral("Invalid %1").arg(what));
+    if (!ok || id < -kMaxRequestInteger || id > kMaxRequestInteger)
+        refuse(what);
     return id;
 }
 

@@ -54,6 +54,8 @@ Reply advance(Context& ctx) {
     const double seconds = requireNumber(ctx.body, QStringLiteral("seconds"));
     if (seconds < 0)
         throw ApiError(400, QStringLiteral("Time only moves forward"));
+    if (seconds > 1e10) // some three centuries: the clock stays far from overflowing
+        throw ApiError(400, QStringLiteral("Invalid seconds"));
     ctx.clock.advance(qint64(seconds * 1000.0));
     const qint64 now = ctx.clock.nowMs();
     ctx.broker.evaluate(now);
@@ -90,6 +92,8 @@ Reply createUser(Context& ctx) {
     u.firstName = optText(ctx.body, QStringLiteral("firstName")).value_or(QStringLiteral("Test"));
     u.lastName = optText(ctx.body, QStringLiteral("lastName")).value_or(QStringLiteral("Trader"));
     u.country = QStringLiteral("GB");
+    UserStore::checkPasswordLength(u.password);
+    ctx.unlocked([&] { u.digest = digestPassword(u.password); });
     u.verified = ctx.body.value("verified").toBool(true);
     const bool funded = ctx.body.value("funded").toBool(true);
     User& user = ctx.broker.createUser(u, funded, ctx.now, ctx.body.value("wallet").toBool(true));
@@ -117,11 +121,8 @@ Reply setAccount(Context& ctx) {
         a->balance = *v;
     if (const auto v = optNumber(ctx.body, QStringLiteral("credit")))
         a->credit = *v;
-    if (const auto v = optInteger(ctx.body, QStringLiteral("leverage"))) {
-        if (*v < 1)
-            throw ApiError(400, QStringLiteral("Invalid leverage"));
+    if (const auto v = optInteger(ctx.body, QStringLiteral("leverage"), 1, 100000))
         a->leverage = int(*v);
-    }
     if (ctx.body.value("archived").isBool())
         a->archived = ctx.body.value("archived").toBool();
     return Reply::ok(a->toJson());

@@ -47,8 +47,23 @@ Reply verifyTwoFactor(Context& ctx) {
 
 Reply changePassword(Context& ctx) {
     ctx.checkBodyUser();
-    ctx.broker.security.changePassword(*ctx.user, textOr(ctx.body, "oldPassword"),
-                                       textOr(ctx.body, "newPassword"), bearerToken(ctx), ctx.now);
+    const QString oldPassword = textOr(ctx.body, "oldPassword");
+    const QString newPassword = textOr(ctx.body, "newPassword");
+    UserStore::checkPasswordLength(oldPassword);
+    UserStore::checkPasswordLength(newPassword);
+    // Both digests are computed with the lock let go; the user is looked up again after.
+    const qint64 id = ctx.userId();
+    const QByteArray salt = ctx.user->salt;
+    PasswordDigest oldDigest, newDigest;
+    ctx.unlocked([&] {
+        oldDigest = digestPassword(oldPassword, salt);
+        newDigest = digestPassword(newPassword);
+    });
+    User* user = ctx.broker.users.find(id);
+    if (!user)
+        throw ApiError(401, QStringLiteral("Unauthorized"));
+    ctx.broker.security.changePassword(*user, oldPassword, newPassword, bearerToken(ctx), ctx.now,
+                                       oldDigest, newDigest);
     return Reply::okMessage(QStringLiteral("Password changed"));
 }
 
@@ -59,8 +74,12 @@ Reply forgotPassword(Context& ctx) {
 }
 
 Reply resetPassword(Context& ctx) {
+    const QString newPassword = textOr(ctx.body, "newPassword");
+    UserStore::checkPasswordLength(newPassword);
+    PasswordDigest digest;
+    ctx.unlocked([&] { digest = digestPassword(newPassword); });
     ctx.broker.security.resetPassword(textOr(ctx.body, "email"), textOr(ctx.body, "code"),
-                                      textOr(ctx.body, "newPassword"), ctx.now);
+                                      newPassword, ctx.now, digest);
     return Reply::okMessage(QStringLiteral("Password reset; sign in with the new password"));
 }
 

@@ -189,12 +189,15 @@ bool SecurityDesk::twoFactorEnabled(qint64 userId) const {
 
 void SecurityDesk::changePassword(User& user, const QString& oldPassword,
                                   const QString& newPassword, const QString& keepToken,
-                                  qint64 nowMs) {
-    if (!users_.checkPassword(user, oldPassword))
+                                  qint64 nowMs, const std::optional<PasswordDigest>& oldDigest,
+                                  const std::optional<PasswordDigest>& newDigest) {
+    const bool matches = oldDigest ? UserStore::digestMatches(user, *oldDigest)
+                                   : users_.checkPassword(user, oldPassword);
+    if (!matches)
         throw ApiError(400, QStringLiteral("Current password is incorrect"));
     if (newPassword == oldPassword)
         throw ApiError(400, QStringLiteral("The new password must differ from the current one"));
-    users_.setPassword(user, newPassword);
+    users_.setPassword(user, newPassword, newDigest);
     // Other devices signed in with the old password have to sign in again.
     users_.revokeSessions(user.id, keepToken);
     Mail m;
@@ -231,7 +234,8 @@ void SecurityDesk::forgotPassword(const QString& email, qint64 nowMs) {
 }
 
 void SecurityDesk::resetPassword(const QString& email, const QString& code,
-                                 const QString& newPassword, qint64 nowMs) {
+                                 const QString& newPassword, qint64 nowMs,
+                                 const std::optional<PasswordDigest>& newDigest) {
     const QString refused = QStringLiteral("Invalid or expired code");
     User* user = users_.findByEmail(email);
     if (!user || !resetCodes_.contains(user->id))
@@ -246,7 +250,7 @@ void SecurityDesk::resetPassword(const QString& email, const QString& code,
             resetCodes_.remove(user->id);
         throw ApiError(400, refused);
     }
-    users_.setPassword(*user, newPassword);
+    users_.setPassword(*user, newPassword, newDigest);
     resetCodes_.remove(user->id);
     // Whoever held a session with the old password loses it.
     users_.revokeSessions(user->id);

@@ -41,12 +41,16 @@ public:
                          qint64 nowMs);
     bool twoFactorEnabled(qint64 userId) const;
 
+    // `oldDigest` and `newDigest`, when given, are the passwords' digests computed outside the
+    // lock (the old one with the user's salt); otherwise they are computed here.
     void changePassword(User& user, const QString& oldPassword, const QString& newPassword,
-                        const QString& keepToken, qint64 nowMs);
+                        const QString& keepToken, qint64 nowMs,
+                        const std::optional<PasswordDigest>& oldDigest = std::nullopt,
+                        const std::optional<PasswordDigest>& newDigest = std::nullopt);
     // Mails a reset code when the address belongs to a user; says nothing either way.
     void forgotPassword(const QString& email, qint64 nowMs);
     void resetPassword(const QString& email, const QString& code, const QString& newPassword,
-                       qint64 nowMs);
+                       qint64 nowMs, const std::optional<PasswordDigest>& newDigest = std::nullopt);
 
     QJsonObject requestDeletion(const User& user, qint64 nowMs);
 

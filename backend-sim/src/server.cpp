@@ -12,6 +12,24 @@ namespace sim {
 
 namespace {
 
+// Limits a real server has, so a few hostile clients cannot starve the others.
+constexpr size_t kMaxBodyBytes = 1024 * 1024;
+// Workers serve one connection each: enough for the terminal's connections plus dozens of
+// idle or half-open ones, which the read and keep-alive time-outs free again.
+constexpr size_t kWorkers = 128;
+constexpr time_t kReadTimeoutSeconds = 2;
+constexpr time_t kWriteTimeoutSeconds = 5;
+constexpr time_t kKeepAliveSeconds = 5;
+
+// The declared body length, or nullopt when the header is not a plain decimal number.
+std::optional<unsigned long long> contentLength(const httplib::Request& req) {
+    const std::string text = req.get_header_value("Content-Length");
+    if (text.empty() || text.size() > 19 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoull(text);
+}
+
 void writeJson(httplib::Response& res, int status, const QJsonValue& body) {
     res.status = status;
     QByteArray text;
@@ -98,14 +116,17 @@ void Context::checkBodyUser() const {
 SimServer::SimServer(const ServerConfig& config)
     : config_(config)
     , broker_(std::make_unique<Broker>(config.seed, clock_.nowMs())) {
-    // Idle keep-alive connections each hold a worker; the terminal keeps two clients' worth.
-    http_.new_task_queue = [] { return new httplib::ThreadPool(48); };
-    http_.set_keep_alive_timeout(5);
-    http_.set_payload_max_length(32 * 1024 * 1024);
+    http_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    http_.set_keep_alive_timeout(kKeepAliveSeconds);
+    http_.set_read_timeout(kReadTimeoutSeconds, 0);
+    http_.set_write_timeout(kWriteTimeoutSeconds, 0);
+    http_.set_payload_max_length(kMaxBodyBytes);
 
     http_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.status == 404 && res.body.empty())
             writeJson(res, 404, Reply::error(404, QStringLiteral("Not found")).body);
+        else if (res.status == 413 && res.body.empty())
+            writeJson(res, 413, Reply::error(413, QStringLiteral("Request body too large")).body);
     });
     http_.set_exception_handler(
         [](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
@@ -115,9 +136,24 @@ SimServer::SimServer(const ServerConfig& config)
     // A request with neither Content-Length nor chunked encoding has an empty body (RFC 9112,
     // 6.3), which is how Qt sends a POST without data; this cpp-httplib would wait for a body
     // until its read time-out and then answer 400, so such requests get an explicit length.
-    http_.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+    // This runs after the headers and before the body is read, so a body above the limit is
+    // refused at once without being read or stored; the answer says "Connection: close", and
+    // the connection ends when the client stops sending (or the read time-out passes).
+    http_.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        auto& request = const_cast<httplib::Request&>(req);
         if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
-            const_cast<httplib::Request&>(req).set_header("Content-Length", "0");
+            request.set_header("Content-Length", "0");
+        if (req.has_header("Content-Length")) {
+            const auto length = contentLength(req);
+            if (!length || *length > kMaxBodyBytes) {
+                request.set_header("Connection", "close");
+                const Reply refusal =
+                    length ? Reply::error(413, QStringLiteral("Request body too large"))
+                           : Reply::error(400, QStringLiteral("Invalid Content-Length"));
+                writeJson(res, refusal.status, refusal.body);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -127,7 +163,7 @@ SimServer::SimServer(const ServerConfig& config)
     // tests can see and fault, and answer 404 in JSON.
     const auto fallback = [this](const httplib::Request& req, httplib::Response& res) {
         if (QString::fromStdString(req.path).startsWith(QLatin1String("/api/")) &&
-            serveFault(req, res))
+            serveFault(req, res, false))
             return;
         writeJson(res, 404, Reply::error(404, QStringLiteral("Not found")).body);
     };
@@ -140,9 +176,11 @@ SimServer::SimServer(const ServerConfig& config)
 
 // Runs in the route, not before routing: only then has cpp-httplib read the request body,
 // and leaving a body unread would garble the next request on a kept-alive connection.
-bool SimServer::serveFault(const httplib::Request& req, httplib::Response& res) {
+bool SimServer::serveFault(const httplib::Request& req, httplib::Response& res, bool known) {
     const QString path = QString::fromStdString(req.path);
-    log_.record(req, clock_.nowMs());
+    // Only routes the server has are logged: unknown paths are endless and would fill it.
+    if (known)
+        log_.record(req, clock_.nowMs());
     const auto fault = faults_.take(QString::fromStdString(req.method), path);
     if (!fault)
         return false;
@@ -188,7 +226,7 @@ bool SimServer::apiKeyValid(const httplib::Request& req) const {
 void SimServer::route(const char* method, const std::string& pattern, Access access,
                       Handler handler) {
     auto fn = [this, access, handler](const httplib::Request& req, httplib::Response& res) {
-        if (!serveFault(req, res))
+        if (!serveFault(req, res, true))
             dispatch(req, res, access, handler);
     };
     const std::string m(method);
@@ -239,10 +277,10 @@ void SimServer::dispatch(const httplib::Request& req, httplib::Response& res, Ac
 
     Reply reply;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         const qint64 now = clock_.nowMs();
         broker_->evaluate(now);
-        Context ctx{req, body, now, *broker_, nullptr, linkBase(), clock_};
+        Context ctx{req, body, now, *broker_, nullptr, linkBase(), clock_, &lock};
         try {
             if (access == Access::session || access == Access::user) {
                 ctx.user = broker_->users.userForToken(bearerToken(req), now);
@@ -263,6 +301,8 @@ void SimServer::dispatch(const httplib::Request& req, httplib::Response& res, Ac
         }
     }
     writeJson(res, reply.status, reply.body);
+    for (const auto& [name, value] : reply.headers)
+        res.set_header(name, value);
 }
 
 void registerAllRoutes(SimServer& server) {

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sim {
 
@@ -27,8 +29,13 @@ struct ServerConfig {
 
 // An answer of a route: a JSON body (sent with "Content-Type: application/json") and a status.
 struct Reply {
+    Reply(int status_ = 200, QJsonValue body_ = {})
+        : status(status_)
+        , body(std::move(body_)) {}
+
     int status = 200;
     QJsonValue body;
+    std::vector<std::pair<std::string, std::string>> headers; // sent beside the body
 
     // {"status": "ok", "data": data} plus "message" when given.
     static Reply ok(const QJsonValue& data, const QString& message = {});
@@ -44,6 +51,25 @@ struct Context {
     User* user = nullptr; // the bearer token's user on signed-in routes
     QString linkBase;     // "http://127.0.0.1:PORT/api"
     SimClock& clock;
+    std::unique_lock<std::mutex>* lock = nullptr; // the broker's lock, held while the route runs
+
+    // Runs slow work that touches no shared state (password hashing) with the broker's lock
+    // released, so other requests are not held up behind it. Pointers into the broker may
+    // be stale afterwards: look things up again.
+    template <class F> void unlocked(F&& f) {
+        if (!lock) {
+            f();
+            return;
+        }
+        lock->unlock();
+        try {
+            f();
+        } catch (...) {
+            lock->lock();
+            throw;
+        }
+        lock->lock();
+    }
 
     QString match(int i) const;
     std::optional<QString> query(const char* key) const;
@@ -98,7 +124,8 @@ public:
 private:
     void dispatch(const httplib::Request& req, httplib::Response& res, Access access,
                   const Handler& handler);
-    bool serveFault(const httplib::Request& req, httplib::Response& res);
+    // Logs the request when `known` (a route of this server) and answers a matching fault.
+    bool serveFault(const httplib::Request& req, httplib::Response& res, bool known);
     bool apiKeyValid(const httplib::Request& req) const;
 
     ServerConfig config_;

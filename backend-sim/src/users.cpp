@@ -8,6 +8,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <atomic>
+
 namespace sim {
 
 namespace {
@@ -37,9 +40,22 @@ bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
 
 } // namespace
 
+namespace {
+std::atomic<quint64> hashesComputed{0};
+} // namespace
+
+quint64 passwordHashCount() {
+    return hashesComputed.load();
+}
+
 QByteArray hashPassword(const QString& password, const QByteArray& salt) {
-    // PBKDF2-HMAC-SHA-256, one 32-byte block.
-    const QByteArray key = password.toUtf8();
+    ++hashesComputed;
+    // PBKDF2-HMAC-SHA-256, one 32-byte block. HMAC replaces a key longer than the hash's block
+    // by its digest; doing that once here, not in each of the 8192 HMACs, keeps the cost of a
+    // hash independent of the password's length. The result is the same.
+    QByteArray key = password.toUtf8();
+    if (key.size() > 64)
+        key = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
     QByteArray u = QMessageAuthenticationCode::hash(salt + QByteArray("\x00\x00\x00\x01", 4), key,
                                                     QCryptographicHash::Sha256);
     QByteArray out = u;
@@ -49,6 +65,62 @@ QByteArray hashPassword(const QString& password, const QByteArray& salt) {
             out[j] = char(out[j] ^ u[j]);
     }
     return out;
+}
+
+PasswordDigest digestPassword(const QString& password) {
+    return digestPassword(password, randomBytes(16));
+}
+
+PasswordDigest digestPassword(const QString& password, const QByteArray& salt) {
+    return PasswordDigest{salt, hashPassword(password, salt)};
+}
+
+qint64 SignInThrottle::waitFor(const QString& key, int limit, qint64 nowMs) {
+    const auto it = failures_.constFind(key);
+    if (it == failures_.constEnd() || it->size() < limit)
+        return 0;
+    // The attempt that frees a slot is the oldest of the last `limit` failures leaving the window.
+    const qint64 freeAt = it->at(it->size() - limit) + windowMs;
+    return freeAt <= nowMs ? 0 : std::max<qint64>(1, (freeAt - nowMs + 999) / 1000);
+}
+
+void SignInThrottle::prune(qint64 nowMs) {
+    for (auto it = failures_.begin(); it != failures_.end();) {
+        QVector<qint64>& times = it.value();
+        while (!times.isEmpty() && times.first() + windowMs <= nowMs)
+            times.removeFirst();
+        it = times.isEmpty() ? failures_.erase(it) : std::next(it);
+    }
+}
+
+qint64 SignInThrottle::retryAfter(const QString& email, const QString& client, qint64 nowMs) {
+    prune(nowMs);
+    return std::max(waitFor(QStringLiteral("address:") + UserStore::normaliseEmail(email),
+                            maxPerAddress, nowMs),
+                    waitFor(QStringLiteral("client:") + client, maxPerClient, nowMs));
+}
+
+void SignInThrottle::recordFailure(const QString& email, const QString& client, qint64 nowMs) {
+    prune(nowMs);
+    // Only the newest `limit` failures of a key matter, so a key never holds more.
+    const auto add = [&](const QString& key, int limit) {
+        QVector<qint64>& times = failures_[key];
+        times.append(nowMs);
+        while (times.size() > limit)
+            times.removeFirst();
+    };
+    add(QStringLiteral("address:") + UserStore::normaliseEmail(email), maxPerAddress);
+    add(QStringLiteral("client:") + client, maxPerClient);
+}
+
+void SignInThrottle::recordSuccess(const QString& email, const QString& client) {
+    failures_.remove(QStringLiteral("address:") + UserStore::normaliseEmail(email));
+    const auto it = failures_.find(QStringLiteral("client:") + client);
+    if (it != failures_.end()) {
+        it->removeLast();
+        if (it->isEmpty())
+            failures_.erase(it);
+    }
 }
 
 QString User::fullName() const {
@@ -91,6 +163,7 @@ User& UserStore::create(const NewUser& data, qint64 nowMs) {
         throw ApiError(400, QStringLiteral("A valid e-mail address is required"));
     if (data.password.size() < 8)
         throw ApiError(400, QStringLiteral("The password must have at least 8 characters"));
+    checkPasswordLength(data.password);
     if (findByEmail(email))
         throw ApiError(409, QStringLiteral("An account with this e-mail address already exists"));
     User u;
@@ -100,8 +173,9 @@ User& UserStore::create(const NewUser& data, qint64 nowMs) {
     u.lastName = data.lastName.trimmed();
     u.phone = data.phone.trimmed();
     u.country = data.country.trimmed();
-    u.salt = randomBytes(16);
-    u.passwordHash = hashPassword(data.password, u.salt);
+    const PasswordDigest digest = data.digest ? *data.digest : digestPassword(data.password);
+    u.salt = digest.salt;
+    u.passwordHash = digest.hash;
     u.emailVerified = data.verified;
     u.kycStatus = data.verified ? QStringLiteral("NONE") : QStringLiteral("EMAIL_PENDING");
     u.referrerId = data.referrerId;
@@ -132,6 +206,17 @@ User* UserStore::findByReferralCode(const QString& code) {
 
 bool UserStore::checkPassword(const User& user, const QString& password) const {
     return constantTimeEquals(hashPassword(password, user.salt), user.passwordHash);
+}
+
+bool UserStore::digestMatches(const User& user, const PasswordDigest& digest) {
+    return digest.salt == user.salt && constantTimeEquals(digest.hash, user.passwordHash);
+}
+
+void UserStore::checkPasswordLength(const QString& password) {
+    if (password.size() > maxPasswordLength)
+        throw ApiError(
+            400,
+            QStringLiteral("The password must have at most %1 characters").arg(maxPasswordLength));
 }
 
 QString UserStore::openSession(qint64 userId, qint64 nowMs) {
@@ -167,11 +252,14 @@ int UserStore::revokeSessions(qint64 userId, const QString& keepToken) {
     return ended;
 }
 
-void UserStore::setPassword(User& user, const QString& password) {
+void UserStore::setPassword(User& user, const QString& password,
+                            const std::optional<PasswordDigest>& digest) {
     if (password.size() < 8)
         throw ApiError(400, QStringLiteral("The password must have at least 8 characters"));
-    user.salt = randomBytes(16);
-    user.passwordHash = hashPassword(password, user.salt);
+    checkPasswordLength(password);
+    const PasswordDigest d = digest ? *digest : digestPassword(password);
+    user.salt = d.salt;
+    user.passwordHash = d.hash;
 }
 
 QVector<const User*> UserStore::referredBy(qint64 userId) const {

@@ -16,7 +16,6 @@ namespace {
 
 // Wednesday 2024-05-15 12:00:00 UTC
 constexpr qint64 kNow = 1715774400000;
-constexpr qint64 kMinute = 60 * 1000;
 
 const QString kTronAddress = QStringLiteral("TQn9Y2khEsLJW1ChVWFMSMeRDow5KcbLSE");
 const QString kEvmAddress = QStringLiteral("0x52908400098527886E0F7030069857D2E4169EE7");

@@ -95,7 +95,7 @@ std::optional<QString> textUnder(const QJsonObject& body, const QString& key) {
     const QJsonValue value = body.value(key);
     if (!value.isString())
         return std::nullopt;
-    return value.toString();
+    return json::shownText(value.toString());
 }
 
 // The token and user record of a signed-in answer.
@@ -106,6 +106,10 @@ std::pair<QString, QJsonObject> sessionOf(const QJsonObject& body) {
     const QJsonValue user = body.value(QStringLiteral("user"));
     if (!user.isObject())
         throw SessionFailure(QStringLiteral("TypeError: \"user\" is not an object"));
+    // Every later request names the user by this id: a record without a whole-number id is
+    // as unreadable as one without an id.
+    if (!json::integerOf(user.toObject(), {QStringLiteral("id")}))
+        throw SessionFailure(QStringLiteral("TypeError: \"id\" is not an integer"));
     return {token.toString(), user.toObject()};
 }
 

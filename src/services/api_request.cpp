@@ -211,7 +211,7 @@ std::optional<QString> errorTextOf(const ReplyBody& body) {
     const auto text = json::textOf(body.object(), {QStringLiteral("error")});
     if (!text || text->trimmed().isEmpty())
         return std::nullopt;
-    return text;
+    return json::shownText(*text);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "services/json_util.h"
 
 #include <QJsonDocument>
+#include <QtGlobal>
 
 #include <charconv>
 #include <cmath>
@@ -48,6 +49,36 @@ std::optional<double> toNumber(const QJsonValue& value) {
     if (!std::isfinite(d))
         return std::nullopt;
     return d;
+}
+
+QString shownText(const QString& text) {
+    if (text.size() <= maxShownTextLength)
+        return text;
+    int cut = maxShownTextLength - 1;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QChar(0x2026);
+}
+
+std::optional<double> toPrice(const QJsonValue& value) {
+    const auto d = toNumber(value);
+    if (!d || !(*d > 0))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<double> toQuotePrice(const QJsonValue& value, std::optional<double> lastGood,
+                                   const QString& symbol) {
+    const auto price = toPrice(value);
+    if (!price || !lastGood || !(*lastGood > 0))
+        return price;
+    constexpr double kMaxJump = 100;
+    if (*price > *lastGood * kMaxJump || *price < *lastGood / kMaxJump) {
+        qWarning("ignored a quote of %s at %g: more than a hundredfold from the last good %g",
+                 qUtf8Printable(symbol), *price, *lastGood);
+        return std::nullopt;
+    }
+    return price;
 }
 
 std::optional<qint64> toInteger(const QJsonValue& value) {

@@ -31,6 +31,17 @@ std::optional<QJsonValue> firstPresent(const QJsonObject& obj, const Keys& keys)
 
 // A JSON number or a text holding a decimal number; anything else (and non-finite) is nothing.
 std::optional<double> toNumber(const QJsonValue& value);
+// A price from outside, the one reader for every price that reaches a chart, a ticket or a
+// line: a number as toNumber reads it that is also above 0; anything else is nothing.
+std::optional<double> toPrice(const QJsonValue& value);
+// A live quote: toPrice, and not more than a hundredfold away from the last good price of the
+// same symbol (when there is one). A price refused for that jump is logged with the symbol.
+std::optional<double> toQuotePrice(const QJsonValue& value, std::optional<double> lastGood,
+                                   const QString& symbol);
+// A text from the server as the user is shown it: at most maxShownTextLength characters, a
+// longer one cut there with "…" (never inside a surrogate pair).
+inline constexpr int maxShownTextLength = 300;
+QString shownText(const QString& text);
 // A whole number: an integral JSON number or a text holding one.
 std::optional<qint64> toInteger(const QJsonValue& value);
 // A text as it is; a number in its shortest text form (integers without decimals); a boolean

@@ -144,11 +144,14 @@ std::optional<double> commission(const QJsonObject& r) {
 } // namespace closedTrade
 
 namespace quote {
+// Quotes go straight to charts, tickets and lines: only a finite price above 0 counts.
 std::optional<double> bid(const QJsonObject& r, const json::Keys& keys) {
-    return json::numberOf(r, keys);
+    const auto v = json::firstPresent(r, keys);
+    return v ? json::toPrice(*v) : std::nullopt;
 }
 std::optional<double> ask(const QJsonObject& r, const json::Keys& keys) {
-    return json::numberOf(r, keys);
+    const auto v = json::firstPresent(r, keys);
+    return v ? json::toPrice(*v) : std::nullopt;
 }
 } // namespace quote
 

@@ -1,6 +1,7 @@
 #include "services/json_util.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -80,6 +81,53 @@ private slots:
         QCOMPARE(json::boolOf(r, {"bt"}), std::optional<bool>(true));
         QCOMPARE(json::boolOf(r, {"b0"}), std::optional<bool>(false));
         QVERIFY(!json::boolOf(r, {"s"}));
+    }
+
+    void pricesAreFiniteAndAboveZero_data() {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("price");
+        QTest::newRow("number") << QJsonValue(1.0855) << true;
+        QTest::newRow("numeric text") << QJsonValue("149.5") << true;
+        QTest::newRow("Infinity as text") << QJsonValue("Infinity") << false;
+        QTest::newRow("NaN as text") << QJsonValue("NaN") << false;
+        QTest::newRow("zero") << QJsonValue(0) << false;
+        QTest::newRow("negative") << QJsonValue(-1.1) << false;
+        QTest::newRow("1e400 as text") << QJsonValue("1e400") << false;
+        QTest::newRow("boolean") << QJsonValue(true) << false;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << false;
+    }
+    void pricesAreFiniteAndAboveZero() {
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, price);
+        QCOMPARE(json::toPrice(value).has_value(), price);
+    }
+
+    void quotesFarFromTheLastGoodOneAreIgnored() {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("EURUSD.*hundredfold"));
+        QCOMPARE(json::toQuotePrice(QJsonValue(1e308), 1.085, "EURUSD"), std::nullopt);
+        QCOMPARE(json::toQuotePrice(QJsonValue("Infinity"), 1.085, "EURUSD"), std::nullopt);
+        // Without a last good price any price counts; with one, up to a hundredfold either way.
+        QCOMPARE(json::toQuotePrice(QJsonValue(65000.0), std::nullopt, "BTCUSD"), 65000.0);
+        QCOMPARE(json::toQuotePrice(QJsonValue(108.0), 1.085, "EURUSD"), 108.0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("EURUSD.*hundredfold"));
+        QCOMPARE(json::toQuotePrice(QJsonValue(109.0), 1.085, "EURUSD"), std::nullopt);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("EURUSD.*hundredfold"));
+        QCOMPARE(json::toQuotePrice(QJsonValue(0.0108), 1.085, "EURUSD"), std::nullopt);
+    }
+
+    void shownTextsAreCut() {
+        QCOMPARE(json::shownText("Insufficient margin"), QStringLiteral("Insufficient margin"));
+        const QString exact(json::maxShownTextLength, QLatin1Char('a'));
+        QCOMPARE(json::shownText(exact), exact);
+        const QString cut = json::shownText(QString(100000, QLatin1Char('b')));
+        QCOMPARE(cut.size(), json::maxShownTextLength);
+        QVERIFY(cut.endsWith(QChar(0x2026)));
+        // A pair of surrogates is never split.
+        QString emoji(json::maxShownTextLength - 2, QLatin1Char('c'));
+        emoji += QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("tail");
+        const QString kept = json::shownText(emoji);
+        QVERIFY(!kept.at(kept.size() - 2).isHighSurrogate());
+        QVERIFY(kept.endsWith(QChar(0x2026)));
     }
 
     void objectListRejectsAnyNonObjectElement() {

@@ -5,6 +5,7 @@
 
 #include "chart_window_fixture.h"
 
+#include "providers/market_providers.h"
 #include "screens/desktop/chart/canvas_layers.h"
 
 #include <QLabel>
@@ -193,6 +194,49 @@ private slots:
         QVERIFY(f.feedUntil([&] { return s().candles.size() == 1001; }));
         QCOMPARE(s().candles.constLast().time, newest.time + 60000);
         QCOMPARE(s().candles.constLast().open, lastClose);
+    }
+
+    void badQuotesLeaveTheLastGoodCandle_data() {
+        QTest::addColumn<QString>("bid");
+        QTest::newRow("Infinity as text") << "\"Infinity\"";
+        QTest::newRow("NaN as text") << "\"NaN\"";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("negative") << "-1.1";
+        QTest::newRow("1e308") << "1e308";
+        QTest::newRow("a thousandfold") << "1100";
+    }
+
+    void badQuotesLeaveTheLastGoodCandle() {
+        QFETCH(QString, bid);
+        show("EURUSD");
+        QVERIFY(f.feedUntil([&] { return s().liveBid > 0; }));
+        const DCandle last = s().candles.constLast();
+        DesktopChartCanvas::setWallClock([t = last.time] { return t + 30000; });
+        const qsizetype count = s().candles.size();
+        const double liveBid = s().liveBid;
+        const QString marker = QString::number(QDateTime::currentMSecsSinceEpoch() + 12345);
+        const QString body =
+            QStringLiteral(R"({"status":"ok","data":{"EURUSD":{"symbol":"EURUSD","bid":%1,)"
+                           R"("ask":%1,"spread":0,"digits":5,"market_open":true,"time":%2}}})")
+                .arg(bid, marker);
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/feed/bulk"}, {"status", 200}, {"body", body}, {"count", 1}}) > 0);
+        const auto faultTaken = [&] {
+            return f.sim->control("GET", "/faults").toObject().value("faults").toArray().isEmpty();
+        };
+        QVERIFY(f.feedUntil(faultTaken));
+        // The feed may pass the bad quote on or drop it; either way it has been handled once a
+        // later, good answer arrived.
+        const auto goodAgain = [&] {
+            const auto quotes = f.scope->read(marketFeedProvider).data;
+            return quotes && quotes->value("EURUSD").value("time").toVariant().toString() != marker;
+        };
+        (void)f.feedUntil(goodAgain, 5);
+        QCOMPARE(s().candles.size(), count);
+        QCOMPARE(s().candles.constLast().close, last.close);
+        QCOMPARE(s().candles.constLast().high, last.high);
+        QCOMPARE(s().candles.constLast().low, last.low);
+        QCOMPARE(s().liveBid, liveBid);
     }
 
     void reloadsSilentlyEveryThirtySeconds() {

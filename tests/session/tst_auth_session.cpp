@@ -181,6 +181,17 @@ private slots:
             << "Connection Error: FormatException: Server returned HTML instead of JSON." << true;
         QTest::newRow("token without a user") << canned(200, R"({"token":"abc"})") << ""
                                               << "Connection Error: " << false;
+        QTest::newRow("user id that is not an integer")
+            << canned(200, R"({"token":"abc","user":{"id":1.5,"email":"a@b.c"}})") << ""
+            << "Connection Error: " << false;
+        QTest::newRow("user id given as a word")
+            << canned(200, R"({"token":"abc","user":{"id":"one","email":"a@b.c"}})") << ""
+            << "Connection Error: " << false;
+        QTest::newRow("very long error text")
+            << canned(400,
+                      qPrintable(
+                          QStringLiteral(R"({"error":"%1"})").arg(QString(5000, QLatin1Char('x')))))
+            << "" << QString(299, QLatin1Char('x')) + QChar(0x2026) << true;
         QTest::newRow("body that is not JSON")
             << QJsonObject{{"path", "/auth/login"}, {"kind", "malformed"}} << ""
             << "Connection Error: FormatException" << false;

@@ -45,7 +45,6 @@ InputField::InputField(std::optional<Glyph> icon, const InputLook& look, QWidget
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     field_ = new QWidget(this);
-    field_->installEventFilter(this);
     row_ = new QHBoxLayout(field_);
     row_->setContentsMargins(icon ? 14 : look_.padH, 0, icon ? 6 : look_.padH, 0);
     row_->setSpacing(12);
@@ -63,6 +62,8 @@ InputField::InputField(std::optional<Glyph> icon, const InputLook& look, QWidget
     if (look_.centred)
         edit_->setAlignment(Qt::AlignCenter);
     edit_->installEventFilter(this);
+    // Only now: the field's own events reach the filter, which reads edit_.
+    field_->installEventFilter(this);
     row_->addWidget(edit_, 1);
     column->addWidget(field_);
     message_ = new ThemedLabel(

@@ -80,10 +80,10 @@ private:
     void refreshColors();
 
     InputLook look_;
-    QWidget* field_;
-    QLineEdit* edit_;
-    QHBoxLayout* row_;
-    ThemedLabel* message_;
+    QWidget* field_ = nullptr;
+    QLineEdit* edit_ = nullptr;
+    QHBoxLayout* row_ = nullptr;
+    ThemedLabel* message_ = nullptr;
     QAbstractButton* eye_ = nullptr;
     bool hidden_ = false;
 };

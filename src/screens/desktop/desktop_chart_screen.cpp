@@ -10,6 +10,7 @@
 #include "screens/desktop/chart/chart_toolbar.h"
 #include "screens/desktop/chart/desktop_chart_canvas.h"
 #include "screens/desktop/chart/indicator_settings_dialog.h"
+#include "services/json_util.h"
 #include "state/providers.h"
 
 #include <QPainter>
@@ -118,7 +119,7 @@ DesktopChartScreen::DesktopChartScreen(const QString& symbol, QWidget* parent)
                         if (value.data) {
                             const auto it = value.data->constFind(symbol_);
                             if (it != value.data->constEnd())
-                                bid_ = asDouble(it->value(QLatin1String("bid")));
+                                bid_ = ::json::toPrice(it->value(QLatin1String("bid")));
                         }
                         build();
                     });
@@ -143,7 +144,7 @@ void DesktopChartScreen::setSymbol(const QString& symbol) {
         if (value.data) {
             const auto it = value.data->constFind(symbol_);
             if (it != value.data->constEnd())
-                bid_ = asDouble(it->value(QLatin1String("bid")));
+                bid_ = ::json::toPrice(it->value(QLatin1String("bid")));
         }
     }
     loadTf();

@@ -332,7 +332,6 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         field_ = new QWidget(this);
-        field_->installEventFilter(this);
         auto* row = new QHBoxLayout(field_);
         row->setContentsMargins(12, 0, 6, 0);
         row->setSpacing(10);
@@ -344,6 +343,7 @@ public:
         edit_->setFont(AppTheme::font(13));
         edit_->setTextMargins(0, 12, 4, 12);
         edit_->installEventFilter(this);
+        field_->installEventFilter(this);
         row->addWidget(edit_, 1);
         suffixSlot_ = new QHBoxLayout();
         suffixSlot_->setContentsMargins(0, 0, 0, 0);
@@ -400,10 +400,12 @@ private:
         field_->update();
     }
 
-    QWidget* field_;
-    QLineEdit* edit_;
-    QHBoxLayout* suffixSlot_;
-    ThemedLabel* message_;
+    // Set before any event can reach the filter: the field's own events arrive while the
+    // constructor still builds its children.
+    QWidget* field_ = nullptr;
+    QLineEdit* edit_ = nullptr;
+    QHBoxLayout* suffixSlot_ = nullptr;
+    ThemedLabel* message_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------

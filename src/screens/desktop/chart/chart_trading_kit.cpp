@@ -35,6 +35,11 @@ std::optional<double> numberAt(const QJsonObject& record, const QStringList& key
     return value ? asDouble(*value) : std::nullopt;
 }
 
+std::optional<double> priceAt(const QJsonObject& record, const QStringList& keys) {
+    const auto value = json::firstPresent(record, keys);
+    return value ? json::toPrice(*value) : std::nullopt;
+}
+
 std::optional<QString> textAt(const QJsonObject& record, const QStringList& keys) {
     const auto value = json::firstPresent(record, keys);
     return value ? json::toText(*value) : std::nullopt;

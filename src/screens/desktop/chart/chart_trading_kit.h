@@ -38,6 +38,9 @@ QString errorText(QString message);
 std::optional<double> asDouble(const QJsonValue& value);
 // The first present key's value read that way.
 std::optional<double> numberAt(const QJsonObject& record, const QStringList& keys);
+// The first present key's value read as a price (json::toPrice: finite and above 0); nothing
+// for a level that is not set (0) and for anything that is not a price.
+std::optional<double> priceAt(const QJsonObject& record, const QStringList& keys);
 // The first present key's value as text (numbers in their shortest form); nothing when absent.
 std::optional<QString> textAt(const QJsonObject& record, const QStringList& keys);
 // The record's symbol upper-cased; "" when it has none.

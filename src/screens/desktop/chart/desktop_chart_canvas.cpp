@@ -112,11 +112,8 @@ double candleValue(const QJsonValue& value) {
 } // namespace
 
 std::optional<double> asDouble(const QJsonValue& value) {
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
-    if (value.isDouble())
-        return value.toDouble();
-    return parseNumber(valueText(value));
+    // The terminal's one lenient reader: "Infinity" and "NaN" given as text are not numbers.
+    return ::json::toNumber(value);
 }
 
 Candles candlesFromHistory(const QJsonArray& rows) {
@@ -409,8 +406,6 @@ private:
 
 namespace {
 
-constexpr double kPanelHeightPx = 110;
-constexpr double kPanelGapPx = 4;
 // A press moves further than this before it counts as a drag (a mouse's precision).
 constexpr double kDragSlop = 2;
 // The second press of a double tap lies at most this far from the first.
@@ -673,18 +668,34 @@ void DesktopChartCanvas::seedLivePrices() {
     const auto it = value.data->constFind(params_.symbol);
     if (it == value.data->constEnd())
         return;
-    if (const auto bid = asDouble(it->value(QLatin1String("bid"))); bid && *bid > 0)
-        state_.liveBid = *bid;
-    if (const auto ask = asDouble(it->value(QLatin1String("ask"))); ask && *ask > 0)
+    const auto last = lastGoodPrice();
+    const auto bid = ::json::toQuotePrice(it->value(QLatin1String("bid")), last, params_.symbol);
+    if (!bid)
+        return;
+    state_.liveBid = *bid;
+    if (const auto ask =
+            ::json::toQuotePrice(it->value(QLatin1String("ask")), *bid, params_.symbol))
         state_.liveAsk = *ask;
 }
 
+std::optional<double> DesktopChartCanvas::lastGoodPrice() const {
+    if (state_.liveBid > 0)
+        return state_.liveBid;
+    if (!state_.candles.isEmpty() && state_.candles.last().close > 0)
+        return state_.candles.last().close;
+    return std::nullopt;
+}
+
 void DesktopChartCanvas::onQuotes(const QJsonObject& quote) {
-    const auto bid = asDouble(quote.value(QLatin1String("bid")));
-    if (!bid || !(*bid > 0))
+    // A quote that is not a price, or one a hundredfold off the last good one, changes
+    // nothing: the chart keeps its last good candle and live line.
+    const auto bid =
+        ::json::toQuotePrice(quote.value(QLatin1String("bid")), lastGoodPrice(), params_.symbol);
+    if (!bid)
         return;
     state_.liveBid = *bid;
-    if (const auto ask = asDouble(quote.value(QLatin1String("ask"))); ask && *ask > 0)
+    if (const auto ask =
+            ::json::toQuotePrice(quote.value(QLatin1String("ask")), *bid, params_.symbol))
         state_.liveAsk = *ask;
     applyLiveTick(*bid);
 }

@@ -246,6 +246,8 @@ private:
     void applyHistory(Candles fresh);
     void onQuotes(const QJsonObject& quote);
     void seedLivePrices();
+    // The live bid, else the newest candle's close; what a new quote is checked against.
+    std::optional<double> lastGoodPrice() const;
     void candlesChanged();
 
     void syncOverlays();

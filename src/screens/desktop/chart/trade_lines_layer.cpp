@@ -22,6 +22,7 @@ namespace chart {
 
 using trading::asDouble;
 using trading::numberAt;
+using trading::priceAt;
 using trading::symbolOf;
 using trading::textAt;
 
@@ -203,9 +204,9 @@ QList<TradeLine> buildTradeLines(const QJsonArray& trades, const QString& symbol
             continue;
         const auto id = idAt(r, kIdKeys);
         const bool buy = isBuySide(r, kTradeSideKeys);
-        const auto entry = numberAt(r, kEntryKeys);
-        auto tp = numberAt(r, kTpKey);
-        auto sl = numberAt(r, kSlKey);
+        const auto entry = priceAt(r, kEntryKeys);
+        auto tp = priceAt(r, kTpKey);
+        auto sl = priceAt(r, kSlKey);
         const double lots = numberAt(r, kLineVolumeKeys).value_or(0);
         if (drag && id && *id == drag->tradeId) {
             if (drag->kind == TradeLineKind::tp)
@@ -243,9 +244,9 @@ QList<TradeLine> buildPendingLines(const QJsonArray& orders, const QString& symb
         const auto id = idAt(r, kIdKeys);
         const bool buy = isBuySide(r, kOrderSideKeys);
         const QString type = textAt(r, kOrderTypeKeys).value_or(QString()).toUpper();
-        auto entry = numberAt(r, kEntryKeys);
-        auto tp = numberAt(r, kTpKey);
-        auto sl = numberAt(r, kSlKey);
+        auto entry = priceAt(r, kEntryKeys);
+        auto tp = priceAt(r, kTpKey);
+        auto sl = priceAt(r, kSlKey);
         const double lots = numberAt(r, kLineVolumeKeys).value_or(0);
         if (id) {
             if (const PendingEdit* edit = edits.find(*id)) {
@@ -309,15 +310,15 @@ QList<GhostHandle> buildGhostHandles(const std::optional<QJsonArray>& trades, co
         const auto id = idAt(r, kOnlyId);
         if (!id || *id != *selectedTradeId)
             continue;
-        const auto entry = numberAt(r, kEntryKeys);
+        const auto entry = priceAt(r, kEntryKeys);
         if (!above0(entry))
             continue;
         if (ghost && ghost->tradeId == *id)
             continue;
         const bool buy = isBuySide(r, kTradeSideKeys);
-        if (!above0(numberAt(r, kTpKey)))
+        if (!above0(priceAt(r, kTpKey)))
             handles.append(GhostHandle{*id, GhostKind::tp, *entry, buy});
-        if (!above0(numberAt(r, kSlKey)))
+        if (!above0(priceAt(r, kSlKey)))
             handles.append(GhostHandle{*id, GhostKind::sl, *entry, !buy});
     }
     return handles;
