@@ -865,7 +865,7 @@ QCoro::Task<> DesktopBuySellPanel::loadAccounts() {
     }
     try {
         const QJsonArray answer = co_await ApiService::instance().getUserAccounts(*userId);
-        if (!self || disposed_)
+        if (!self || disposed_ || !state::ProviderScope::hasCurrent())
             co_return;
         std::vector<QJsonObject> kept;
         for (const QJsonValue& value : answer) {
