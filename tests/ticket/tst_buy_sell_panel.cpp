@@ -460,6 +460,7 @@ private slots:
     // A new symbol keeps the order and follows with quotes, decimals and margin.
     void newSymbolKeepsTheOrder() {
         openLoaded("'EURUSD':{'bid':1.1,'ask':1.1002},'XAUUSD':{'bid':1999.5,'ask':2000}");
+        QTRY_COMPARE(panel->buyPriceText(), QString("1.10020"));
         click(button("orderTabStop"));
         click(panel->findChild<ticket::QuickVolumeRow*>()->chip(4));
         const QString entryBefore = panel->entryText();
