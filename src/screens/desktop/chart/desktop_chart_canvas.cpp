@@ -7,6 +7,7 @@
 #include "providers/market_providers.h"
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_toolbar.h"
+#include "screens/desktop/symbol_specs.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "state/poll_clock.h"
@@ -26,7 +27,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
 #include <QStyleHints>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -41,25 +41,7 @@ namespace chart {
 // ---- data helpers ----------------------------------------------------------------------------
 
 int symbolDigits(const QString& symbol) {
-    static const QRegularExpression indices(
-        QStringLiteral("(US30|US500|USTEC|SPX|UK100|JP225|DE30|NAS)"));
-    static const QRegularExpression coins(QStringLiteral("(SOL|BNB|DOT|LINK|ADA|XRP|DOGE|LTC)"));
-    const QString s = symbol.toUpper();
-    if (s.contains(QLatin1String("JPY")))
-        return 3;
-    if (s.contains(QLatin1String("XAU")))
-        return 2;
-    if (s.contains(QLatin1String("XAG")))
-        return 3;
-    if (s.contains(QLatin1String("BTC")) || s.contains(QLatin1String("ETH")))
-        return 2;
-    if (indices.match(s).hasMatch())
-        return 2;
-    if (s.contains(QLatin1String("OIL")) || s.contains(QLatin1String("XNG")))
-        return 3;
-    if (coins.match(s).hasMatch())
-        return 4;
-    return 5;
+    return digitsForSymbol(symbol);
 }
 
 namespace {

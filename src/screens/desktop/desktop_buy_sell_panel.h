@@ -1,0 +1,126 @@
+#pragma once
+
+// The order ticket of the desktop workspace's right pane: the trading account orders go to (with
+// a menu to switch it), the order type, the symbol's live prices and spread, the volume, the
+// entry price of a limit or stop order, optional stop-loss and take-profit, an estimate of the
+// margin, and the SELL and BUY buttons. It places orders through ApiService::openTrade and keeps
+// no list of orders: the trades table and the charts show a new order with their next polls.
+//
+// The shell creates the ticket with the active chart's symbol and hands it the symbol again with
+// setSymbol() at every rebuild; a new symbol keeps the order type, the volume, the check boxes
+// and the typed prices. Collapsing the pane deletes the ticket; a new one starts afresh.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+class QAbstractButton;
+class QScrollArea;
+
+namespace ticket {
+class TextController;
+class QuickVolumeRow;
+class VolumeRow;
+class OptionalField;
+class EntryPriceField;
+} // namespace ticket
+
+class DesktopBuySellPanel : public QWidget {
+    Q_OBJECT
+public:
+    enum class OrderType { market, limit, stop };
+
+    explicit DesktopBuySellPanel(const QString& symbol, QWidget* parent = nullptr);
+    ~DesktopBuySellPanel() override;
+
+    // The active chart's symbol, given by the shell at every rebuild.
+    void setSymbol(const QString& symbol);
+    const QString& symbol() const { return symbol_; }
+
+    // What the ticket holds, for the shell's tests and the ticket's own.
+    OrderType orderType() const { return orderType_; }
+    double volume() const { return volume_; }
+    bool isSubmitting() const { return submitting_; }
+    bool isLoadingAccounts() const { return loadingAccounts_; }
+    // The tradeable accounts, highest balance first.
+    const QJsonArray& accounts() const { return accounts_; }
+    QString entryText() const;
+    QString stopLossText() const;
+    QString takeProfitText() const;
+    bool isStopLossEnabled() const { return slEnabled_; }
+    bool isTakeProfitEnabled() const { return tpEnabled_; }
+    // The texts shown by the account strip, the quotes and the margin estimate.
+    QString accountTitle() const;
+    QString sellPriceText() const;
+    QString buyPriceText() const;
+    QString spreadText() const; // empty when no spread line is shown
+    QString marginText() const;
+    // The menu entries of the account strip: label and the id an entry selects.
+    QList<QPair<QString, qint64>> accountMenuEntries() const;
+    QAbstractButton* sellButton() const;
+    QAbstractButton* buyButton() const;
+
+    // The ticket's own contract sizes for its margin estimate: indices count 100 here.
+    static double marginContractSize(const QString& symbol);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    friend class TestBuySellPanel;
+
+    class AccountSelector;
+    class OrderTypeTabs;
+    class SymbolQuotes;
+    class MarginPreview;
+    class ActionButtons;
+
+    void build();
+    void setOrderType(OrderType type);
+    void changeVolume(double delta);
+    void setVolume(double volume);
+    void takeIntent();
+    void selectAccount(qint64 accountId);
+    double estMargin(qint64 leverage, double price) const;
+    QCoro::Task<> loadAccounts();
+    QCoro::Task<> submit(QString side);
+    void showSuccess(const QString& text);
+    void showError(const QString& text);
+
+    QString symbol_;
+    OrderType orderType_ = OrderType::market;
+    double volume_ = 0.01;
+    bool slEnabled_ = false;
+    bool tpEnabled_ = false;
+    ticket::TextController* slCtrl_;
+    ticket::TextController* tpCtrl_;
+    ticket::TextController* entryCtrl_;
+    bool submitting_ = false;
+    bool disposed_ = false;
+    QJsonArray accounts_;
+    bool loadingAccounts_ = true;
+
+    // From the providers, as of the last change.
+    QMap<QString, QJsonObject> quotes_;
+    qint64 selectedId_ = 0;
+    double bid_ = 0;
+    double ask_ = 0;
+
+    QObject* subscriptions_ = nullptr;
+    QScrollArea* scroll_;
+    AccountSelector* accountSelector_;
+    OrderTypeTabs* tabs_;
+    SymbolQuotes* quotesView_;
+    ticket::QuickVolumeRow* quickVolumes_;
+    ticket::VolumeRow* volumeRow_;
+    ticket::EntryPriceField* entryField_;
+    ticket::OptionalField* slField_;
+    ticket::OptionalField* tpField_;
+    MarginPreview* marginPreview_;
+    ActionButtons* actions_;
+};

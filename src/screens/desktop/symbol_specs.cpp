@@ -1,0 +1,166 @@
+#include "screens/desktop/symbol_specs.h"
+
+#include "services/json_util.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+bool containsAny(const QString& upper, std::initializer_list<const char*> texts) {
+    for (const char* text : texts) {
+        if (upper.contains(QLatin1String(text)))
+            return true;
+    }
+    return false;
+}
+
+// Symbols that carry no step row of their own fall back to this step, unless their last written
+// decimal is coarser.
+constexpr double fallbackStep = 0.0001;
+
+// Currencies a pair may be quoted in; a broker suffix after the pair ("EURUSDm") is looked past.
+bool isCurrencyCode(QStringView code) {
+    static const QStringList codes{
+        QStringLiteral("USD"), QStringLiteral("EUR"), QStringLiteral("GBP"), QStringLiteral("JPY"),
+        QStringLiteral("CHF"), QStringLiteral("CAD"), QStringLiteral("AUD"), QStringLiteral("NZD"),
+        QStringLiteral("SEK"), QStringLiteral("NOK"), QStringLiteral("DKK"), QStringLiteral("PLN"),
+        QStringLiteral("HUF"), QStringLiteral("CZK"), QStringLiteral("TRY"), QStringLiteral("ZAR"),
+        QStringLiteral("MXN"), QStringLiteral("SGD"), QStringLiteral("HKD"), QStringLiteral("CNH"),
+    };
+    return codes.contains(code.toString());
+}
+
+bool isAllLetters(QStringView text) {
+    for (const QChar c : text) {
+        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
+            return false;
+    }
+    return true;
+}
+
+// The mid price of a pair when both sides are above 0.
+std::optional<double> midOf(const QMap<QString, QJsonObject>& quotes, const QString& pair) {
+    const auto it = quotes.constFind(pair);
+    if (it == quotes.constEnd())
+        return std::nullopt;
+    const double bid = json::numberOf(*it, {QStringLiteral("bid")}).value_or(0.0);
+    const double ask = json::numberOf(*it, {QStringLiteral("ask")}).value_or(0.0);
+    if (!(bid > 0) || !(ask > 0))
+        return std::nullopt;
+    return (bid + ask) / 2.0;
+}
+
+} // namespace
+
+int digitsForSymbol(const QString& symbol) {
+    const QString s = symbol.toUpper();
+    if (s.contains(QLatin1String("JPY")))
+        return 3;
+    if (s.contains(QLatin1String("XAU")))
+        return 2;
+    if (s.contains(QLatin1String("XAG")))
+        return 3;
+    if (s.contains(QLatin1String("BTC")) || s.contains(QLatin1String("ETH")))
+        return 2;
+    if (containsAny(s, {"US30", "US500", "USTEC", "SPX", "UK100", "JP225", "DE30", "NAS"}))
+        return 2;
+    if (s.contains(QLatin1String("OIL")) || s.contains(QLatin1String("XNG")))
+        return 3;
+    if (containsAny(s, {"SOL", "BNB", "DOT", "LINK", "ADA", "XRP", "DOGE", "LTC"}))
+        return 4;
+    return 5;
+}
+
+double stepForSymbol(const QString& symbol) {
+    const QString s = symbol.toUpper();
+    if (s.contains(QLatin1String("JPY")))
+        return 0.01;
+    if (s.contains(QLatin1String("XAU")))
+        return 0.1;
+    if (s.contains(QLatin1String("XAG")))
+        return 0.01;
+    if (s.contains(QLatin1String("BTC")))
+        return 1;
+    if (s.contains(QLatin1String("ETH")))
+        return 0.5;
+    if (containsAny(s, {"US30", "NAS", "US100"}))
+        return 1;
+    if (containsAny(s, {"DE30", "SPX", "JP225"}))
+        return 0.5;
+    // A step finer than the last written decimal would write back the same text.
+    const int digits = digitsForSymbol(symbol);
+    if (digits < 4)
+        return std::pow(10.0, -digits);
+    return fallbackStep;
+}
+
+double contractSizeForSymbol(const QString& symbol) {
+    const QString s = symbol.toUpper();
+    if (s.contains(QLatin1String("XAU")))
+        return 100;
+    if (s.contains(QLatin1String("XAG")))
+        return 5000;
+    if (s.contains(QLatin1String("BTC")) || s.contains(QLatin1String("ETH")))
+        return 1;
+    if (containsAny(s, {"US30", "US500", "USTEC", "UK100", "SPX", "NAS", "DE30", "US100", "JP225"}))
+        return 1;
+    if (containsAny(s, {"CRUDE", "OIL", "WTI", "BRENT"}))
+        return 1000;
+    return 100000;
+}
+
+double calcPnL(const QString& side, const QString& symbol, double price, double entry,
+               double lots) {
+    if (!(entry > 0) || !(price > 0) || !(lots > 0))
+        return 0;
+    const double size = contractSizeForSymbol(symbol);
+    const bool buy = side.toUpper() == QLatin1String("BUY");
+    const double difference = buy ? price - entry : entry - price;
+    return difference * lots * size;
+}
+
+QString quoteCurrencyForSymbol(const QString& symbol) {
+    const QString s = symbol.toUpper();
+    if (s.contains(QLatin1String("UK100")))
+        return QStringLiteral("GBP");
+    if (s.contains(QLatin1String("DE30")))
+        return QStringLiteral("EUR");
+    if (s.contains(QLatin1String("JP225")))
+        return QStringLiteral("JPY");
+    if (containsAny(s, {"US30", "US500", "USTEC", "US100", "SPX", "NAS", "OIL", "WTI", "BRENT",
+                        "CRUDE", "XNG"}))
+        return QStringLiteral("USD");
+    if (s.size() >= 3 && isCurrencyCode(QStringView(s).right(3)))
+        return s.right(3);
+    if (s.size() >= 6 && isAllLetters(QStringView(s).left(6)) &&
+        isCurrencyCode(QStringView(s).mid(3, 3)))
+        return s.mid(3, 3);
+    // A six-letter pair of a currency outside the list still names its quote currency; no rate
+    // will be found for it, so its amounts show as unknown rather than as dollars.
+    if (s.size() == 6 && isAllLetters(s))
+        return s.right(3);
+    return QStringLiteral("USD");
+}
+
+std::optional<double> usdPerUnit(const QString& currency,
+                                 const QMap<QString, QJsonObject>& quotes) {
+    const QString usd = QStringLiteral("USD");
+    if (currency == usd)
+        return 1.0;
+    if (const auto mid = midOf(quotes, usd + currency))
+        return 1.0 / *mid;
+    if (const auto mid = midOf(quotes, currency + usd))
+        return *mid;
+    return std::nullopt;
+}
+
+std::optional<double> toUsd(double amount, const QString& symbol,
+                            const QMap<QString, QJsonObject>& quotes) {
+    const auto rate = usdPerUnit(quoteCurrencyForSymbol(symbol), quotes);
+    if (!rate)
+        return std::nullopt;
+    return amount * *rate;
+}

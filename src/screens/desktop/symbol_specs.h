@@ -1,0 +1,47 @@
+#pragma once
+
+// What the desktop trading panels derive from a symbol's name alone: price decimals, the step of
+// a price stepper, the contract size of one lot, a position's profit or loss, and the currency
+// its prices are quoted in. No instrument details are read from the back end.
+//
+// Each table upper-cases the symbol and takes the first row whose text occurs anywhere in it, so
+// a broker suffix ("EURUSDm") or lower case ("usdjpy") reads like the plain symbol. The tables
+// are independent: a symbol holding texts of two rows may get its decimals from one and its
+// contract size from another.
+
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// Decimals with which prices of the symbol are written (5 when no row matches).
+int digitsForSymbol(const QString& symbol);
+
+// The amount one press of a price stepper moves a price. A symbol without a row of its own moves
+// by one unit of its last written decimal when that is coarser than 0.0001 (US500 0.01, USOIL
+// 0.001), so that the written price always changes; every other symbol moves by 0.0001.
+double stepForSymbol(const QString& symbol);
+
+// Units of the instrument in one lot (100000 when no row matches).
+double contractSizeForSymbol(const QString& symbol);
+
+// Profit (positive) or loss of a position valued at `price`, opened at `entry`, of `lots`, in the
+// symbol's quote currency. A side that upper-cases to "BUY" is a buy, any other a sell. 0 when
+// any of price, entry or lots is 0 or below.
+double calcPnL(const QString& side, const QString& symbol, double price, double entry, double lots);
+
+// The three-letter currency the symbol's prices are quoted in: for a currency pair its last
+// three letters ("EURGBP" GBP), for an index the currency of its market (UK100 GBP, DE30 EUR,
+// JP225 JPY, the others USD), for commodities and crypto USD.
+QString quoteCurrencyForSymbol(const QString& symbol);
+
+// US dollars per unit of `currency` from the live quote map (symbol -> record with "bid" and
+// "ask"), through the mid of "USD"+currency (divided) or currency+"USD" (multiplied). 1 for USD;
+// nothing while neither pair has a bid and an ask above 0.
+std::optional<double> usdPerUnit(const QString& currency, const QMap<QString, QJsonObject>& quotes);
+
+// An amount in the symbol's quote currency (a margin, a P&L) converted to US dollars; nothing
+// while no rate is known, so that callers show "—" rather than an unconverted figure.
+std::optional<double> toUsd(double amount, const QString& symbol,
+                            const QMap<QString, QJsonObject>& quotes);
