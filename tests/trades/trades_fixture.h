@@ -117,6 +117,8 @@ public:
 
     // Clicks a cell of a grid (an action column's icon, or the middle of a text cell).
     static void clickCell(trades_table::TradesGrid* grid, int row, int column) {
+        // A grid just brought up is laid out on the next turn of the event loop.
+        testing::drainEvents();
         const QRect r = grid->cellRect(row, column);
         QTest::mouseMove(grid->viewport(), r.center());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
