@@ -1,0 +1,515 @@
+#include "screens/desktop/trades_grid.h"
+
+#include "app/app_colors.h"
+#include "app/app_theme.h"
+#include "screens/desktop/trades_kit.h"
+#include "screens/desktop/trades_table_state.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace trades_table {
+
+namespace {
+
+constexpr int kRowPadding = 10; // between the grid's edges and the first and last column
+constexpr int kCellPadding = 6; // inside a cell
+constexpr int kActionBox = 24;
+
+bool isAction(CellKind kind) {
+    return kind == CellKind::modify || kind == CellKind::close || kind == CellKind::cancel;
+}
+
+QString actionTooltip(CellKind kind) {
+    switch (kind) {
+    case CellKind::modify:
+        return QStringLiteral("Modify");
+    case CellKind::close:
+        return QStringLiteral("Close");
+    case CellKind::cancel:
+        return QStringLiteral("Cancel");
+    default:
+        return {};
+    }
+}
+
+QColor actionColor(CellKind kind) {
+    const AppColors& c = AppColors::current();
+    return kind == CellKind::modify ? c.accent : c.negative;
+}
+
+trades_kit::Glyph actionGlyph(CellKind kind) {
+    switch (kind) {
+    case CellKind::modify:
+        return trades_kit::Glyph::edit;
+    case CellKind::cancel:
+        return trades_kit::Glyph::trash;
+    default:
+        return trades_kit::Glyph::close;
+    }
+}
+
+} // namespace
+
+QList<Col> positionColumns() {
+    return {
+        {QStringLiteral("Symbol"), 2, false, CellKind::symbol},
+        {QStringLiteral("Side"), 1, false, CellKind::side},
+        {QStringLiteral("Volume"), 1, true, CellKind::number},
+        {QStringLiteral("Open"), 2, true, CellKind::number},
+        {QStringLiteral("Current"), 2, true, CellKind::currentPrice},
+        {QStringLiteral("SL"), 2, true, CellKind::number},
+        {QStringLiteral("TP"), 2, true, CellKind::number},
+        {QStringLiteral("Swap"), 1, true, CellKind::pnlDim},
+        {QStringLiteral("Comm"), 1, true, CellKind::pnlDim},
+        {QStringLiteral("P/L"), 2, true, CellKind::pnl},
+        {QString(), 1, true, CellKind::modify},
+        {QString(), 1, true, CellKind::close},
+    };
+}
+
+QList<Col> orderColumns() {
+    return {
+        {QStringLiteral("Symbol"), 2, false, CellKind::symbol},
+        {QStringLiteral("Type"), 2, false, CellKind::orderType},
+        {QStringLiteral("Volume"), 1, true, CellKind::number},
+        {QStringLiteral("Entry"), 2, true, CellKind::number},
+        {QStringLiteral("SL"), 2, true, CellKind::number},
+        {QStringLiteral("TP"), 2, true, CellKind::number},
+        {QStringLiteral("Created"), 2, true, CellKind::number},
+        {QString(), 1, true, CellKind::modify},
+        {QString(), 1, true, CellKind::cancel},
+    };
+}
+
+// The fixed header row; it follows the viewport's width so that its labels line up with the
+// cells under them.
+class TradesGrid::Header : public QWidget {
+public:
+    explicit Header(TradesGrid* grid)
+        : QWidget(grid)
+        , grid_(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppColors& c = AppColors::current();
+        QPainter p(this);
+        p.fillRect(rect(), c.cardBackground);
+        p.fillRect(rect(), withOpacity(c.pageBackground, 0.3));
+        p.fillRect(QRect(0, height() - 1, width(), 1), c.border);
+        p.setFont(AppTheme::font(11, QFont::DemiBold, 0.5));
+        p.setPen(c.textSecondary);
+        const std::vector<int> edges = grid_->columnEdges();
+        const QList<Col>& cols = grid_->columns();
+        for (int i = 0; i < cols.size(); ++i) {
+            if (cols[i].label.isEmpty())
+                continue;
+            const QRect cell(edges[size_t(i)] + kCellPadding, 0,
+                             edges[size_t(i) + 1] - edges[size_t(i)] - 2 * kCellPadding,
+                             height() - 1);
+            p.drawText(cell,
+                       Qt::AlignVCenter | (cols[i].alignRight ? Qt::AlignRight : Qt::AlignLeft),
+                       cols[i].label);
+        }
+    }
+
+private:
+    TradesGrid* grid_;
+};
+
+TradesGrid::TradesGrid(Kind kind, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , kind_(kind)
+    , columns_(kind == Kind::positions ? positionColumns() : orderColumns())
+    , header_(new Header(this)) {
+    setObjectName(kind == Kind::positions ? QStringLiteral("openPositionsGrid")
+                                          : QStringLiteral("pendingOrdersGrid"));
+    setFrameShape(QFrame::NoFrame);
+    setViewportMargins(0, kHeaderHeight, 0, 0);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    verticalScrollBar()->setSingleStep(kRowHeight);
+    tooltipTimer_.setSingleShot(true);
+    tooltipTimer_.setInterval(trades_kit::kTooltipDelayMs);
+    connect(&tooltipTimer_, &QTimer::timeout, this, [this] {
+        const QString text = pendingTooltip();
+        if (!text.isEmpty() && isVisible())
+            QToolTip::showText(QCursor::pos(), text, viewport());
+    });
+}
+
+void TradesGrid::setRecords(const QJsonArray& records,
+                            const std::function<int(const QString&)>& digits) {
+    rows_.clear();
+    rows_.reserve(size_t(records.size()));
+    for (const QJsonValue& v : records) {
+        Row row;
+        row.record = v.toObject();
+        row.symbol = text(row.record, QStringLiteral("symbol"));
+        row.side = sideOf(row.record);
+        row.id = idOf(row.record);
+        row.digits = digits(row.symbol);
+        row.cells.reserve(size_t(columns_.size()));
+        for (int c = 0; c < columns_.size(); ++c)
+            row.cells.push_back(buildCell(row, columns_[c], c));
+        rows_.push_back(std::move(row));
+    }
+    if (hoverRow_ >= rowCount())
+        setHover(-1, -1);
+    updateScrollRange();
+    viewport()->update();
+}
+
+TradesGrid::Cell TradesGrid::buildCell(const Row& row, const Col& col, int column) const {
+    const QJsonObject& r = row.record;
+    const auto levelText = [&](const QString& key) {
+        const auto value = level(r, key);
+        return value ? price(*value, row.digits) : kDash;
+    };
+    Cell cell;
+    if (kind_ == Kind::positions) {
+        switch (column) {
+        case 0:
+            cell.text = row.symbol;
+            break;
+        case 1:
+            cell.text = row.side;
+            break;
+        case 2:
+            cell.text = lots(number(r, QStringLiteral("volume_lots")));
+            break;
+        case 3:
+            cell.text = price(number(r, QStringLiteral("open_price")), row.digits);
+            break;
+        case 5:
+            cell.text = levelText(QStringLiteral("sl"));
+            break;
+        case 6:
+            cell.text = levelText(QStringLiteral("tp"));
+            break;
+        case 7:
+            cell.value = number(r, QStringLiteral("swap"));
+            break;
+        case 8:
+            cell.value = number(r, QStringLiteral("commission"));
+            break;
+        case 9:
+            cell.value = livePnl(r);
+            break;
+        default:
+            break;
+        }
+    } else {
+        switch (column) {
+        case 0:
+            cell.text = row.symbol;
+            break;
+        case 1:
+            cell.text = orderTypeText(pendingType(r));
+            break;
+        case 2:
+            cell.text = lots(number(r, QStringLiteral("volume_lots")));
+            break;
+        case 3:
+            cell.text = price(pendingEntry(r), row.digits);
+            break;
+        case 4:
+            cell.text = levelText(QStringLiteral("sl"));
+            break;
+        case 5:
+            cell.text = levelText(QStringLiteral("tp"));
+            break;
+        case 6:
+            cell.text = shortDate(text(r, QStringLiteral("created_at")));
+            break;
+        default:
+            break;
+        }
+    }
+    if (col.kind == CellKind::pnl || col.kind == CellKind::pnlDim)
+        cell.text =
+            col.kind == CellKind::pnlDim && cell.value == 0 ? kDash : signedMoney(cell.value);
+    return cell;
+}
+
+void TradesGrid::setQuotes(const QuoteMap& quotes) {
+    quotes_ = quotes;
+    if (kind_ == Kind::positions && !rows_.empty())
+        viewport()->update();
+}
+
+QString TradesGrid::currentText(const Row& row) const {
+    const auto it = quotes_.constFind(row.symbol);
+    if (it == quotes_.constEnd())
+        return kDash;
+    const auto value = numberOrNone(
+        it->value(row.side == QLatin1String("BUY") ? QLatin1String("bid") : QLatin1String("ask")));
+    return value ? price(*value, row.digits) : kDash;
+}
+
+QString TradesGrid::cellText(int row, int column) const {
+    const Row& r = rows_.at(size_t(row));
+    if (columns_[column].kind == CellKind::currentPrice)
+        return currentText(r);
+    return r.cells[size_t(column)].text;
+}
+
+QColor TradesGrid::cellColor(int row, int column) const {
+    const AppColors& c = AppColors::current();
+    const Row& r = rows_.at(size_t(row));
+    const Cell& cell = r.cells[size_t(column)];
+    switch (columns_[column].kind) {
+    case CellKind::side:
+        return r.side == QLatin1String("BUY") ? c.positive : c.negative;
+    case CellKind::pnlDim:
+        if (cell.value == 0)
+            return c.textSecondary;
+        [[fallthrough]];
+    case CellKind::pnl:
+        return cell.value >= 0 ? c.positive : c.negative;
+    case CellKind::modify:
+    case CellKind::close:
+    case CellKind::cancel:
+        return actionColor(columns_[column].kind);
+    default:
+        return c.textPrimary;
+    }
+}
+
+bool TradesGrid::cellBold(int, int column) const {
+    const CellKind kind = columns_[column].kind;
+    return kind == CellKind::pnl || kind == CellKind::symbol || kind == CellKind::side;
+}
+
+std::vector<int> TradesGrid::columnEdges() const {
+    int totalFlex = 0;
+    for (const Col& c : columns_)
+        totalFlex += c.flex;
+    const int width = std::max(0, viewport()->width() - 2 * kRowPadding);
+    std::vector<int> edges;
+    edges.reserve(size_t(columns_.size()) + 1);
+    int flex = 0;
+    edges.push_back(kRowPadding);
+    for (const Col& c : columns_) {
+        flex += c.flex;
+        edges.push_back(kRowPadding + width * flex / std::max(1, totalFlex));
+    }
+    return edges;
+}
+
+QRect TradesGrid::rowRect(int row) const {
+    return QRect(0, row * kRowHeight - verticalScrollBar()->value(), viewport()->width(),
+                 kRowHeight);
+}
+
+int TradesGrid::rowAt(const QPoint& pos) const {
+    if (pos.y() < 0 || pos.y() >= viewport()->height())
+        return -1;
+    const int row = (pos.y() + verticalScrollBar()->value()) / kRowHeight;
+    return row >= 0 && row < rowCount() ? row : -1;
+}
+
+QRect TradesGrid::cellRect(int row, int column) const {
+    const std::vector<int> edges = columnEdges();
+    const QRect r = rowRect(row);
+    const QRect cell(edges[size_t(column)], r.y(),
+                     edges[size_t(column) + 1] - edges[size_t(column)], r.height());
+    if (!isAction(columns_[column].kind))
+        return cell;
+    return QRect(cell.right() - kCellPadding - kActionBox + 1,
+                 cell.y() + (cell.height() - kActionBox) / 2, kActionBox, kActionBox);
+}
+
+int TradesGrid::actionAt(int row, const QPoint& pos) const {
+    if (row < 0)
+        return -1;
+    for (int c = 0; c < columns_.size(); ++c) {
+        if (isAction(columns_[c].kind) && cellRect(row, c).contains(pos))
+            return c;
+    }
+    return -1;
+}
+
+QString TradesGrid::pendingTooltip() const {
+    if (hoverRow_ < 0 || hoverAction_ < 0)
+        return {};
+    return actionTooltip(columns_[hoverAction_].kind);
+}
+
+void TradesGrid::updateScrollRange() {
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(std::max(kRowHeight, viewport()->height()));
+    bar->setRange(0, std::max(0, rowCount() * kRowHeight - viewport()->height()));
+}
+
+void TradesGrid::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    const QRect vp = viewport()->geometry();
+    header_->setGeometry(vp.x(), vp.y() - kHeaderHeight, vp.width(), kHeaderHeight);
+    updateScrollRange();
+}
+
+void TradesGrid::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void TradesGrid::setHover(int row, int action) {
+    if (row == hoverRow_ && action == hoverAction_)
+        return;
+    const bool actionChanged = action != hoverAction_ || row != hoverRow_;
+    const int oldRow = hoverRow_;
+    hoverRow_ = row;
+    hoverAction_ = action;
+    if (actionChanged) {
+        tooltipTimer_.stop();
+        QToolTip::hideText();
+        if (action >= 0)
+            tooltipTimer_.start();
+    }
+    if (oldRow >= 0)
+        viewport()->update(rowRect(oldRow));
+    if (row >= 0)
+        viewport()->update(rowRect(row));
+}
+
+void TradesGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    const int row = rowAt(pos);
+    setHover(row, actionAt(row, pos));
+}
+
+void TradesGrid::leaveEvent(QEvent* event) {
+    setHover(-1, -1);
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+bool TradesGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip)
+        return true; // shown by our own timer, after 400 ms
+    if (event->type() == QEvent::Leave)
+        setHover(-1, -1);
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void TradesGrid::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    pressRow_ = rowAt(pos);
+    pressAction_ = actionAt(pressRow_, pos);
+    tooltipTimer_.stop();
+    QToolTip::hideText();
+}
+
+void TradesGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const int row = rowAt(pos);
+    const int action = actionAt(row, pos);
+    const bool same = row >= 0 && row == pressRow_ && action == pressAction_;
+    pressRow_ = pressAction_ = -1;
+    if (!same)
+        return;
+    // Copied: the handlers may replace the rows.
+    const Row target = rows_[size_t(row)];
+    if (action < 0) {
+        emit rowTapped(target.symbol);
+    } else if (columns_[action].kind == CellKind::modify) {
+        emit editRequested(target.record);
+    } else {
+        emit removeRequested(target.id);
+    }
+}
+
+void TradesGrid::paintCell(QPainter& p, const Row& row, int rowIndex, int column,
+                           const QRect& cell) {
+    const Col& col = columns_[column];
+    const AppColors& c = AppColors::current();
+    const QRect inner = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
+    const Qt::Alignment align =
+        Qt::AlignVCenter | (col.alignRight ? Qt::AlignRight : Qt::AlignLeft);
+    static const QFont regular = AppTheme::font(12);
+    static const QFont semiBold = AppTheme::font(12, QFont::DemiBold);
+    static const QFont bold = AppTheme::font(12, QFont::Bold);
+    static const QFont pill = AppTheme::font(10, QFont::Bold, 0.4);
+    switch (col.kind) {
+    case CellKind::side: {
+        if (row.side.isEmpty())
+            return;
+        const QColor color = cellColor(rowIndex, column);
+        p.setFont(pill);
+        const int w = QFontMetrics(pill).horizontalAdvance(row.side) + 14;
+        const QRectF box(inner.x(), inner.center().y() - 9 + 0.5, w, 18);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(color, 0.14));
+        p.drawRoundedRect(box, 9, 9);
+        p.setPen(color);
+        p.drawText(box, Qt::AlignCenter, row.side);
+        return;
+    }
+    case CellKind::modify:
+    case CellKind::close:
+    case CellKind::cancel: {
+        const QColor color = actionColor(col.kind);
+        const QRect box = cellRect(rowIndex, column);
+        if (rowIndex == hoverRow_ && column == hoverAction_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(color, 0.15));
+            p.drawRoundedRect(QRectF(box), 4, 4);
+        }
+        trades_kit::paintGlyph(p, actionGlyph(col.kind), QRectF(box).adjusted(5, 5, -5, -5), color);
+        return;
+    }
+    case CellKind::symbol:
+        p.setFont(semiBold);
+        break;
+    case CellKind::pnl:
+        p.setFont(bold);
+        break;
+    default:
+        p.setFont(regular);
+        break;
+    }
+    p.setPen(col.kind == CellKind::symbol ? c.textPrimary : cellColor(rowIndex, column));
+    const QString text =
+        col.kind == CellKind::currentPrice ? currentText(row) : row.cells[size_t(column)].text;
+    p.drawText(inner, align, text);
+}
+
+void TradesGrid::paintEvent(QPaintEvent* event) {
+    const AppColors& c = AppColors::current();
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect dirty = event->rect();
+    p.fillRect(dirty, c.cardBackground);
+    if (rows_.empty())
+        return;
+    const int offset = verticalScrollBar()->value();
+    const int first = std::max(0, (dirty.top() + offset) / kRowHeight);
+    const int last = std::min(rowCount() - 1, (dirty.bottom() + offset) / kRowHeight);
+    const std::vector<int> edges = columnEdges();
+    const QColor divider = withOpacity(c.border, 0.5);
+    for (int i = first; i <= last; ++i) {
+        const QRect r = rowRect(i);
+        if (i == hoverRow_)
+            p.fillRect(r, withOpacity(c.textSecondary, 0.05));
+        p.fillRect(QRect(r.x(), r.bottom(), r.width(), 1), divider);
+        const Row& row = rows_[size_t(i)];
+        for (int col = 0; col < columns_.size(); ++col) {
+            const QRect cell(edges[size_t(col)], r.y(), edges[size_t(col) + 1] - edges[size_t(col)],
+                             r.height());
+            if (cell.intersects(dirty))
+                paintCell(p, row, i, col, cell);
+        }
+    }
+}
+
+} // namespace trades_table

@@ -1,0 +1,130 @@
+#pragma once
+
+// The two grids of the trades table: open positions and pending orders. A fixed header over a
+// scrolling list of rows 32 px high; only the rows in view are painted, so a list of hundreds
+// costs no more than the rows that show. Each row ends in two action icons (modify, and close
+// or cancel); a click elsewhere on the row opens the row's symbol.
+
+#include "providers/market_providers.h"
+
+#include <QAbstractScrollArea>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace trades_table {
+
+enum class CellKind {
+    symbol,
+    side,
+    number,
+    currentPrice,
+    pnl,
+    pnlDim, // a swap or commission: 0 reads as a dim "—"
+    orderType,
+    modify,
+    close,
+    cancel,
+};
+
+struct Col {
+    QString label;
+    int flex = 1;
+    bool alignRight = false;
+    CellKind kind = CellKind::number;
+};
+
+class TradesGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum class Kind { positions, orders };
+
+    static constexpr int kRowHeight = 32;
+    static constexpr int kHeaderHeight = 30;
+
+    TradesGrid(Kind kind, QWidget* parent = nullptr);
+
+    Kind kind() const { return kind_; }
+    const QList<Col>& columns() const { return columns_; }
+
+    // Replaces the rows, one per record in the list's order; `digits` gives a symbol's price
+    // decimals.
+    void setRecords(const QJsonArray& records, const std::function<int(const QString&)>& digits);
+    // The live quotes of the "Current" column; repaints the rows in view.
+    void setQuotes(const QuoteMap& quotes);
+
+    int rowCount() const { return int(rows_.size()); }
+    QJsonObject record(int row) const { return rows_.at(size_t(row)).record; }
+    // What a cell shows, and in which colour.
+    QString cellText(int row, int column) const;
+    QColor cellColor(int row, int column) const;
+    bool cellBold(int row, int column) const;
+    // A cell's rectangle in the viewport; for an action column, the icon's square.
+    QRect cellRect(int row, int column) const;
+    int hoveredRow() const { return hoverRow_; }
+    // The tooltip the hovered action icon shows (after the pointer has rested on it).
+    QString pendingTooltip() const;
+
+signals:
+    void rowTapped(const QString& symbol);
+    void editRequested(const QJsonObject& record);
+    // Close for a position, cancel for an order; the record's "id" as text.
+    void removeRequested(const QString& id);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void leaveEvent(QEvent*) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Cell {
+        QString text;
+        double value = 0;
+    };
+    struct Row {
+        QJsonObject record;
+        QString symbol;
+        QString side;
+        QString id;
+        int digits = 5;
+        std::vector<Cell> cells;
+    };
+
+    class Header;
+
+    void updateScrollRange();
+    void setHover(int row, int action);
+    // The column edges at the viewport's width.
+    std::vector<int> columnEdges() const;
+    QRect rowRect(int row) const;
+    int rowAt(const QPoint& pos) const;
+    int actionAt(int row, const QPoint& pos) const;
+    void paintCell(QPainter& p, const Row& row, int rowIndex, int column, const QRect& cell);
+    QString currentText(const Row& row) const;
+    Cell buildCell(const Row& row, const Col& col, int column) const;
+
+    Kind kind_;
+    QList<Col> columns_;
+    std::vector<Row> rows_;
+    QuoteMap quotes_;
+    Header* header_;
+    int hoverRow_ = -1;
+    int hoverAction_ = -1;
+    int pressRow_ = -1;
+    int pressAction_ = -1;
+    QTimer tooltipTimer_;
+};
+
+// The columns of each grid.
+QList<Col> positionColumns();
+QList<Col> orderColumns();
+
+} // namespace trades_table

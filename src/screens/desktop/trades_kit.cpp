@@ -1,0 +1,402 @@
+#include "screens/desktop/trades_kit.h"
+
+#include "app/app_colors.h"
+#include "app/app_theme.h"
+#include "widgets/line_icons.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+namespace trades_kit {
+
+// ---------------------------------------------------------------------------------------------
+// Glyphs
+
+void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color) {
+    const line_icons::IconGrid grid(p, box, color, 2.0);
+    switch (glyph) {
+    case Glyph::edit: {
+        QPainterPath pen;
+        pen.moveTo(4, 20);
+        pen.lineTo(4.8, 16);
+        pen.lineTo(15.5, 5.3);
+        pen.lineTo(18.7, 8.5);
+        pen.lineTo(8, 19.2);
+        pen.closeSubpath();
+        p.drawPath(pen);
+        p.drawLine(QPointF(13.5, 7.3), QPointF(16.7, 10.5));
+        break;
+    }
+    case Glyph::close:
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    case Glyph::trash: {
+        p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
+        p.drawLine(QPointF(9.5, 6.5), QPointF(10, 4));
+        p.drawLine(QPointF(10, 4), QPointF(14, 4));
+        p.drawLine(QPointF(14, 4), QPointF(14.5, 6.5));
+        QPainterPath bin;
+        bin.moveTo(6, 6.5);
+        bin.lineTo(7, 20);
+        bin.lineTo(17, 20);
+        bin.lineTo(18, 6.5);
+        p.drawPath(bin);
+        p.drawLine(QPointF(10, 10), QPointF(10, 16.5));
+        p.drawLine(QPointF(14, 10), QPointF(14, 16.5));
+        break;
+    }
+    case Glyph::inbox: {
+        QPainterPath tray;
+        tray.moveTo(3, 13);
+        tray.lineTo(6, 5);
+        tray.lineTo(18, 5);
+        tray.lineTo(21, 13);
+        tray.lineTo(21, 19);
+        tray.lineTo(3, 19);
+        tray.closeSubpath();
+        p.drawPath(tray);
+        QPainterPath slot;
+        slot.moveTo(3, 13);
+        slot.lineTo(8, 13);
+        slot.lineTo(9.5, 15.5);
+        slot.lineTo(14.5, 15.5);
+        slot.lineTo(16, 13);
+        slot.lineTo(21, 13);
+        p.drawPath(slot);
+        break;
+    }
+    case Glyph::wifiOff: {
+        p.drawArc(QRectF(2, 6, 20, 20), 45 * 16, 90 * 16);
+        p.drawArc(QRectF(6, 10, 12, 12), 45 * 16, 90 * 16);
+        p.drawPoint(QPointF(12, 19));
+        p.drawLine(QPointF(4, 4), QPointF(20, 20));
+        break;
+    }
+    case Glyph::trendingUp:
+    case Glyph::trendingDown: {
+        QPainter::RenderHints hints = p.renderHints();
+        if (glyph == Glyph::trendingDown) {
+            p.translate(0, 24);
+            p.scale(1, -1);
+        }
+        QPainterPath line;
+        line.moveTo(3, 17);
+        line.lineTo(9, 11);
+        line.lineTo(13, 15);
+        line.lineTo(21, 7);
+        p.drawPath(line);
+        QPainterPath head;
+        head.moveTo(15, 7);
+        head.lineTo(21, 7);
+        head.lineTo(21, 13);
+        p.drawPath(head);
+        p.setRenderHints(hints);
+        break;
+    }
+    case Glyph::closeFullscreen: {
+        // Four corners pointing inwards.
+        p.drawLine(QPointF(4, 10), QPointF(10, 10));
+        p.drawLine(QPointF(10, 10), QPointF(10, 4));
+        p.drawLine(QPointF(14, 4), QPointF(14, 10));
+        p.drawLine(QPointF(14, 10), QPointF(20, 10));
+        p.drawLine(QPointF(4, 14), QPointF(10, 14));
+        p.drawLine(QPointF(10, 14), QPointF(10, 20));
+        p.drawLine(QPointF(14, 20), QPointF(14, 14));
+        p.drawLine(QPointF(14, 14), QPointF(20, 14));
+        break;
+    }
+    case Glyph::chevronRight: {
+        QPainterPath v;
+        v.moveTo(9, 6);
+        v.lineTo(15, 12);
+        v.lineTo(9, 18);
+        p.drawPath(v);
+        break;
+    }
+    }
+}
+
+GlyphView::GlyphView(Glyph glyph, int size, ui_kit::ColorOf color, QWidget* parent)
+    : IconWidget(size, std::move(color), parent)
+    , glyph_(glyph) {}
+
+void GlyphView::setGlyph(Glyph glyph) {
+    glyph_ = glyph;
+    update();
+}
+
+void GlyphView::paintIcon(QPainter& p, const QRectF& box, const QColor& color) {
+    paintGlyph(p, glyph_, box, color);
+}
+
+// ---------------------------------------------------------------------------------------------
+// DelayedTooltip
+
+DelayedTooltip::DelayedTooltip(QWidget* target, QString text)
+    : QObject(target)
+    , target_(target)
+    , text_(std::move(text)) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(kTooltipDelayMs);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (target_->isVisible() && target_->underMouse())
+            QToolTip::showText(QCursor::pos(), text_, target_);
+    });
+    target->installEventFilter(this);
+}
+
+bool DelayedTooltip::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != target_)
+        return false;
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+        if (!QToolTip::isVisible())
+            timer_.start();
+        break;
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::Hide:
+        timer_.stop();
+        QToolTip::hideText();
+        break;
+    case QEvent::ToolTip:
+        return true; // the platform's own delay does not apply
+    default:
+        break;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// ModalSurface
+
+namespace {
+constexpr int kWindowInset = 16;
+constexpr double kBarrierOpacity = 0.54;
+} // namespace
+
+ModalSurface::ModalSurface(QWidget* context, QWidget* content, int maxWidth, qreal radius)
+    : QWidget(context->window())
+    , context_(context)
+    , host_(context->window())
+    , content_(content)
+    , maxWidth_(maxWidth)
+    , radius_(radius) {
+    setFocusPolicy(Qt::StrongFocus);
+    card_ = new ui_kit::Box([](const AppColors& c) { return c.cardBackground; },
+                            [](const AppColors& c) { return c.border; }, radius, this);
+    content_->setParent(card_);
+    content_->show();
+    host_->installEventFilter(this);
+    content_->installEventFilter(this);
+    connect(context, &QObject::destroyed, this, [this] {
+        contextGone_ = true;
+        dismiss();
+    });
+    setGeometry(host_->rect());
+    relayout();
+    show();
+    raise();
+    setFocus(Qt::PopupFocusReason);
+}
+
+ModalSurface* ModalSurface::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (auto* surface = qobject_cast<ModalSurface*>(const_cast<QWidget*>(w)))
+            return surface;
+    return nullptr;
+}
+
+void ModalSurface::dismiss() {
+    if (dismissed_)
+        return;
+    dismissed_ = true;
+    hide();
+    emit closed();
+    deleteLater();
+}
+
+void ModalSurface::relayout() {
+    const int w = std::max(200, std::min(maxWidth_, width() - 2 * kWindowInset));
+    content_->setFixedWidth(w);
+    const int wanted =
+        content_->hasHeightForWidth() ? content_->heightForWidth(w) : content_->sizeHint().height();
+    const int h = std::min(std::max(wanted, content_->minimumSizeHint().height()),
+                           std::max(80, height() - 2 * kWindowInset));
+    card_->setGeometry((width() - w) / 2, std::max(0, (height() - h) / 2), w, h);
+    content_->setGeometry(0, 0, w, h);
+    update();
+}
+
+void ModalSurface::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * kBarrierOpacity))));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF card = card_->geometry();
+    for (int i = 8; i >= 1; --i) {
+        p.setBrush(QColor(0, 0, 0, 8));
+        p.drawRoundedRect(card.adjusted(-i, -i + 4, i, i + 4), radius_ + i, radius_ + i);
+    }
+}
+
+void ModalSurface::mousePressEvent(QMouseEvent* event) {
+    pressedOutside_ = !card_->geometry().contains(event->position().toPoint());
+    event->accept();
+}
+
+void ModalSurface::mouseReleaseEvent(QMouseEvent* event) {
+    const bool outside = !card_->geometry().contains(event->position().toPoint());
+    if (pressedOutside_ && outside)
+        dismiss();
+    pressedOutside_ = false;
+    event->accept();
+}
+
+void ModalSurface::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        dismiss();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ModalSurface::wheelEvent(QWheelEvent* event) {
+    event->accept();
+}
+
+bool ModalSurface::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == host_ && event->type() == QEvent::Resize) {
+        setGeometry(host_->rect());
+        relayout();
+    } else if (watched == content_ && event->type() == QEvent::LayoutRequest) {
+        QMetaObject::invokeMethod(
+            this, [this] { relayout(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// FlowLayout
+
+FlowLayout::FlowLayout(int hSpacing, int vSpacing, QWidget* parent)
+    : QLayout(parent)
+    , hSpacing_(hSpacing)
+    , vSpacing_(vSpacing) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout() {
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item) {
+    items_.append(item);
+}
+
+int FlowLayout::count() const {
+    return int(items_.size());
+}
+
+QLayoutItem* FlowLayout::itemAt(int index) const {
+    return items_.value(index);
+}
+
+QLayoutItem* FlowLayout::takeAt(int index) {
+    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+}
+
+int FlowLayout::heightForWidth(int width) const {
+    return place(QRect(0, 0, width, 0), false);
+}
+
+QSize FlowLayout::minimumSize() const {
+    QSize size;
+    for (const QLayoutItem* item : items_)
+        size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize FlowLayout::sizeHint() const {
+    return minimumSize();
+}
+
+void FlowLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
+int FlowLayout::place(const QRect& rect, bool apply) const {
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    int x = area.x();
+    int y = area.y();
+    int lineHeight = 0;
+    for (QLayoutItem* item : items_) {
+        if (item->isEmpty())
+            continue;
+        const QSize hint = item->sizeHint();
+        if (x > area.x() && x + hint.width() > area.right() + 1) {
+            x = area.x();
+            y += lineHeight + vSpacing_;
+            lineHeight = 0;
+        }
+        if (apply)
+            item->setGeometry(QRect(QPoint(x, y), hint));
+        x += hint.width() + hSpacing_;
+        lineHeight = std::max(lineHeight, hint.height());
+    }
+    const QMargins m = contentsMargins();
+    return y + lineHeight - rect.y() + m.bottom();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TextButton
+
+TextButton::TextButton(const QString& text, ui_kit::ColorOf color, bool filled, QWidget* parent,
+                       int fontPx, qreal radius)
+    : HoverButton(parent)
+    , color_(std::move(color))
+    , filled_(filled)
+    , fontPx_(fontPx)
+    , radius_(radius) {
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setFont(AppTheme::font(fontPx_, filled ? QFont::DemiBold : QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize TextButton::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text()) + 28, std::max(32, fm.height() + 14)};
+}
+
+void TextButton::paintEvent(QPaintEvent*) {
+    const QColor color = color_(AppColors::current());
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    if (filled_) {
+        p.setBrush(isHovered() ? color.lighter(112) : color);
+        p.drawRoundedRect(QRectF(rect()), radius_, radius_);
+    } else if (isHovered()) {
+        p.setBrush(withOpacity(color, 0.1));
+        p.drawRoundedRect(QRectF(rect()), radius_, radius_);
+    }
+    p.setFont(font());
+    p.setPen(filled_ ? QColor(Qt::white) : color);
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+} // namespace trades_kit

@@ -1,0 +1,362 @@
+// The desktop trades table against the stand-in on a hand-moved clock: account auto-selection,
+// the poll and its guard against empty answers, failures, the row actions, the grids' cells,
+// the summary strip and the tab bar.
+
+#include "trades_fixture.h"
+
+#include "screens/desktop/trades_table_state.h"
+
+using namespace trades_testing;
+using trades_table::TradesGrid;
+
+namespace {
+
+const QString kOpen = QStringLiteral("/trades/open");
+const QString kPending = QStringLiteral("/trades/pending");
+
+// n rows of positions on EURUSD with ids 1..n.
+QJsonArray positions(int n) {
+    QJsonArray rows;
+    for (int i = 1; i <= n; ++i)
+        rows.append(QJsonObject{{"id", i},
+                                {"symbol", "EURUSD"},
+                                {"side", "BUY"},
+                                {"volume_lots", 0.1},
+                                {"open_price", 1.1},
+                                {"profit", 1.5}});
+    return rows;
+}
+
+QJsonArray orders(int n) {
+    QJsonArray rows;
+    for (int i = 1; i <= n; ++i)
+        rows.append(QJsonObject{{"id", 100 + i},
+                                {"symbol", "GBPUSD"},
+                                {"type", "buy_limit"},
+                                {"volume_lots", 0.2},
+                                {"entry_price", 1.2}});
+    return rows;
+}
+
+} // namespace
+
+class TestTradesTable : public QObject {
+    Q_OBJECT
+
+    TradesFixture f;
+
+private slots:
+    void initTestCase() { QVERIFY(f.startSuite(61)); }
+    void cleanup() {
+        f.closeTable();
+        f.finish();
+    }
+    void cleanupTestCase() { f.stop(); }
+
+    // --- Account and polling -----------------------------------------------------------------
+
+    void selectsTheRichestAccountThenPollsBothLists() {
+        QVERIFY(f.freshSignedIn(false));
+        QVERIFY(f.showTable());
+        // The user's Demo account holds 100000, more than any other.
+        const qint64 demo = f.accountId("DEMO");
+        QTRY_COMPARE(f.scope->read(desktopSelectedAccountProvider), demo);
+        QVERIFY(f.pollOnce());
+        const QString query = QString::number(demo);
+        QCOMPARE(f.sim->lastRequest(kOpen)["query"].toObject()["accountId"].toString(), query);
+        QCOMPARE(f.sim->lastRequest(kPending)["query"].toObject()["accountId"].toString(), query);
+
+        // Every 3 s, both together.
+        shared_state_testing::RequestCounter open(*f.sim, kOpen);
+        shared_state_testing::RequestCounter pending(*f.sim, kPending);
+        open.arm();
+        pending.arm();
+        QVERIFY(f.pollOnce());
+        QVERIFY(f.pollOnce());
+        QCOMPARE(open.seen(), 2);
+        QCOMPARE(pending.seen(), 2);
+        QCOMPARE(f.emptyTitle(), QStringLiteral("No open positions"));
+    }
+
+    void userWithoutTradingAccounts() {
+        QVERIFY(f.freshSignedIn(false));
+        f.sim->injectFault({{"path", "/app/accounts"},
+                            {"status", 200},
+                            {"body", okBody(rowsOf("[{'id':9,'type':'wallet','balance':5}]"))}});
+        QVERIFY(f.showTable());
+        QCOMPARE(f.emptyTitle(), QStringLiteral("No trading account"));
+        QCOMPARE(f.emptySubtitle(),
+                 QStringLiteral("Create a trading account on the mobile app first"));
+        QVERIFY(f.table->summaryCells().isEmpty());
+        QCOMPARE(f.scope->read(desktopSelectedAccountProvider), qint64(0));
+    }
+
+    void emptyAnswerGuard_data() {
+        QTest::addColumn<QString>("open");    // per poll: a digit = that many rows, - = empty
+        QTest::addColumn<QString>("pending"); // the same for pending orders
+        QTest::addColumn<QString>("shownOpen");
+        QTest::addColumn<QString>("shownPending");
+        QTest::newRow("four empty answers keep the rows") << "3----"
+                                                          << "-----"
+                                                          << "33333"
+                                                          << "00000";
+        QTest::newRow("the fifth empties the list") << "3-----"
+                                                    << "------"
+                                                    << "333330"
+                                                    << "000000";
+        QTest::newRow("a list in between restarts the count") << "3--2----"
+                                                              << "--------"
+                                                              << "33322222"
+                                                              << "00000000";
+        QTest::newRow("the two lists count apart") << "3--3---"
+                                                   << "2------"
+                                                   << "3333333"
+                                                   << "2222200";
+    }
+    void emptyAnswerGuard() {
+        QFETCH(QString, open);
+        QFETCH(QString, pending);
+        QFETCH(QString, shownOpen);
+        QFETCH(QString, shownPending);
+        QVERIFY(f.freshSignedIn());
+        // Every poll's answers are given up front, in order.
+        for (int i = 0; i < open.size(); ++i) {
+            f.serve(kOpen, open[i] == '-' ? QJsonArray() : positions(open[i].digitValue()));
+            f.serve(kPending, pending[i] == '-' ? QJsonArray() : orders(pending[i].digitValue()));
+        }
+        QVERIFY(f.showTable());
+        QString gotOpen = QString::number(f.table->openTrades().size());
+        QString gotPending = QString::number(f.table->pendingOrders().size());
+        for (int i = 1; i < open.size(); ++i) {
+            QVERIFY(f.pollOnce());
+            gotOpen += QString::number(f.table->openTrades().size());
+            gotPending += QString::number(f.table->pendingOrders().size());
+        }
+        QCOMPARE(gotOpen, shownOpen);
+        QCOMPARE(gotPending, shownPending);
+        if (shownOpen.endsWith('0'))
+            QCOMPARE(f.emptyTitle(), QStringLiteral("No open positions"));
+    }
+
+    void badResponse() {
+        QVERIFY(f.freshSignedIn());
+        const QString bad = QStringLiteral("{\"status\":\"ok\"}");
+        f.serveBody(kOpen, 200, bad);
+        QVERIFY(f.showTable());
+        QCOMPARE(f.emptyTitle(), QStringLiteral("Connection issue"));
+        QCOMPARE(f.emptySubtitle(),
+                 QStringLiteral("Retrying… (getOpenTradesStrict: bad response (status 200))"));
+        QVERIFY(f.table->error().has_value());
+
+        // A good poll clears it; the same failure with rows shown keeps them and says nothing.
+        f.serve(kOpen, positions(2));
+        QVERIFY(f.pollOnce());
+        QVERIFY(!f.table->error().has_value());
+        f.serveBody(kOpen, 200, bad);
+        QVERIFY(f.pollOnce());
+        QVERIFY(f.table->error().has_value());
+        QCOMPARE(f.table->openTrades().size(), 2);
+        QCOMPARE(f.table->positionsGrid()->rowCount(), 2);
+        QVERIFY(f.table->positionsGrid()->isVisible());
+        QCOMPARE(f.emptyTitle(), QString());
+    }
+
+    void invalidatesAccountsOnlyWhenTheCountChanges() {
+        QVERIFY(f.freshSignedIn());
+        f.serve(kOpen, QJsonArray());
+        f.serve(kOpen, positions(1));
+        f.serve(kOpen, rowsOf("[{'id':77,'symbol':'GBPUSD','side':'SELL','volume_lots':1}]"));
+        shared_state_testing::RequestCounter accounts(*f.sim, "/app/accounts");
+        accounts.arm();
+        QVERIFY(f.showTable());
+        testing::drainEvents(5);
+        const int afterStart = accounts.seen();
+        QVERIFY(f.pollOnce()); // 0 -> 1 position
+        QTRY_COMPARE(accounts.seen(), afterStart + 1);
+        QVERIFY(f.pollOnce()); // one position replaced by another
+        testing::drainEvents(5);
+        QCOMPARE(accounts.seen(), afterStart + 1);
+    }
+
+    // --- Row actions -------------------------------------------------------------------------
+
+    void closeFromTheRow() {
+        QVERIFY(f.freshSignedIn());
+        const QJsonArray row42 =
+            rowsOf("[{'id':42,'symbol':'EURUSD','side':'BUY','volume_lots':0.1,'open_price':1.1,"
+                   "'profit':3}]");
+        f.serve(kOpen, row42);
+        QVERIFY(f.showTable());
+        TradesGrid* grid = f.table->positionsGrid();
+        QCOMPARE(grid->rowCount(), 1);
+
+        // A click elsewhere on the row opens its symbol.
+        TradesFixture::clickCell(grid, 0, 3);
+        QCOMPARE(f.opened, QStringList{"EURUSD"});
+
+        f.serveBody("/trades/close", 200, QStringLiteral("{\"status\":\"ok\"}"));
+        f.serve(kOpen, QJsonArray()); // the re-poll after the close
+        const int before = f.polls;
+        TradesFixture::clickCell(grid, 0, 11);
+        QTRY_COMPARE(f.snack(), QStringLiteral("Trade closed"));
+        QCOMPARE(f.snackColor(), AppColors::current().positive);
+        QCOMPARE(f.sim->lastRequest("/trades/close")["body"].toString(),
+                 QStringLiteral("{\"tradeId\":\"42\"}"));
+        // The close icon never opens the chart; the next answer's empty list is taken at once.
+        QCOMPARE(f.opened, QStringList{"EURUSD"});
+        QTRY_VERIFY(f.polls > before);
+        QCOMPARE(f.table->openTrades().size(), 0);
+        QCOMPARE(f.emptyTitle(), QStringLiteral("No open positions"));
+    }
+
+    void failedCloseShowsTheServersText() {
+        QVERIFY(f.freshSignedIn());
+        f.serve(kOpen, positions(1));
+        QVERIFY(f.showTable());
+        f.serveBody(
+            "/trades/close", 400,
+            QStringLiteral("{\"status\":\"error\",\"error\":\"Exception: Market closed\"}"));
+        TradesFixture::clickCell(f.table->positionsGrid(), 0, 11);
+        QTRY_COMPARE(f.snack(), QStringLiteral("Market closed"));
+        QCOMPARE(f.snackColor(), AppColors::current().negative);
+        QCOMPARE(f.table->openTrades().size(), 1);
+    }
+
+    void cancelAnOrder() {
+        QVERIFY(f.freshSignedIn());
+        f.serve(kPending, orders(1));
+        QVERIFY(f.showTable());
+        QTest::mouseClick(f.table->findChild<QWidget*>("tab:pending"), Qt::LeftButton);
+        QCOMPARE(f.table->activeTab(), DesktopTradesTable::Tab::pending);
+        TradesGrid* grid = f.table->ordersGrid();
+        QVERIFY(grid->isVisible());
+        QCOMPARE(grid->cellText(0, 1), QStringLiteral("BUY LIMIT"));
+        f.serveBody("/trades/cancel", 200, QStringLiteral("{\"status\":\"ok\"}"));
+        TradesFixture::clickCell(grid, 0, 8);
+        QTRY_COMPARE(f.snack(), QStringLiteral("Order cancelled"));
+        QCOMPARE(f.sim->lastRequest("/trades/cancel")["body"].toString(),
+                 QStringLiteral("{\"orderId\":\"101\"}"));
+        QTRY_COMPARE(f.table->pendingOrders().size(), 0);
+        QCOMPARE(f.emptyTitle(), QStringLiteral("No pending orders"));
+        QCOMPARE(f.emptySubtitle(),
+                 QStringLiteral("Pending order placement is coming in the next update"));
+    }
+
+    // --- Strip and tab bar ---------------------------------------------------------------------
+
+    void stripAndTabBar() {
+        QVERIFY(f.freshSignedIn());
+        const qint64 standard = f.accountId("STANDARD");
+        // An account without leverage, as the accounts list serves it.
+        f.sim->injectFault({{"path", "/app/accounts"},
+                            {"status", 200},
+                            {"body", okBody({QJsonObject{{"id", QString::number(standard)},
+                                                         {"type", "live"},
+                                                         {"balance", "1000"},
+                                                         {"credit", 0},
+                                                         {"leverage", 0}}})}});
+        f.serve(kOpen, rowsOf("[{'id':1,'symbol':'EURUSD','side':'BUY','volume_lots':1,"
+                              "'open_price':1.1,'profit':2},"
+                              "{'id':2,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
+                              "'open_price':1.1,'profit':-2}]"));
+        f.serve(kPending, orders(1));
+        QVERIFY(f.showTable());
+        QTRY_VERIFY(!f.table->summaryCells().isEmpty());
+        QStringList cells;
+        for (const auto& c : f.table->summaryCells())
+            cells << c.label + '=' + c.value;
+        QCOMPARE(cells, (QStringList{"Balance=$1000.00", "Equity=$1000.00", "Margin=$0.00",
+                                     "Free Margin=$1000.00", "Margin Level=∞"}));
+
+        auto* total = f.table->findChild<QLabel*>("totalPnl");
+        QVERIFY(total->isVisible());
+        QCOMPARE(total->text(), QStringLiteral("+$0.00"));
+        QCOMPARE(total->palette().color(QPalette::WindowText), AppColors::current().positive);
+        QVERIFY(f.table->findChild<QWidget*>("closeAllButton")->isVisible());
+
+        // Pending orders but no position: no total and no "Close All".
+        f.serve(kOpen, QJsonArray());
+        f.serve(kOpen, QJsonArray());
+        f.serve(kOpen, QJsonArray());
+        f.serve(kOpen, QJsonArray());
+        f.serve(kOpen, QJsonArray());
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(f.pollOnce());
+        QCOMPARE(f.table->openTrades().size(), 0);
+        QVERIFY(!total->isVisible());
+        QVERIFY(!f.table->findChild<QWidget*>("closeAllButton")->isVisible());
+    }
+
+    // --- Grids ---------------------------------------------------------------------------------
+
+    void positionCells() {
+        TradesGrid grid(TradesGrid::Kind::positions);
+        grid.resize(1200, 200);
+        grid.setRecords(
+            rowsOf("[{'id':1,'symbol':'EURUSD','side':'buy','volume_lots':'0.1','open_price':1.1,"
+                   "'profit':-2.5,'swap':0,'commission':-0.7},"
+                   "{'id':2,'symbol':'USDJPY','side':'SELL','volume_lots':1,'open_price':150,"
+                   "'sl':151.25,'tp':0,'profit':0},"
+                   "{'id':3,'symbol':'XAUUSD','side':'BUY','volume_lots':1,'open_price':2300}]"),
+            [](const QString& s) { return s.contains("JPY")   ? 3
+                                          : s.contains("XAU") ? 2
+                                                              : 5; });
+        QuoteMap quotes;
+        quotes.insert("EURUSD", QJsonObject{{"bid", 1.10123}, {"ask", 1.10135}});
+        quotes.insert("USDJPY", QJsonObject{{"bid", "149.5"}, {"ask", 149.512}});
+        grid.setQuotes(quotes);
+        const auto row = [&](int r) {
+            QStringList texts;
+            for (int c = 0; c < 10; ++c)
+                texts << grid.cellText(r, c);
+            return texts.join('|');
+        };
+        QCOMPARE(row(0), QStringLiteral("EURUSD|BUY|0.10|1.10000|1.10123|—|—|—|$-0.70|$-2.50"));
+        QCOMPARE(row(1), QStringLiteral("USDJPY|SELL|1.00|150.000|149.512|151.250|—|—|—|+$0.00"));
+        QCOMPARE(row(2), QStringLiteral("XAUUSD|BUY|1.00|2300.00|—|—|—|—|—|+$0.00"));
+        const AppColors& c = AppColors::current();
+        QCOMPARE(grid.cellColor(0, 1), c.positive);
+        QCOMPARE(grid.cellColor(1, 1), c.negative);
+        QCOMPARE(grid.cellColor(0, 7), c.textSecondary);
+        QCOMPARE(grid.cellColor(0, 9), c.negative);
+        QCOMPARE(grid.cellColor(1, 9), c.positive);
+    }
+
+    void orderCells() {
+        TradesGrid grid(TradesGrid::Kind::orders);
+        grid.resize(1200, 200);
+        grid.setRecords(rowsOf("[{'id':5,'symbol':'EURUSD','order_type':'sell_stop',"
+                               "'volume_lots':0.5,'price':1.2,'created_at':'yesterday'},"
+                               "{'id':6,'symbol':'EURUSD','type':'buy_limit','volume_lots':1,"
+                               "'entry_price':1.05,'sl':1.04,'tp':0}]"),
+                        [](const QString&) { return 5; });
+        QStringList texts;
+        for (int c = 0; c < 7; ++c)
+            texts << grid.cellText(0, c);
+        QCOMPARE(texts.join('|'), QStringLiteral("EURUSD|SELL STOP|0.50|1.20000|—|—|yesterday"));
+        QCOMPARE(grid.cellText(1, 1), QStringLiteral("BUY LIMIT"));
+        QCOMPARE(grid.cellText(1, 4), QStringLiteral("1.04000"));
+        QCOMPARE(grid.cellText(1, 5), QStringLiteral("—"));
+    }
+
+    void hoverAndActionTooltip() {
+        TradesGrid grid(TradesGrid::Kind::positions);
+        grid.resize(1200, 200);
+        grid.setRecords(positions(3), [](const QString&) { return 5; });
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy taps(&grid, &TradesGrid::rowTapped);
+        QSignalSpy edits(&grid, &TradesGrid::editRequested);
+        const QRect modify = grid.cellRect(1, 10);
+        QTest::mouseMove(grid.viewport(), modify.center());
+        QCOMPARE(grid.hoveredRow(), 1);
+        QCOMPARE(grid.pendingTooltip(), QStringLiteral("Modify"));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, modify.center());
+        QCOMPARE(edits.size(), 1);
+        QCOMPARE(taps.size(), 0);
+        QCOMPARE(edits[0][0].toJsonObject()["id"].toInt(), 2);
+    }
+};
+
+QTEST_MAIN(TestTradesTable)
+#include "tst_trades_table.moc"
