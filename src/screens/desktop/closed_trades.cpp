@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -86,6 +87,12 @@ QString toStr(const QJsonValue& value, const QString& fallback) {
         return fallback;
     if (value.isString())
         return value.toString();
+    // Whole numbers (most ids) the short way.
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (d == std::floor(d) && std::abs(d) < 9e15)
+            return QString::number(qint64(d));
+    }
     if (const auto text = json::toText(value))
         return *text;
     return QString::fromUtf8(json::encodeValue(value));
@@ -236,8 +243,20 @@ ClosedTradeRow rowFrom(const QJsonValue& record) {
 QList<ClosedTradeRow> rowsFrom(const QJsonArray& records) {
     QList<ClosedTradeRow> rows;
     rows.reserve(records.size());
-    for (const QJsonValue& record : records)
-        rows.append(rowFrom(record));
+    // A long history repeats a few symbols and sides: one shared text each.
+    QSet<QString> texts;
+    const auto shared = [&texts](QString& text) {
+        const auto it = texts.constFind(text);
+        if (it != texts.constEnd())
+            text = *it;
+        else
+            texts.insert(text);
+    };
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        rows.append(rowFrom(records.at(i)));
+        shared(rows.last().symbol);
+        shared(rows.last().side);
+    }
     return rows;
 }
 

@@ -79,13 +79,15 @@ public:
     QString priceText(const QString& symbol) const;
     watchlist::SubLine subLine(const QString& symbol) const;
 
+    // A new value of the quote feed (tests and benchmarks also hand one in directly).
+    void applyQuotes(const QMap<QString, QJsonObject>& quotes);
+
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     friend class watchlist::SymbolListView;
 
-    void applyQuotes(const QMap<QString, QJsonObject>& quotes);
     void rebuild();
     void saveFavorites();
     std::optional<double> bidOf(const QString& symbol) const;
