@@ -294,6 +294,12 @@ QCoro::Task<QJsonArray> ApiService::getTradeHistory(qint64 accountId) {
                     isHttp200);
 }
 
+QCoro::Task<QJsonArray> ApiService::getTradeHistoryStrict(qint64 accountId) {
+    return readListStrict(
+        mainClient_.send(accountQuery(QStringLiteral("/trades/history"), accountId)),
+        QStringLiteral("getTradeHistoryStrict"));
+}
+
 QCoro::Task<QJsonObject> ApiService::getAccountOverview(qint64 accountId) {
     return readObject(mainClient_.send(ApiRequest::get(QStringLiteral("/app/accounts/{}/overview"),
                                                        {id(accountId)})),

@@ -71,6 +71,9 @@ public:
     QCoro::Task<QJsonArray> getPendingOrders(qint64 accountId);
     QCoro::Task<QJsonArray> getPendingOrdersStrict(qint64 accountId);
     QCoro::Task<QJsonArray> getTradeHistory(qint64 accountId);
+    // The desktop history's read: transport failures pass through; other answers than a 200
+    // with a "data" list raise "getTradeHistoryStrict: bad response (status N)".
+    QCoro::Task<QJsonArray> getTradeHistoryStrict(qint64 accountId);
     QCoro::Task<QJsonObject> getAccountOverview(qint64 accountId);
     QCoro::Task<QJsonArray> getUserAccounts(qint64 userId);
 

@@ -1,0 +1,445 @@
+#include "screens/desktop/closed_trades.h"
+
+#include "screens/desktop/symbol_specs.h"
+#include "services/json_util.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+
+namespace closed_trades {
+
+namespace {
+
+constexpr qint64 dayMs = 86'400'000;
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+qint64 daysFromCivil(qint64 y, int m, int d) {
+    y -= m <= 2 ? 1 : 0;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysInMonth(int y, int m) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeap(y) ? 29 : days[m - 1];
+}
+
+// Reads exactly `count` digits at `pos`.
+bool digitsAt(const QString& s, qsizetype& pos, int count, int& out) {
+    if (pos + count > s.size())
+        return false;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = s.at(pos + i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    out = value;
+    pos += count;
+    return true;
+}
+
+bool at(const QString& s, qsizetype pos, char16_t c) {
+    return pos < s.size() && s.at(pos).unicode() == c;
+}
+
+QString localText(qint64 ms, bool full) {
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
+    const QDate d = local.date();
+    const QTime t = local.time();
+    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+    if (full) {
+        return QString::number(d.year()) + QLatin1Char('-') + two(d.month()) + QLatin1Char('-') +
+               two(d.day()) + QLatin1Char(' ') + two(t.hour()) + QLatin1Char(':') +
+               two(t.minute()) + QLatin1Char(':') + two(t.second());
+    }
+    return two(d.month()) + QLatin1Char('/') + two(d.day()) + QLatin1Char(' ') + two(t.hour()) +
+           QLatin1Char(':') + two(t.minute());
+}
+
+// Dart-like ordering of doubles: not-a-number above everything, so that a sort stays a strict
+// weak ordering whatever the values.
+int compareDouble(double a, double b) {
+    const bool na = std::isnan(a);
+    const bool nb = std::isnan(b);
+    if (na || nb)
+        return na == nb ? 0 : (na ? 1 : -1);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+} // namespace
+
+QString toStr(const QJsonValue& value, const QString& fallback) {
+    if (value.isUndefined() || value.isNull())
+        return fallback;
+    if (value.isString())
+        return value.toString();
+    // Whole numbers (most ids) the short way.
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        if (d == std::floor(d) && std::abs(d) < 9e15)
+            return QString::number(qint64(d));
+    }
+    if (const auto text = json::toText(value))
+        return *text;
+    return QString::fromUtf8(json::encodeValue(value));
+}
+
+double toDouble(const QJsonValue& value) {
+    if (value.isUndefined() || value.isNull())
+        return 0;
+    if (value.isDouble())
+        return value.toDouble();
+    bool ok = false;
+    const double parsed = toStr(value).toDouble(&ok);
+    return ok ? parsed : 0;
+}
+
+std::optional<qint64> parseDateMs(const QString& s) {
+    qsizetype pos = 0;
+    int year = 0, month = 0, day = 0;
+    if (!digitsAt(s, pos, 4, year))
+        return std::nullopt;
+    const bool extended = at(s, pos, u'-');
+    if (extended)
+        ++pos;
+    if (!digitsAt(s, pos, 2, month))
+        return std::nullopt;
+    if (extended && !at(s, pos++, u'-'))
+        return std::nullopt;
+    if (!digitsAt(s, pos, 2, day))
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+        return std::nullopt;
+
+    int hour = 0, minute = 0, second = 0, ms = 0;
+    bool zoned = false;
+    int offsetMinutes = 0;
+    if (pos < s.size()) {
+        const char16_t sep = s.at(pos).unicode();
+        if (sep != u'T' && sep != u't' && sep != u' ')
+            return std::nullopt;
+        ++pos;
+        if (!digitsAt(s, pos, 2, hour))
+            return std::nullopt;
+        const auto field = [&](int& out) {
+            const bool colon = at(s, pos, u':');
+            qsizetype p = pos + (colon ? 1 : 0);
+            if (!digitsAt(s, p, 2, out))
+                return !colon; // a colon must be followed by two digits
+            pos = p;
+            return true;
+        };
+        const qsizetype beforeMinute = pos;
+        if (!field(minute))
+            return std::nullopt;
+        if (pos != beforeMinute) {
+            const qsizetype beforeSecond = pos;
+            if (!field(second))
+                return std::nullopt;
+            if (pos != beforeSecond && (at(s, pos, u'.') || at(s, pos, u','))) {
+                ++pos;
+                int count = 0;
+                while (pos < s.size() && s.at(pos).isDigit() && s.at(pos).unicode() < 128) {
+                    if (count < 3)
+                        ms = ms * 10 + (s.at(pos).unicode() - u'0');
+                    ++count;
+                    ++pos;
+                }
+                if (count == 0)
+                    return std::nullopt;
+                for (int i = count; i < 3; ++i)
+                    ms *= 10;
+            }
+        }
+        if (hour > 23 || minute > 59 || second > 59)
+            return std::nullopt;
+        if (at(s, pos, u'Z') || at(s, pos, u'z')) {
+            zoned = true;
+            ++pos;
+        } else if (at(s, pos, u'+') || at(s, pos, u'-')) {
+            const int sign = at(s, pos, u'-') ? -1 : 1;
+            ++pos;
+            int oh = 0, om = 0;
+            if (!digitsAt(s, pos, 2, oh))
+                return std::nullopt;
+            if (at(s, pos, u':'))
+                ++pos;
+            if (pos < s.size() && !digitsAt(s, pos, 2, om))
+                return std::nullopt;
+            if (oh > 23 || om > 59)
+                return std::nullopt;
+            zoned = true;
+            offsetMinutes = sign * (oh * 60 + om);
+        }
+        if (pos != s.size())
+            return std::nullopt;
+    }
+
+    if (zoned) {
+        const qint64 days = daysFromCivil(year, month, day);
+        return days * dayMs + ((hour * 60 + minute - offsetMinutes) * 60 + second) * 1000LL + ms;
+    }
+    const QDateTime local(QDate(year, month, day), QTime(hour, minute, second, ms));
+    if (!local.isValid())
+        return std::nullopt;
+    return local.toMSecsSinceEpoch();
+}
+
+QDateTime parseDate(const QString& text) {
+    if (const auto ms = parseDateMs(text))
+        return QDateTime::fromMSecsSinceEpoch(*ms);
+    return QDateTime::currentDateTime();
+}
+
+ClosedTradeRow rowFrom(const QJsonValue& record) {
+    static const QString idKey = QStringLiteral("id");
+    static const QString symbolKey = QStringLiteral("symbol");
+    static const QString sideKey = QStringLiteral("side");
+    static const QString lotsKey = QStringLiteral("volume_lots");
+    static const QString openPriceKey = QStringLiteral("open_price");
+    static const QString closePriceKey = QStringLiteral("close_price");
+    static const QString openTimeKey = QStringLiteral("open_time");
+    static const QString closeTimeKey = QStringLiteral("close_time");
+    static const QString pnlKey = QStringLiteral("pnl");
+    static const QString profitKey = QStringLiteral("profit");
+    static const QString swapKey = QStringLiteral("swap");
+    static const QString commissionKey = QStringLiteral("commission");
+    static const QString unknown = QStringLiteral("UNKNOWN");
+    static const QString buy = QStringLiteral("BUY");
+
+    // A record that is not an object keeps its place with every default.
+    const QJsonObject o = record.toObject();
+    ClosedTradeRow row;
+    row.id = toStr(o.value(idKey));
+    row.symbol = toStr(o.value(symbolKey), unknown);
+    row.side = toStr(o.value(sideKey), buy).toUpper();
+    row.lots = toDouble(o.value(lotsKey));
+    row.openPrice = toDouble(o.value(openPriceKey));
+    row.closePrice = toDouble(o.value(closePriceKey));
+    row.openTime = toStr(o.value(openTimeKey));
+    row.closeTime = toStr(o.value(closeTimeKey));
+    const QJsonValue pnl = o.value(pnlKey);
+    row.pnl = toDouble(pnl.isUndefined() || pnl.isNull() ? o.value(profitKey) : pnl);
+    row.swap = toDouble(o.value(swapKey));
+    row.comm = toDouble(o.value(commissionKey));
+    row.closeMs = parseDateMs(row.closeTime);
+    return row;
+}
+
+QList<ClosedTradeRow> rowsFrom(const QJsonArray& records) {
+    QList<ClosedTradeRow> rows;
+    rows.reserve(records.size());
+    // A long history repeats a few symbols and sides: one shared text each.
+    QSet<QString> texts;
+    const auto shared = [&texts](QString& text) {
+        const auto it = texts.constFind(text);
+        if (it != texts.constEnd())
+            text = *it;
+        else
+            texts.insert(text);
+    };
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        rows.append(rowFrom(records.at(i)));
+        shared(rows.last().symbol);
+        shared(rows.last().side);
+    }
+    return rows;
+}
+
+std::optional<std::pair<qint64, qint64>>
+activeRange(Period period, const std::optional<DateRange>& custom, qint64 nowMs) {
+    if (period == Period::all)
+        return std::nullopt;
+    if (period == Period::custom) {
+        if (!custom)
+            return std::nullopt;
+        return std::pair{QDateTime(custom->first, QTime(0, 0)).toMSecsSinceEpoch(),
+                         QDateTime(custom->second, QTime(0, 0)).toMSecsSinceEpoch()};
+    }
+    // Exact seconds back from today's midnight, not calendar days.
+    const qint64 midnight =
+        QDateTime(QDateTime::fromMSecsSinceEpoch(nowMs).date(), QTime(0, 0)).toMSecsSinceEpoch();
+    qint64 back = 0;
+    switch (period) {
+    case Period::week:
+        back = 7 * dayMs;
+        break;
+    case Period::month:
+        back = 30 * dayMs;
+        break;
+    case Period::threeMonths:
+        back = 90 * dayMs;
+        break;
+    default:
+        break;
+    }
+    return std::pair{midnight - back, nowMs};
+}
+
+QList<ClosedTradeRow> shown(const QList<ClosedTradeRow>& rows, const View& view, qint64 nowMs) {
+    const auto range = activeRange(view.period, view.custom, nowMs);
+    const QString query = view.query.toUpper();
+    QList<ClosedTradeRow> out;
+    out.reserve(rows.size());
+    for (const ClosedTradeRow& row : rows) {
+        if (range) {
+            const qint64 at = row.closeMs.value_or(nowMs);
+            if (!(at > range->first - 1000 && at < range->second + dayMs))
+                continue;
+        }
+        if (!query.isEmpty() && !row.symbol.toUpper().contains(query))
+            continue;
+        out.append(row);
+    }
+    const auto compare = [&](const ClosedTradeRow& a, const ClosedTradeRow& b) {
+        switch (view.sortKey) {
+        case SortKey::time: {
+            const qint64 ta = a.closeMs.value_or(nowMs);
+            const qint64 tb = b.closeMs.value_or(nowMs);
+            return ta < tb ? -1 : (ta > tb ? 1 : 0);
+        }
+        case SortKey::symbol:
+            return a.symbol.compare(b.symbol);
+        case SortKey::pnl:
+            return compareDouble(a.pnl, b.pnl);
+        }
+        return 0;
+    };
+    if (view.sortAsc)
+        std::stable_sort(out.begin(), out.end(),
+                         [&](const auto& a, const auto& b) { return compare(a, b) < 0; });
+    else
+        std::stable_sort(out.begin(), out.end(),
+                         [&](const auto& a, const auto& b) { return compare(b, a) < 0; });
+    return out;
+}
+
+Stats stats(const QList<ClosedTradeRow>& rows) {
+    Stats s;
+    for (const ClosedTradeRow& row : rows) {
+        s.pnl += row.pnl;
+        s.swap += row.swap;
+        s.comm += row.comm;
+        if (row.pnl >= 0)
+            ++s.wins;
+        else
+            ++s.losses;
+    }
+    s.net = s.pnl + s.swap - s.comm;
+    s.winRate = rows.isEmpty() ? 0 : double(s.wins) / double(rows.size()) * 100;
+    return s;
+}
+
+QString fixed(double value, int decimals) {
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    return QString::number(value, 'f', decimals);
+}
+
+QString money(double value) {
+    return (value >= 0 ? QStringLiteral("+$") : QStringLiteral("$")) + fixed(value, 2);
+}
+
+QString plainMoney(double value) {
+    return QLatin1Char('$') + fixed(value, 2);
+}
+
+QString csvField(const QString& value, bool text) {
+    QString field = value;
+    if (text && !field.isEmpty()) {
+        const char16_t first = field.at(0).unicode();
+        if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' ||
+            first == u'\r')
+            field.prepend(QLatin1Char('\''));
+    }
+    const bool quote = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
+                       field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));
+    if (!quote)
+        return field;
+    field.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + field + QLatin1Char('"');
+}
+
+QString exportCsv(const QList<ClosedTradeRow>& rows) {
+    QString out;
+    out.reserve(100 + rows.size() * 120);
+    out += QLatin1String("id,symbol,side,lots,open_price,close_price,open_time,close_time,pnl,swap,"
+                         "commission,net\n");
+    QHash<QString, int> digitsOf;
+    const QLatin1Char comma(',');
+    for (const ClosedTradeRow& row : rows) {
+        auto it = digitsOf.constFind(row.symbol);
+        if (it == digitsOf.constEnd())
+            it = digitsOf.insert(row.symbol, digits(row.symbol));
+        const int d = *it;
+        out += csvField(row.id, true);
+        out += comma;
+        out += csvField(row.symbol, true);
+        out += comma;
+        out += csvField(row.side, true);
+        out += comma;
+        out += fixed(row.lots, 2);
+        out += comma;
+        out += fixed(row.openPrice, d);
+        out += comma;
+        out += fixed(row.closePrice, d);
+        out += comma;
+        out += csvField(row.openTime, true);
+        out += comma;
+        out += csvField(row.closeTime, true);
+        out += comma;
+        out += fixed(row.pnl, 2);
+        out += comma;
+        out += fixed(row.swap, 2);
+        out += comma;
+        out += fixed(row.comm, 2);
+        out += comma;
+        out += fixed(row.net(), 2);
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString shortDate(const QString& text) {
+    if (text.isEmpty())
+        return QStringLiteral("—");
+    if (const auto ms = parseDateMs(text))
+        return localText(*ms, false);
+    return text.size() > 16 ? text.mid(5, 11) : text;
+}
+
+QString fullDate(const QString& text) {
+    if (text.isEmpty())
+        return QStringLiteral("—");
+    if (const auto ms = parseDateMs(text))
+        return localText(*ms, true);
+    return text;
+}
+
+QString summary(const ClosedTradeRow& row) {
+    return QStringLiteral("Trade #") + row.id + QLatin1Char(' ') + row.symbol + QLatin1Char(' ') +
+           fixed(row.lots, 2) + QStringLiteral(" lot — ") +
+           (row.pnl >= 0 ? QStringLiteral("+") : QString()) + QLatin1Char('$') + fixed(row.pnl, 2);
+}
+
+int digits(const QString& symbol) {
+    return digitsForSymbol(symbol);
+}
+
+} // namespace closed_trades

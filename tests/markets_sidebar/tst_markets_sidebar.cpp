@@ -1,0 +1,310 @@
+// The markets sidebar offscreen against the stand-in back end: the quote feed's symbol list,
+// the footer, search and filters, favourites in the preference store, quotes served through a
+// fault body with their change, spread and tick flashes, and clicks on a row and its star.
+
+#include "history/history_fixture.h"
+
+#include "platform/preferences.h"
+#include "providers/market_providers.h"
+#include "screens/desktop/desktop_watchlist_sidebar.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace history_testing;
+using watchlist::AssetFilter;
+using watchlist::SubLine;
+
+namespace {
+
+// A "/feed/bulk" answer holding these symbol -> {bid, ask} quotes.
+QString feedBody(const QList<std::tuple<QString, double, double>>& quotes) {
+    QJsonObject data;
+    for (const auto& [symbol, bid, ask] : quotes)
+        data.insert(symbol, QJsonObject{{"symbol", symbol}, {"bid", bid}, {"ask", ask}});
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"status", "ok"}, {"data", data}})
+                                 .toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+class TestMarketsSidebar : public QObject {
+    Q_OBJECT
+
+    HistoryFixture f;
+    std::unique_ptr<Host> host;
+    DesktopWatchlistSidebar* sidebar = nullptr;
+    QStringList selected;
+
+    void show() {
+        selected.clear();
+        sidebar = new DesktopWatchlistSidebar(
+            [this](const QString& symbol) {
+                selected << symbol;
+                sidebar->setSelectedSymbol(symbol);
+            },
+            QStringLiteral("EURUSD"));
+        host = std::make_unique<Host>(sidebar, QSize(280, 860));
+    }
+
+    // Every quote request gets this answer until the faults are cleared.
+    void serveQuotes(const QList<std::tuple<QString, double, double>>& quotes) {
+        f.sim->clearFaults();
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/feed/bulk"}, {"status", 200}, {"body", feedBody(quotes)}}) > 0);
+    }
+
+    // Feed periods until `done` holds.
+    bool feedUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 20 && !done(); ++i) {
+            f.clock->advance(std::chrono::milliseconds(1000));
+            (void)QTest::qWaitFor(done, 500);
+        }
+        return done();
+    }
+
+    // Feed periods until the sidebar shows `price` for `symbol`.
+    bool feedUntilBid(const QString& symbol, const QString& price) {
+        return feedUntil([&] { return sidebar->priceText(symbol) == price; });
+    }
+
+    void clickEntry(int index, bool star = false) {
+        auto* list = sidebar->list();
+        QVERIFY(index >= 0);
+        const QRect r = star ? list->starRect(index) : list->entryRect(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          star ? r.center() : QPoint(r.center().x() - 20, r.center().y()));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(f.startSignedIn(13)); }
+    void cleanupTestCase() { f.stop(); }
+    void init() { QVERIFY(f.freshSignedIn(false)); }
+    void cleanup() {
+        host.reset();
+        sidebar = nullptr;
+        f.finish();
+    }
+
+    // ---- the feed's symbols and the footer -------------------------------------------------
+
+    void quotesTheWholeCatalogue() {
+        show();
+        QTRY_COMPARE(f.scope->read(watchlistSymbolsProvider), watchlist::allSymbols());
+        QVERIFY(feedUntil([&] { return sidebar->quotes().contains("XNGUSD"); }));
+        QCOMPARE(sidebar->footerStatus(), QString("Live"));
+        const QJsonObject request = f.sim->lastRequest("/feed/bulk");
+        const QJsonArray symbols = QJsonDocument::fromJson(request["body"].toString().toUtf8())
+                                       .object()["symbols"]
+                                       .toArray();
+        QStringList sent;
+        for (const QJsonValue& s : symbols)
+            sent << s.toString();
+        QCOMPARE(sent, watchlist::allSymbols());
+        QCOMPARE(sidebar->footerCount(), QString("34 symbols"));
+        QVERIFY(sidebar->isGrouped());
+    }
+
+    // The feed starts afresh when the selected account changes; its last map stays meanwhile.
+    void rowsStayWhileTheFeedRestarts() {
+        QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"}, {"delayMs", 1}}) > 0);
+        show();
+        QVERIFY(feedUntil([&] { return sidebar->quotes().contains("EURUSD"); }));
+        const QString before = sidebar->priceText("EURUSD");
+        // Every later answer is held back: the restarted feed has nothing new yet.
+        f.sim->clearFaults();
+        QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"}, {"delayMs", 60000}}) > 0);
+        f.selectAccount();
+        testing::drainEvents(10);
+        QCOMPARE(sidebar->footerStatus(), QString("Live"));
+        QCOMPARE(sidebar->priceText("EURUSD"), before);
+        f.sim->clearFaults();
+    }
+
+    void connectingWhileTheFeedFails() {
+        QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"}, {"status", 500}}) > 0);
+        show();
+        for (int i = 0; i < 3; ++i) {
+            f.clock->advance(std::chrono::milliseconds(1000));
+            testing::drainEvents(5);
+        }
+        QCOMPARE(sidebar->footerStatus(), QString("Connecting…"));
+        for (const QString& s : watchlist::allSymbols()) {
+            QCOMPARE(sidebar->priceText(s), QString("—"));
+            QCOMPARE(sidebar->subLine(s).kind, SubLine::Kind::none);
+        }
+        QCOMPARE(sidebar->footerCount(), QString("34 symbols"));
+    }
+
+    // ---- search and filters ----------------------------------------------------------------
+
+    void searchAndFilters() {
+        show();
+        QTest::keyClicks(sidebar->searchEdit(), "usd");
+        QVERIFY(!sidebar->isGrouped());
+        for (const auto& e : sidebar->entries())
+            QVERIFY(!e.header && e.text.contains("USD"));
+        sidebar->searchEdit()->setText("gold");
+        QCOMPARE(sidebar->filteredSymbols(), QStringList{"XAUUSD"});
+        QCOMPARE(sidebar->footerCount(), QString("1 symbol"));
+        sidebar->searchEdit()->setText("  ");
+        QVERIFY(!sidebar->isGrouped());
+        QCOMPARE(sidebar->entries().size(), 34);
+        sidebar->searchEdit()->setText(" eur");
+        QCOMPARE(sidebar->emptyTexts(), QStringList({"No matches", "Try a different search"}));
+        sidebar->searchEdit()->clear();
+        QVERIFY(sidebar->isGrouped());
+
+        QTest::mouseClick(sidebar->findChild<QWidget*>("filter:1"), Qt::LeftButton);
+        QCOMPARE(sidebar->filter(), AssetFilter::forex);
+        QCOMPARE(sidebar->footerCount(), QString("21 symbols"));
+        QTest::mouseClick(sidebar->findChild<QWidget*>("filter:5"), Qt::LeftButton);
+        QCOMPARE(sidebar->emptyTexts(), QStringList({"No favorites yet", "Tap a ☆ star to add"}));
+        QCOMPARE(sidebar->chipText(AssetFilter::favorites), QString("★ 0"));
+    }
+
+    // ---- favourites ------------------------------------------------------------------------
+
+    void favoritesAreStoredInOrder() {
+        show();
+        clickEntry(sidebar->list()->indexOf("XAUUSD"), true);
+        QCOMPARE(
+            platform::Preferences::instance().getStringList(DesktopWatchlistSidebar::favoritesKey),
+            std::optional<QStringList>(QStringList{"XAUUSD"}));
+        QCOMPARE(sidebar->chipText(AssetFilter::favorites), QString("★ 1"));
+        QVERIFY(selected.isEmpty()); // the star never selects
+        QCOMPARE(sidebar->selectedSymbol(), QString("EURUSD"));
+        // Grouped: the Favorites group first, the symbol listed twice.
+        QCOMPARE(sidebar->entries()[0].text, QString("Favorites"));
+        QCOMPARE(sidebar->entries()[1].text, QString("XAUUSD"));
+
+        clickEntry(sidebar->list()->indexOf("BTCUSD"), true);
+        QCOMPARE(sidebar->favorites(), QStringList({"XAUUSD", "BTCUSD"}));
+
+        // Unstarring under the favourites filter removes the row at once.
+        sidebar->setFilter(AssetFilter::favorites);
+        QCOMPARE(sidebar->filteredSymbols(), QStringList({"XAUUSD", "BTCUSD"}));
+        clickEntry(0, true);
+        QCOMPARE(sidebar->filteredSymbols(), QStringList({"BTCUSD"}));
+        QCOMPARE(sidebar->chipText(AssetFilter::favorites), QString("★ 1"));
+        QCOMPARE(
+            platform::Preferences::instance().getStringList(DesktopWatchlistSidebar::favoritesKey),
+            std::optional<QStringList>(QStringList{"BTCUSD"}));
+    }
+
+    void storedStrangerIsKept() {
+        platform::Preferences::instance().setStringList(DesktopWatchlistSidebar::favoritesKey,
+                                                        {"FOOBAR"});
+        show();
+        QCOMPARE(sidebar->chipText(AssetFilter::favorites), QString("★ 1"));
+        QCOMPARE(sidebar->entries()[0].text, QString("Favorites"));
+        QCOMPARE(sidebar->entries()[0].count, 0);
+        QVERIFY(sidebar->entries()[1].header); // straight to the Forex header
+        sidebar->setFilter(AssetFilter::favorites);
+        QCOMPARE(sidebar->filteredSymbols(), QStringList{"FOOBAR"});
+        QCOMPARE(sidebar->priceText("FOOBAR"), QString("—"));
+    }
+
+    // ---- quotes, change and flashes --------------------------------------------------------
+
+    void changeThenSpread() {
+        serveQuotes({{"EURUSD", 1.10000, 1.10012}});
+        show();
+        QVERIFY(feedUntilBid("EURUSD", "1.10000"));
+        QCOMPARE(sidebar->referenceBid("EURUSD"), std::optional<double>(1.10000));
+        serveQuotes({{"EURUSD", 1.10011, 1.10023}});
+        QVERIFY(feedUntilBid("EURUSD", "1.10011"));
+        QCOMPARE(sidebar->subLine("EURUSD").kind, SubLine::Kind::up);
+        QCOMPARE(sidebar->subLine("EURUSD").text, QString("0.01%"));
+        serveQuotes({{"EURUSD", 1.10005, 1.10017}});
+        QVERIFY(feedUntilBid("EURUSD", "1.10005"));
+        QCOMPARE(sidebar->subLine("EURUSD").kind, SubLine::Kind::spread);
+        QCOMPARE(sidebar->subLine("EURUSD").text, QString("sp 1.2"));
+    }
+
+    void spreads() {
+        serveQuotes({{"EURUSD", 1.08451, 1.08463},
+                     {"USDJPY", 151.230, 151.245},
+                     {"XAUUSD", 2350.10, 2350.45}});
+        show();
+        QVERIFY(feedUntilBid("XAUUSD", "2350.10"));
+        QCOMPARE(sidebar->subLine("EURUSD").text, QString("sp 1.2"));
+        QCOMPARE(sidebar->subLine("USDJPY").text, QString("sp 1.5"));
+        QCOMPARE(sidebar->subLine("XAUUSD").text, QString("sp 3.5"));
+        QCOMPARE(sidebar->priceText("USDJPY"), QString("151.230"));
+    }
+
+    void tickFlashes() {
+        serveQuotes({{"EURUSD", 1.1, 1.1001}});
+        show();
+        QVERIFY(feedUntilBid("EURUSD", "1.10000"));
+        // The first bid after none flashes nothing.
+        QVERIFY(!sidebar->flashOf("EURUSD"));
+
+        serveQuotes({{"EURUSD", 1.1002, 1.1003}});
+        QVERIFY(feedUntilBid("EURUSD", "1.10020"));
+        QCOMPARE(sidebar->flashOf("EURUSD"), std::optional(DesktopWatchlistSidebar::flashUp));
+        QTRY_VERIFY_WITH_TIMEOUT(!sidebar->flashOf("EURUSD"), 5000);
+
+        serveQuotes({{"EURUSD", 1.0999, 1.1}});
+        QVERIFY(feedUntilBid("EURUSD", "1.09990"));
+        QCOMPARE(sidebar->flashOf("EURUSD"), std::optional(DesktopWatchlistSidebar::flashDown));
+        QTRY_VERIFY_WITH_TIMEOUT(!sidebar->flashOf("EURUSD"), 5000);
+
+        // An unchanged bid flashes nothing.
+        f.clock->advance(std::chrono::milliseconds(1000));
+        testing::drainEvents(10);
+        QTest::qWait(100);
+        QVERIFY(!sidebar->flashOf("EURUSD"));
+    }
+
+    // Row state belongs to the symbol: a filter change moves other symbols into the places of
+    // the rows and must not flash them.
+    void filterSwitchFlashesNothing() {
+        QList<std::tuple<QString, double, double>> quotes;
+        double bid = 1;
+        for (const QString& s : watchlist::allSymbols()) {
+            quotes.append({s, bid, bid + 0.01});
+            bid += 3;
+        }
+        serveQuotes(quotes);
+        show();
+        QVERIFY(feedUntilBid("XNGUSD", watchlist::priceText(bid - 3, 3)));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QString& s : watchlist::allSymbols()) {
+                    if (sidebar->flashOf(s))
+                        return false;
+                }
+                return true;
+            }(),
+            5000);
+        for (const AssetFilter filter : {AssetFilter::forex, AssetFilter::crypto,
+                                         AssetFilter::commodities, AssetFilter::all}) {
+            sidebar->setFilter(filter);
+            sidebar->searchEdit()->setText(filter == AssetFilter::all ? "eur" : "");
+            for (const QString& s : watchlist::allSymbols())
+                QVERIFY2(!sidebar->flashOf(s), qPrintable(s));
+        }
+    }
+
+    // ---- clicks ----------------------------------------------------------------------------
+
+    void clickSelectsTheRow() {
+        show();
+        const int row = sidebar->list()->indexOf("GBPUSD");
+        clickEntry(row);
+        QCOMPARE(selected, QStringList{"GBPUSD"});
+        QCOMPARE(sidebar->selectedSymbol(), QString("GBPUSD"));
+        // Its star toggles the mark and nothing else.
+        clickEntry(row, true);
+        QCOMPARE(selected, QStringList{"GBPUSD"});
+        QVERIFY(sidebar->favorites().contains("GBPUSD"));
+        // Headers do nothing.
+        clickEntry(0);
+        QCOMPARE(selected, QStringList{"GBPUSD"});
+    }
+};
+
+QTEST_MAIN(TestMarketsSidebar)
+#include "tst_markets_sidebar.moc"
