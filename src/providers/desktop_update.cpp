@@ -10,5 +10,6 @@ const state::NotifierProvider<DesktopUpdateNotifier>
     desktopUpdateProvider(QStringLiteral("desktopUpdateProvider"));
 
 const state::Provider<bool>
-    desktopHasUpdateProvider(QStringLiteral("desktopHasUpdateProvider"),
-                             [](state::Ref& ref) { return ref.watch(desktopUpdateProvider).hasUpdate; });
+    desktopHasUpdateProvider(QStringLiteral("desktopHasUpdateProvider"), [](state::Ref& ref) {
+        return ref.watch(desktopUpdateProvider).hasUpdate;
+    });

@@ -68,8 +68,8 @@ private slots:
         QTest::addColumn<int>("activeIndex");
         QTest::addColumn<int>("expectedSplit");
         const QVariant none;
-        QTest::newRow("nothing stored") << none << none << none << none
-                                        << QStringList{"EURUSD"} << 0 << 1;
+        QTest::newRow("nothing stored")
+            << none << none << none << none << QStringList{"EURUSD"} << 0 << 1;
         QTest::newRow("empty list falls back to the last symbol")
             << QVariant(QStringList{}) << none << none << QVariant("XAUUSD")
             << QStringList{"XAUUSD"} << 0 << 1;
@@ -78,9 +78,9 @@ private slots:
         QTest::newRow("stored index 7 of three is clamped")
             << QVariant(QStringList{"EURUSD", "GBPUSD", "BTCUSD"}) << QVariant(7) << none
             << QVariant("XAUUSD") << QStringList{"EURUSD", "GBPUSD", "BTCUSD"} << 2 << 1;
-        QTest::newRow("negative index") << QVariant(QStringList{"EURUSD", "GBPUSD"})
-                                        << QVariant(-3) << none << none
-                                        << QStringList{"EURUSD", "GBPUSD"} << 0 << 1;
+        QTest::newRow("negative index")
+            << QVariant(QStringList{"EURUSD", "GBPUSD"}) << QVariant(-3) << none << none
+            << QStringList{"EURUSD", "GBPUSD"} << 0 << 1;
         QTest::newRow("split 3 reads as one chart")
             << QVariant(QStringList{"EURUSD"}) << none << QVariant(3) << none
             << QStringList{"EURUSD"} << 0 << 1;
@@ -147,8 +147,7 @@ private slots:
         QCOMPARE(s.activeIndex(), 1);
         QCOMPARE(s.tab(), DesktopTab::chart); // opening switches back to the charts
         // Stored with each open.
-        QCOMPARE(prefs().getStringList("desktop_open_charts"),
-                 QStringList({"EURUSD", "GBPUSD"}));
+        QCOMPARE(prefs().getStringList("desktop_open_charts"), QStringList({"EURUSD", "GBPUSD"}));
         QCOMPARE(prefs().getInt("desktop_active_chart"), 1);
         QCOMPARE(prefs().getString("chart_last_symbol"), QString("GBPUSD"));
         QVERIFY(!prefs().contains("desktop_chart_split"));
@@ -184,14 +183,14 @@ private slots:
         QTest::addColumn<int>("activeIndex");
         QTest::newRow("close the active C: D takes its place")
             << 2 << 2 << QStringList{"A", "B", "D"} << "D" << 2;
-        QTest::newRow("close the last and active D: C") << 3 << 3 << QStringList{"A", "B", "C"}
-                                                        << "C" << 2;
-        QTest::newRow("close A before the active C") << 2 << 0 << QStringList{"B", "C", "D"}
-                                                     << "C" << 1;
-        QTest::newRow("close D after the active B") << 1 << 3 << QStringList{"A", "B", "C"}
-                                                    << "B" << 1;
-        QTest::newRow("index out of range") << 1 << 9 << QStringList{"A", "B", "C", "D"} << "B"
-                                            << 1;
+        QTest::newRow("close the last and active D: C")
+            << 3 << 3 << QStringList{"A", "B", "C"} << "C" << 2;
+        QTest::newRow("close A before the active C")
+            << 2 << 0 << QStringList{"B", "C", "D"} << "C" << 1;
+        QTest::newRow("close D after the active B")
+            << 1 << 3 << QStringList{"A", "B", "C"} << "B" << 1;
+        QTest::newRow("index out of range")
+            << 1 << 9 << QStringList{"A", "B", "C", "D"} << "B" << 1;
     }
     void closing() {
         QFETCH(int, active);
@@ -401,8 +400,8 @@ private slots:
     }
 
     void reset() {
-        const QStringList removed{"desktop_nav_width",       "desktop_right_width",
-                                  "desktop_bottom_height",   "desktop_right_collapsed",
+        const QStringList removed{"desktop_nav_width",        "desktop_right_width",
+                                  "desktop_bottom_height",    "desktop_right_collapsed",
                                   "desktop_bottom_collapsed", "desktop_watchlist_pinned",
                                   "desktop_watchlist_width"};
         QCOMPARE(DesktopLayoutPrefs::resetKeys(), removed);
@@ -420,8 +419,8 @@ private slots:
         DesktopLayoutPrefs::reset();
         for (const QString& key : removed)
             QVERIFY2(!prefs().contains(key), qPrintable(key));
-        for (const char* kept : {"desktop_watchlist_collapsed", "desktop_open_charts",
-                                 "desktop_chart_split"})
+        for (const char* kept :
+             {"desktop_watchlist_collapsed", "desktop_open_charts", "desktop_chart_split"})
             QVERIFY2(prefs().contains(kept), kept);
         // The running layout does not move.
         QCOMPARE(running.state.navWidth(), 90.0);

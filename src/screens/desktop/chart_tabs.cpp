@@ -40,9 +40,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override {
         const QPoint pixels = event->pixelDelta();
         const QPoint angle = event->angleDelta();
-        const int step = !pixels.isNull()
-                             ? (pixels.x() != 0 ? pixels.x() : pixels.y())
-                             : (angle.x() != 0 ? angle.x() : angle.y()) / 2;
+        const int step = !pixels.isNull() ? (pixels.x() != 0 ? pixels.x() : pixels.y())
+                                          : (angle.x() != 0 ? angle.x() : angle.y()) / 2;
         QScrollBar* bar = horizontalScrollBar();
         bar->setValue(bar->value() - step);
         event->accept();
@@ -93,8 +92,7 @@ void ChartTab::setClosable(bool closable) {
 QSize ChartTab::sizeHint() const {
     const QFontMetrics fm(font());
     const int text = fm.horizontalAdvance(symbol_);
-    const int width =
-        tabLeading + text + tabGap + (closable_ ? closeBox : tabGap) + tabTrailing;
+    const int width = tabLeading + text + tabGap + (closable_ ? closeBox : tabGap) + tabTrailing;
     // The same height with or without the close mark, so the strip never shifts.
     const int height = std::max(fm.height(), closeBox) + tabUnderline;
     return QSize(width, height);
@@ -202,8 +200,7 @@ void LayoutButton::paintEvent(QPaintEvent*) {
 }
 
 void LayoutButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        onTap_)
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
         onTap_();
 }
 
@@ -226,10 +223,12 @@ ChartTabsBar::ChartTabsBar(Callbacks callbacks, QWidget* parent)
     tabsRow->addStretch(1);
     scroll_->setWidget(strip_);
     row->addWidget(scroll_, 1);
-    layout_ = new LayoutButton([this] {
-        if (callbacks_.onCycleSplit)
-            callbacks_.onCycleSplit();
-    }, this);
+    layout_ = new LayoutButton(
+        [this] {
+            if (callbacks_.onCycleSplit)
+                callbacks_.onCycleSplit();
+        },
+        this);
     row->addWidget(layout_);
 }
 

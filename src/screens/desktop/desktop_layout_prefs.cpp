@@ -20,8 +20,8 @@ const PaneExtent DesktopLayoutPrefs::watchlistWidth{QStringLiteral("desktop_watc
                                                     220, 380};
 const PaneExtent DesktopLayoutPrefs::rightWidth{QStringLiteral("desktop_right_width"), 320, 280,
                                                 500};
-const PaneExtent DesktopLayoutPrefs::bottomHeight{QStringLiteral("desktop_bottom_height"), 200,
-                                                  120, 400};
+const PaneExtent DesktopLayoutPrefs::bottomHeight{QStringLiteral("desktop_bottom_height"), 200, 120,
+                                                  400};
 const QString DesktopLayoutPrefs::rightCollapsedKey = QStringLiteral("desktop_right_collapsed");
 const QString DesktopLayoutPrefs::bottomCollapsedKey = QStringLiteral("desktop_bottom_collapsed");
 const QString DesktopLayoutPrefs::watchlistCollapsedKey =
@@ -29,8 +29,8 @@ const QString DesktopLayoutPrefs::watchlistCollapsedKey =
 const QString DesktopLayoutPrefs::watchlistPinnedKey = QStringLiteral("desktop_watchlist_pinned");
 
 const QStringList& DesktopLayoutPrefs::resetKeys() {
-    static const QStringList keys{navWidth.key,       rightWidth.key,         bottomHeight.key,
-                                  rightCollapsedKey,  bottomCollapsedKey,     watchlistPinnedKey,
+    static const QStringList keys{navWidth.key,      rightWidth.key,     bottomHeight.key,
+                                  rightCollapsedKey, bottomCollapsedKey, watchlistPinnedKey,
                                   watchlistWidth.key};
     return keys;
 }

@@ -102,8 +102,8 @@ DesktopShell::DesktopShell(QWidget* parent)
         sync();
     }
     // Once per workspace, if it still stands by then.
-    updateTimer_ = state::PollClock::current().every(this, updateCheckDelay,
-                                                     [this] { askForUpdateCheck(); });
+    updateTimer_ =
+        state::PollClock::current().every(this, updateCheckDelay, [this] { askForUpdateCheck(); });
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
 }
 
@@ -140,7 +140,8 @@ void DesktopShell::askForUpdateCheck() {
     if (!state::ProviderScope::hasCurrent())
         return;
     // The updater decides whether a check is due; nobody waits for it.
-    auto task = state::ProviderScope::current().notifier(desktopUpdateProvider).triggerStartupCheck();
+    auto task =
+        state::ProviderScope::current().notifier(desktopUpdateProvider).triggerStartupCheck();
     Q_UNUSED(task);
 }
 
@@ -238,8 +239,8 @@ void DesktopShell::buildFrame() {
     frame_ = new QWidget(this);
     frame_->setObjectName(QStringLiteral("workspaceFrame"));
     frame_->installEventFilter(this);
-    rail_ = new NavRail([this](DesktopTab tab) { state_.setTab(tab); },
-                        [this] { openSettings(); }, frame_);
+    rail_ = new NavRail([this](DesktopTab tab) { state_.setTab(tab); }, [this] { openSettings(); },
+                        frame_);
     navHandle_ = new ResizeHandle(
         HandleAxis::vertical, [this](double d) { state_.onNavDrag(d); },
         [this] { state_.saveNav(); }, frame_);
@@ -291,9 +292,8 @@ void DesktopShell::syncHandles() {
         QStringLiteral("watchlistHandle"), [this](double d) { state_.onWatchlistDrag(d); },
         [this] { state_.saveWatchlist(); });
     ensure(
-        rightHandle_, !state_.rightCollapsed(), HandleAxis::vertical,
-        QStringLiteral("rightHandle"), [this](double d) { state_.onRightDrag(d); },
-        [this] { state_.saveRight(); });
+        rightHandle_, !state_.rightCollapsed(), HandleAxis::vertical, QStringLiteral("rightHandle"),
+        [this](double d) { state_.onRightDrag(d); }, [this] { state_.saveRight(); });
     ensure(
         bottomHandle_, !state_.bottomCollapsed(), HandleAxis::horizontal,
         QStringLiteral("bottomHandle"), [this](double d) { state_.onBottomDrag(d); },

@@ -105,8 +105,7 @@ QColor barColor(bool active) {
 
 // ---- entry -----------------------------------------------------------------------------------
 
-NavIcon::NavIcon(NavGlyph glyph, const QString& label, std::function<void()> onTap,
-                 QWidget* parent)
+NavIcon::NavIcon(NavGlyph glyph, const QString& label, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent)
     , glyph_(glyph)
     , label_(label)
@@ -173,7 +172,8 @@ void NavIcon::setShowDot(bool show) {
 }
 
 QRectF NavIcon::iconRect() const {
-    return QRectF((iconColumn - iconSize) / 2.0, (entryHeight - iconSize) / 2.0, iconSize, iconSize);
+    return QRectF((iconColumn - iconSize) / 2.0, (entryHeight - iconSize) / 2.0, iconSize,
+                  iconSize);
 }
 
 QRectF NavIcon::dotRect() const {
@@ -250,8 +250,7 @@ void NavIcon::leaveEvent(QEvent*) {
 }
 
 void NavIcon::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        onTap_)
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_)
         QMetaObject::invokeMethod(this, onTap_, Qt::QueuedConnection);
 }
 
@@ -268,14 +267,16 @@ NavRail::NavRail(std::function<void(DesktopTab)> onSelect, std::function<void()>
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 12, 0, 12);
     column->setSpacing(0);
-    chart_ = new NavIcon(NavGlyph::chart, QStringLiteral("Chart"),
-                         [onSelect] { onSelect(DesktopTab::chart); }, this);
+    chart_ = new NavIcon(
+        NavGlyph::chart, QStringLiteral("Chart"), [onSelect] { onSelect(DesktopTab::chart); },
+        this);
     chart_->setObjectName(QStringLiteral("navChart"));
-    history_ = new NavIcon(NavGlyph::history, QStringLiteral("History"),
-                           [onSelect] { onSelect(DesktopTab::history); }, this);
+    history_ = new NavIcon(
+        NavGlyph::history, QStringLiteral("History"), [onSelect] { onSelect(DesktopTab::history); },
+        this);
     history_->setObjectName(QStringLiteral("navHistory"));
-    settings_ = new NavIcon(NavGlyph::settings, QStringLiteral("Settings"), std::move(onSettings),
-                            this);
+    settings_ =
+        new NavIcon(NavGlyph::settings, QStringLiteral("Settings"), std::move(onSettings), this);
     settings_->setObjectName(QStringLiteral("navSettings"));
     column->addWidget(chart_);
     column->addWidget(history_);

@@ -269,7 +269,8 @@ void EdgeToggleStrip::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
         onTap_) {
         // The tap may destroy this strip (a fold rebuilds its pane's edge): run it afterwards.
-        QMetaObject::invokeMethod(this, [tap = onTap_] { tap(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [tap = onTap_] { tap(); }, Qt::QueuedConnection);
     }
 }
 
@@ -321,7 +322,7 @@ void CollapsibleSide::set(bool collapsed, double size, bool animate) {
         if (onExtentChanged)
             onExtentChanged();
     } else if (to != from || (animation_.state() == QAbstractAnimation::Running &&
-                               animation_.endValue().toDouble() != to)) {
+                              animation_.endValue().toDouble() != to)) {
         // Retargeted from where the pane is now, so a drag is followed smoothly.
         animation_.stop();
         animation_.setStartValue(from);
