@@ -287,6 +287,14 @@ private slots:
         QCOMPARE(prefs().getInt("desktop_chart_split"), 2);
         QVERIFY(!prefs().contains("desktop_open_charts"));
         QVERIFY(!prefs().contains("desktop_active_chart"));
+        // Set directly: only 2 and 4 stand, the grid moves onto the active chart.
+        openTabs(l.state, {"B", "C", "D", "E"}, 4, 2);
+        l.state.setSplit(3);
+        QCOMPARE(l.state.split(), 1);
+        QCOMPARE(prefs().getInt("desktop_chart_split"), 1);
+        l.state.setSplit(4);
+        QCOMPARE(l.state.gridIndices(), range(1, 4));
+        QCOMPARE(prefs().getInt("desktop_chart_split"), 4);
     }
 
     // ---- pane sizes -------------------------------------------------------------------------

@@ -165,7 +165,11 @@ void DesktopShellState::closeChart(int index) {
 }
 
 void DesktopShellState::cycleSplit() {
-    split_ = split_ == 1 ? 2 : split_ == 2 ? 4 : 1;
+    setSplit(split_ == 1 ? 2 : split_ == 2 ? 4 : 1);
+}
+
+void DesktopShellState::setSplit(int split) {
+    split_ = split == 2 || split == 4 ? split : 1;
     ensureVisible(activeIndex());
     changed();
     persistSplit();

@@ -84,6 +84,9 @@ public:
     void closeChart(int index);
     // 1 -> 2 -> 4 -> 1.
     void cycleSplit();
+    // Puts the chart area at a split directly (2 or 4; anything else is 1), with the grid
+    // window moved onto the active chart; stored as a press of the layout button stores it.
+    void setSplit(int split);
     // Moves the grid window so that `index` lies inside it.
     void ensureVisible(int index);
     // Stores the list, the active index and the selected symbol.
