@@ -66,7 +66,7 @@ ChartTab::ChartTab(const QString& symbol, std::function<void()> onTap,
     , onClose_(std::move(onClose)) {
     setObjectName(QStringLiteral("chartTab:") + symbol);
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
 }
 
 QFont ChartTab::font() const {
@@ -166,6 +166,7 @@ LayoutButton::LayoutButton(std::function<void()> onTap, QWidget* parent)
     setFixedSize(42, ChartTabsBar::stripHeight);
     setCursor(Qt::PointingHandCursor);
     setSplit(1);
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
 }
 
 QString LayoutButton::label(int split) {
@@ -211,6 +212,7 @@ ChartTabsBar::ChartTabsBar(Callbacks callbacks, QWidget* parent)
     , callbacks_(std::move(callbacks)) {
     setObjectName(QStringLiteral("chartTabsBar"));
     setFixedHeight(stripHeight);
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -275,6 +277,7 @@ void ChartTabsBar::paintEvent(QPaintEvent*) {
 ChartCell::ChartCell(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("chartCell"));
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
 }
 
 QWidget* ChartCell::window() const {

@@ -33,6 +33,7 @@ public:
             title, [](const AppColors& c) { return withOpacity(c.textSecondary, 0.8); },
             AppTheme::font(12, QFont::DemiBold, 0.6), this));
         column->addStretch(1);
+        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
     }
 
 protected:
@@ -233,6 +234,12 @@ void DesktopShell::syncFrame() {
     dropWindows(keep);
     centre_->apply(model, [this](int i) -> QWidget* { return windowAt(i); });
     layoutFrame();
+    syncPanes();
+}
+
+void DesktopShell::syncPanes() {
+    // The markets sidebar and the order ticket follow the active chart's symbol
+    // (selectedSymbol()) on every change; the placeholders that stand for them need nothing.
 }
 
 void DesktopShell::buildFrame() {

@@ -70,6 +70,8 @@ private:
     void buildFrame();
     void layoutFrame();
     void syncHandles();
+    // Hands the panes what they follow of the shell's state.
+    void syncPanes();
     DesktopChartScreen* windowAt(int index);
     // Destroys every chart window whose key is not in `keep`.
     void dropWindows(const QSet<QString>& keep);
