@@ -19,7 +19,9 @@ using platform::Preferences;
 
 namespace {
 
+// The store, once the writes handed to it have run.
 Preferences& prefs() {
+    testing::drainEvents();
     return Preferences::instance();
 }
 
@@ -47,7 +49,11 @@ private slots:
     void initTestCase() { QVERIFY(f.startSignedIn(11)); }
     void cleanupTestCase() { f.stop(); }
     void init() { QVERIFY(f.freshSignedIn()); }
-    void cleanup() { f.finish(); }
+    void cleanup() {
+        // Writes still on their way land in this case's store, not the next one's.
+        testing::drainEvents();
+        f.finish();
+    }
 
     // ---- tabs --------------------------------------------------------------------------------
 

@@ -91,6 +91,7 @@ private slots:
             QDir(galleryDir()).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
         QVERIFY2(image.save(path), qPrintable(path));
         host.window.reset();
+        testing::drainEvents();
         f.scope->notifier(chartFullscreenProvider).set(false);
         AppTheme::instance().apply(AppTheme::darkTheme());
         f.finish();

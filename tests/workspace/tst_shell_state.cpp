@@ -13,7 +13,9 @@ using platform::Preferences;
 
 namespace {
 
+// The store, once the writes handed to it have run.
 Preferences& prefs() {
+    QCoreApplication::processEvents();
     return Preferences::instance();
 }
 
@@ -56,6 +58,7 @@ private slots:
         Preferences::resetInstance();
     }
     void init() { prefs().clear(); }
+    void cleanup() { QCoreApplication::processEvents(); }
 
     // ---- start-up load of the tabs ----------------------------------------------------------
 

@@ -4,10 +4,22 @@
 #include "screens/desktop/desktop_layout_prefs.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <algorithm>
 
 using platform::Preferences;
+
+namespace {
+
+// Writes are issued on the next turn of the event loop, so that the frame a change shows is not
+// held up by the store's flush to disk. They keep their order, and run even when the workspace
+// has gone in between.
+void later(std::function<void()> write) {
+    QTimer::singleShot(0, std::move(write));
+}
+
+} // namespace
 
 const QString DesktopShellState::openChartsKey = QStringLiteral("desktop_open_charts");
 const QString DesktopShellState::activeChartKey = QStringLiteral("desktop_active_chart");
@@ -69,37 +81,39 @@ void DesktopShellState::onBottomDrag(double delta) {
 }
 
 void DesktopShellState::saveNav() const {
-    DesktopLayoutPrefs::saveNavWidth(navWidth_);
+    later([value = navWidth_] { DesktopLayoutPrefs::saveNavWidth(value); });
 }
 
 void DesktopShellState::saveWatchlist() const {
-    DesktopLayoutPrefs::saveWatchlistWidth(watchlistWidth_);
+    later([value = watchlistWidth_] { DesktopLayoutPrefs::saveWatchlistWidth(value); });
 }
 
 void DesktopShellState::saveRight() const {
-    DesktopLayoutPrefs::saveRightWidth(rightWidth_);
+    later([value = rightWidth_] { DesktopLayoutPrefs::saveRightWidth(value); });
 }
 
 void DesktopShellState::saveBottom() const {
-    DesktopLayoutPrefs::saveBottomHeight(bottomHeight_);
+    later([value = bottomHeight_] { DesktopLayoutPrefs::saveBottomHeight(value); });
 }
 
 void DesktopShellState::toggleWatchlistCollapsed() {
     watchlistCollapsed_ = !watchlistCollapsed_;
     changed();
-    DesktopLayoutPrefs::saveFlag(DesktopLayoutPrefs::watchlistCollapsedKey, watchlistCollapsed_);
+    later([value = watchlistCollapsed_] {
+        DesktopLayoutPrefs::saveFlag(DesktopLayoutPrefs::watchlistCollapsedKey, value);
+    });
 }
 
 void DesktopShellState::toggleRightCollapsed() {
     rightCollapsed_ = !rightCollapsed_;
     changed();
-    DesktopLayoutPrefs::saveRightCollapsed(rightCollapsed_);
+    later([value = rightCollapsed_] { DesktopLayoutPrefs::saveRightCollapsed(value); });
 }
 
 void DesktopShellState::toggleBottomCollapsed() {
     bottomCollapsed_ = !bottomCollapsed_;
     changed();
-    DesktopLayoutPrefs::saveBottomCollapsed(bottomCollapsed_);
+    later([value = bottomCollapsed_] { DesktopLayoutPrefs::saveBottomCollapsed(value); });
 }
 
 // ---- chart tabs ------------------------------------------------------------------------------
@@ -187,18 +201,22 @@ void DesktopShellState::ensureVisible(int index) {
 }
 
 void DesktopShellState::persistCharts() const {
-    Preferences& prefs = Preferences::instance();
-    if (!prefs.setStringList(openChartsKey, openCharts_))
-        qWarning().noquote() << "[desktop_shell] could not store" << openChartsKey;
-    if (!prefs.setInt(activeChartKey, activeChart_))
-        qWarning().noquote() << "[desktop_shell] could not store" << activeChartKey;
-    if (!prefs.setString(lastSymbolKey, selectedSymbol()))
-        qWarning().noquote() << "[desktop_shell] could not store" << lastSymbolKey;
+    later([list = openCharts_, active = activeChart_, symbol = selectedSymbol()] {
+        Preferences& prefs = Preferences::instance();
+        if (!prefs.setStringList(openChartsKey, list))
+            qWarning().noquote() << "[desktop_shell] could not store" << openChartsKey;
+        if (!prefs.setInt(activeChartKey, active))
+            qWarning().noquote() << "[desktop_shell] could not store" << activeChartKey;
+        if (!prefs.setString(lastSymbolKey, symbol))
+            qWarning().noquote() << "[desktop_shell] could not store" << lastSymbolKey;
+    });
 }
 
 void DesktopShellState::persistSplit() const {
-    if (!Preferences::instance().setInt(chartSplitKey, split_))
-        qWarning().noquote() << "[desktop_shell] could not store" << chartSplitKey;
+    later([split = split_] {
+        if (!Preferences::instance().setInt(chartSplitKey, split))
+            qWarning().noquote() << "[desktop_shell] could not store" << chartSplitKey;
+    });
 }
 
 QString DesktopShellState::keyFor(const QString& symbol) {

@@ -4,7 +4,8 @@
 // collapse flags with their drag and toggle handlers, and the chart tabs (open symbols in tab
 // order, the active one, the split of the chart area and the window of the 2- or 4-chart grid).
 // Every operation that changes a field calls onChanged, upon which the workspace brings its
-// widgets in line; each change is stored when it is made, without anyone waiting for the write.
+// widgets in line. Each change is handed to the store as it is made; the write itself runs on the
+// next turn of the event loop, so that no frame waits for the store's flush to disk.
 
 #include <QHash>
 #include <QList>
