@@ -3,6 +3,7 @@
 #include "platform/preferences.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/desktop/desktop_shell.h"
+#include "state/provider_scope.h"
 #include "support/session_fixture.h"
 #include "support/test_support.h"
 
@@ -43,6 +44,10 @@ ChartScreen* chartTab(const MainScreen& screen) {
 
 class TestMainScreen : public QObject {
     Q_OBJECT
+
+    // The application's scope: the workspace's chart windows read the shared state.
+    state::ProviderScope scope_;
+
 private slots:
     void initTestCase() { testing::prepareWidgetSuite(); }
 

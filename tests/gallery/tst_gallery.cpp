@@ -192,7 +192,9 @@ private slots:
         const QColor expected = AppColors::current().pageBackground;
         const QList<QPoint> probes{{image.width() / 2, image.height() - 2},
                                    {1, image.height() / 2},
-                                   {image.width() - 2, image.height() / 2}};
+                                   {image.width() - 2, image.height() / 2},
+                                   // The desktop workspace's, beside the rail's resize line.
+                                   {161, image.height() / 2}};
         QVERIFY(std::any_of(probes.begin(), probes.end(), [&](const QPoint& p) {
             return image.pixelColor(p).rgb() == expected.rgb();
         }));

@@ -1,60 +1,396 @@
 #include "screens/desktop/desktop_shell.h"
 
 #include "app/app_theme.h"
+#include "providers/chart_fullscreen.h"
+#include "providers/desktop_update.h"
+#include "screens/desktop/chart_tabs.h"
+#include "screens/desktop/desktop_chart_screen.h"
+#include "screens/desktop/nav_rail.h"
+#include "screens/desktop/resize_handle.h"
+#include "state/poll_clock.h"
+#include "state/providers.h"
 #include "widgets/themed_label.h"
 
-#include <QGridLayout>
+#include <QChildEvent>
+#include <QDebug>
 #include <QPainter>
-#include <QPainterPath>
+#include <QSet>
 #include <QVBoxLayout>
+
+using namespace workspace;
 
 namespace {
 
-// An empty panel of the workspace with its title.
-class Panel : public QWidget {
+// A pane whose content is not in place yet: its title on the card background.
+class PanePlaceholder : public QWidget {
 public:
-    Panel(const QString& title, QWidget* parent)
-        : QWidget(parent) {
-        setObjectName(QStringLiteral("panel:") + title);
+    PanePlaceholder(const QString& title, bool card)
+        : card_(card) {
+        setObjectName(QStringLiteral("pane:") + title);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(14, 12, 14, 12);
         column->addWidget(new ThemedLabel(
             title, [](const AppColors& c) { return withOpacity(c.textSecondary, 0.8); },
             AppTheme::font(12, QFont::DemiBold, 0.6), this));
         column->addStretch(1);
+        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const AppColors& c = AppColors::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        p.fillPath(card, c.cardBackground);
-        p.setPen(QPen(c.border, 1));
-        p.drawPath(card);
+        if (card_)
+            QPainter(this).fillRect(rect(), appColors(this).cardBackground);
     }
+
+private:
+    bool card_;
+};
+
+// Reports a press of any button anywhere inside a chart window (its own widgets included, also
+// those it adds later) and lets the press go on to the chart.
+class PressWatcher : public QObject {
+public:
+    PressWatcher(QWidget* window, std::function<void()> onPress)
+        : QObject(window)
+        , window_(window)
+        , onPress_(std::move(onPress)) {
+        watch(window);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            // Menus and dialogs the chart opens are windows of their own.
+            if (w && w->window() == window_->window() && onPress_)
+                onPress_();
+        } else if (event->type() == QEvent::ChildAdded) {
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                watch(child);
+        }
+        return false;
+    }
+
+private:
+    void watch(QWidget* widget) {
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+    QWidget* window_;
+    std::function<void()> onPress_;
 };
 
 } // namespace
 
 DesktopShell::DesktopShell(QWidget* parent)
     : QWidget(parent) {
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 8, 8, 8);
-    grid->setSpacing(8);
-    grid->addWidget(new Panel(QStringLiteral("MARKETS"), this), 0, 0, 2, 1);
-    grid->addWidget(new Panel(QStringLiteral("CHART"), this), 0, 1);
-    grid->addWidget(new Panel(QStringLiteral("ORDER"), this), 0, 2, 2, 1);
-    grid->addWidget(new Panel(QStringLiteral("POSITIONS"), this), 1, 1);
-    grid->setColumnMinimumWidth(0, 280);
-    grid->setColumnMinimumWidth(2, 300);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(0, 3);
-    grid->setRowStretch(1, 1);
+    setObjectName(QStringLiteral("desktopShell"));
+    state_.onChanged = [this] { sync(); };
+    // The store reads synchronously: both loads are in place before the first frame.
+    state_.loadPrefs();
+    state_.loadLastSymbol();
+    ready_ = true;
+    if (state::ProviderScope::hasCurrent()) {
+        state::ProviderScope::current().watch(chartFullscreenProvider, this, [this](bool on) {
+            if (on == fullscreen_ && frame_)
+                return;
+            fullscreen_ = on;
+            sync();
+        });
+    } else {
+        sync();
+    }
+    // Once per workspace, if it still stands by then.
+    updateTimer_ =
+        state::PollClock::current().every(this, updateCheckDelay, [this] { askForUpdateCheck(); });
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
 }
 
+DesktopShell::~DesktopShell() {
+    state_.onChanged = nullptr;
+}
+
+QString DesktopShell::selectedSymbol() const {
+    return state_.selectedSymbol();
+}
+
+void DesktopShell::onSymbolSelected(const QString& symbol) {
+    state_.onSymbolSelected(symbol);
+}
+
+DesktopChartScreen* DesktopShell::chartWindow(const QString& symbol) const {
+    const QString key = state_.existingKey(symbol);
+    return key.isEmpty() ? nullptr : windows_.value(key).data();
+}
+
+int DesktopShell::chartWindowCount() const {
+    int n = 0;
+    for (const auto& w : windows_)
+        n += w ? 1 : 0;
+    return n;
+}
+
+void DesktopShell::askForUpdateCheck() {
+    if (updateAsked_)
+        return;
+    updateAsked_ = true;
+    if (updateTimer_)
+        updateTimer_->deleteLater();
+    if (!state::ProviderScope::hasCurrent())
+        return;
+    // The updater decides whether a check is due; nobody waits for it.
+    auto task =
+        state::ProviderScope::current().notifier(desktopUpdateProvider).triggerStartupCheck();
+    Q_UNUSED(task);
+}
+
+// ---- panes -----------------------------------------------------------------------------------
+
+QWidget* DesktopShell::buildMarketsPane() {
+    return new PanePlaceholder(QStringLiteral("MARKETS"), false);
+}
+
+QWidget* DesktopShell::buildTicketPane() {
+    return new PanePlaceholder(QStringLiteral("ORDER"), false);
+}
+
+QWidget* DesktopShell::buildTradesPane() {
+    return new PanePlaceholder(QStringLiteral("POSITIONS"), false);
+}
+
+QWidget* DesktopShell::buildHistoryPage() {
+    return new PanePlaceholder(QStringLiteral("HISTORY"), true);
+}
+
+void DesktopShell::openSettings() {
+    // The settings dialog opens here once it exists.
+}
+
+// ---- composition -----------------------------------------------------------------------------
+
+void DesktopShell::sync() {
+    if (!ready_)
+        return;
+    // A change made while the widgets are being brought in line is applied right after.
+    if (syncing_) {
+        syncAgain_ = true;
+        return;
+    }
+    syncing_ = true;
+    do {
+        syncAgain_ = false;
+        syncFrame();
+    } while (syncAgain_);
+    syncing_ = false;
+}
+
+void DesktopShell::syncFrame() {
+    const QStringList& charts = state_.openCharts();
+    if (fullscreen_) {
+        // Only the active chart, the same window moved out of the frame with its state.
+        const QString key = state_.keyFor(state_.selectedSymbol());
+        dropWindows({key});
+        DesktopChartScreen* window = windowAt(state_.activeIndex());
+        if (window->parentWidget() != this) {
+            window->setParent(this);
+        }
+        window->setGeometry(rect());
+        window->show();
+        fullscreenWindow_ = window;
+        delete frame_;
+        return;
+    }
+    fullscreenWindow_ = nullptr;
+    if (!frame_)
+        buildFrame();
+
+    rail_->setTab(state_.tab());
+    rail_->setExpanded(state_.railExpanded());
+    watchlistSide_->set(state_.watchlistCollapsed(), state_.watchlistWidth());
+    rightSide_->set(state_.rightCollapsed(), state_.rightWidth());
+    bottomSide_->set(state_.bottomCollapsed(), state_.bottomHeight());
+    syncHandles();
+
+    CenterArea::Model model;
+    model.tab = state_.tab();
+    model.charts = charts;
+    model.activeIndex = state_.activeIndex();
+    model.split = state_.split();
+    model.gridIndices = state_.gridIndices();
+    QSet<QString> keep;
+    if (model.tab == DesktopTab::chart) {
+        if (model.split <= 1) {
+            for (const QString& symbol : charts)
+                keep.insert(state_.keyFor(symbol));
+        } else {
+            for (const int i : std::as_const(model.gridIndices)) {
+                if (i < charts.size())
+                    keep.insert(state_.keyFor(charts[i]));
+            }
+        }
+    }
+    dropWindows(keep);
+    centre_->apply(model, [this](int i) -> QWidget* { return windowAt(i); });
+    layoutFrame();
+    syncPanes();
+}
+
+void DesktopShell::syncPanes() {
+    // The markets sidebar and the order ticket follow the active chart's symbol
+    // (selectedSymbol()) on every change; the placeholders that stand for them need nothing.
+}
+
+void DesktopShell::buildFrame() {
+    frame_ = new QWidget(this);
+    frame_->setObjectName(QStringLiteral("workspaceFrame"));
+    frame_->installEventFilter(this);
+    rail_ = new NavRail([this](DesktopTab tab) { state_.setTab(tab); }, [this] { openSettings(); },
+                        frame_);
+    navHandle_ = new ResizeHandle(
+        HandleAxis::vertical, [this](double d) { state_.onNavDrag(d); },
+        [this] { state_.saveNav(); }, frame_);
+    navHandle_->setObjectName(QStringLiteral("navHandle"));
+    watchlistSide_ = new CollapsibleSide(
+        SideKind::leading, [this] { return buildMarketsPane(); },
+        [this] { state_.toggleWatchlistCollapsed(); }, frame_);
+    watchlistSide_->setObjectName(QStringLiteral("watchlistSide"));
+    centre_ = new CenterArea(
+        ChartTabsBar::Callbacks{[this](int i) { state_.activateChart(i); },
+                                [this](int i) { state_.closeChart(i); },
+                                [this] { state_.cycleSplit(); }},
+        [this] { return buildHistoryPage(); }, frame_);
+    rightSide_ = new CollapsibleSide(
+        SideKind::trailing, [this] { return buildTicketPane(); },
+        [this] { state_.toggleRightCollapsed(); }, frame_);
+    rightSide_->setObjectName(QStringLiteral("rightSide"));
+    bottomSide_ = new CollapsibleSide(
+        SideKind::bottom, [this] { return buildTradesPane(); },
+        [this] { state_.toggleBottomCollapsed(); }, frame_);
+    bottomSide_->setObjectName(QStringLiteral("bottomSide"));
+    for (CollapsibleSide* side : {watchlistSide_.data(), rightSide_.data(), bottomSide_.data()})
+        side->onExtentChanged = [this] { layoutFrame(); };
+    // The first extents are taken as they are, without an animation.
+    watchlistSide_->set(state_.watchlistCollapsed(), state_.watchlistWidth(), false);
+    rightSide_->set(state_.rightCollapsed(), state_.rightWidth(), false);
+    bottomSide_->set(state_.bottomCollapsed(), state_.bottomHeight(), false);
+    frame_->setGeometry(rect());
+    frame_->show();
+}
+
+void DesktopShell::syncHandles() {
+    // A pane's handle exists only while the pane is unfolded.
+    const auto ensure = [this](QPointer<ResizeHandle>& handle, bool wanted, HandleAxis axis,
+                               const QString& name, std::function<void(double)> onDrag,
+                               std::function<void()> onEnd) {
+        if (!wanted) {
+            delete handle;
+            return;
+        }
+        if (handle)
+            return;
+        handle = new ResizeHandle(axis, std::move(onDrag), std::move(onEnd), frame_);
+        handle->setObjectName(name);
+        handle->show();
+    };
+    ensure(
+        watchlistHandle_, !state_.watchlistCollapsed(), HandleAxis::vertical,
+        QStringLiteral("watchlistHandle"), [this](double d) { state_.onWatchlistDrag(d); },
+        [this] { state_.saveWatchlist(); });
+    ensure(
+        rightHandle_, !state_.rightCollapsed(), HandleAxis::vertical, QStringLiteral("rightHandle"),
+        [this](double d) { state_.onRightDrag(d); }, [this] { state_.saveRight(); });
+    ensure(
+        bottomHandle_, !state_.bottomCollapsed(), HandleAxis::horizontal,
+        QStringLiteral("bottomHandle"), [this](double d) { state_.onBottomDrag(d); },
+        [this] { state_.saveBottom(); });
+}
+
+void DesktopShell::layoutFrame() {
+    if (!frame_)
+        return;
+    const int w = frame_->width(), h = frame_->height();
+    const int bottom = bottomSide_ ? qRound(bottomSide_->extent()) : 0;
+    const int bottomHandle = bottomHandle_ ? ResizeHandle::thickness : 0;
+    const int upper = std::max(0, h - bottom - bottomHandle);
+
+    int x = 0;
+    const int nav = qRound(state_.navWidth());
+    rail_->setGeometry(0, 0, nav, upper);
+    x += nav;
+    navHandle_->setGeometry(x, 0, ResizeHandle::thickness, upper);
+    x += ResizeHandle::thickness;
+    const int watchlist = qRound(watchlistSide_->extent());
+    watchlistSide_->setGeometry(x, 0, watchlist, upper);
+    x += watchlist;
+    if (watchlistHandle_) {
+        watchlistHandle_->setGeometry(x, 0, ResizeHandle::thickness, upper);
+        x += ResizeHandle::thickness;
+    }
+    const int right = qRound(rightSide_->extent());
+    int rx = w - right;
+    rightSide_->setGeometry(rx, 0, right, upper);
+    if (rightHandle_) {
+        rx -= ResizeHandle::thickness;
+        rightHandle_->setGeometry(rx, 0, ResizeHandle::thickness, upper);
+    }
+    centre_->setGeometry(x, 0, std::max(0, rx - x), upper);
+    if (bottomHandle_)
+        bottomHandle_->setGeometry(0, upper, w, ResizeHandle::thickness);
+    bottomSide_->setGeometry(0, upper + bottomHandle, w, bottom);
+}
+
+// ---- chart windows ---------------------------------------------------------------------------
+
+DesktopChartScreen* DesktopShell::windowAt(int index) {
+    const QString symbol = state_.openCharts().value(index, state_.selectedSymbol());
+    const QString key = state_.keyFor(symbol);
+    QPointer<DesktopChartScreen>& slot = windows_[key];
+    if (!slot) {
+        auto* window = new DesktopChartScreen(symbol, this);
+        window->setObjectName(QStringLiteral("chartWindow:") + symbol);
+        window->hide();
+        new PressWatcher(window, [this, window] { chartPressed(window); });
+        slot = window;
+    }
+    return slot;
+}
+
+void DesktopShell::dropWindows(const QSet<QString>& keep) {
+    for (auto it = windows_.begin(); it != windows_.end();) {
+        if (!it.value() || !keep.contains(it.key())) {
+            delete it.value();
+            it = windows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void DesktopShell::chartPressed(DesktopChartScreen* window) {
+    if (fullscreen_ || state_.tab() != DesktopTab::chart || state_.split() <= 1)
+        return;
+    const int index = int(state_.openCharts().indexOf(window->symbol()));
+    if (index >= 0 && index != state_.activeIndex())
+        state_.activateChart(index);
+}
+
+// ---- events ----------------------------------------------------------------------------------
+
 void DesktopShell::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), AppColors::current().pageBackground);
+    QPainter(this).fillRect(rect(), appColors(this).pageBackground);
+}
+
+void DesktopShell::resizeEvent(QResizeEvent*) {
+    if (frame_)
+        frame_->setGeometry(rect());
+    if (fullscreenWindow_)
+        fullscreenWindow_->setGeometry(rect());
+}
+
+bool DesktopShell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frame_ && event->type() == QEvent::Resize)
+        layoutFrame();
+    return QWidget::eventFilter(watched, event);
 }
