@@ -103,18 +103,20 @@ void DesktopUpdateNotifier::failDownload(const QString& message) {
     setState(s);
 }
 
-bool DesktopUpdateNotifier::checksumMatches(const QString& path) const {
+bool DesktopUpdateNotifier::sameChecksum(const QString& actualHex) const {
     static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{64}$"));
     const QString expected = state().sha256.value_or(QString());
-    if (!hex.match(expected).hasMatch())
-        return false;
+    return hex.match(expected).hasMatch() && actualHex.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+bool DesktopUpdateNotifier::checksumMatches(const QString& path) const {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
         return false;
-    return QString::fromLatin1(hash.result().toHex()).compare(expected, Qt::CaseInsensitive) == 0;
+    return sameChecksum(QString::fromLatin1(hash.result().toHex()));
 }
 
 QCoro::Task<> DesktopUpdateNotifier::startDownload() {
@@ -165,9 +167,13 @@ QCoro::Task<> DesktopUpdateNotifier::startDownload() {
     download_ = reply;
     cancelled_ = false;
     bool writeFailed = false;
+    // Hashed as it arrives, so the check at the end does not read a large file again on the
+    // UI thread.
+    auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
     const std::weak_ptr<void> alive = ref().aliveToken();
-    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, file, &writeFailed] {
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, file, hash, &writeFailed] {
         const QByteArray chunk = reply->readAll();
+        hash->addData(chunk);
         if (file->write(chunk) != chunk.size()) {
             writeFailed = true;
             reply->abort();
@@ -190,8 +196,12 @@ QCoro::Task<> DesktopUpdateNotifier::startDownload() {
         co_return;
     }
     download_.clear();
-    if (reply->bytesAvailable() > 0)
-        file->write(reply->readAll());
+    if (reply->bytesAvailable() > 0) {
+        const QByteArray rest = reply->readAll();
+        hash->addData(rest);
+        if (file->write(rest) != rest.size())
+            writeFailed = true;
+    }
     file->close();
 
     if (cancelled_) {
@@ -210,7 +220,7 @@ QCoro::Task<> DesktopUpdateNotifier::startDownload() {
         failDownload(reply->errorString());
         co_return;
     }
-    if (state().sha256 && !checksumMatches(path)) {
+    if (state().sha256 && !sameChecksum(QString::fromLatin1(hash->result().toHex()))) {
         failDownload(checksumMismatchText());
         co_return;
     }

@@ -65,8 +65,9 @@ public:
 private:
     QCoro::Task<> runCheck();
     void failDownload(const QString& message);
-    // Whether the file at `path` has the manifest's checksum.
+    // Whether the file at `path`, or a computed checksum, is the manifest's.
     bool checksumMatches(const QString& path) const;
+    bool sameChecksum(const QString& actualHex) const;
 
     int checkRequests_ = 0;
     QPointer<QNetworkReply> download_;
