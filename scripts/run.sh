@@ -28,6 +28,8 @@ if [ -x "$build/backend-sim/backend-sim" ]; then
 [api]
 base_url=http://127.0.0.1:$port/api
 api_key=$api_key
+[update]
+manifest_url=http://127.0.0.1:$port/win/latest.json
 INI
     echo "Stand-in back end on http://127.0.0.1:$port/api (log: $log)"
     sed -n 's/^demo \(.*\)$/Demo sign-in: \1/p' "$log"

@@ -257,6 +257,14 @@ void SimServer::control(const char* method, const std::string& pattern, Handler 
         http_.Delete(full, fn);
 }
 
+void SimServer::raw(const std::string& path,
+                    std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+    http_.Get(path, [this, handler](const httplib::Request& req, httplib::Response& res) {
+        if (!serveFault(req, res))
+            handler(req, res);
+    });
+}
+
 void SimServer::dispatch(const httplib::Request& req, httplib::Response& res, Access access,
                          const Handler& handler) {
     if ((access == Access::apiKey || access == Access::user) && !apiKeyValid(req)) {
@@ -314,6 +322,7 @@ void registerAllRoutes(SimServer& server) {
     registerFundsRoutes(server);
     registerProgrammeRoutes(server);
     registerProfileRoutes(server);
+    registerUpdateRoutes(server);
     if (server.config().control)
         registerControlRoutes(server);
 }

@@ -114,6 +114,10 @@ public:
     void route(const char* method, const std::string& pattern, Access access, Handler handler);
     // Control routes: no key or token; only registered with the control switch.
     void control(const char* method, const std::string& pattern, Handler handler);
+    // A GET outside "/api" that writes its own answer (files, redirects); logged and open to
+    // faults like the API routes.
+    void raw(const std::string& path,
+             std::function<void(const httplib::Request&, httplib::Response&)> handler);
 
     // Runs a function with the broker locked (for the control routes' own needs).
     template <class F> auto locked(F&& f) {
@@ -149,6 +153,7 @@ void registerFundsRoutes(SimServer& server);
 void registerProgrammeRoutes(SimServer& server);
 void registerProfileRoutes(SimServer& server);
 void registerControlRoutes(SimServer& server);
+void registerUpdateRoutes(SimServer& server);
 void registerAllRoutes(SimServer& server);
 
 } // namespace sim

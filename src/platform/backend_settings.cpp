@@ -74,7 +74,7 @@ bool BackendSettings::isAcceptableUrl(const QUrl& url) {
 BackendSettings BackendSettings::defaults() {
     return {withoutTrailingSlash(QString::fromUtf8(buildconfig::defaultApiBaseUrl)),
             QString::fromUtf8(buildconfig::defaultApiKey),
-            QString::fromUtf8(buildconfig::defaultUpdateManifestUrl)};
+            QString::fromUtf8(buildconfig::defaultUpdateManifestUrl), QString()};
 }
 
 BackendSettings BackendSettings::load(const QString& iniPath) {
@@ -91,6 +91,15 @@ BackendSettings BackendSettings::load(const QString& iniPath) {
         settings.baseUrl = *url;
     if (const auto url = acceptedUrl(ini, QStringLiteral("update/manifest_url")))
         settings.updateManifestUrl = *url;
+    const QString host = ini.value(QStringLiteral("update/download_host")).toString().trimmed();
+    if (!host.isEmpty()) {
+        const QUrl probe(QStringLiteral("https://") + host, QUrl::StrictMode);
+        if (probe.isValid() && probe.host().compare(host, Qt::CaseInsensitive) == 0)
+            settings.updateDownloadHost = probe.host();
+        else
+            qWarning().noquote() << "[backend_settings] update/download_host in backend.ini is "
+                                    "not a host name; ignored";
+    }
     const QString key = ini.value(QStringLiteral("api/api_key")).toString().trimmed();
     if (!key.isEmpty()) {
         if (isValidKey(key))

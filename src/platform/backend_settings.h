@@ -9,6 +9,7 @@
 //   api_key=<64 hexadecimal characters>
 //   [update]
 //   manifest_url=https://api.example.com/win/latest.json
+//   download_host=downloads.example.com   (optional: a second host the installer may come from)
 //
 // Addresses must be https://, or plain http:// to a loopback host (the stand-in back end); any
 // other value falls back to the default with a warning. The key itself is never logged.
@@ -25,6 +26,8 @@ struct BackendSettings {
     QString baseUrl;
     QString apiKey;
     QString updateManifestUrl;
+    // A host name besides the back end's from which update files may be fetched; empty for none.
+    QString updateDownloadHost;
 
     bool operator==(const BackendSettings&) const = default;
 

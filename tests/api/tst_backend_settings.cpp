@@ -51,10 +51,17 @@ private slots:
         const QString key(64, QLatin1Char('a'));
         const auto settings = platform::BackendSettings::load(
             writeIni("[api]\nbase_url=https://broker.example/api/\napi_key=" + key.toUtf8() +
-                     "\n[update]\nmanifest_url=https://broker.example/win/latest.json\n"));
+                     "\n[update]\nmanifest_url=https://broker.example/win/latest.json\n"
+                     "download_host=dl.broker.example\n"));
         QCOMPARE(settings.baseUrl, QString("https://broker.example/api"));
         QCOMPARE(settings.apiKey, key);
         QCOMPARE(settings.updateManifestUrl, QString("https://broker.example/win/latest.json"));
+        QCOMPARE(settings.updateDownloadHost, QString("dl.broker.example"));
+        // Only a host name: anything that would widen the rule to more than a host is dropped.
+        QCOMPARE(
+            platform::BackendSettings::load(writeIni("[update]\ndownload_host=evil.example/x@y\n"))
+                .updateDownloadHost,
+            QString());
     }
 
     void plainHttpOnlyForLoopback_data() {
@@ -96,7 +103,8 @@ private slots:
     }
 
     void testsCanPutTheirOwnSettingsInPlace() {
-        platform::BackendSettings own{"http://127.0.0.1:1/api", "k", "http://127.0.0.1:1/m"};
+        platform::BackendSettings own{"http://127.0.0.1:1/api", "k", "http://127.0.0.1:1/m",
+                                      "dl.example.com"};
         platform::BackendSettings::setCurrent(own);
         QCOMPARE(platform::BackendSettings::current(), own);
         platform::BackendSettings::setCurrent(std::nullopt);

@@ -105,7 +105,7 @@ public:
         if (!sim->isRunning())
             return false;
         platform::BackendSettings::setCurrent(platform::BackendSettings{
-            sim->baseUrl(), sim->apiKey(), sim->baseUrl() + "/win/latest.json"});
+            sim->baseUrl(), sim->apiKey(), sim->baseUrl() + "/win/latest.json", {}});
         return true;
     }
 

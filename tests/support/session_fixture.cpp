@@ -11,7 +11,10 @@ namespace testing {
 
 void useBackend(const SimBackend& sim) {
     platform::BackendSettings::setCurrent(
-        platform::BackendSettings{sim.baseUrl(), sim.apiKey(), sim.baseUrl() + "/win/latest.json"});
+        platform::BackendSettings{sim.baseUrl(),
+                                  sim.apiKey(),
+                                  QString("http://127.0.0.1:%1/win/latest.json").arg(sim.port()),
+                                  {}});
 }
 
 std::unique_ptr<SimBackend> startBackend(quint64 seed) {
