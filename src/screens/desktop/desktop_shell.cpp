@@ -4,7 +4,11 @@
 #include "providers/chart_fullscreen.h"
 #include "providers/desktop_update.h"
 #include "screens/desktop/chart_tabs.h"
+#include "screens/desktop/desktop_buy_sell_panel.h"
 #include "screens/desktop/desktop_chart_screen.h"
+#include "screens/desktop/desktop_history_screen.h"
+#include "screens/desktop/desktop_trades_table.h"
+#include "screens/desktop/desktop_watchlist_sidebar.h"
 #include "screens/desktop/nav_rail.h"
 #include "screens/desktop/resize_handle.h"
 #include "state/poll_clock.h"
@@ -20,31 +24,6 @@
 using namespace workspace;
 
 namespace {
-
-// A pane whose content is not in place yet: its title on the card background.
-class PanePlaceholder : public QWidget {
-public:
-    PanePlaceholder(const QString& title, bool card)
-        : card_(card) {
-        setObjectName(QStringLiteral("pane:") + title);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(14, 12, 14, 12);
-        column->addWidget(new ThemedLabel(
-            title, [](const AppColors& c) { return withOpacity(c.textSecondary, 0.8); },
-            AppTheme::font(12, QFont::DemiBold, 0.6), this));
-        column->addStretch(1);
-        connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (card_)
-            QPainter(this).fillRect(rect(), appColors(this).cardBackground);
-    }
-
-private:
-    bool card_;
-};
 
 // Reports a press of any button anywhere inside a chart window (its own widgets included, also
 // those it adds later) and lets the press go on to the chart.
@@ -149,19 +128,22 @@ void DesktopShell::askForUpdateCheck() {
 // ---- panes -----------------------------------------------------------------------------------
 
 QWidget* DesktopShell::buildMarketsPane() {
-    return new PanePlaceholder(QStringLiteral("MARKETS"), false);
+    sidebar_ = new DesktopWatchlistSidebar(
+        [this](const QString& symbol) { onSymbolSelected(symbol); }, selectedSymbol());
+    return sidebar_;
 }
 
 QWidget* DesktopShell::buildTicketPane() {
-    return new PanePlaceholder(QStringLiteral("ORDER"), false);
+    ticket_ = new DesktopBuySellPanel(selectedSymbol());
+    return ticket_;
 }
 
 QWidget* DesktopShell::buildTradesPane() {
-    return new PanePlaceholder(QStringLiteral("POSITIONS"), false);
+    return new DesktopTradesTable([this](const QString& symbol) { onSymbolSelected(symbol); });
 }
 
 QWidget* DesktopShell::buildHistoryPage() {
-    return new PanePlaceholder(QStringLiteral("HISTORY"), true);
+    return new DesktopHistoryScreen();
 }
 
 void DesktopShell::openSettings() {
@@ -238,8 +220,12 @@ void DesktopShell::syncFrame() {
 }
 
 void DesktopShell::syncPanes() {
-    // The markets sidebar and the order ticket follow the active chart's symbol
-    // (selectedSymbol()) on every change; the placeholders that stand for them need nothing.
+    // The markets sidebar and the order ticket follow the active chart's symbol.
+    const QString symbol = selectedSymbol();
+    if (sidebar_)
+        sidebar_->setSelectedSymbol(symbol);
+    if (ticket_)
+        ticket_->setSymbol(symbol);
 }
 
 void DesktopShell::buildFrame() {

@@ -17,7 +17,9 @@
 
 #include <chrono>
 
+class DesktopBuySellPanel;
 class DesktopChartScreen;
+class DesktopWatchlistSidebar;
 
 class DesktopShell : public QWidget {
     Q_OBJECT
@@ -97,5 +99,8 @@ private:
     QPointer<workspace::ResizeHandle> bottomHandle_;
     QPointer<workspace::CollapsibleSide> bottomSide_;
     QPointer<DesktopChartScreen> fullscreenWindow_;
+    // The panes that follow the active chart's symbol, while they are shown.
+    QPointer<DesktopWatchlistSidebar> sidebar_;
+    QPointer<DesktopBuySellPanel> ticket_;
     QPointer<QObject> updateTimer_;
 };
