@@ -74,7 +74,8 @@ bool BackendSettings::isAcceptableUrl(const QUrl& url) {
 BackendSettings BackendSettings::defaults() {
     return {withoutTrailingSlash(QString::fromUtf8(buildconfig::defaultApiBaseUrl)),
             QString::fromUtf8(buildconfig::defaultApiKey),
-            QString::fromUtf8(buildconfig::defaultUpdateManifestUrl), QString()};
+            QString::fromUtf8(buildconfig::defaultUpdateManifestUrl), QString(),
+            withoutTrailingSlash(QString::fromUtf8(buildconfig::defaultWebSiteUrl))};
 }
 
 BackendSettings BackendSettings::load(const QString& iniPath) {
@@ -91,6 +92,8 @@ BackendSettings BackendSettings::load(const QString& iniPath) {
         settings.baseUrl = *url;
     if (const auto url = acceptedUrl(ini, QStringLiteral("update/manifest_url")))
         settings.updateManifestUrl = *url;
+    if (const auto url = acceptedUrl(ini, QStringLiteral("web/site_url")))
+        settings.webSiteUrl = *url;
     const QString host = ini.value(QStringLiteral("update/download_host")).toString().trimmed();
     if (!host.isEmpty()) {
         const QUrl probe(QStringLiteral("https://") + host, QUrl::StrictMode);

@@ -10,6 +10,8 @@
 //   [update]
 //   manifest_url=https://api.example.com/win/latest.json
 //   download_host=downloads.example.com   (optional: a second host the installer may come from)
+//   [web]
+//   site_url=https://www.example.com
 //
 // Addresses must be https://, or plain http:// to a loopback host (the stand-in back end); any
 // other value falls back to the default with a warning. The key itself is never logged.
@@ -28,6 +30,8 @@ struct BackendSettings {
     QString updateManifestUrl;
     // A host name besides the back end's from which update files may be fetched; empty for none.
     QString updateDownloadHost;
+    // The broker's public web site (the legal pages lie under it), without a trailing slash.
+    QString webSiteUrl;
 
     bool operator==(const BackendSettings&) const = default;
 

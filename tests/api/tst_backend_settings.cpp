@@ -104,7 +104,7 @@ private slots:
 
     void testsCanPutTheirOwnSettingsInPlace() {
         platform::BackendSettings own{"http://127.0.0.1:1/api", "k", "http://127.0.0.1:1/m",
-                                      "dl.example.com"};
+                                      "dl.example.com", "https://site.example"};
         platform::BackendSettings::setCurrent(own);
         QCOMPARE(platform::BackendSettings::current(), own);
         platform::BackendSettings::setCurrent(std::nullopt);

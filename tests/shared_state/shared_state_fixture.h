@@ -104,8 +104,9 @@ public:
         sim = std::make_unique<testing::SimBackend>(seed);
         if (!sim->isRunning())
             return false;
+        const QString root = QStringLiteral("http://127.0.0.1:%1").arg(sim->port());
         platform::BackendSettings::setCurrent(platform::BackendSettings{
-            sim->baseUrl(), sim->apiKey(), sim->baseUrl() + "/win/latest.json", {}});
+            sim->baseUrl(), sim->apiKey(), root + "/win/latest.json", {}, root + "/site"});
         return true;
     }
 

@@ -73,13 +73,13 @@ inline quint16 closedPort() {
 
 // Points the back-end settings at another address (a proxy in front of the stand-in).
 inline void useBaseUrl(const QString& baseUrl, const QString& apiKey) {
-    platform::BackendSettings::setCurrent(platform::BackendSettings{baseUrl, apiKey, {}});
+    platform::BackendSettings::setCurrent(platform::BackendSettings{baseUrl, apiKey, {}, {}, {}});
 }
 
 // Points the back-end settings at a loopback port nothing listens on.
 inline void useClosedPort(const QString& apiKey) {
     platform::BackendSettings::setCurrent(platform::BackendSettings{
-        QString("http://127.0.0.1:%1/api").arg(closedPort()), apiKey, {}, {}});
+        QString("http://127.0.0.1:%1/api").arg(closedPort()), apiKey, {}, {}, {}});
 }
 
 } // namespace testing

@@ -7,6 +7,7 @@
 #include "screens/desktop/desktop_buy_sell_panel.h"
 #include "screens/desktop/desktop_chart_screen.h"
 #include "screens/desktop/desktop_history_screen.h"
+#include "screens/desktop/desktop_settings_dialog.h"
 #include "screens/desktop/desktop_trades_table.h"
 #include "screens/desktop/desktop_watchlist_sidebar.h"
 #include "screens/desktop/nav_rail.h"
@@ -147,7 +148,7 @@ QWidget* DesktopShell::buildHistoryPage() {
 }
 
 void DesktopShell::openSettings() {
-    // The settings dialog opens here once it exists.
+    showDesktopSettingsDialog(this);
 }
 
 // ---- composition -----------------------------------------------------------------------------
