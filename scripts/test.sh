@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the code style, then builds and runs every test through CTest
 # twice: on the release build (what users run) and on the build with AddressSanitizer and
-# UndefinedBehaviorSanitizer. Both builds come from the presets "release" and "asan"; give one or
-# both names to run only those (scripts/test.sh asan).
+# UndefinedBehaviorSanitizer, then runs the fuzz targets briefly. The builds come from the presets
+# "release", "asan" and "fuzz"; give names to run only those (scripts/test.sh asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 presets=("$@")
-[ ${#presets[@]} -eq 0 ] && presets=(release asan)
+[ ${#presets[@]} -eq 0 ] && presets=(release asan fuzz)
 
 bash scripts/install-deps.sh
 
@@ -44,6 +44,11 @@ if command -v ccache >/dev/null; then
 fi
 
 for preset in "${presets[@]}"; do
+    if [ "$preset" = fuzz ]; then
+        # The input readers under libFuzzer for a short fixed time (scripts/fuzz.sh).
+        bash scripts/fuzz.sh 15
+        continue
+    fi
     echo "== build ($preset)"
     start=$SECONDS
     cmake --preset "$preset" >/dev/null

@@ -66,6 +66,135 @@ QRectF alertBadgeRect(double price, int digits, double y) {
     return QRectF(8, y - (text.height() + 4) / 2, text.width() + 26, text.height() + 4);
 }
 
+namespace {
+
+// Dimmed chips and tags are blended this far towards the background (the look of 0.35 opacity,
+// but opaque, so their text can be kept readable on every theme).
+constexpr double kDimBlend = 0.65;
+// Contrast the text colour of a dimmed label keeps against its fill: with room above the 4.5:1
+// that small text needs, since the thin strokes of 10 px glyphs never reach their full colour.
+constexpr double kDimTextContrast = 7;
+constexpr double kTagGap = 1;
+constexpr double kChipGap = 2;
+
+double axisTagHeight() {
+    return ChartText(QStringLiteral("0"), Qt::white, 700, 11).height() + 6;
+}
+
+double livePrice(const ChartPaintInputs& in) {
+    return in.livePrice > 0 ? in.livePrice : in.lastClose;
+}
+
+QColor baseColorOf(const TradeLine& line, const DesktopChartPalette& pal) {
+    switch (line.kind) {
+    case TradeLineKind::entryBuy:
+        return pal.green;
+    case TradeLineKind::entrySell:
+        return pal.red;
+    case TradeLineKind::tp:
+        return QColor::fromRgba(kTakeProfitColor);
+    case TradeLineKind::sl:
+        break;
+    }
+    return QColor::fromRgba(kStopLossColor);
+}
+
+} // namespace
+
+LineLabelPlaces placeLineLabels(const QPainter& p, const ChartPaintInputs& in,
+                                const ChartCoords& c) {
+    LineLabelPlaces out;
+    const double h = c.plotHeight();
+    const qsizetype trades = in.tradeLines.size();
+    const qsizetype alerts = in.alertLines.size();
+    out.tradeY = QList<double>(trades, qQNaN());
+    out.tradeTag = out.tradeY;
+    out.tradeChip = out.tradeY;
+    out.alertY = QList<double>(alerts, qQNaN());
+    out.alertTag = out.alertY;
+    out.alertBadge = out.alertY;
+    if (!(c.plotRect().width() > 0) || !(h > 0))
+        return out;
+
+    // Which entry of the two lists below belongs to which label.
+    enum class Owner { trade, alert, bid, ask };
+    struct Ref {
+        Owner owner;
+        qsizetype index;
+    };
+    QList<LabelSlot> tags, chips;
+    QList<Ref> tagRefs, chipRefs;
+    const double tagHeight = axisTagHeight();
+    for (qsizetype i = 0; i < trades; ++i) {
+        const TradeLine& line = in.tradeLines[i];
+        const double raw = c.priceToY(line.price);
+        if (!insidePlot(raw, h))
+            continue;
+        const bool selected =
+            in.selectedTradeId && line.tradeId && *line.tradeId == *in.selectedTradeId;
+        const double y = crispY(p, raw, selected ? 1.8 : 1.2);
+        out.tradeY[i] = y;
+        tags.append({y, tagHeight, false});
+        tagRefs.append({Owner::trade, i});
+        chips.append({y, tradeLineChipRect(line, y).height(), false});
+        chipRefs.append({Owner::trade, i});
+    }
+    for (qsizetype i = 0; i < alerts; ++i) {
+        const AlertLine& alert = in.alertLines[i];
+        const double raw = c.priceToY(alert.price);
+        if (!insidePlot(raw, h))
+            continue;
+        const double y = crispY(p, raw, 1);
+        out.alertY[i] = y;
+        tags.append({y, tagHeight, false});
+        tagRefs.append({Owner::alert, i});
+        chips.append({y, alertBadgeRect(alert.price, in.digits, y).height(), false});
+        chipRefs.append({Owner::alert, i});
+    }
+    if (in.bidAskLine) {
+        // The ask first: it lies at or above the bid, and keeps that order when the two share a
+        // pixel row.
+        if (in.ask && *in.ask > 0) {
+            const double ask = c.priceToY(*in.ask);
+            if (insidePlot(ask, h)) {
+                out.askY = crispY(p, ask, 1);
+                tags.append({out.askY, tagHeight, true});
+                tagRefs.append({Owner::ask, 0});
+            }
+        }
+        const double bid = c.priceToY(livePrice(in));
+        if (insidePlot(bid, h)) {
+            out.bidY = crispY(p, bid, 1);
+            tags.append({out.bidY, tagHeight, true});
+            tagRefs.append({Owner::bid, 0});
+        }
+    }
+    const QList<double> tagCentres = spreadLabels(tags, kTagGap, 0, h);
+    for (qsizetype k = 0; k < tagRefs.size(); ++k) {
+        const Ref& r = tagRefs[k];
+        switch (r.owner) {
+        case Owner::trade:
+            out.tradeTag[r.index] = tagCentres[k];
+            break;
+        case Owner::alert:
+            out.alertTag[r.index] = tagCentres[k];
+            break;
+        case Owner::bid:
+            out.bidTag = tagCentres[k];
+            break;
+        case Owner::ask:
+            out.askTag = tagCentres[k];
+            break;
+        }
+    }
+    const QList<double> chipCentres = spreadLabels(chips, kChipGap, 0, h);
+    for (qsizetype k = 0; k < chipRefs.size(); ++k) {
+        const Ref& r = chipRefs[k];
+        (r.owner == Owner::trade ? out.tradeChip : out.alertBadge)[r.index] = chipCentres[k];
+    }
+    return out;
+}
+
 void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
     if (in.tradeLines.isEmpty())
         return;
@@ -73,32 +202,20 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
     if (!(plot.width() > 0) || !(plot.height() > 0))
         return;
     const DesktopChartPalette& pal = in.colors();
-    const double h = plot.height();
     const double right = plot.right();
+    const QColor bg = withAlpha(pal.bg, 255);
+    const LineLabelPlaces places = placeLineLabels(p, in, c);
 
-    for (const TradeLine& line : in.tradeLines) {
-        const double y = c.priceToY(line.price);
-        if (!insidePlot(y, h))
+    for (qsizetype i = 0; i < in.tradeLines.size(); ++i) {
+        const TradeLine& line = in.tradeLines[i];
+        const double y = places.tradeY[i];
+        if (std::isnan(y))
             continue;
         const bool selected =
             in.selectedTradeId && line.tradeId && *line.tradeId == *in.selectedTradeId;
         const bool dimmed = in.selectedTradeId.has_value() && !selected;
 
-        QColor base;
-        switch (line.kind) {
-        case TradeLineKind::entryBuy:
-            base = pal.green;
-            break;
-        case TradeLineKind::entrySell:
-            base = pal.red;
-            break;
-        case TradeLineKind::tp:
-            base = QColor::fromRgba(kTakeProfitColor);
-            break;
-        case TradeLineKind::sl:
-            base = QColor::fromRgba(kStopLossColor);
-            break;
-        }
+        const QColor base = withAlpha(baseColorOf(line, pal), 255);
         const QColor lineColor = withAlpha(base, dimmed ? kDimAlpha : 255);
         const bool pendingEntry = line.isPending && line.isEntry();
 
@@ -107,27 +224,36 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
         if (selected && !line.isEntry())
             strokeLine(p, QLineF(0, y, right, y), withAlpha(base, 46), 5);
 
-        const QColor textColor =
-            pendingEntry ? lineColor
-                         : (dimmed ? withAlpha(Qt::white, kDimAlpha) : QColor(Qt::white));
+        // A dimmed label is blended towards the background, opaque, with its text kept readable
+        // on it; a pending entry's label is the background outlined in the line's colour.
+        const QColor fill = dimmed ? blend(base, bg, kDimBlend) : base;
+        const QColor outline = dimmed ? fill : base;
+        QColor textColor;
+        if (pendingEntry)
+            textColor = dimmed ? readableOn(fill, bg, kDimTextContrast) : base;
+        else
+            textColor = dimmed ? readableOn(blend(Qt::white, fill, 0.5), fill, kDimTextContrast)
+                               : QColor(Qt::white);
 
         const ChartText chip = chipText(line.label, textColor);
-        const QRectF chipRect(8, y - (chip.height() + 4) / 2, chip.width() + 12, chip.height() + 4);
+        const double chipY = places.tradeChip[i];
+        const QRectF chipRect(8, chipY - (chip.height() + 4) / 2, chip.width() + 12,
+                              chip.height() + 4);
         if (pendingEntry) {
-            p.setPen(strokePen(lineColor, 1.1));
+            p.setPen(strokePen(outline, 1.1));
             p.setBrush(withAlpha(pal.bg, 179));
         } else {
             p.setPen(Qt::NoPen);
-            p.setBrush(lineColor);
+            p.setBrush(fill);
         }
         p.drawRoundedRect(chipRect, 3, 3);
         chip.paint(p, QPointF(14, chipRect.top() + 2));
 
         const ChartText tag(formatPrice(line.price, in.digits), textColor, 700, 11);
         if (pendingEntry) {
-            drawAxisTag(p, right, y, tag, withAlpha(pal.bg, 217), &lineColor, 1);
+            drawAxisTag(p, right, places.tradeTag[i], tag, withAlpha(pal.bg, 217), &outline, 1);
         } else {
-            drawAxisTag(p, right, y, tag, lineColor);
+            drawAxisTag(p, right, places.tradeTag[i], tag, fill);
         }
     }
     p.setBrush(Qt::NoBrush);
@@ -162,12 +288,15 @@ void drawAlerts(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
         return;
     const QColor color = QColor::fromRgba(kAlertColor);
     const double right = plot.right();
-    for (const AlertLine& alert : in.alertLines) {
-        const double y = c.priceToY(alert.price);
-        if (!insidePlot(y, plot.height()))
+    const LineLabelPlaces places = placeLineLabels(p, in, c);
+    for (qsizetype i = 0; i < in.alertLines.size(); ++i) {
+        const AlertLine& alert = in.alertLines[i];
+        const double lineY = places.alertY[i];
+        if (std::isnan(lineY))
             continue;
-        drawDashedLine(p, QPointF(0, y), QPointF(right, y), color, 1, 4, 5);
+        drawDashedLine(p, QPointF(0, lineY), QPointF(right, lineY), color, 1, 4, 5);
 
+        const double y = places.alertBadge[i];
         const ChartText price = alertText(alert.price, in.digits);
         const QRectF badge(8, y - (price.height() + 4) / 2, price.width() + 26, price.height() + 4);
         p.setPen(Qt::NoPen);
@@ -191,9 +320,40 @@ void drawAlerts(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
         price.paint(p, QPointF(29, badge.top() + 2));
 
         const ChartText tag(formatPrice(alert.price, in.digits), Qt::black, 700, 11);
-        drawAxisTag(p, right, y, tag, color);
+        drawAxisTag(p, right, places.alertTag[i], tag, color);
     }
     p.setBrush(Qt::NoBrush);
+}
+
+void drawLivePriceLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+    const QRectF plot = c.plotRect();
+    const double h = c.plotHeight();
+    const auto dashes = [&](double price, QRgb rgb) {
+        const double y = c.priceToY(price);
+        if (!insidePlot(y, h))
+            return;
+        const double crisp = crispY(p, y, 1);
+        drawDashedLine(p, QPointF(0, crisp), QPointF(plot.right(), crisp),
+                       withOpacity(QColor::fromRgba(rgb), 0.55), 1, 4, 4);
+    };
+    dashes(livePrice(in), kBidLineColor);
+    if (in.ask && *in.ask > 0)
+        dashes(*in.ask, kAskLineColor);
+}
+
+void drawLivePriceTags(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+    if (!in.bidAskLine || !(c.plotRect().width() > 0) || !(c.plotHeight() > 0))
+        return;
+    const LineLabelPlaces places = placeLineLabels(p, in, c);
+    const double right = c.plotRect().right();
+    if (!std::isnan(places.bidTag)) {
+        const ChartText text(formatPrice(livePrice(in), in.digits), Qt::white, 700, 11);
+        drawAxisTag(p, right, places.bidTag, text, QColor::fromRgba(kBidLineColor));
+    }
+    if (!std::isnan(places.askTag) && in.ask) {
+        const ChartText text(formatPrice(*in.ask, in.digits), Qt::white, 700, 11);
+        drawAxisTag(p, right, places.askTag, text, QColor::fromRgba(kAskLineColor));
+    }
 }
 
 } // namespace chart

@@ -7,10 +7,12 @@
 
 #include "chart/chart_coords.h"
 
+#include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QtGui/qrgb.h>
+#include <QtNumeric>
 
 #include <optional>
 
@@ -84,9 +86,27 @@ QPointF ghostHandleCenter(const GhostHandle& handle, const ChartCoords& coords);
 QRectF tradeLineChipRect(const TradeLine& line, double y);
 QRectF alertBadgeRect(double price, int digits, double y);
 
+// Where this frame puts the labels of the trade, alert and live-price lines. Each line's y lies on
+// the device-pixel grid; its axis tag and its chip at the left edge are centred on it unless they
+// would cover another line's, in which case the colliding labels are moved apart, each staying as
+// near its line as the others allow. The live bid and ask tags weigh far more than the rest, so
+// they stay on their lines and the others make room. NaN marks a line that is not drawn.
+struct LineLabelPlaces {
+    QList<double> tradeY, tradeTag, tradeChip;
+    QList<double> alertY, alertTag, alertBadge;
+    double bidY = qQNaN(), bidTag = qQNaN();
+    double askY = qQNaN(), askTag = qQNaN();
+};
+LineLabelPlaces placeLineLabels(const QPainter& painter, const ChartPaintInputs& in,
+                                const ChartCoords& coords);
+
 // The painting layers; each draws nothing for an empty list.
 void drawTradeLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
 void drawGhostHandles(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
 void drawAlerts(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+// The dashed live bid and ask lines across the plot, and their axis tags, which are painted last
+// of the price-axis tags so that nothing covers the live price.
+void drawLivePriceLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+void drawLivePriceTags(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
 
 } // namespace chart

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace chart::paint {
 
@@ -140,6 +141,170 @@ QString formatPrice(double value, int digits) {
     if (std::isfinite(value) && std::abs(value) >= 1e21)
         return QString::number(value, 'e', std::min(d, 6));
     return QString::number(value, 'f', d);
+}
+
+double roundPrice(double price, int digits) {
+    if (!std::isfinite(price))
+        return price;
+    bool ok = false;
+    const double rounded = formatPrice(price, digits).toDouble(&ok);
+    return ok ? rounded : price;
+}
+
+QColor blend(const QColor& from, const QColor& to, double t) {
+    const double k = std::clamp(t, 0.0, 1.0);
+    const auto mix = [k](double a, double b) { return a + (b - a) * k; };
+    QColor out;
+    out.setRgbF(float(mix(from.redF(), to.redF())), float(mix(from.greenF(), to.greenF())),
+                float(mix(from.blueF(), to.blueF())), float(mix(from.alphaF(), to.alphaF())));
+    return out;
+}
+
+namespace {
+
+double relativeLuminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+} // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& preferred, const QColor& background, double minRatio) {
+    QColor start = preferred;
+    start.setAlpha(255);
+    if (contrastRatio(start, background) >= minRatio)
+        return start;
+    const QColor target =
+        contrastRatio(Qt::black, background) >= contrastRatio(Qt::white, background)
+            ? QColor(Qt::black)
+            : QColor(Qt::white);
+    // The smallest move that reaches the ratio; the extreme itself when nothing short of it does.
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 16; ++i) {
+        const double mid = (lo + hi) / 2;
+        if (contrastRatio(blend(start, target, mid), background) >= minRatio)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return blend(start, target, hi);
+}
+
+namespace {
+
+// Labels of `labels` picked by `which`, spread within low .. high keeping their order: adjacent
+// labels that overlap are pooled into a block that sits where the sum of its labels' squared
+// moves is least, kept within the bounds, and swallows the block before it while the two
+// overlap.
+void spreadFree(const QList<LabelSlot>& labels, const QList<qsizetype>& which, double gap,
+                double low, double high, QList<double>& centres) {
+    QList<qsizetype> order = which;
+    std::stable_sort(order.begin(), order.end(), [&labels](qsizetype a, qsizetype b) {
+        return labels[a].centre < labels[b].centre;
+    });
+    struct Block {
+        qsizetype first = 0; // positions in `order`
+        qsizetype last = 0;
+        double height = 0; // of the labels and the gaps between them
+        double count = 0;
+        double wantedTop = 0; // sum of (wanted top - offset in the block)
+        double top = 0;
+    };
+    const auto place = [low, high](Block& b) {
+        b.top = std::max(std::min(b.wantedTop / b.count, high - b.height), low);
+    };
+    std::vector<Block> blocks;
+    blocks.reserve(size_t(order.size()));
+    for (qsizetype k = 0; k < order.size(); ++k) {
+        const LabelSlot& s = labels[order[k]];
+        const double centre = std::isfinite(s.centre) ? s.centre : 0;
+        Block b{k, k, s.height, 1, centre - s.height / 2, 0};
+        place(b);
+        blocks.push_back(b);
+        while (blocks.size() > 1) {
+            Block& prev = blocks[blocks.size() - 2];
+            const Block& cur = blocks.back();
+            if (prev.top + prev.height + gap <= cur.top + 1e-9)
+                break;
+            const double offset = prev.height + gap;
+            prev.wantedTop += cur.wantedTop - cur.count * offset;
+            prev.count += cur.count;
+            prev.height += gap + cur.height;
+            prev.last = cur.last;
+            blocks.pop_back();
+            place(blocks.back());
+        }
+    }
+    for (const Block& b : blocks) {
+        double top = b.top;
+        for (qsizetype k = b.first; k <= b.last; ++k) {
+            const LabelSlot& s = labels[order[k]];
+            centres[order[k]] = top + s.height / 2;
+            top += s.height + gap;
+        }
+    }
+}
+
+} // namespace
+
+QList<double> spreadLabels(const QList<LabelSlot>& labels, double gap, double low, double high) {
+    QList<double> centres(labels.size(), 0.0);
+    QList<qsizetype> fixed, free;
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        (labels[i].fixed ? fixed : free).append(i);
+    if (fixed.isEmpty()) {
+        spreadFree(labels, free, gap, low, high, centres);
+        return centres;
+    }
+    spreadFree(labels, fixed, gap, low, high, centres);
+    // The room left between the fixed labels, top to bottom.
+    struct Room {
+        double low, high;
+        QList<qsizetype> labels;
+    };
+    QList<qsizetype> byTop = fixed;
+    std::sort(byTop.begin(), byTop.end(),
+              [&centres](qsizetype a, qsizetype b) { return centres[a] < centres[b]; });
+    QList<Room> rooms;
+    double from = low;
+    for (const qsizetype i : byTop) {
+        const double top = centres[i] - labels[i].height / 2;
+        rooms.append({from, top - gap, {}});
+        from = std::max(from, top + labels[i].height + gap);
+    }
+    rooms.append({from, high, {}});
+    // Each label goes to the room nearest its wanted centre that can hold it.
+    for (const qsizetype i : free) {
+        const LabelSlot& s = labels[i];
+        qsizetype best = -1;
+        double bestDistance = 0;
+        for (qsizetype r = 0; r < rooms.size(); ++r) {
+            const Room& room = rooms[r];
+            if (room.high - room.low < s.height && rooms.size() > 1)
+                continue;
+            const double lo = room.low + s.height / 2, hi = room.high - s.height / 2;
+            const double distance = s.centre < lo   ? lo - s.centre
+                                    : s.centre > hi ? s.centre - hi
+                                                    : 0;
+            if (best < 0 || distance < bestDistance) {
+                best = r;
+                bestDistance = distance;
+            }
+        }
+        rooms[best < 0 ? 0 : best].labels.append(i);
+    }
+    for (const Room& room : rooms) {
+        if (!room.labels.isEmpty())
+            spreadFree(labels, room.labels, gap, room.low, room.high, centres);
+    }
+    return centres;
 }
 
 namespace {
@@ -495,7 +660,11 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
         painter.setPen(Qt::NoPen);
         painter.setBrushOrigin(QPointF(from.x(), 0));
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.fillRect(QRectF(from.x(), from.y() - width / 2, length, width), QBrush(period1));
+        // Whole device rows: a thin line lies on one row at full colour.
+        const double s = deviceScale(painter);
+        const double rows = std::max(1.0, std::round(width * s)) / s;
+        const double y = crispY(painter, from.y(), width);
+        painter.fillRect(QRectF(from.x(), y - rows / 2, length, rows), QBrush(period1));
         painter.restore();
         return;
     }
@@ -516,6 +685,16 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
         const QPointF o = n * (spread.first + spread.step * k);
         painter.drawLine(QLineF(from + o, to + o));
     }
+}
+
+double crispY(const QPainter& painter, double y, double width) {
+    const QTransform t = painter.deviceTransform();
+    const double sy = t.m22();
+    if (!std::isfinite(y) || !(sy > 0) || t.isRotating() || !std::isfinite(width))
+        return y;
+    const double rows = std::max(1.0, std::round(width * sy));
+    const double top = std::round(y * sy + t.dy() - rows / 2);
+    return (top + rows / 2 - t.dy()) / sy;
 }
 
 QRectF axisTagRect(double plotRight, double y, double textHeight) {

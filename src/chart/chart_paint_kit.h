@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLineF>
+#include <QList>
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
@@ -87,6 +88,10 @@ private:
     double height_ = 0;
 };
 
+// `price` as the number its text with `digits` decimals reads: what the chart sends is the
+// figure its messages show.
+double roundPrice(double price, int digits);
+
 // A price with `digits` decimals; magnitudes from 1e21 up in exponent form, so that an absurd
 // price cannot produce hundreds of digits.
 QString formatPrice(double value, int digits);
@@ -96,6 +101,11 @@ QString formatPrice(double value, int digits);
 void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& color, double width,
                     double dash = 4, double gap = 3);
 
+// The y at which a horizontal line of `width` logical px lies on whole device-pixel rows: its
+// device width is rounded (at least one row) and its edges fall on row boundaries, so a one-pixel
+// line covers one row at full colour instead of two at part of it.
+double crispY(const QPainter& painter, double y, double width);
+
 // The price-axis tag around a text of the given height whose line lies at y: from 1 px right of
 // the plot, 70 px wide, text height + 6 high, centred on y; the text goes at (plot right + 7,
 // top + 3).
@@ -103,6 +113,26 @@ inline constexpr double kAxisTagWidth = 70;
 QRectF axisTagRect(double plotRight, double y, double textHeight);
 void drawAxisTag(QPainter& painter, double plotRight, double y, const ChartText& text,
                  const QColor& fill, const QColor* outline = nullptr, double outlineWidth = 1);
+
+// `from` moved towards `to` by the fraction `t` (0 .. 1), channel by channel, alpha included.
+QColor blend(const QColor& from, const QColor& to, double t);
+// The contrast ratio of two opaque colours by their relative luminance (1 .. 21).
+double contrastRatio(const QColor& a, const QColor& b);
+// `preferred` when it reaches `minRatio` against the opaque `background`; otherwise the colour
+// moved the least way from it towards black or white (whichever contrasts more) that does.
+QColor readableOn(const QColor& preferred, const QColor& background, double minRatio = 4.5);
+
+// Vertical places for labels that share one column (the price-axis tags, the chips at the plot's
+// left edge). Each label wants its centre at `centre`; labels lie at least `gap` apart and within
+// low .. high where they fit, each as close to its wanted centre as the others allow. Fixed
+// labels (the live price) are placed first, among themselves only; the others make room around
+// them, each on the nearer side with room. Returns the centres in the order of `labels`.
+struct LabelSlot {
+    double centre = 0;
+    double height = 0;
+    bool fixed = false;
+};
+QList<double> spreadLabels(const QList<LabelSlot>& labels, double gap, double low, double high);
 
 // The y of a value or price with the far outside folded back to a band around the plot, so that
 // an extreme price never hands the rasteriser coordinates it cannot handle. Vertical geometry

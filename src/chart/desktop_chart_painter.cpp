@@ -107,7 +107,7 @@ void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool wi
 
     p.fillRect(QRectF(QPointF(0, 0), c.size), areaBrush(pal.bg));
     const QList<double> prices = priceTicks(c);
-    const QList<int> times = timeTicks(c, int(in_.candles.size()));
+    const QList<int> times = timeTicks(c, in_.candles, in_.tfSeconds);
     if (in_.gridOn)
         drawGrid(p, c, prices, times);
     drawCandles(p, in_, c);
@@ -124,6 +124,9 @@ void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool wi
     if (in_.ghostBadges)
         drawGhostHandles(p, in_, c);
     drawAlerts(p, in_, c);
+    // The live price's tags go over every other tag, which make room for them.
+    if (in_.bidAskLine)
+        drawLivePriceTags(p, in_, c);
     if (withCrosshair && in_.crosshairPosition && in_.crosshair)
         drawCrosshair(p, c);
     p.restore();
@@ -216,25 +219,74 @@ int DesktopChartPainter::niceCandleStride(int target) {
     return target;
 }
 
-QList<int> DesktopChartPainter::timeTicks(const ChartCoords& c, int n) {
+namespace {
+
+qint64 floorDiv(qint64 a, qint64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+int utcOffsetAt(qint64 epochMs) {
+    return QDateTime::fromMSecsSinceEpoch(epochMs, Qt::LocalTime).offsetFromUtc();
+}
+
+// The slot of a time on the grid of timeframes, with the local offset already known.
+qint64 slotAt(qint64 epochMs, int tfSeconds, int utcOffset) {
+    if (tfSeconds >= 28 * 86400) {
+        const QDate d = QDateTime::fromMSecsSinceEpoch(epochMs, Qt::LocalTime).date();
+        return qint64(d.year()) * 12 + d.month() - 1;
+    }
+    const qint64 local = floorDiv(epochMs, 1000) + utcOffset;
+    if (tfSeconds == 7 * 86400) // weeks from a Monday: the epoch's day was a Thursday
+        return floorDiv(floorDiv(local, 86400) + 3, 7);
+    return floorDiv(local, std::max(tfSeconds, 1));
+}
+
+} // namespace
+
+qint64 DesktopChartPainter::timeSlot(qint64 epochMs, int tfSeconds) {
+    return slotAt(epochMs, tfSeconds, utcOffsetAt(epochMs));
+}
+
+QList<int> DesktopChartPainter::timeTicks(const ChartCoords& c, const Candles& candles,
+                                          int tfSeconds) {
     const double w = c.plotRect().width();
+    const qint64 n = candles.size();
     if (!(w > 0) || n <= 0 || !(c.candleWidth > 0))
         return {};
     const qint64 first = std::clamp<qint64>(c.firstIndex, 0, n - 1);
     const double reach = double(c.firstIndex) + std::ceil(w / c.candleWidth);
     const qint64 last =
         qint64(std::isnan(reach) ? double(first) : std::clamp(reach, double(first), double(n - 1)));
-    const int stride = niceCandleStride(timeTickTarget(c.candleWidth));
+    const qint64 stride = niceCandleStride(timeTickTarget(c.candleWidth));
+    // The local offset is looked up once when it is the same at both ends of the range (no
+    // change of daylight saving time in view), else candle by candle.
+    const qint64 from = std::max<qint64>(first - 1, 0);
+    const int startOffset = utcOffsetAt(candles[from].time);
+    const bool oneOffset = startOffset == utcOffsetAt(candles[last].time);
+    const auto slotOf = [&](qint64 i) {
+        const qint64 t = candles[i].time;
+        return slotAt(t, tfSeconds, oneOffset ? startOffset : utcOffsetAt(t));
+    };
+    // A candle is ticked when it opens a new period of `stride` slots: on the period's first
+    // slot itself, or as the first candle after a gap that crossed into a new period.
     QList<int> ticks;
-    for (qint64 i = (last / stride) * stride; i >= first; i -= stride) {
-        if (i >= 0 && i < n)
+    std::optional<qint64> previous;
+    if (first > 0)
+        previous = slotOf(first - 1);
+    for (qint64 i = first; i <= last; ++i) {
+        const qint64 slot = slotOf(i);
+        const bool ticked =
+            previous ? slot > *previous && floorDiv(slot, stride) != floorDiv(*previous, stride)
+                     : floorDiv(slot, stride) * stride == slot;
+        if (ticked)
             ticks.append(int(i));
+        previous = slot;
     }
-    std::reverse(ticks.begin(), ticks.end());
     return ticks;
 }
 
-QStringList DesktopChartPainter::timeLabels(const Candles& candles, const QList<int>& ticks) {
+QStringList DesktopChartPainter::timeLabels(const Candles& candles, const QList<int>& ticks,
+                                            bool withYear) {
     QStringList labels;
     labels.reserve(ticks.size());
     int prevDay = -1, prevMonth = -1;
@@ -246,21 +298,27 @@ QStringList DesktopChartPainter::timeLabels(const Candles& candles, const QList<
         const QDateTime t = QDateTime::fromMSecsSinceEpoch(candles[i].time, Qt::LocalTime);
         const QDate d = t.date();
         const QTime tm = t.time();
-        if (d.day() == prevDay && d.month() == prevMonth)
+        if (d.day() == prevDay && d.month() == prevMonth) {
             labels.append(twoDigits(tm.hour()) + u':' + twoDigits(tm.minute()));
-        else
-            labels.append(twoDigits(d.day()) + u' ' +
-                          QLatin1String(kMonths[std::clamp(d.month(), 1, 12) - 1]));
+        } else {
+            QString date = twoDigits(d.day()) + u' ' +
+                           QLatin1String(kMonths[std::clamp(d.month(), 1, 12) - 1]);
+            if (withYear)
+                date += u' ' + QString::number(d.year());
+            labels.append(date);
+        }
         prevDay = d.day();
         prevMonth = d.month();
     }
     return labels;
 }
 
-QString DesktopChartPainter::crosshairTimeText(qint64 epochMs) {
+QString DesktopChartPainter::crosshairTimeText(qint64 epochMs, bool withYear) {
     const QDateTime t = QDateTime::fromMSecsSinceEpoch(epochMs, Qt::LocalTime);
-    return twoDigits(t.date().day()) + u'/' + twoDigits(t.date().month()) + u' ' +
-           twoDigits(t.time().hour()) + u':' + twoDigits(t.time().minute());
+    QString date = twoDigits(t.date().day()) + u'/' + twoDigits(t.date().month());
+    if (withYear)
+        date += u'/' + QString::number(t.date().year());
+    return date + u' ' + twoDigits(t.time().hour()) + u':' + twoDigits(t.time().minute());
 }
 
 QString DesktopChartPainter::changeText(const DCandle& k, int digits) {
@@ -314,21 +372,7 @@ void DesktopChartPainter::drawRightScale(QPainter& p, const ChartCoords& c,
 }
 
 void DesktopChartPainter::drawLivePriceLine(QPainter& p, const ChartCoords& c) const {
-    drawPriceTagLine(p, c, in_.livePrice > 0 ? in_.livePrice : in_.lastClose, kBidLineColor);
-    if (in_.ask && *in_.ask > 0)
-        drawPriceTagLine(p, c, *in_.ask, kAskLineColor);
-}
-
-void DesktopChartPainter::drawPriceTagLine(QPainter& p, const ChartCoords& c, double price,
-                                           QRgb rgb) const {
-    const QRectF plot = c.plotRect();
-    const double y = c.priceToY(price);
-    if (!(y >= 0 && y <= plot.height()))
-        return;
-    const QColor color = QColor::fromRgba(rgb);
-    drawDashedLine(p, QPointF(0, y), QPointF(plot.right(), y), withOpacity(color, 0.55), 1, 4, 4);
-    const ChartText text(formatPrice(price, in_.digits), Qt::white, 700, 11);
-    drawAxisTag(p, plot.right(), y, text, color);
+    drawLivePriceLines(p, in_, c);
 }
 
 void DesktopChartPainter::drawBottomScale(QPainter& p, const ChartCoords& c,
@@ -348,7 +392,16 @@ void DesktopChartPainter::drawBottomScale(QPainter& p, const ChartCoords& c,
         if (i >= 0 && i < in_.candles.size() && x >= 0 && x <= plot.right())
             shown.append(i);
     }
-    const QStringList labels = timeLabels(in_.candles, shown);
+    // The dates carry the year where the visible candles reach into another year.
+    const ChartCoords::Window window = c.visibleWindow(int(in_.candles.size()));
+    bool withYear = false;
+    if (window.end > window.start) {
+        const auto yearOf = [this](int i) {
+            return QDateTime::fromMSecsSinceEpoch(in_.candles[i].time, Qt::LocalTime).date().year();
+        };
+        withYear = yearOf(window.start) != yearOf(window.end - 1);
+    }
+    const QStringList labels = timeLabels(in_.candles, shown, withYear);
     QVarLengthArray<QLineF, 32> marks;
     for (const int i : shown) {
         const double x = c.candleCenterX(i);
@@ -392,8 +445,9 @@ void DesktopChartPainter::drawCrosshair(QPainter& p, const ChartCoords& c) const
     drawAxisTag(p, plot.right(), pos.y(), price, tagFill);
 
     if (hovering) {
-        const ChartText time(crosshairTimeText(in_.candles[*in_.hoverIndex].time), tagText, 700,
-                             11);
+        const ChartText time(
+            crosshairTimeText(in_.candles[*in_.hoverIndex].time, in_.tfSeconds >= 86400), tagText,
+            700, 11);
         const double boxWidth = time.width() + 14;
         const double left = std::max(std::min(x - boxWidth / 2, plot.right() - boxWidth), 0.0);
         const QRectF box(left, plot.bottom() + 2, boxWidth, time.height() + 6);

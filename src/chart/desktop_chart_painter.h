@@ -32,7 +32,7 @@ struct ChartPaintInputs {
     std::shared_ptr<const DesktopChartPalette> palette; // the dark preset when empty
     ChartCoords coords;        // plot geometry, price range, first candle, candle width
     int digits = 5;            // decimals of every price written
-    int tfSeconds = 60;        // timeframe length; only the repaint test reads it
+    int tfSeconds = 60;        // timeframe length: the time ticks' grid and the repaint test
     double lastClose = 0;      // close of the last candle
     double livePrice = 0;      // the live bid when above 0, else lastClose
     std::optional<double> ask; // the live ask, only when above 0
@@ -96,17 +96,26 @@ public:
     // precision can keep it going.
     static QList<double> niceTicks(int count, double low, double high);
 
-    // Time ticks: candle indices on multiples of a stride of about 90 px, counted from the
-    // list's first candle so they stay on the same candles while the chart scrolls.
+    // Time ticks: indices of the visible candles that open a period of `stride` timeframes,
+    // with a stride of about 90 px. The periods are counted from a fixed origin in local time
+    // (the epoch; weeks from a Monday, months by the calendar), so the ticks sit on round times
+    // and stay on the same candles through scrolling, reloads that drop the oldest candle and
+    // new bars. Without gaps in the candles, a tick's time is a whole multiple of stride x
+    // timeframe.
     static int timeTickTarget(double candleWidth);
     static int niceCandleStride(int target);
-    static QList<int> timeTicks(const ChartCoords& coords, int candleCount);
+    static QList<int> timeTicks(const ChartCoords& coords, const Candles& candles, int tfSeconds);
+    // The candle's place on that fixed grid of timeframes (local time).
+    static qint64 timeSlot(qint64 epochMs, int tfSeconds);
     // Time-axis labels for the ticks, in local time: "DD Mon" for the first label and whenever
-    // the day or month differs from the previous label's, else "HH:mm".
-    static QStringList timeLabels(const Candles& candles, const QList<int>& ticks);
+    // the day or month differs from the previous label's, else "HH:mm". With `withYear` (the
+    // visible range spans a new year) the dates read "DD Mon YYYY".
+    static QStringList timeLabels(const Candles& candles, const QList<int>& ticks,
+                                  bool withYear = false);
 
-    // Text of the crosshair's time tag, "DD/MM HH:mm" in local time.
-    static QString crosshairTimeText(qint64 epochMs);
+    // Text of the crosshair's time tag, "DD/MM HH:mm" in local time; "DD/MM/YYYY HH:mm" with
+    // `withYear` (daily and longer timeframes).
+    static QString crosshairTimeText(qint64 epochMs, bool withYear = false);
     // The tooltip's change figure: signed change with `digits` decimals and signed percent of the
     // open with 2, "+0.00250 (+0.23%)"; the percent is 0 for an open of 0.
     static QString changeText(const DCandle& candle, int digits);
@@ -117,7 +126,6 @@ private:
                   const QList<int>& timeTicks) const;
     void drawRightScale(QPainter& p, const ChartCoords& c, const QList<double>& ticks) const;
     void drawLivePriceLine(QPainter& p, const ChartCoords& c) const;
-    void drawPriceTagLine(QPainter& p, const ChartCoords& c, double price, QRgb color) const;
     void drawBottomScale(QPainter& p, const ChartCoords& c, const QList<int>& ticks) const;
     void drawAxisDividers(QPainter& p, const ChartCoords& c) const;
     void drawCrosshair(QPainter& p, const ChartCoords& c) const;

@@ -70,7 +70,18 @@ void paintCandleBodies(QPainter& p, const Candles& candles, int start, int end,
     if (start >= end)
         return;
     const double h = c.plotHeight();
-    const double bodyWidth = candleBodyWidth(c.candleWidth);
+    // Columns on the device-pixel grid: the wick is whole device pixels wide, and the body as many
+    // more on each side, so the wick is the body's centre column at every pixel ratio (the body's
+    // width is rounded down to the wick's parity for that).
+    const QTransform t = p.deviceTransform();
+    const double sx = t.m11() > 0 && !t.isRotating() ? t.m11() : 1;
+    const double dx = t.m11() > 0 && !t.isRotating() ? t.dx() : 0;
+    const double wickDevice = std::max(1.0, std::round(sx));
+    double bodyDevice = std::max(wickDevice, std::round(candleBodyWidth(c.candleWidth) * sx));
+    if (std::fmod(bodyDevice - wickDevice, 2) != 0)
+        bodyDevice = std::max(wickDevice, bodyDevice - 1);
+    const double side = (bodyDevice - wickDevice) / 2;
+    const auto logicalX = [sx, dx](double device) { return (device - dx) / sx; };
     // One batch per colour: bodies of one candle never reach the next candle's wick, so the
     // result equals painting wick and body candle by candle. A wick is a bar one pixel wide.
     QVarLengthArray<QRectF, 512> wicks[2];
@@ -85,12 +96,17 @@ void paintCandleBodies(QPainter& p, const Candles& candles, int start, int end,
         const double yClose = foldY(c.priceToY(k.close), h);
         if (std::isnan(yHigh) || std::isnan(yLow) || std::isnan(yOpen) || std::isnan(yClose))
             continue;
-        wicks[up].append(QRectF(x - 0.5, std::min(yHigh, yLow), 1, std::abs(yLow - yHigh)));
+        const double wickLeft = std::floor(x * sx + dx - wickDevice / 2 + 0.5);
+        if (!std::isfinite(wickLeft))
+            continue;
+        wicks[up].append(QRectF(QPointF(logicalX(wickLeft), std::min(yHigh, yLow)),
+                                QPointF(logicalX(wickLeft + wickDevice), std::max(yHigh, yLow))));
         const double top = std::min(yOpen, yClose);
         double bottom = std::max(yOpen, yClose);
         if (bottom - top < 1)
             bottom = top + 1;
-        bodies[up].append(QRectF(x - bodyWidth / 2, top, bodyWidth, bottom - top));
+        bodies[up].append(QRectF(QPointF(logicalX(wickLeft - side), top),
+                                 QPointF(logicalX(wickLeft + wickDevice + side), bottom)));
     }
     const QColor colors[2] = {palette.green, palette.red};
     for (int k = 0; k < 2; ++k)

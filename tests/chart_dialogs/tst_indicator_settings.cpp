@@ -106,6 +106,14 @@ private slots:
         QTest::newRow("periods beyond the largest length are not taken")
             << QStringLiteral(R"({"sma":{"period":100001},"ema":{"period":100000}})")
             << defaultsWith({withPeriod(IndicatorKind::ema, 100000)});
+        // The bands' former default, which every save wrote, reads as today's default; a colour
+        // the user chose stays.
+        QTest::newRow("former default band colour")
+            << QStringLiteral(R"({"bb":{"period":20,"color":4292927712}})") << defaults;
+        QTest::newRow("chosen band colour")
+            << QStringLiteral(R"({"bb":{"period":20,"color":4294901760}})")
+            << defaultsWith(
+                   {defaultIndicatorConfig(IndicatorKind::bb).copyWith({.color = 0xFFFF0000})});
         QTest::newRow("colours and MACD lengths")
             << QStringLiteral(
                    R"({"macd":{"macdFast":5,"macdSlow":35,"macdSignal":4,"color":4294967295}})")

@@ -31,6 +31,27 @@ QList<TradeLine> openTrade(const QString& id, double entry = 1.5, double tp = 1.
             TradeLine{sl, TradeLineKind::sl, QStringLiteral("SL"), id, false}};
 }
 
+// The label places of a frame painted at `scale`, as the painter works them out.
+LineLabelPlaces placesAt(const ChartPaintInputs& in, double scale) {
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    QPainter p(&image);
+    return placeLineLabels(p, in, in.coords);
+}
+
+double tagHeight() {
+    return paint::ChartText("1.50000", kWhite, 700, 11).height() + 6;
+}
+
+// The contrast of the most legible pixel of `rect` against `fill` (the text's best stroke).
+double bestContrast(const QImage& image, const QRect& rect, const QColor& fill) {
+    double best = 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            best = std::max(best, paint::contrastRatio(image.pixelColor(x, y), fill));
+    return best;
+}
+
 } // namespace
 
 class TestChartLines : public QObject {
@@ -84,8 +105,8 @@ private slots:
         QVERIFY(near(p.at(403, 50), kTp));
         QVERIFY(near(p.at(102, 150), kSl));
         QVERIFY(near(p.at(10, 150), kSl));
-        // Width 1.2 without a selection: 0.7 px off the line is not solid.
-        QVERIFY(!near(p.at(102, 100.7), kGreen, 40));
+        // Width 1.2 without a selection: 0.8 px off the line is not solid.
+        QVERIFY(!near(p.at(102, 100.8), kGreen, 40));
     }
 
     void sellEntryTakesTheBearColour() {
@@ -184,6 +205,135 @@ private slots:
         // The direction does not change the look.
         in.alertLines = {AlertLine{7, 1.5, "BELOW"}};
         QCOMPARE(testing::renderProbe(in).image, p.image);
+    }
+
+    void liveTagsStayVisibleOverAPositionAtMarket() {
+        // A buy opened at the market: its entry lies on the bid, the ask a fraction above.
+        ChartPaintInputs in = frame();
+        in.bidAskLine = true;
+        in.livePrice = 1.5;
+        in.ask = 1.5001;
+        in.tradeLines = openTrade(QStringLiteral("t-1"));
+        const testing::Probe p = testing::renderProbe(in);
+        const LineLabelPlaces places = placesAt(in, p.scale);
+        const QColor bid = QColor::fromRgba(kBidLineColor), ask = QColor::fromRgba(kAskLineColor);
+        // The live tags stay by their lines (the two share the spot, one tag each side) and are
+        // whole: their fill at both ends and corners, their price inside.
+        const double h = tagHeight();
+        QVERIFY(std::abs(places.bidTag - 100) <= h);
+        QVERIFY(std::abs(places.askTag - 99.98) <= h);
+        QVERIFY(places.askTag < places.bidTag);
+        for (const auto& [centre, color] : {std::pair{places.bidTag, bid}, {places.askTag, ask}}) {
+            const QRectF tag = paint::axisTagRect(400, centre, h - 6);
+            QVERIFY(near(p.at(tag.left() + 1, tag.top() + 1), color));
+            QVERIFY(near(p.at(tag.right() - 1.5, tag.bottom() - 1.5), color));
+            QVERIFY(p.contains(tag.adjusted(6, 3, -6, -3), kWhite)); // the price
+        }
+        // The entry's tag made room beside them, as close as it could.
+        const QRectF entry = paint::axisTagRect(400, places.tradeTag[0], h - 6);
+        QVERIFY(!entry.intersects(paint::axisTagRect(400, places.bidTag, h - 6)));
+        QVERIFY(!entry.intersects(paint::axisTagRect(400, places.askTag, h - 6)));
+        QVERIFY(std::abs(places.tradeTag[0] - 100) < 2 * h + 2);
+        QVERIFY(near(p.at(entry.left() + 1, entry.center().y()), kGreen));
+    }
+
+    void nearlyEqualTagsAreDrawnApart() {
+        // A daily chart's view: a take-profit, a stop-loss, a pending entry and an alert within
+        // a pixel of each other.
+        ChartPaintInputs in = frame();
+        in.tradeLines = {
+            TradeLine{1.5, TradeLineKind::tp, "TP", "t-1", false},
+            TradeLine{1.5004, TradeLineKind::sl, "SL", "t-2", false},
+            TradeLine{1.4998, TradeLineKind::entryBuy, "BUY LIMIT 0.10", "p-1", true},
+        };
+        in.alertLines = {AlertLine{7, 1.5002, "ABOVE"}};
+        for (const double scale : {1.0, 4.0}) {
+            const testing::Probe p = testing::renderProbe(in, scale);
+            const LineLabelPlaces places = placesAt(in, scale);
+            const double h = tagHeight() - 6;
+            const QList<QRectF> tags = {paint::axisTagRect(400, places.tradeTag[0], h),
+                                        paint::axisTagRect(400, places.tradeTag[1], h),
+                                        paint::axisTagRect(400, places.tradeTag[2], h),
+                                        paint::axisTagRect(400, places.alertTag[0], h)};
+            const QList<QRectF> chips = {tradeLineChipRect(in.tradeLines[0], places.tradeChip[0]),
+                                         tradeLineChipRect(in.tradeLines[1], places.tradeChip[1]),
+                                         tradeLineChipRect(in.tradeLines[2], places.tradeChip[2]),
+                                         alertBadgeRect(1.5002, 5, places.alertBadge[0])};
+            for (qsizetype a = 0; a < tags.size(); ++a) {
+                QVERIFY(tags[a].top() >= 0 && tags[a].bottom() <= 200);
+                // Each stays next to its line: the four together span about four tags.
+                QVERIFY(std::abs(tags[a].center().y() - 100) < 2.5 * tags[a].height());
+                for (qsizetype b = a + 1; b < tags.size(); ++b) {
+                    QVERIFY(!tags[a].intersects(tags[b]));
+                    QVERIFY(!chips[a].intersects(chips[b]));
+                }
+            }
+            // Painted as placed, none covering another: each tag's own fill at its left end and
+            // its text inside; the pending tag's outline in the line colour.
+            QVERIFY(near(p.at(402, tags[0].center().y()), kTp));
+            QVERIFY(near(p.at(402, tags[1].center().y()), kSl));
+            if (scale == 4)
+                QVERIFY(near(p.at(440, tags[2].top() + 0.25), kGreen, 40));
+            QVERIFY(p.contains(tags[2].adjusted(6, 3, -6, -3), kGreen));
+            QVERIFY(near(p.at(402, tags[3].center().y()), kAlert));
+            QVERIFY(p.contains(tags[0].adjusted(6, 3, -6, -3), kWhite));
+            QVERIFY(p.contains(tags[3].adjusted(6, 3, -6, -3), kBlack));
+            QVERIFY(near(p.at(9, chips[0].center().y()), kTp));
+            QVERIFY(near(p.at(9, chips[1].center().y()), kSl));
+            QVERIFY(near(p.at(9, chips[3].center().y()), kAlert));
+            QVERIFY(p.contains(chips[2].adjusted(6, 2, -6, -2), kGreen)); // the pending label
+        }
+    }
+
+    void dimmedLabelsStayReadableOnTheLightTheme() {
+        ChartPaintInputs in = frame();
+        in.palette = DesktopChartPalette::lightPreset();
+        in.tradeLines = openTrade(QStringLiteral("t-1")) +
+                        openTrade(QStringLiteral("t-2"), 1.63, 1.88, 1.36) +
+                        QList<TradeLine>{TradeLine{1.1, TradeLineKind::entrySell,
+                                                   TradeLine::entryLabel(false, 1, "LIMIT"),
+                                                   QStringLiteral("p-1"), true}};
+        in.selectedTradeId = QStringLiteral("t-1");
+        const testing::Probe p = testing::renderProbe(in, 1);
+        const LineLabelPlaces places = placesAt(in, 1);
+        const QColor bg = in.palette->bg;
+        // The other trade's entry, take-profit and stop-loss and the pending entry are dimmed.
+        for (const int i : {3, 4, 5, 6}) {
+            const QRectF chip = tradeLineChipRect(in.tradeLines[i], places.tradeChip[i]);
+            const QColor chipFill =
+                p.image.pixelColor(int(chip.left()) + 3, int(chip.center().y()));
+            // Dimmed towards the background: lighter than the full colour on the light theme.
+            QVERIFY(paint::contrastRatio(chipFill, bg) < 2.5);
+            const QRect text = chip.adjusted(6, 2, -4, -2).toAlignedRect();
+            QVERIFY2(bestContrast(p.image, text, chipFill) >= 4.5,
+                     qPrintable(in.tradeLines[i].label));
+            const QRectF tag = paint::axisTagRect(400, places.tradeTag[i], tagHeight() - 6);
+            const QColor tagFill = p.image.pixelColor(402, int(tag.center().y()));
+            QVERIFY(bestContrast(p.image, tag.adjusted(6, 3, -4, -3).toAlignedRect(), tagFill) >=
+                    4.5);
+        }
+    }
+
+    void thinLinesCoverOneRowAtOneX() {
+        // At 1x a line at y 100.3 lies on one device row at full colour, not on two at part of
+        // it; so do the trade lines (width 1.2) and the live price's dashes.
+        ChartPaintInputs in = frame();
+        in.alertLines = {AlertLine{7, 2 - 100.3 / 200, "ABOVE"}};
+        in.tradeLines = {TradeLine{2 - 60.6 / 200, TradeLineKind::tp, "TP", "t-1", false}};
+        in.bidAskLine = true;
+        in.livePrice = 2 - 150.45 / 200;
+        const testing::Probe p = testing::renderProbe(in, 1);
+        const QColor bidDash = over(withOpacity(QColor::fromRgba(kBidLineColor), 0.55), kBlack);
+        const struct {
+            int x;
+            int row;
+            QColor color;
+        } lines[] = {{1, 100, kAlert}, {101, 60, kTp}, {97, 150, bidDash}};
+        for (const auto& line : lines) {
+            QVERIFY(near(p.image.pixelColor(line.x, line.row), line.color, 3));
+            QVERIFY(near(p.image.pixelColor(line.x, line.row - 1), kBlack, 3));
+            QVERIFY(near(p.image.pixelColor(line.x, line.row + 1), kBlack, 3));
+        }
     }
 };
 

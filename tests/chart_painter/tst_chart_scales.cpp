@@ -3,6 +3,7 @@
 #include "chart/desktop_chart_painter.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QtTest>
 
 #include <cmath>
@@ -135,19 +136,101 @@ private slots:
         QCOMPARE(DesktopChartPainter::niceCandleStride(target), stride);
     }
 
-    void timeTicksAreStrideMultiplesInView_data() {
+    void timeTicksSitOnRoundTimes_data() {
         QTest::addColumn<int>("candleCount");
         QTest::addColumn<QList<int>>("ticks");
-        QTest::newRow("long history") << 1000 << QList<int>{105, 120, 135, 150, 165};
-        QTest::newRow("history ends inside the view") << 150 << QList<int>{105, 120, 135};
+        // Minute candles from 10:07 local time: stride 15 ticks the quarter hours, at 10:15
+        // (candle 8) plus multiples of 15 candles, whatever index the list starts at.
+        QTest::newRow("long history") << 1000 << QList<int>{113, 128, 143, 158, 173};
+        QTest::newRow("history ends inside the view") << 150 << QList<int>{113, 128, 143};
         QTest::newRow("no candles") << 0 << QList<int>{};
     }
-    void timeTicksAreStrideMultiplesInView() {
+    void timeTicksSitOnRoundTimes() {
         QFETCH(int, candleCount);
         QFETCH(QList<int>, ticks);
+        Candles candles;
+        const qint64 start = localMs(2024, 3, 4, 10, 7);
+        for (int i = 0; i < candleCount; ++i)
+            candles.append(DCandle{start + qint64(i) * 60000, 1, 1, 1, 1});
         // Plot 628 px wide, from candle 100, 8 px per candle: candles 100 .. 179 reach the plot.
         const ChartCoords c(QSizeF(700, 400), 0, 1, 2, 100, 8);
-        QCOMPARE(DesktopChartPainter::timeTicks(c, candleCount), ticks);
+        QCOMPARE(DesktopChartPainter::timeTicks(c, candles, 60), ticks);
+    }
+
+    void timeTicksStayThroughReloads() {
+        // Three reloads of 1000 minute candles, each dropping the oldest and adding a new one,
+        // shown at the live edge: the ticks that remain in view carry the same times, and every
+        // tick falls on a whole multiple of stride x timeframe.
+        const qint64 start = localMs(2024, 3, 4, 10, 7);
+        const ChartCoords base(QSizeF(1280, 600), 0, 1, 2, 0, 8);
+        const double visible = std::ceil(base.plotRect().width() / 8);
+        const int stride =
+            DesktopChartPainter::niceCandleStride(DesktopChartPainter::timeTickTarget(8));
+        QList<QSet<qint64>> seen;
+        qint64 commonFrom = 0, commonTo = std::numeric_limits<qint64>::max();
+        for (int shift = 0; shift < 3; ++shift) {
+            Candles candles;
+            for (int i = 0; i < 1000; ++i)
+                candles.append(DCandle{start + qint64(shift + i) * 60000, 1, 1, 1, 1});
+            const ChartCoords c(base.size, 0, 1, 2, 1000 - int(visible) + 8, 8);
+            QSet<qint64> times;
+            for (const int i : DesktopChartPainter::timeTicks(c, candles, 60)) {
+                times.insert(candles[i].time);
+                QCOMPARE(DesktopChartPainter::timeSlot(candles[i].time, 60) % stride, 0);
+                const QTime t = QDateTime::fromMSecsSinceEpoch(candles[i].time).time();
+                QCOMPARE(t.minute() % 15, 0);
+            }
+            QVERIFY(times.size() >= 4);
+            seen.append(times);
+            commonFrom = std::max(commonFrom, candles[c.firstIndex].time);
+            commonTo = std::min(commonTo, candles.last().time);
+        }
+        const auto within = [&](const QSet<qint64>& all) {
+            QSet<qint64> out;
+            for (const qint64 t : all)
+                if (t >= commonFrom && t <= commonTo)
+                    out.insert(t);
+            return out;
+        };
+        QCOMPARE(within(seen[1]), within(seen[0]));
+        QCOMPARE(within(seen[2]), within(seen[0]));
+    }
+
+    void timeTicksOfLongerTimeframes_data() {
+        QTest::addColumn<int>("tfSeconds");
+        QTest::addColumn<int>("stepDays");
+        QTest::addColumn<int>("dayOfWeek"); // of every candle, 0 for any
+        QTest::newRow("weeks open on Mondays") << 7 * 86400 << 7 << 1;
+        QTest::newRow("days") << 86400 << 1 << 0;
+    }
+    void timeTicksOfLongerTimeframes() {
+        QFETCH(int, tfSeconds);
+        QFETCH(int, stepDays);
+        QFETCH(int, dayOfWeek);
+        Candles candles;
+        QDate day(2023, 1, 2); // a Monday
+        for (int i = 0; i < 300; ++i, day = day.addDays(stepDays)) {
+            if (dayOfWeek == 0 && day.dayOfWeek() >= 6)
+                continue; // no candles at weekends
+            candles.append(DCandle{QDateTime(day, QTime(0, 0), Qt::LocalTime).toMSecsSinceEpoch(),
+                                   1, 1, 1, 1});
+        }
+        // 60 px candles: stride 2 (days or weeks); ticks on even slots, and after a weekend the
+        // first candle of a new period.
+        const ChartCoords c(QSizeF(1272, 400), 0, 1, 2, 20, 60);
+        const QList<int> ticks = DesktopChartPainter::timeTicks(c, candles, tfSeconds);
+        QVERIFY(ticks.size() >= 8);
+        for (const int i : ticks) {
+            const qint64 slot = DesktopChartPainter::timeSlot(candles[i].time, tfSeconds);
+            const qint64 before = DesktopChartPainter::timeSlot(candles[i - 1].time, tfSeconds);
+            QVERIFY2(slot / 2 != before / 2, qPrintable(QString::number(i)));
+        }
+        if (tfSeconds == 7 * 86400) {
+            // Weekly slots count whole weeks from a Monday: consecutive candles differ by one.
+            QCOMPARE(DesktopChartPainter::timeSlot(candles[21].time, tfSeconds) -
+                         DesktopChartPainter::timeSlot(candles[20].time, tfSeconds),
+                     1);
+        }
     }
 
     void timeLabelsShowTheDateAtEveryDayChange() {
@@ -165,11 +248,26 @@ private slots:
                  QStringList({"11 Mar", "12 Mar"}));
     }
 
+    void datesCarryTheYearWhenAsked() {
+        const Candles candles = {
+            DCandle{localMs(2024, 12, 30, 0, 0), 1, 1, 1, 1},
+            DCandle{localMs(2024, 12, 31, 0, 0), 1, 1, 1, 1},
+            DCandle{localMs(2025, 1, 2, 0, 0), 1, 1, 1, 1},
+        };
+        QCOMPARE(DesktopChartPainter::timeLabels(candles, {0, 2}, true),
+                 QStringList({"30 Dec 2024", "02 Jan 2025"}));
+        QCOMPARE(DesktopChartPainter::timeLabels(candles, {0, 2}),
+                 QStringList({"30 Dec", "02 Jan"}));
+    }
+
     void crosshairTimeIsDayMonthHourMinute() {
         QCOMPARE(DesktopChartPainter::crosshairTimeText(localMs(2024, 3, 4, 9, 5)),
                  QStringLiteral("04/03 09:05"));
         QCOMPARE(DesktopChartPainter::crosshairTimeText(localMs(2023, 12, 31, 23, 59)),
                  QStringLiteral("31/12 23:59"));
+        // Daily and longer timeframes show the year.
+        QCOMPARE(DesktopChartPainter::crosshairTimeText(localMs(2023, 12, 31, 0, 0), true),
+                 QStringLiteral("31/12/2023 00:00"));
     }
 };
 

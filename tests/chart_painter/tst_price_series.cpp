@@ -73,6 +73,50 @@ private slots:
         QVERIFY(near(probe.at(45, 98.5), kBlack));
     }
 
+    void wickIsTheBodysCentreColumnAtOneX_data() {
+        QTest::addColumn<double>("candleWidth");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("8 px slots at 1x") << 8.0 << 1.0;
+        QTest::newRow("9 px slots at 1x") << 9.0 << 1.0;
+        QTest::newRow("12.5 px slots at 1x") << 12.5 << 1.0;
+        QTest::newRow("60 px slots at 1x") << 60.0 << 1.0;
+        QTest::newRow("7 px slots at 2x") << 7.0 << 2.0;
+    }
+    void wickIsTheBodysCentreColumnAtOneX() {
+        QFETCH(double, candleWidth);
+        QFETCH(double, scale);
+        ChartPaintInputs in = testing::probeInputs(testing::probeCandles(
+            {{1.2, 1.8, 1.1, 1.6}, {1.6, 1.9, 1.3, 1.4}, {1.3, 1.7, 1.2, 1.5}}));
+        in.coords = ChartCoords(in.coords.size, 0, 1, 2, 0, candleWidth);
+        const testing::Probe probe = testing::renderProbe(in, scale);
+        const QColor colors[] = {kGreen, kRed, kGreen};
+        for (int i = 0; i < 3; ++i) {
+            // A row through the body and one through the wick alone.
+            const auto columns = [&](double y) {
+                QList<int> xs;
+                const int row = int(std::floor(y * scale));
+                for (int x = 0; x < probe.image.width(); ++x) {
+                    const QColor c = probe.image.pixelColor(x, row);
+                    if (near(c, colors[i], 3) &&
+                        std::abs(x / scale - in.coords.candleCenterX(i)) < candleWidth / 2)
+                        xs.append(x);
+                }
+                return xs;
+            };
+            const QList<int> body = columns(i == 1 ? 110 : 125);
+            const QList<int> wick = columns(i == 2 ? 80 : 60);
+            QVERIFY(!body.isEmpty());
+            // Whole columns at full colour only, the wick in the middle of the body.
+            QCOMPARE(body.last() - body.first() + 1, body.size());
+            QCOMPARE(wick.last() - wick.first() + 1, wick.size());
+            QCOMPARE(wick.size(), int(std::lround(scale)));
+            QCOMPARE(wick.first() - body.first(), body.last() - wick.last());
+            // Nothing half-covered beside them.
+            QVERIFY(near(probe.image.pixelColor(body.first() - 1, int(125 * scale)), kBlack, 3) ||
+                    i == 1);
+        }
+    }
+
     void heikinAshiStyleColoursByTheDerivedCandle() {
         // Falling raw candle (1.2 -> 1.19) whose derived close (1.3475) is above its derived open
         // (1.195): red as a candle, green in Heikin-Ashi.

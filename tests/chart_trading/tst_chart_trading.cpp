@@ -4,6 +4,7 @@
 // pending order at market. The chart is a bare widget with fixed coordinates; the market is held
 // still so that prices are known.
 
+#include "chart/chart_settings.h"
 #include "providers/chart_order_intent.h"
 #include "providers/desktop_alerts.h"
 #include "providers/desktop_selected_account.h"
@@ -162,6 +163,26 @@ class TestChartTrading : public QObject {
         layer->updateDrag(QPointF(300, y(to)));
     }
 
+    // Every visible widget of a dialog keeps `margin` px from its panel's edges.
+    static bool keepsOffThePanelEdges(QWidget* dialog, int margin) {
+        ChartOverlay* overlay = ChartOverlay::of(dialog);
+        if (!overlay)
+            return false;
+        const QRect inner = overlay->panelRect().adjusted(margin, margin, -margin, -margin);
+        bool ok = true;
+        for (QWidget* w : dialog->findChildren<QWidget*>()) {
+            if (!w->isVisible())
+                continue;
+            const QRect r(w->mapTo(overlay, QPoint(0, 0)), w->size());
+            if (!inner.contains(r)) {
+                qWarning() << w->metaObject()->className() << w->objectName() << r << "outside"
+                           << inner;
+                ok = false;
+            }
+        }
+        return ok;
+    }
+
     QList<ChartAlert> alertsOnServer() {
         return desktop_alerts::fromRecords(*testing::await(api().getAlerts(f.userId())));
     }
@@ -237,6 +258,21 @@ private slots:
         QTRY_VERIFY(near(tradeLinePrice(id, TradeLineKind::tp), 1.107));
         poll();
         QVERIFY(near(tradeLinePrice(id, TradeLineKind::tp), 1.107));
+    }
+
+    void dragsSendPricesAtTheSymbolsDecimals() {
+        const QString id = openPosition("BUY", 0.2, 1.095, 1.105);
+        QVERIFY(pollUntil([&] { return tradeLinePrice(id, TradeLineKind::sl).has_value(); }));
+        // The pointer ends between two price steps: 1.0932935 lies under it.
+        QVERIFY(layer->startTradeLineDrag(QPointF(300, y(1.095))));
+        layer->updateDrag(QPointF(300, y(1.0933) + 0.13));
+        QVERIFY(near(tradeLinePrice(id, TradeLineKind::sl), 1.09329));
+        testing::await(layer->endDrag());
+        const QString raw = f.sim->lastRequest("/trades/modify")["body"].toString();
+        QVERIFY2(raw.contains("\"sl\":1.09329,") || raw.contains("\"sl\":1.09329}"),
+                 qPrintable(raw));
+        QCOMPARE(json::numberOf(parse(raw).toObject(), {"sl"}), std::optional<double>(1.09329));
+        QCOMPARE(lastMessage(), QString("SL updated to 1.09329"));
     }
 
     void levelDragsThatSendNothing() {
@@ -417,6 +453,7 @@ private slots:
                  QString("This cancels the pending order and opens a new BUY trade at current "
                          "market price."));
         QCOMPARE(dialog->levelsText(), QString("SL: 1.09000"));
+        QVERIFY(keepsOffThePanelEdges(dialog, 20));
         QTest::mouseClick(dialog->executeButton(), Qt::LeftButton);
         QTRY_COMPARE(lastMessage(), QString("BUY EURUSD 0.10 lots opened"));
         QVERIFY(byId(orders(), a).isEmpty());
@@ -499,6 +536,7 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->marketText(), QString("1.10000"));
         QCOMPARE(dialog->tpHint(), "Must be ABOVE entry " + dialog->entryText());
+        QVERIFY(keepsOffThePanelEdges(dialog, 20));
 
         // Half of 0.20 from the 50% chip.
         QTest::mouseClick(dialog->partialToggle(), Qt::LeftButton);
@@ -604,6 +642,43 @@ private slots:
         coords = plotCoords();
         QVERIFY(layer->handlePriceAxisTap({850, y(1.101)}, {10, 10}));
         QVERIFY(!layer->handlePriceAxisTap({700, y(1.101)}, {10, 10}));
+    }
+
+    void oneClickOrderIsPlacedAtOnce() {
+        auto& settings = f.scope->notifier(chartSettingsProvider);
+        settings.setOneClick(true);
+        const QJsonArray before = orders();
+        const int trades = tradesTrigger(), pendings = pendingsTrigger();
+        // A buy above the market is a stop order, a sell above it a limit order; the intent for
+        // the ticket stays untouched.
+        const auto intentPrice = [this] {
+            const auto& intent = f.scope->read(chartOrderIntentProvider);
+            return intent.has_value() ? intent->price : 0.0;
+        };
+        const double intentBefore = intentPrice();
+        QPointer<trading::ChartPopupMenu> menu =
+            layer->openOrderMenu({10, 10}, {300, y(1.102) + 0.07});
+        QVERIFY(menu);
+        menu->choice("buy")->trigger();
+        // While it is on its way, a second order sends nothing and the menu offers none.
+        placeOneClickOrder(layer, false, 1.104);
+        menu = layer->openOrderMenu({10, 10}, {300, y(1.104)});
+        QVERIFY(!menu->choice("buy")->isEnabled() && !menu->choice("sell")->isEnabled());
+        QVERIFY(menu->choice("alert")->isEnabled());
+        menu->close();
+        QTRY_COMPARE(lastMessage(), QString("BUY STOP EURUSD 0.01 @ 1.10200 placed"));
+        QCOMPARE(intentPrice(), intentBefore);
+        QCOMPARE(tradesTrigger(), trades + 1);
+        QCOMPARE(pendingsTrigger(), pendings + 1);
+        const QJsonArray after = orders();
+        QCOMPARE(after.size(), before.size() + 1);
+        const QJsonObject order = byId(after, newId(before, after));
+        QVERIFY(near(records::pendingOrder::entryPrice(order), 1.102));
+        QVERIFY(!records::pendingOrder::isLimit(order));
+        QCOMPARE(oneClickOrderType(false, 1.104, 1.1), QString("LIMIT"));
+        QCOMPARE(oneClickOrderType(true, 1.09, 1.1), QString("LIMIT"));
+        QCOMPARE(oneClickOrderType(false, 1.09, 1.1), QString("STOP"));
+        settings.setOneClick(false);
     }
 
     void alertSetMovedAndDeleted() {

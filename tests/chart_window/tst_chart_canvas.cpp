@@ -8,6 +8,8 @@
 #include "providers/market_providers.h"
 #include "screens/desktop/chart/canvas_layers.h"
 
+#include "chart/chart_settings.h"
+
 #include <QLabel>
 #include <QtTest>
 
@@ -266,6 +268,33 @@ private slots:
 
         f.clock->advance(DesktopChartCanvas::reloadPeriod);
         QTRY_COMPARE(history.seen(), 2);
+    }
+
+    void newBarsFollowTheAutoFollowSwitch() {
+        show("EURUSD");
+        auto& settings = f.scope->notifier(chartSettingsProvider);
+        const qint64 newest = s().candles.constLast().time;
+        const double price = s().candles.constLast().close;
+        // Off: a view scrolled back keeps showing the same candles as a new bar opens ...
+        settings.setAutoFollow(false);
+        s().scrollBars = 20;
+        const int first = canvas->buildCoords()->firstIndex;
+        DesktopChartCanvas::setWallClock([newest] { return newest + 65000; });
+        canvas->applyLiveTick(price + 0.0001);
+        QCOMPARE(s().candles.constLast().time, newest + 60000);
+        QCOMPARE(s().scrollBars, 21.0);
+        QCOMPARE(canvas->buildCoords()->firstIndex, first);
+        // ... and a view at the live edge stays there.
+        s().scrollBars = 0;
+        DesktopChartCanvas::setWallClock([newest] { return newest + 125000; });
+        canvas->applyLiveTick(price + 0.0002);
+        QCOMPARE(s().scrollBars, 0.0);
+        // On: the view goes with the live edge.
+        settings.setAutoFollow(true);
+        s().scrollBars = 20;
+        DesktopChartCanvas::setWallClock([newest] { return newest + 185000; });
+        canvas->applyLiveTick(price + 0.0003);
+        QCOMPARE(s().scrollBars, 0.0);
     }
 
     void anEmptyFirstAnswerOffersRetry() {

@@ -13,6 +13,8 @@
 #include "screens/desktop/chart/indicator_settings_dialog.h"
 #include "screens/desktop/desktop_chart_screen.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace chart;
@@ -362,6 +364,30 @@ private slots:
         canvas()->params().onToolDone();
         QCOMPARE(screen->tool(), DrawingTool::cursor);
         QVERIFY(!bar()->drawingToolsButton()->isActive());
+    }
+
+    void aClippedToolbarMarksItsHiddenEnd() {
+        // A chart window too narrow for its toolbar.
+        show("EURUSD");
+        host->window->resize(560, 600);
+        auto* strip = bar()->findChild<QScrollArea*>();
+        QVERIFY(strip);
+        QTRY_VERIFY(strip->horizontalScrollBar()->maximum() > 0);
+        auto* right = bar()->findChild<QWidget*>("stripEdgeRight");
+        auto* left = bar()->findChild<QWidget*>("stripEdgeLeft");
+        QVERIFY(right && left);
+        // What lies beyond the right edge is marked there; nothing is hidden at the left.
+        QTRY_VERIFY(right->isVisible());
+        QVERIFY(!left->isVisible());
+        QVERIFY(right->geometry().right() >= strip->viewport()->geometry().right());
+        // Clicks on the mark scroll to the end, where the mark moves to the other side.
+        for (int i = 0; i < 10 && right->isVisible(); ++i)
+            QTest::mouseClick(right, Qt::LeftButton, {}, right->rect().center());
+        QVERIFY(!right->isVisible());
+        QVERIFY(left->isVisible());
+        // Wide enough for everything, no mark at all.
+        host->window->resize(1600, 600);
+        QTRY_VERIFY(!right->isVisible() && !left->isVisible());
     }
 
     void fullscreenIsSharedByEveryWindow() {

@@ -1,5 +1,7 @@
 #include "chart_fixture.h"
 
+#include "screens/desktop/chart/indicator_config_store.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -29,16 +31,10 @@ private:
     quint32 state_;
 };
 
-IndicatorConfig config(IndicatorKind kind, int period, QRgb color,
-                       std::optional<QRgb> secondary = std::nullopt,
-                       std::optional<QRgb> tertiary = std::nullopt) {
-    IndicatorConfig c;
-    c.kind = kind;
-    c.period = period;
-    c.color = color;
-    c.secondaryColor = secondary;
-    c.tertiaryColor = tertiary;
-    return c;
+// The chart window's default configuration of the kind, colours included: the gallery shows what
+// a new user sees.
+IndicatorConfig config(IndicatorKind kind) {
+    return defaultIndicatorConfig(kind);
 }
 
 DrawingStyle style(const QString& id, QRgb color, double width = 1.4) {
@@ -102,16 +98,13 @@ ChartPaintInputs sampleChartInputs(bool dark, QSize size) {
     in.ask = in.livePrice + 0.00012;
 
     in.overlaySeries = {
-        IndicatorSeries::from(config(IndicatorKind::sma, 20, 0xFFFFB74D), k),
-        IndicatorSeries::from(config(IndicatorKind::ema, 50, 0xFF42A5F5), k),
-        // The light theme takes a darker grey for the bands than the default, which is meant for
-        // dark backgrounds.
-        IndicatorSeries::from(config(IndicatorKind::bb, 20, dark ? 0xFFE0E0E0 : 0xFF9E9E9E), k),
+        IndicatorSeries::from(config(IndicatorKind::sma), k),
+        IndicatorSeries::from(config(IndicatorKind::ema), k),
+        IndicatorSeries::from(config(IndicatorKind::bb), k),
     };
-    IndicatorConfig macd = config(IndicatorKind::macd, 14, 0xFF4DD0E1, 0xFFFF8A65);
     in.panelSeries = {
-        IndicatorSeries::from(config(IndicatorKind::rsi, 14, 0xFFCE93D8), k),
-        IndicatorSeries::from(macd, k),
+        IndicatorSeries::from(config(IndicatorKind::rsi), k),
+        IndicatorSeries::from(config(IndicatorKind::macd), k),
     };
     in.coords = viewCoords(k, size, int(in.panelSeries.size()), 8, 64, in.livePrice, *in.ask);
     const ChartCoords& c = in.coords;

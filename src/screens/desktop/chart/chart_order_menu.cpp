@@ -1,11 +1,15 @@
 #include "screens/desktop/chart/chart_order_menu.h"
 
 #include "chart/chart_paint_kit.h"
+#include "chart/chart_settings.h"
 #include "providers/auth_provider.h"
 #include "providers/chart_order_intent.h"
+#include "providers/desktop_selected_account.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
 #include "services/api_service.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -18,6 +22,12 @@ namespace {
 constexpr QRgb kBuyArrow = 0xFF26C281;
 constexpr QRgb kSellArrow = 0xFFE74C3C;
 constexpr QRgb kAmber = 0xFFFFB300;
+
+// Charts with a one-click order on its way.
+QSet<const TradeLinesLayer*>& ordersInFlight() {
+    static QSet<const TradeLinesLayer*> layers;
+    return layers;
+}
 
 std::optional<qint64> signedInUserId() {
     return state::ProviderScope::current().read(authProvider).userId();
@@ -36,7 +46,8 @@ ChartPopupMenu* showOrderContextMenu(TradeLinesLayer& layer, const QPoint& globa
     const QRectF plot = coords->plotRect();
     if (pos.x() < 0 || pos.x() > plot.right() || pos.y() < 0 || pos.y() > plot.bottom())
         return nullptr;
-    const double price = coords->yToPrice(pos.y());
+    // Whole ticks of the symbol: the price the menu names is the one sent.
+    const double price = paint::roundPrice(coords->yToPrice(pos.y()), layer.digits());
     const QString priceText = paint::formatPrice(price, layer.digits());
     const QString symbol = layer.symbol();
     // Nothing is prepared or set at a price of 0 or less.
@@ -45,10 +56,13 @@ ChartPopupMenu* showOrderContextMenu(TradeLinesLayer& layer, const QPoint& globa
     auto* menu = new ChartPopupMenu(ChartPopupMenu::Look::dark, layer.canvas());
     menu->addHeader(symbol + QStringLiteral(" @ ") + priceText);
     menu->addSeparator();
+    // With one-click trading the order goes out at once, one at a time.
+    const bool oneClick = state::ProviderScope::current().read(chartSettingsProvider).oneClick;
+    const bool orderable = usable && !(oneClick && oneClickOrderInFlight(&layer));
     menu->addChoice(tradingIcon(TradingGlyph::arrowUp, QColor::fromRgba(kBuyArrow)),
-                    QStringLiteral("Buy at ") + priceText, QStringLiteral("buy"), usable);
+                    QStringLiteral("Buy at ") + priceText, QStringLiteral("buy"), orderable);
     menu->addChoice(tradingIcon(TradingGlyph::arrowDown, QColor::fromRgba(kSellArrow)),
-                    QStringLiteral("Sell at ") + priceText, QStringLiteral("sell"), usable);
+                    QStringLiteral("Sell at ") + priceText, QStringLiteral("sell"), orderable);
     menu->addSeparator();
     menu->addChoice(tradingIcon(TradingGlyph::bell, QColor::fromRgba(kAmber)),
                     QStringLiteral("Set alert at ") + priceText, QStringLiteral("alert"), usable);
@@ -61,9 +75,14 @@ ChartPopupMenu* showOrderContextMenu(TradeLinesLayer& layer, const QPoint& globa
             createAlertAt(self, price);
             return;
         }
+        const bool buy = v == QLatin1String("buy");
+        if (state::ProviderScope::current().read(chartSettingsProvider).oneClick) {
+            placeOneClickOrder(self, buy, price);
+            return;
+        }
         ChartOrderIntent intent;
         intent.symbol = symbol;
-        intent.side = v == QLatin1String("buy") ? ChartOrderSide::buy : ChartOrderSide::sell;
+        intent.side = buy ? ChartOrderSide::buy : ChartOrderSide::sell;
         intent.mode = ChartOrderMode::limit;
         intent.price = price;
         state::ProviderScope::current().notifier(chartOrderIntentProvider).set(intent);
@@ -89,6 +108,56 @@ ChartPopupMenu* showAlertContextMenu(TradeLinesLayer& layer, const QPoint& globa
     });
     menu->open(globalPos);
     return menu;
+}
+
+QString oneClickOrderType(bool buy, double price, std::optional<double> market) {
+    if (!market)
+        return QStringLiteral("LIMIT");
+    const bool below = price < *market;
+    return buy == below ? QStringLiteral("LIMIT") : QStringLiteral("STOP");
+}
+
+bool oneClickOrderInFlight(const TradeLinesLayer* layer) {
+    return ordersInFlight().contains(layer);
+}
+
+QCoro::Task<> placeOneClickOrder(QPointer<TradeLinesLayer> layer, bool buy, double price) {
+    if (!layer || !(price > 0) || oneClickOrderInFlight(layer.data()))
+        co_return;
+    const qint64 accountId = state::ProviderScope::current().read(desktopSelectedAccountProvider);
+    const QString symbol = layer->symbol();
+    if (accountId == 0 || symbol.isEmpty()) {
+        layer->warn(QStringLiteral("Invalid order data"), 4000);
+        co_return;
+    }
+    const QString side = buy ? QStringLiteral("BUY") : QStringLiteral("SELL");
+    const QString type = oneClickOrderType(buy, price, layer->lastClose());
+    const QString summary = side + u' ' + type + u' ' + symbol + u' ' +
+                            QString::number(kOneClickLots, 'f', 2) + QStringLiteral(" @ ") +
+                            paint::formatPrice(price, layer->digits());
+    // Keyed by the raw pointer, which is only compared: the entry goes whatever becomes of the
+    // chart meanwhile.
+    const TradeLinesLayer* key = layer.data();
+    ordersInFlight().insert(key);
+    QString failure;
+    try {
+        co_await ApiService::instance().openTrade(accountId, symbol, side, kOneClickLots,
+                                                  std::nullopt, std::nullopt, price, type);
+    } catch (const std::exception& e) {
+        failure = errorText(e);
+    } catch (...) {
+        failure = QStringLiteral("Trade Failed");
+    }
+    ordersInFlight().remove(key);
+    if (!layer)
+        co_return;
+    if (!failure.isNull()) {
+        layer->warn(failure);
+        co_return;
+    }
+    layer->bumpPendings();
+    layer->bumpTrades();
+    layer->inform(summary + QStringLiteral(" placed"));
 }
 
 QCoro::Task<> createAlertAt(QPointer<TradeLinesLayer> layer, double price) {

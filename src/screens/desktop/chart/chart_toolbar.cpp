@@ -10,8 +10,11 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
@@ -133,12 +136,79 @@ QFont tabularFont(int px, QFont::Weight weight, double spacing = 0) {
     return AppTheme::font(px, weight, spacing);
 }
 
-// The strip scrolls sideways with the wheel as well.
-class StripScroller : public QScrollArea {
+// The mark at a clipped edge of the strip: the strip fades into the toolbar's background under a
+// chevron pointing at what lies beyond; a click scrolls that way.
+class StripEdge : public QWidget {
 public:
-    using QScrollArea::QScrollArea;
+    static constexpr int kWidth = 28;
+
+    StripEdge(bool atRight, QScrollBar* bar, QWidget* parent)
+        : QWidget(parent)
+        , atRight_(atRight)
+        , bar_(bar) {
+        setObjectName(atRight ? QStringLiteral("stripEdgeRight") : QStringLiteral("stripEdgeLeft"));
+        setCursor(Qt::PointingHandCursor);
+        hide();
+    }
 
 protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppColors& c = appColors(this);
+        QPainter p(this);
+        QLinearGradient fade(QPointF(atRight_ ? 0 : width(), 0),
+                             QPointF(atRight_ ? width() : 0, 0));
+        QColor clear = c.cardBackground;
+        clear.setAlpha(0);
+        fade.setColorAt(0, clear);
+        fade.setColorAt(0.55, c.cardBackground);
+        fade.setColorAt(1, c.cardBackground);
+        p.fillRect(rect(), fade);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(c.textSecondary, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const double x = atRight_ ? width() - 10 : 10;
+        const double d = atRight_ ? -3.5 : 3.5;
+        const double y = height() / 2.0;
+        const QPointF chevron[3] = {{x + d, y - 5}, {x, y}, {x + d, y + 5}};
+        p.drawPolyline(chevron, 3);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton)
+            bar_->setValue(bar_->value() + (atRight_ ? 1 : -1) * bar_->pageStep());
+    }
+
+private:
+    bool atRight_;
+    QScrollBar* bar_;
+};
+
+// The strip scrolls sideways with the wheel as well, and marks the edges where it is clipped.
+class StripScroller : public QScrollArea {
+public:
+    explicit StripScroller(QWidget* parent)
+        : QScrollArea(parent) {
+        left_ = new StripEdge(false, horizontalScrollBar(), this);
+        right_ = new StripEdge(true, horizontalScrollBar(), this);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { syncEdges(); });
+        connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { syncEdges(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        syncEdges();
+    }
+    void syncEdges() {
+        const QScrollBar* bar = horizontalScrollBar();
+        const QRect area = viewport()->geometry();
+        left_->setGeometry(area.left(), area.top(), StripEdge::kWidth, area.height());
+        right_->setGeometry(area.right() + 1 - StripEdge::kWidth, area.top(), StripEdge::kWidth,
+                            area.height());
+        left_->setVisible(bar->value() > bar->minimum());
+        right_->setVisible(bar->value() < bar->maximum());
+        left_->raise();
+        right_->raise();
+    }
+
     void wheelEvent(QWheelEvent* event) override {
         QScrollBar* bar = horizontalScrollBar();
         if (bar->maximum() == 0) {
@@ -150,6 +220,10 @@ protected:
         bar->setValue(bar->value() - step / 2);
         event->accept();
     }
+
+private:
+    StripEdge* left_;
+    StripEdge* right_;
 };
 
 // The box around the three zoom buttons.

@@ -138,7 +138,7 @@ ColorPickerDialog::ColorPickerDialog(QRgb initial, const QString& title)
     column->addSpacing(12);
 
     column->addWidget(new ThemedLabel(
-        QStringLiteral("Hex (e.g. #FF6B6B or FF6B6BFF)"),
+        QStringLiteral("Hex: #FF6B6B or #FFFF6B6B (AARRGGBB)"),
         [](const AppColors& c) { return c.textSecondary; }, AppTheme::font(11), this));
     column->addSpacing(6);
     auto* field = new ChartTextField(toHex(initial), 13, this);

@@ -627,7 +627,16 @@ QCoro::Task<> DesktopChartCanvas::runHistoryLoad(bool silent) {
 
 void DesktopChartCanvas::applyHistory(Candles fresh) {
     if (!fresh.isEmpty()) {
+        std::optional<qint64> previousLast;
+        if (!state_.candles.isEmpty())
+            previousLast = state_.candles.last().time;
+        qsizetype newBars = 0;
+        if (previousLast) {
+            for (qsizetype i = fresh.size() - 1; i >= 0 && fresh[i].time > *previousLast; --i)
+                ++newBars;
+        }
         state_.candles = std::move(fresh);
+        followNewBars(newBars);
         state_.error.reset();
         candlesChanged();
     } else if (state_.candles.isEmpty()) {
@@ -686,6 +695,8 @@ void DesktopChartCanvas::applyLiveTick(double price) {
     const TickFold fold = foldLiveTick(state_.candles, price, nowMs(), tfSeconds());
     if (fold == TickFold::unchanged)
         return;
+    if (fold == TickFold::appended)
+        followNewBars(1);
     const bool runsCurrent = seriesRevision_ == candlesRevision_;
     candlesChanged();
     if (runsCurrent) {
@@ -702,6 +713,18 @@ void DesktopChartCanvas::applyLiveTick(double price) {
 }
 
 // ---- viewport --------------------------------------------------------------------------------
+
+void DesktopChartCanvas::followNewBars(qsizetype newBars) {
+    if (newBars <= 0)
+        return;
+    // The scroll counts candles back from the newest one, so a new bar moves a scrolled-back view
+    // along unless the scroll grows with it.
+    if (settings_.autoFollow)
+        state_.resetToLive();
+    else if (state_.scrollBars > 0)
+        state_.scrollBars = std::min(state_.scrollBars + double(newBars),
+                                     ChartViewport::maxScroll(state_.candles.size()));
+}
 
 QSizeF DesktopChartCanvas::liveViewport() const {
     const QSizeF laidOut = size();

@@ -19,8 +19,6 @@
 #include "screens/desktop/chart/canvas_layers.h"
 #include "screens/desktop/chart/chart_view_controller.h"
 
-#include "providers/desktop_alerts.h"
-
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QJsonValue>
@@ -105,10 +103,6 @@ struct DesktopChartCanvasState : ChartViewport {
     QSizeF lastSize;                // canvas size at the last frame
     std::optional<QPointF> anchor1; // first click of a drawing being placed
     std::optional<QPointF> anchor2; // second click of a channel being placed
-    std::optional<QString> dragTradeId;
-    std::optional<TradeLineKind> dragTradeKind;
-    std::optional<double> dragTradePrice;
-    std::optional<double> dragTradeStartPrice;
     bool hoverLineOrHandle = false; // over a trade or pending line or an unlocked drawing handle
     bool hoverPriceScale = false;   // over the price axis beside the plot
     bool priceScaleDragging = false;
@@ -116,27 +110,17 @@ struct DesktopChartCanvasState : ChartViewport {
     QList<TradeLine> tradeLines; // open-trade lines of the last frame
     QList<AlertLine> alertLines; // alert lines of the last frame
     QJsonArray lastTrades;       // last list of desktopOpenTradesProvider
-    QList<ChartAlert> lastAlerts;
-    std::optional<qint64> dragAlertId;
-    std::optional<double> dragAlertPrice;
-    std::optional<double> dragAlertStartPrice;
     std::optional<QString> selectedDrawingId;
     std::optional<QString> selectedTradeId;
     std::optional<QPointF> lastSelectTapPos;
     int selectCycleIndex = 0;
     std::optional<QString> dragDrawingId;
     int dragHandleIndex = 0;
-    DrawingPtr dragPreview; // moved copy of the dragged drawing
-    std::optional<QString> ghostTradeId;
-    std::optional<TradeLineKind> ghostKind;
-    std::optional<double> ghostPrice;
+    DrawingPtr dragPreview;          // moved copy of the dragged drawing
     QList<GhostHandle> ghostHandles; // of the last frame
     std::optional<QPointF> lastRightClickPos;
     std::optional<qint64> lastRightClickTime; // ms, canvas clock
     int rightClickCycleIndex = 0;
-    std::optional<QString> dragPendingId;
-    std::optional<QString> dragPendingLine; // "entry", "tp" or "sl"
-    std::optional<double> dragPendingPrice;
     QJsonArray lastPendings; // last list of desktopPendingOrdersProvider
     // Unsaved pending-order edits by order id, in the order the orders were first edited.
     QList<QPair<QString, PendingDirty>> pendingEdits;
@@ -249,6 +233,9 @@ private:
     // The live bid, else the newest candle's close; what a new quote is checked against.
     std::optional<double> lastGoodPrice() const;
     void candlesChanged();
+    // New bars arrived at the live edge: with auto-follow the view snaps to the live edge, else a
+    // scrolled-back view keeps showing the same candles.
+    void followNewBars(qsizetype newBars);
 
     void syncOverlays();
     void updateCursor();

@@ -36,7 +36,7 @@ const IndicatorConfigs& defaultIndicatorConfigs() {
         const auto put = [&m](const IndicatorConfig& c) { m.insert(c.kind, c); };
         put(makeDefault(IndicatorKind::sma, 20, 0xFFFFB74D));
         put(makeDefault(IndicatorKind::ema, 50, 0xFF42A5F5));
-        put(makeDefault(IndicatorKind::bb, 20, 0xFFE0E0E0));
+        put(makeDefault(IndicatorKind::bb, 20, kDefaultBollingerColor));
         put(makeDefault(IndicatorKind::rsi, 14, 0xFFCE93D8));
         put(makeDefault(IndicatorKind::macd, 14, 0xFF4DD0E1, 0xFFFF8A65));
         put(makeDefault(IndicatorKind::stochastic, 14, 0xFF00D1A7, 0xFFFF2D55));
@@ -66,9 +66,13 @@ IndicatorConfigs decodeIndicatorConfigs(const QString& text) {
         if (!kind || !it.value().isObject())
             continue;
         // An unreadable member keeps only its own kind's defaults.
-        if (const auto config =
-                IndicatorConfig::fromJson(it.value().toObject(), defaultIndicatorConfig(*kind)))
-            configs.insert(*kind, *config);
+        auto config =
+            IndicatorConfig::fromJson(it.value().toObject(), defaultIndicatorConfig(*kind));
+        if (!config)
+            continue;
+        if (*kind == IndicatorKind::bb && config->color == kFormerBollingerColor)
+            config->color = kDefaultBollingerColor;
+        configs.insert(*kind, *config);
     }
     return configs;
 }

@@ -24,6 +24,13 @@ inline const QString kIndicatorConfigsKey = QStringLiteral("desktop_chart_indica
 // SMA(20), EMA(50), BB(20, 2.0), RSI(14), MACD(12, 26, 9), Stoch(14, 3), Williams %R(14),
 // ATR(14), ADX(14) with their colours.
 const IndicatorConfigs& defaultIndicatorConfigs();
+
+// The Bollinger bands' default colour, a violet that reads on the light and the dark themes, and
+// the light grey that was the default before, which vanished on light backgrounds. Every save
+// writes all nine configurations, so a stored band colour equal to the old default was not
+// chosen by the user: it reads as the current default.
+inline constexpr QRgb kDefaultBollingerColor = 0xFF7E57C2;
+inline constexpr QRgb kFormerBollingerColor = 0xFFE0E0E0;
 const IndicatorConfig& defaultIndicatorConfig(IndicatorKind kind);
 
 // The stored text laid over the defaults, member by member: a member named after a kind whose

@@ -18,6 +18,11 @@ using namespace trading;
 
 namespace {
 
+// The confirmation's panel and its inner margins, as the indicator settings dialog keeps its
+// content off the panel's edges.
+constexpr int kConfirmMargin = 20;
+constexpr int kConfirmWidth = 340 + 2 * kConfirmMargin;
+
 const QStringList kIdKeys{QStringLiteral("id"), QStringLiteral("_id"), QStringLiteral("ticket")};
 const QStringList kVolumeKeys{QStringLiteral("volume_lots"), QStringLiteral("volume"),
                               QStringLiteral("lots")};
@@ -143,7 +148,7 @@ ExecuteConfirmDialog* executePendingNow(TradeLinesLayer& layer, const QString& o
         return nullptr;
     auto* dialog = new ExecuteConfirmDialog(*plan.order, layer.digits());
     new ChartOverlay(layer.canvas(), dialog,
-                     {ChartOverlay::Placement::centred, 380, kEditorBarrierOpacity});
+                     {ChartOverlay::Placement::centred, kConfirmWidth, kEditorBarrierOpacity});
     QPointer<TradeLinesLayer> self(&layer);
     const MarketOrder order = *plan.order;
     QObject::connect(dialog, &ExecuteConfirmDialog::confirmed, &layer,
@@ -199,9 +204,9 @@ ExecuteConfirmDialog::ExecuteConfirmDialog(const MarketOrder& order, int digits,
                QStringLiteral(" trade at current market price.")) {
     setObjectName(QStringLiteral("executeConfirmDialog"));
     const AppColors& c = AppColors::current();
-    setFixedWidth(340);
+    setFixedWidth(kConfirmWidth);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(kConfirmMargin, kConfirmMargin, kConfirmMargin, kConfirmMargin);
     column->setSpacing(12);
     column->addWidget(plainLabel(
         QStringLiteral("Execute Now?"),

@@ -97,6 +97,9 @@ QString fieldText(std::optional<double> level, int digits) {
 namespace {
 
 constexpr int kContentWidth = 360;
+// Inner margins of the dialog's panel, as the indicator settings dialog keeps its content off
+// the panel's edges.
+constexpr int kDialogMargin = 20;
 constexpr QRgb kBuyBadge = 0xFF26C281;
 constexpr QRgb kSellBadge = 0xFFE74C3C;
 constexpr int kPercents[] = {25, 50, 75, 100};
@@ -218,9 +221,9 @@ QString fieldStyle(QRgb focusColor) {
 PositionEditDialog* PositionEditDialog::open(TradeLinesLayer& layer,
                                              const PositionEditParams& params) {
     auto* dialog = new PositionEditDialog(layer, params);
-    auto* overlay = new ChartOverlay(
-        layer.canvas(), dialog,
-        {ChartOverlay::Placement::centred, kContentWidth + 48, kEditorBarrierOpacity});
+    auto* overlay = new ChartOverlay(layer.canvas(), dialog,
+                                     {ChartOverlay::Placement::centred,
+                                      kContentWidth + 2 * kDialogMargin, kEditorBarrierOpacity});
     connect(overlay, &ChartOverlay::closed, dialog, &PositionEditDialog::finished);
     QPointer<QLineEdit> tp = dialog->tp_;
     QTimer::singleShot(0, dialog, [tp] {
@@ -250,9 +253,9 @@ ChartOverlay* PositionEditDialog::overlay() const {
 void PositionEditDialog::build() {
     const AppColors& c = AppColors::current();
     const bool buy = params_.side == QLatin1String("BUY");
-    setFixedWidth(kContentWidth);
+    setFixedWidth(kContentWidth + 2 * kDialogMargin);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(kDialogMargin, kDialogMargin, kDialogMargin, kDialogMargin);
     column->setSpacing(12);
 
     // Title: side badge and symbol.

@@ -701,7 +701,7 @@ bool TradeLinesLayer::startGhostDrag(QPointF pos) {
         return false;
     ghostDrag_ =
         GhostDrag{hit->tradeId, hit->kind == GhostKind::tp ? TradeLineKind::tp : TradeLineKind::sl,
-                  priceAt(pos.y(), *c)};
+                  paint::roundPrice(priceAt(pos.y(), *c), digits())};
     changed();
     return true;
 }
@@ -731,7 +731,8 @@ void TradeLinesLayer::updateDrag(QPointF pos) {
     const auto c = coords();
     if (!c || !isDragging())
         return;
-    const double price = priceAt(pos.y(), *c);
+    // Whole ticks of the symbol: what the line shows and the message names is what is sent.
+    const double price = paint::roundPrice(priceAt(pos.y(), *c), digits());
     if (alertDrag_)
         alertDrag_->price = price;
     else if (ghostDrag_)
