@@ -260,7 +260,7 @@ void SimServer::control(const char* method, const std::string& pattern, Handler 
 void SimServer::raw(const std::string& path,
                     std::function<void(const httplib::Request&, httplib::Response&)> handler) {
     http_.Get(path, [this, handler](const httplib::Request& req, httplib::Response& res) {
-        if (!serveFault(req, res))
+        if (!serveFault(req, res, true))
             handler(req, res);
     });
 }
