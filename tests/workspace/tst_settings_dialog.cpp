@@ -3,6 +3,7 @@
 // update dialog in its states (the installer goes to a recording launcher; opened addresses are
 // caught by URL handlers registered here).
 
+#include "app/app_colors.h"
 #include "platform/installer_launcher.h"
 #include "platform/preferences.h"
 #include "providers/auth_provider.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QtTest>
 
@@ -163,6 +165,39 @@ private slots:
         QCOMPARE(platform::Preferences::instance().getString("chart_last_symbol"),
                  std::optional<QString>("XAUUSD"));
         QCOMPARE(f.sim->lastRequest("/auth/logout"), QJsonObject());
+    }
+
+    // Pictures for people to look at: the settings dialog in both themes and the update dialog
+    // offering a release.
+    void gallery() {
+        const QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
+        if (dir.isEmpty())
+            QSKIP("BRENVOX_GALLERY_DIR is not set");
+        QDir().mkpath(dir);
+        setManifest({{"version", "99.0.0"},
+                     {"url", root() + "/win/Brenvox-Setup.exe"},
+                     {"notes", "Faster charts and a steadier time axis."}});
+        for (const QString theme : {"dark", "light"}) {
+            f.scope->notifier(themeProvider)
+                .setTheme(theme == "dark" ? "Always Dark" : "Always Light");
+            // The application root turns the mode into colours; this suite has none, so the
+            // colours are applied here, and the end of their short animation is pictured.
+            const bool light = theme == "light";
+            AppTheme::instance().apply(light ? AppTheme::lightTheme() : AppTheme::darkTheme());
+            QTRY_COMPARE(AppColors::current().pageBackground.lightness() > 128, light);
+            testing::drainEvents(30);
+            testing::ScreenWindow w({1440, 900});
+            QWidget* dialog = showDesktopSettingsDialog(w.screen);
+            testing::drainEvents(10);
+            QVERIFY(w.window.grab().save(dir + "/desktop_settings_" + theme + ".png"));
+            ChartOverlay::of(dialog)->dismiss();
+            QWidget* update = showDesktopUpdateDialog(w.screen);
+            QTRY_COMPARE(find<QLabel>(update, "updateTitle")->text(), QString("Update available"));
+            testing::drainEvents(10);
+            QVERIFY(w.window.grab().save(dir + "/desktop_update_available_" + theme + ".png"));
+        }
+        f.scope->notifier(themeProvider).setTheme("Always Dark");
+        AppTheme::instance().apply(AppTheme::darkTheme());
     }
 
     void updateRowStatus_data() {

@@ -273,6 +273,9 @@ public:
         subtitle_ = label(subtitle, secondary, 12, QFont::Normal, this);
         for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(subtitle_)}) {
             w->setAttribute(Qt::WA_TransparentForMouseEvents);
+            // Inside a button a label would take the button's text role, which the theme does
+            // not set; these labels carry their own colour.
+            w->setForegroundRole(QPalette::WindowText);
             texts->addWidget(w);
         }
         row->addLayout(texts, 1);
