@@ -162,8 +162,11 @@ SimServer::SimServer(const ServerConfig& config)
     // Last, so every real route matches first: unknown paths still count as requests that
     // tests can see and fault, and answer 404 in JSON.
     const auto fallback = [this](const httplib::Request& req, httplib::Response& res) {
-        if (QString::fromStdString(req.path).startsWith(QLatin1String("/api/")) &&
-            serveFault(req, res, false))
+        const std::string& path = req.path;
+        const bool api = path.rfind("/api/", 0) == 0;
+        const bool knownArea =
+            api && routeSegments_.count(path.substr(5, path.find('/', 5) - 5)) > 0;
+        if (api && serveFault(req, res, knownArea))
             return;
         writeJson(res, 404, Reply::error(404, QStringLiteral("Not found")).body);
     };
@@ -225,6 +228,7 @@ bool SimServer::apiKeyValid(const httplib::Request& req) const {
 
 void SimServer::route(const char* method, const std::string& pattern, Access access,
                       Handler handler) {
+    routeSegments_.insert(pattern.substr(1, pattern.find('/', 1) - 1));
     auto fn = [this, access, handler](const httplib::Request& req, httplib::Response& res) {
         if (!serveFault(req, res, true))
             dispatch(req, res, access, handler);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,9 @@ private:
     ServerConfig config_;
     SimClock clock_;
     std::mutex mutex_;
+    // The first path segment of every API route ("charts" for "/charts/..."): a request under
+    // one of them is logged even when its rest matches no route (a symbol the server lacks).
+    std::set<std::string> routeSegments_;
     std::unique_ptr<Broker> broker_;
     FaultTable faults_;
     RequestLog log_;

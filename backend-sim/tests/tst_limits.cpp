@@ -318,8 +318,9 @@ private slots:
     void requestLogKeepsKnownPathsOnly() {
         call("POST", "/control/requests/clear", "{}");
         const std::string junk(64 * 1024, 'j');
-        // A few first, so the allocator's own pools are in place before measuring.
-        for (int i = 0; i < 10; ++i)
+        // Enough first that every worker thread has its allocator arena in place before
+        // measuring (the pool has 128 workers; a new arena is not growth of the log).
+        for (int i = 0; i < 300; ++i)
             call("POST", "/api/warm-up/" + std::to_string(i), junk);
         const qint64 before = residentKiB();
         for (int i = 0; i < 100; ++i)

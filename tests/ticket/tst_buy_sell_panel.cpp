@@ -436,8 +436,9 @@ private slots:
         QTRY_VERIFY(panel->buyButton()->isEnabled());
         bool answered = false;
         QObject watcher;
-        connect(&ApiService::instance().mainClient().manager(), &QNetworkAccessManager::finished,
-                &watcher, [&](QNetworkReply* reply) {
+        // Orders go out on the connection kept for actions.
+        connect(&ApiService::instance().mainClient().actionManager(),
+                &QNetworkAccessManager::finished, &watcher, [&](QNetworkReply* reply) {
                     answered = answered || reply->url().path().endsWith("/trades/open");
                 });
         click(panel->buyButton());

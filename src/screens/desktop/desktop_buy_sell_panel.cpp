@@ -82,12 +82,16 @@ QString failureText(const std::exception& error) {
 }
 
 // GCC 12 takes the payload of the empty intent for uninitialised memory once it is inlined.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 [[gnu::noinline]] void clearIntent(state::ProviderScope& scope) {
     scope.notifier(chartOrderIntentProvider).set(std::nullopt);
 }
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 void paintWallet(QPainter& p, const QRectF& box, const QColor& color) {
     line_icons::IconGrid grid(p, box, color, 1.8);
@@ -839,7 +843,7 @@ void DesktopBuySellPanel::takeIntent() {
     entryCtrl_->setText(QString::number(intent->price, 'f', digitsForSymbol(symbol_)));
     build();
     // Cleared once every listener has seen the intent.
-    QTimer::singleShot(0, this, [this, taken = *intent] {
+    QTimer::singleShot(0, this, [taken = *intent] {
         if (!state::ProviderScope::hasCurrent())
             return;
         auto& scope = state::ProviderScope::current();

@@ -447,9 +447,9 @@ public:
             {Glyph::autoBrightness, QStringLiteral("Device Settings")}};
         for (const auto& [glyph, name] : options) {
             auto* option = new AppearanceOption(glyph, name, this);
-            connect(option, &QAbstractButton::clicked, this, [name] {
+            connect(option, &QAbstractButton::clicked, this, [choice = name] {
                 if (state::ProviderScope::hasCurrent())
-                    state::ProviderScope::current().notifier(themeProvider).setTheme(name);
+                    state::ProviderScope::current().notifier(themeProvider).setTheme(choice);
             });
             row->addWidget(option);
             options_.append(option);
