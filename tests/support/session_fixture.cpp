@@ -14,7 +14,8 @@ void useBackend(const SimBackend& sim) {
         platform::BackendSettings{sim.baseUrl(),
                                   sim.apiKey(),
                                   QString("http://127.0.0.1:%1/win/latest.json").arg(sim.port()),
-                                  {}, {}});
+                                  {},
+                                  {}});
 }
 
 std::unique_ptr<SimBackend> startBackend(quint64 seed) {
