@@ -64,6 +64,44 @@ class TestSettingsDialog : public QObject {
         f.sim->control("POST", "/update", {{"manifest", manifest}});
     }
 
+    // The update dialog under each of its titles, in the dark theme.
+    void galleryUpdateStates(const QString& dir) {
+        testing::ScreenWindow w({1440, 900});
+        QWidget* dialog = nullptr;
+        const auto picture = [&](const QString& name, const QString& title) {
+            dialog = showDesktopUpdateDialog(w.screen);
+            QTRY_COMPARE(find<QLabel>(dialog, "updateTitle")->text(), title);
+            testing::drainEvents(10);
+            QVERIFY(w.window.grab().save(dir + "/desktop_update_" + name + ".png"));
+        };
+        setManifest({{"version", updateState().currentVersion}});
+        picture("up_to_date", "You are up to date");
+        ChartOverlay::of(dialog)->dismiss();
+        QVERIFY(f.sim->injectFault({{"path", "/win/latest.json"}, {"status", 500}}));
+        picture("check_failed", "Couldn't check for updates");
+        ChartOverlay::of(dialog)->dismiss();
+        f.sim->clearFaults();
+
+        setManifest({{"version", "99.0.0"},
+                     {"url", root() + "/win/Brenvox-Setup.exe"},
+                     {"notes", "Faster charts and a steadier time axis."}});
+        const qint64 held = f.sim->hold("/win/Brenvox-Setup.exe");
+        picture("available", "Update available");
+        QTRY_VERIFY(buttons(dialog).contains("Download"));
+        click(find(dialog, "Download"));
+        QVERIFY(f.sim->waitUntilHeld(held));
+        QTRY_COMPARE(find<QLabel>(dialog, "updateTitle")->text(), QString("Downloading update…"));
+        testing::drainEvents(10);
+        QVERIFY(w.window.grab().save(dir + "/desktop_update_downloading.png"));
+        f.sim->release(held);
+        QTRY_COMPARE_WITH_TIMEOUT(updateState().downloadStatus, DownloadStatus::ready, 20000);
+        QTRY_COMPARE(find<QLabel>(dialog, "updateTitle")->text(),
+                     QString("Update ready to install"));
+        testing::drainEvents(10);
+        QVERIFY(w.window.grab().save(dir + "/desktop_update_ready.png"));
+        ChartOverlay::of(dialog)->dismiss();
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(f.startSignedIn(11));
@@ -195,9 +233,30 @@ private slots:
             QTRY_COMPARE(find<QLabel>(update, "updateTitle")->text(), QString("Update available"));
             testing::drainEvents(10);
             QVERIFY(w.window.grab().save(dir + "/desktop_update_available_" + theme + ".png"));
+            ChartOverlay::of(update)->dismiss();
         }
         f.scope->notifier(themeProvider).setTheme("Always Dark");
         AppTheme::instance().apply(AppTheme::darkTheme());
+        galleryUpdateStates(dir);
+    }
+
+    // While a check runs, "Check now" is disabled and a small spinner stands in for its text.
+    void checkNowSpinsWhileChecking() {
+        setManifest({{"version", updateState().currentVersion}});
+        testing::ScreenWindow w({1440, 900});
+        const qint64 held = f.sim->hold("/win/latest.json");
+        QWidget* dialog = showDesktopUpdateDialog(w.screen);
+        QVERIFY(f.sim->waitUntilHeld(held));
+        QTRY_VERIFY(dialog->findChild<QWidget*>("checkSpinner"));
+        auto* checkNow = find(dialog, "Check now");
+        QVERIFY(!checkNow->isEnabled());
+        QVERIFY(checkNow->text().isEmpty());
+        f.sim->release(held);
+        QTRY_COMPARE(find<QLabel>(dialog, "updateTitle")->text(), QString("You are up to date"));
+        QTRY_VERIFY(!dialog->findChild<QWidget*>("checkSpinner"));
+        QTRY_VERIFY(find(dialog, "Check now")->isEnabled());
+        QCOMPARE(find(dialog, "Check now")->text(), QString("Check now"));
+        ChartOverlay::of(dialog)->dismiss();
     }
 
     void updateRowStatus_data() {

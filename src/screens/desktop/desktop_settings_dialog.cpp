@@ -859,13 +859,21 @@ private:
         actions->addStretch(1);
         const auto accent = [](const AppColors& c) { return c.accent; };
         if (!s.hasUpdate && !ready && !downloading) {
-            auto* checkNow = button(checking_ ? QStringLiteral("…") : QStringLiteral("Check now"),
-                                    accent, false, [this] {
-                                        auto task = check(QPointer<UpdateDialog>(this));
-                                        Q_UNUSED(task);
-                                    });
-            checkNow->setObjectName(QStringLiteral("Check now"));
+            auto* checkNow = button(QStringLiteral("Check now"), accent, false, [this] {
+                auto task = check(QPointer<UpdateDialog>(this));
+                Q_UNUSED(task);
+            });
             checkNow->setEnabled(!checking_);
+            if (checking_) {
+                // Keeps its width while the spinner stands in for the text, so the row holds still.
+                checkNow->setFixedSize(checkNow->sizeHint());
+                checkNow->setText(QString());
+                auto* spinner = new Spinner(14, 1.6, checkNow);
+                spinner->setObjectName(QStringLiteral("checkSpinner"));
+                auto* centre = new QHBoxLayout(checkNow);
+                centre->setContentsMargins(0, 0, 0, 0);
+                centre->addWidget(spinner, 0, Qt::AlignCenter);
+            }
             actions->addWidget(checkNow);
         }
         const auto later = [this] {
