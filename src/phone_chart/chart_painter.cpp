@@ -23,59 +23,41 @@ QPen flatPen(const QColor& colour, double width) {
     return pen;
 }
 
-// The layers painted into the indicator layer are composited at indicatorOpacity as one image,
-// so translucent lines that cross do not add up where they overlap. Every one of them is clipped
-// to the price panel, so the offscreen image only needs to cover it.
-class IndicatorLayer {
-public:
-    IndicatorLayer(QPainter& canvas, const QRectF& panel, double opacity)
-        : canvas_(canvas)
-        , opacity_(std::isnan(opacity) ? 0.0 : std::clamp(opacity, 0.0, 1.0)) {
-        if (opacity_ >= 1.0) {
-            target_ = &canvas_; // compositing at full opacity is painting straight through
-            return;
-        }
-        const QRect box = canvas_.worldTransform().mapRect(panel).toAlignedRect();
-        const qreal dpr = canvas_.device() ? canvas_.device()->devicePixelRatio() : 1.0;
-        origin_ = box.topLeft();
-        image_ = QImage(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        image_.setDevicePixelRatio(dpr);
-        image_.fill(Qt::transparent);
-        layer_.begin(&image_);
-        layer_.setRenderHints(canvas_.renderHints());
-        layer_.setWorldTransform(canvas_.worldTransform() *
-                                 QTransform::fromTranslate(-origin_.x(), -origin_.y()));
-        layer_.setClipRect(panel);
-        target_ = &layer_;
-    }
-    IndicatorLayer(const IndicatorLayer&) = delete;
-    IndicatorLayer& operator=(const IndicatorLayer&) = delete;
-
-    ~IndicatorLayer() {
-        if (target_ == &canvas_)
-            return;
-        layer_.end();
-        if (opacity_ <= 0.0)
-            return;
-        canvas_.save();
-        canvas_.resetTransform();
-        canvas_.setOpacity(canvas_.opacity() * opacity_);
-        canvas_.drawImage(QPointF(origin_), image_);
-        canvas_.restore();
-    }
-
-    QPainter& painter() { return *target_; }
-
-private:
-    QPainter& canvas_;
-    double opacity_;
-    QPainter* target_ = nullptr;
-    QPainter layer_;
-    QImage image_;
-    QPoint origin_;
-};
-
 } // namespace
+
+IndicatorLayer::IndicatorLayer(QPainter& canvas, const QRectF& panel, double opacity)
+    : canvas_(canvas)
+    , opacity_(std::isnan(opacity) ? 0.0 : std::clamp(opacity, 0.0, 1.0)) {
+    if (opacity_ >= 1.0) {
+        target_ = &canvas_; // compositing at full opacity is painting straight through
+        return;
+    }
+    const QRect box = canvas_.worldTransform().mapRect(panel).toAlignedRect();
+    const qreal dpr = canvas_.device() ? canvas_.device()->devicePixelRatio() : 1.0;
+    origin_ = box.topLeft();
+    image_ = QImage(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(dpr);
+    image_.fill(Qt::transparent);
+    layer_.begin(&image_);
+    layer_.setRenderHints(canvas_.renderHints());
+    layer_.setWorldTransform(canvas_.worldTransform() *
+                             QTransform::fromTranslate(-origin_.x(), -origin_.y()));
+    layer_.setClipRect(panel);
+    target_ = &layer_;
+}
+
+IndicatorLayer::~IndicatorLayer() {
+    if (target_ == &canvas_)
+        return;
+    layer_.end();
+    if (opacity_ <= 0.0)
+        return;
+    canvas_.save();
+    canvas_.resetTransform();
+    canvas_.setOpacity(canvas_.opacity() * opacity_);
+    canvas_.drawImage(QPointF(origin_), image_);
+    canvas_.restore();
+}
 
 ChartPainter::ChartPainter(ChartPainterInputs inputs)
     : in_(std::move(inputs)) {}
