@@ -109,6 +109,8 @@ void paintBlurred(QPainter& canvas, const QPainterPath& path, const QPen& pen, c
                   double sigma) {
     if (path.isEmpty() || (pen.style() == Qt::NoPen && brush.style() == Qt::NoBrush))
         return;
+    // Beyond this the spread is wider than any canvas: nothing of the shape would show anyway.
+    sigma = std::min(sigma, 1000.0);
     if (!std::isfinite(sigma) || sigma <= 0) {
         canvas.save();
         canvas.setPen(pen);
@@ -123,6 +125,10 @@ void paintBlurred(QPainter& canvas, const QPainterPath& path, const QPen& pen, c
 
     const QTransform world = canvas.worldTransform();
     const double worldScale = std::sqrt(std::abs(world.determinant()));
+    const double dpr = device->devicePixelRatio();
+    const double pixelSigma = sigma * worldScale * dpr;
+    if (!std::isfinite(pixelSigma) || !(pixelSigma > 0))
+        return; // a transform that flattens the canvas leaves nothing to see
     const double reach = 3 * sigma * worldScale; // how far the blur spreads, canvas px
     QRectF shape = path.controlPointRect();
     if (pen.style() != Qt::NoPen) {
@@ -130,20 +136,15 @@ void paintBlurred(QPainter& canvas, const QPainterPath& path, const QPen& pen, c
         const double half = std::max(pen.widthF(), 1.0) * 2;
         shape.adjust(-half, -half, half, half);
     }
-    // An upper bound of the canvas in logical px (an image reports device pixels here).
-    QRectF visible(0, 0, device->width(), device->height());
-    if (canvas.hasClipping())
-        visible &= world.mapRect(canvas.clipBoundingRect());
+    const QRectF visible = world.mapRect(visibleArea(canvas));
     // Only what can reach the visible part is rendered: a line running far off the canvas
     // costs no more than one across it.
-    const QRect area = (world.mapRect(shape).adjusted(-reach, -reach, reach, reach) &
-                        visible.adjusted(-reach, -reach, reach, reach))
-                           .toAlignedRect();
-    if (area.isEmpty())
+    const QRectF reached = world.mapRect(shape).adjusted(-reach, -reach, reach, reach) &
+                           visible.adjusted(-reach, -reach, reach, reach);
+    if (reached.isEmpty() || !std::isfinite(reached.left()) || !std::isfinite(reached.top()) ||
+        !std::isfinite(reached.width()) || !std::isfinite(reached.height()))
         return;
-
-    const double dpr = device->devicePixelRatio();
-    const double pixelSigma = sigma * worldScale * dpr;
+    const QRect area = reached.toAlignedRect();
     const double scale = dpr * std::min(1.0, kMaxWorkingSigma / pixelSigma);
     const int width = std::max(1, static_cast<int>(std::ceil(area.width() * scale)));
     const int height = std::max(1, static_cast<int>(std::ceil(area.height() * scale)));

@@ -25,6 +25,18 @@ QPen flatPen(const QColor& colour, double width) {
 
 } // namespace
 
+QRectF visibleArea(const QPainter& canvas) {
+    const QPaintDevice* device = canvas.device();
+    if (!device)
+        return {};
+    // An image reports its size in device pixels: an upper bound of its logical size.
+    QRectF area =
+        canvas.worldTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (canvas.hasClipping())
+        area &= canvas.clipBoundingRect();
+    return area;
+}
+
 IndicatorLayer::IndicatorLayer(QPainter& canvas, const QRectF& panel, double opacity)
     : canvas_(canvas)
     , opacity_(std::isnan(opacity) ? 0.0 : std::clamp(opacity, 0.0, 1.0)) {
@@ -32,7 +44,16 @@ IndicatorLayer::IndicatorLayer(QPainter& canvas, const QRectF& panel, double opa
         target_ = &canvas_; // compositing at full opacity is painting straight through
         return;
     }
-    const QRect box = canvas_.worldTransform().mapRect(panel).toAlignedRect();
+    const QRectF bound = canvas_.worldTransform().mapRect(panel & visibleArea(canvas_));
+    if (bound.isEmpty() || !std::isfinite(bound.left()) || !std::isfinite(bound.top()) ||
+        !std::isfinite(bound.width()) || !std::isfinite(bound.height())) {
+        opacity_ = 0; // nothing of the layer can show; it is painted and dropped
+        image_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        layer_.begin(&image_);
+        target_ = &layer_;
+        return;
+    }
+    const QRect box = bound.toAlignedRect();
     const qreal dpr = canvas_.device() ? canvas_.device()->devicePixelRatio() : 1.0;
     origin_ = box.topLeft();
     image_ = QImage(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
@@ -63,6 +84,8 @@ ChartPainter::ChartPainter(ChartPainterInputs inputs)
     : in_(std::move(inputs)) {}
 
 void ChartPainter::paint(QPainter& canvas, const QSizeF& size) const {
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height()))
+        return;
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, true);
     paintBackgrounds(canvas, size, splitPanels(size));
@@ -145,7 +168,8 @@ std::optional<PaintFrame> ChartPainter::layoutFrame(const QSizeF& size) const {
     fr.T = timeScale(size);
 
     const qsizetype n = in_.candles.size();
-    if (n == 0 || !(fr.P.height() > 0) || !(fr.P.width() > 0))
+    if (n == 0 || !std::isfinite(size.width()) || !std::isfinite(size.height()) ||
+        !(fr.P.height() > 0) || !(fr.P.width() > 0))
         return std::nullopt;
     // Inputs that cannot be mapped to pixels paint like an empty chart instead of reaching an
     // integer conversion or a division by zero.
@@ -212,12 +236,18 @@ void ChartPainter::paintGridAndShift(QPainter& canvas, const PaintFrame& fr) con
     const ChartPalette& pal = in_.palette;
     const QRectF& P = fr.P;
     if (in_.showGrid) {
-        // Fixed to the panel's edges: the grid neither scrolls nor follows the labels.
+        // Fixed to the panel's edges: the grid neither scrolls nor follows the labels. Only the
+        // lines on the visible part of the canvas are made, however large the panel.
+        const QRectF seen = visibleArea(canvas) & P;
         QVector<QLineF> lines;
-        for (double x = P.left(); x < P.right(); x += 120)
-            lines.append(QLineF(x, P.top(), x, P.bottom()));
-        for (double y = P.top(); y < P.bottom(); y += 90)
-            lines.append(QLineF(P.left(), y, P.right(), y));
+        if (!seen.isEmpty()) {
+            const double firstX = P.left() + 120 * std::ceil((seen.left() - P.left()) / 120);
+            for (double x = firstX; x < P.right() && x <= seen.right(); x += 120)
+                lines.append(QLineF(x, P.top(), x, P.bottom()));
+            const double firstY = P.top() + 90 * std::ceil((seen.top() - P.top()) / 90);
+            for (double y = firstY; y < P.bottom() && y <= seen.bottom(); y += 90)
+                lines.append(QLineF(P.left(), y, P.right(), y));
+        }
         canvas.setPen(flatPen(pal.grid, 1));
         canvas.drawLines(lines);
     }

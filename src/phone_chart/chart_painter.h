@@ -245,6 +245,10 @@ private:
     QPoint origin_;
 };
 
+// The part of the canvas, in its current logical coordinates, that painting can still reach:
+// the device's area within the clip. Loops over things on screen stop at its edges.
+QRectF visibleArea(const QPainter& canvas);
+
 // Glow and shadow: strokes or fills a path through a normal (Gaussian) blur of the given sigma,
 // which QPainter has no mask for.
 void paintBlurred(QPainter& canvas, const QPainterPath& path, const QPen& pen, const QBrush& brush,

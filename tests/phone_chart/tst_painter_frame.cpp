@@ -291,6 +291,29 @@ private slots:
         QCOMPARE(image.pixelColor(30, 100), probePalette().bgScale);
     }
 
+    void outsizedCanvasesStayBounded() {
+        // A canvas size far beyond the device: only what lands on the image is made, so the
+        // grid loop and the translucent layer stay small; a size that is not finite paints
+        // nothing at all.
+        ChartPainterInputs in = probeInputs(flatCandles(500, 1.1));
+        in.showGrid = true;
+        in.indicatorOpacity = 0.5;
+        QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            ChartPainter(in).paint(p, QSizeF(1e12, 1e12));
+        }
+        QVERIFY(image.pixelColor(120, 150).red() > 100); // a grid line, drawn
+        for (const QSizeF& size : {QSizeF(kInf, 300), QSizeF(300, kNaN)}) {
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            ChartPainter(in).paint(p, size);
+            p.end();
+            QCOMPARE(image.pixelColor(10, 10), QColor(Qt::transparent));
+        }
+    }
+
     void gridIsFixedToThePanel() {
         // P is 400 x 300 from (0, 8); the candles are painted in the background colour.
         ChartPainterInputs in = probeInputs(flatCandles(100, 1.1));
