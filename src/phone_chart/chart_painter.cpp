@@ -61,6 +61,7 @@ IndicatorLayer::IndicatorLayer(QPainter& canvas, const QRectF& panel, double opa
     image_.fill(Qt::transparent);
     layer_.begin(&image_);
     layer_.setRenderHints(canvas_.renderHints());
+    layer_.setFont(canvas_.font());
     layer_.setWorldTransform(canvas_.worldTransform() *
                              QTransform::fromTranslate(-origin_.x(), -origin_.y()));
     layer_.setClipRect(panel);
@@ -248,8 +249,23 @@ void ChartPainter::paintGridAndShift(QPainter& canvas, const PaintFrame& fr) con
             for (double y = firstY; y < P.bottom() && y <= seen.bottom(); y += 90)
                 lines.append(QLineF(P.left(), y, P.right(), y));
         }
-        canvas.setPen(flatPen(pal.grid, 1));
-        canvas.drawLines(lines);
+        // A 1 px line with flat ends covers exactly this rectangle. Nothing but the opaque
+        // panel fill lies under the grid yet, so the translucent grid colour can be blended
+        // with it once here: filling with an opaque colour is many times faster than
+        // blending a translucent one on every row of a vertical line.
+        QColor colour = pal.grid;
+        if (pal.bgMain.alpha() == 255 && pal.grid.alpha() < 255) {
+            const double a = pal.grid.alphaF();
+            const auto mix = [a](double top, double under) { return top * a + under * (1 - a); };
+            colour = QColor::fromRgbF(float(mix(pal.grid.redF(), pal.bgMain.redF())),
+                                      float(mix(pal.grid.greenF(), pal.bgMain.greenF())),
+                                      float(mix(pal.grid.blueF(), pal.bgMain.blueF())));
+        }
+        for (const QLineF& line : lines) {
+            const QRectF band = line.dx() == 0 ? QRectF(line.x1() - 0.5, line.y1(), 1, line.dy())
+                                               : QRectF(line.x1(), line.y1() - 0.5, line.dx(), 1);
+            canvas.fillRect(band, colour);
+        }
     }
 
     // The shift triangle marks where the empty space right of the newest candle begins.
@@ -268,11 +284,9 @@ void ChartPainter::paintGridAndShift(QPainter& canvas, const PaintFrame& fr) con
 void ChartPainter::paintCandles(QPainter& canvas, const PaintFrame& fr) const {
     const ChartPalette& pal = in_.palette;
     const double bw = fr.barWidth;
-    // Wicks go out as two batches, one per colour; bodies are filled one by one.
-    QVector<QLineF> bullWicks;
-    QVector<QLineF> bearWicks;
-    bullWicks.reserve(fr.l - fr.f + 1);
-    bearWicks.reserve(fr.l - fr.f + 1);
+    const QPen bullWick = flatPen(withOpacity(pal.bull, 0.7), 1);
+    const QPen bearWick = flatPen(withOpacity(pal.bear, 0.7), 1);
+    std::optional<bool> penRising; // the pen is switched only when the colour changes
     for (int k = fr.f; k <= fr.l; ++k) {
         const CandleX& c = in_.candles[k];
         const double x0 = fr.P.left() + k * bw - fr.scroll;
@@ -282,17 +296,16 @@ void ChartPainter::paintCandles(QPainter& canvas, const PaintFrame& fr) const {
         if (!std::isfinite(x0) || !std::isfinite(yOpen) || !std::isfinite(yClose))
             continue;
         const bool rising = c.close >= c.open;
-        (rising ? bullWicks : bearWicks)
-            .append(QLineF(centre, fr.yOf(c.high), centre, fr.yOf(c.low)));
+        if (penRising != rising) {
+            canvas.setPen(rising ? bullWick : bearWick);
+            penRising = rising;
+        }
+        canvas.drawLine(QLineF(centre, fr.yOf(c.high), centre, fr.yOf(c.low)));
         const double top = std::min(yOpen, yClose);
         const double bottom = std::max(std::max(yOpen, yClose), top + 1);
         canvas.fillRect(QRectF(QPointF(x0 + 0.1 * bw, top), QPointF(x0 + 0.9 * bw, bottom)),
                         rising ? pal.bull : pal.bear);
     }
-    canvas.setPen(flatPen(withOpacity(pal.bull, 0.7), 1));
-    canvas.drawLines(bullWicks);
-    canvas.setPen(flatPen(withOpacity(pal.bear, 0.7), 1));
-    canvas.drawLines(bearWicks);
 }
 
 void ChartPainter::drawBigHandle(QPainter& canvas, const QPointF& centre, const QColor& colour) {

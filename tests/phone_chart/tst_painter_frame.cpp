@@ -343,6 +343,24 @@ private slots:
         QCOMPARE(image.pixelColor(420, midRow), pal.bgScale);
     }
 
+    void translucentGridBlendsWithThePanel() {
+        // The palette's grid colour is translucent: each of the two pixel rows a line
+        // straddles shows it at half coverage over the panel's background.
+        ChartPainterInputs in = probeInputs(flatCandles(100, 1.1));
+        in.palette = ChartPalette::blue();
+        in.palette.grid = withOpacity(QColor(255, 200, 0), 0.6);
+        in.palette.bull = in.palette.bear = in.palette.bgMain;
+        in.showGrid = true;
+        const QImage image = render(in, QSize(464, 334));
+        QColor half = in.palette.grid;
+        half.setAlphaF(in.palette.grid.alphaF() * 0.5f);
+        const QColor expected = over(half, in.palette.bgMain);
+        QVERIFY(near(image.pixelColor(60, 97), expected));
+        QVERIFY(near(image.pixelColor(60, 98), expected));
+        QVERIFY(near(image.pixelColor(119, 50), expected));
+        QCOMPARE(image.pixelColor(60, 96), in.palette.bgMain);
+    }
+
     void shiftTriangleMarksTheRightShift() {
         ChartPainterInputs in = probeInputs(flatCandles(10, 1.1));
         in.rightShift = 140;
