@@ -22,6 +22,8 @@ namespace {
 
 // The widest blur, in pixels of the offscreen image, before it is computed at a lower scale.
 constexpr double kMaxWorkingSigma = 2.0;
+// The widest blur on the canvas, in logical px.
+constexpr double kMaxSigmaPx = 1000.0;
 
 // What one thread reuses from one blur to the next: the kernel of the last sigma and the
 // buffers and image of the last size.
@@ -109,8 +111,6 @@ void paintBlurred(QPainter& canvas, const QPainterPath& path, const QPen& pen, c
                   double sigma) {
     if (path.isEmpty() || (pen.style() == Qt::NoPen && brush.style() == Qt::NoBrush))
         return;
-    // Beyond this the spread is wider than any canvas: nothing of the shape would show anyway.
-    sigma = std::min(sigma, 1000.0);
     if (!std::isfinite(sigma) || sigma <= 0) {
         canvas.save();
         canvas.setPen(pen);
@@ -125,10 +125,12 @@ void paintBlurred(QPainter& canvas, const QPainterPath& path, const QPen& pen, c
 
     const QTransform world = canvas.worldTransform();
     const double worldScale = std::sqrt(std::abs(world.determinant()));
+    if (!std::isfinite(worldScale) || !(worldScale > 0))
+        return; // a transform that flattens the canvas leaves nothing to see
+    // Held at a spread wider than any canvas, so that the margins stay within pixel counts.
+    sigma = std::min(sigma, kMaxSigmaPx / worldScale);
     const double dpr = device->devicePixelRatio();
     const double pixelSigma = sigma * worldScale * dpr;
-    if (!std::isfinite(pixelSigma) || !(pixelSigma > 0))
-        return; // a transform that flattens the canvas leaves nothing to see
     const double reach = 3 * sigma * worldScale; // how far the blur spreads, canvas px
     QRectF shape = path.controlPointRect();
     if (pen.style() != Qt::NoPen) {
