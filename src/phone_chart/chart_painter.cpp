@@ -1,16 +1,94 @@
 #include "phone_chart/chart_painter.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPolygonF>
+#include <QTransform>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <utility>
 
 namespace phone_chart {
+
+namespace {
+
+QPen flatPen(const QColor& colour, double width) {
+    QPen pen(colour, width);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+} // namespace
+
+QRectF visibleArea(const QPainter& canvas) {
+    const QPaintDevice* device = canvas.device();
+    if (!device)
+        return {};
+    // An image reports its size in device pixels: an upper bound of its logical size.
+    QRectF area =
+        canvas.worldTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (canvas.hasClipping())
+        area &= canvas.clipBoundingRect();
+    return area;
+}
+
+IndicatorLayer::IndicatorLayer(QPainter& canvas, const QRectF& panel, double opacity)
+    : canvas_(canvas)
+    , opacity_(std::isnan(opacity) ? 0.0 : std::clamp(opacity, 0.0, 1.0)) {
+    if (opacity_ >= 1.0) {
+        target_ = &canvas_; // compositing at full opacity is painting straight through
+        return;
+    }
+    const QRectF bound = canvas_.worldTransform().mapRect(panel & visibleArea(canvas_));
+    if (bound.isEmpty() || !std::isfinite(bound.left()) || !std::isfinite(bound.top()) ||
+        !std::isfinite(bound.width()) || !std::isfinite(bound.height())) {
+        opacity_ = 0; // nothing of the layer can show; it is painted and dropped
+        image_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        layer_.begin(&image_);
+        target_ = &layer_;
+        return;
+    }
+    const QRect box = bound.toAlignedRect();
+    const qreal dpr = canvas_.device() ? canvas_.device()->devicePixelRatio() : 1.0;
+    origin_ = box.topLeft();
+    image_ = QImage(box.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(dpr);
+    image_.fill(Qt::transparent);
+    layer_.begin(&image_);
+    layer_.setRenderHints(canvas_.renderHints());
+    layer_.setFont(canvas_.font());
+    layer_.setWorldTransform(canvas_.worldTransform() *
+                             QTransform::fromTranslate(-origin_.x(), -origin_.y()));
+    layer_.setClipRect(panel);
+    target_ = &layer_;
+}
+
+IndicatorLayer::~IndicatorLayer() {
+    if (target_ == &canvas_)
+        return;
+    layer_.end();
+    if (opacity_ <= 0.0)
+        return;
+    canvas_.save();
+    canvas_.resetTransform();
+    canvas_.setOpacity(canvas_.opacity() * opacity_);
+    canvas_.drawImage(QPointF(origin_), image_);
+    canvas_.restore();
+}
 
 ChartPainter::ChartPainter(ChartPainterInputs inputs)
     : in_(std::move(inputs)) {}
 
 void ChartPainter::paint(QPainter& canvas, const QSizeF& size) const {
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height()))
+        return;
     canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, true);
     paintBackgrounds(canvas, size, splitPanels(size));
     std::optional<PaintFrame> frame = layoutFrame(size);
     if (!frame) {
@@ -27,11 +105,12 @@ void ChartPainter::paint(QPainter& canvas, const QSizeF& size) const {
     paintBackDrawings(canvas, fr);
     paintCandles(canvas, fr);
     {
-        // TODO(core): the indicator layer, composited at indicatorOpacity.
-        paintOverlays(canvas, fr);
-        paintAlerts(canvas, fr);
-        paintFrontDrawings(canvas, fr);
-        paintOrdersAndTrades(canvas, fr);
+        IndicatorLayer layer(canvas, fr.P, in_.indicatorOpacity);
+        QPainter& p = layer.painter();
+        paintOverlays(p, fr);
+        paintAlerts(p, fr);
+        paintFrontDrawings(p, fr);
+        paintOrdersAndTrades(p, fr);
     }
     canvas.restore();
 
@@ -40,37 +119,247 @@ void ChartPainter::paint(QPainter& canvas, const QSizeF& size) const {
     canvas.restore();
 }
 
-// TODO(core): the rest of the frame.
 PanelRects ChartPainter::splitPanels(const QSizeF& size) const {
+    const double areaTop = topPadding;
+    const double areaRight = size.width() - priceAxisWidth;
+    const double areaBottom = size.height() - timeAxisHeight;
+    const double base = std::max(areaBottom - areaTop, 60.0);
+
+    const std::array<bool, 6> on{in_.rsiOn, in_.stochOn, in_.macdOn,
+                                 in_.atrOn, in_.adxOn,   in_.willROn};
+    // A fraction that is not a number gives the smallest sub-panel rather than none at all.
+    const double fraction = std::isnan(in_.subPanelFraction) ? 0.0 : in_.subPanelFraction;
+    const double subHeight = std::clamp(fraction * base, 80.0, 160.0);
+    double subTotal = 0;
+    for (bool enabled : on)
+        subTotal += enabled ? subHeight : 0.0;
+
     PanelRects panels;
-    panels.price = QRectF(0, topPadding, size.width() - priceAxisWidth,
-                          size.height() - topPadding - timeAxisHeight);
+    const double priceHeight = std::max(base - subTotal, 80.0);
+    panels.price = QRectF(0, areaTop, areaRight, priceHeight);
+
+    const std::array<std::optional<QRectF>*, 6> rects{&panels.rsi, &panels.stoch, &panels.macd,
+                                                      &panels.atr, &panels.adx,   &panels.willR};
+    double top = panels.price.bottom();
+    for (std::size_t i = 0; i < on.size(); ++i) {
+        if (!on[i])
+            continue;
+        *rects[i] = QRectF(0, top, areaRight, subHeight);
+        top += subHeight;
+    }
     return panels;
 }
+
 QRectF ChartPainter::priceScale(const QSizeF& size, const QRectF& price) {
     return QRectF(QPointF(size.width() - priceAxisWidth, price.top()),
                   QPointF(size.width(), price.bottom()));
 }
+
 QRectF ChartPainter::timeScale(const QSizeF& size) const {
     return QRectF(QPointF(0, size.height() - timeAxisHeight),
                   QPointF(size.width() - priceAxisWidth, size.height()));
 }
-std::optional<PaintFrame> ChartPainter::layoutFrame(const QSizeF&) const {
-    return std::nullopt;
+
+std::optional<PaintFrame> ChartPainter::layoutFrame(const QSizeF& size) const {
+    PaintFrame fr;
+    fr.size = size;
+    fr.panels = splitPanels(size);
+    fr.P = fr.panels.price;
+    fr.A = priceScale(size, fr.P);
+    fr.T = timeScale(size);
+
+    const qsizetype n = in_.candles.size();
+    if (n == 0 || !std::isfinite(size.width()) || !std::isfinite(size.height()) ||
+        !(fr.P.height() > 0) || !(fr.P.width() > 0))
+        return std::nullopt;
+    // Inputs that cannot be mapped to pixels paint like an empty chart instead of reaching an
+    // integer conversion or a division by zero.
+    if (!std::isfinite(in_.barWidth) || !(in_.barWidth > 0) || !std::isfinite(in_.scroll) ||
+        !std::isfinite(in_.priceZoom))
+        return std::nullopt;
+    fr.barWidth = in_.barWidth;
+    fr.scroll = in_.scroll;
+
+    // Clamped while still doubles: a quotient may be far outside the int range, or infinite.
+    const double last = static_cast<double>(n - 1);
+    const double first = std::clamp(std::floor(in_.scroll / in_.barWidth), 0.0, last);
+    const double lastInView =
+        std::clamp(std::ceil((fr.P.width() + in_.scroll) / in_.barWidth), 0.0, last);
+    fr.f = static_cast<int>(first);
+    fr.l = static_cast<int>(lastInView);
+
+    double lo = in_.candles[fr.f].low;
+    double hi = in_.candles[fr.f].high;
+    bool finite = true;
+    for (int k = fr.f; k <= fr.l; ++k) {
+        const CandleX& c = in_.candles[k];
+        finite = finite && std::isfinite(c.low) && std::isfinite(c.high);
+        lo = std::min(lo, c.low);
+        hi = std::max(hi, c.high);
+    }
+    if (!finite)
+        return std::nullopt;
+    if (lo == hi) {
+        lo -= 0.0001;
+        hi += 0.0001;
+    }
+    const double margin = (hi - lo) * 0.1;
+    lo -= margin;
+    hi += margin;
+    const double zoom = std::clamp(in_.priceZoom, 0.25, 6.0);
+    const double centre = (lo + hi) / 2;
+    const double half = (hi - lo) / zoom / 2;
+    lo = centre - half;
+    hi = centre + half;
+    // Prices so large that the padding does not move them leave a range without height.
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(hi - lo) || !(hi > lo))
+        return std::nullopt;
+    fr.lo = lo;
+    fr.hi = hi;
+    return fr;
 }
-void ChartPainter::drawBigHandle(QPainter&, const QPointF&, const QColor&) {}
-void ChartPainter::shadowRRect(QPainter&, const QRectF&, double, const QColor&) {}
-void ChartPainter::drawAxisBadge(const QRectF&, QPainter&, const QColor&, const QString&,
-                                 double) const {}
-void ChartPainter::paintBackgrounds(QPainter&, const QSizeF&, const PanelRects&) const {}
-void ChartPainter::paintGridAndShift(QPainter&, const PaintFrame&) const {}
-void ChartPainter::paintCandles(QPainter&, const PaintFrame&) const {}
-void paintBlurred(QPainter& canvas, const QPainterPath& path, const QPen& pen, const QBrush& brush,
-                  double) {
+
+void ChartPainter::paintBackgrounds(QPainter& canvas, const QSizeF& size,
+                                    const PanelRects& panels) const {
+    const ChartPalette& pal = in_.palette;
+    canvas.fillRect(QRectF(QPointF(0, 0), size), pal.bgMain);
+    canvas.fillRect(panels.price, pal.bgMain);
+    canvas.fillRect(priceScale(size, panels.price), pal.bgScale);
+    canvas.fillRect(timeScale(size), pal.bgScale);
+    for (const std::optional<QRectF>* sub :
+         {&panels.rsi, &panels.stoch, &panels.macd, &panels.atr, &panels.adx, &panels.willR}) {
+        if (*sub)
+            canvas.fillRect(**sub, pal.bgMain);
+    }
+}
+
+void ChartPainter::paintGridAndShift(QPainter& canvas, const PaintFrame& fr) const {
+    const ChartPalette& pal = in_.palette;
+    const QRectF& P = fr.P;
+    if (in_.showGrid) {
+        // Fixed to the panel's edges: the grid neither scrolls nor follows the labels. Only the
+        // lines on the visible part of the canvas are made, however large the panel.
+        const QRectF seen = visibleArea(canvas) & P;
+        QVector<QLineF> lines;
+        if (!seen.isEmpty()) {
+            const double firstX = P.left() + 120 * std::ceil((seen.left() - P.left()) / 120);
+            for (double x = firstX; x < P.right() && x <= seen.right(); x += 120)
+                lines.append(QLineF(x, P.top(), x, P.bottom()));
+            const double firstY = P.top() + 90 * std::ceil((seen.top() - P.top()) / 90);
+            for (double y = firstY; y < P.bottom() && y <= seen.bottom(); y += 90)
+                lines.append(QLineF(P.left(), y, P.right(), y));
+        }
+        // A 1 px line with flat ends covers exactly this rectangle. Nothing but the opaque
+        // panel fill lies under the grid yet, so the translucent grid colour can be blended
+        // with it once here: filling with an opaque colour is many times faster than
+        // blending a translucent one on every row of a vertical line.
+        QColor colour = pal.grid;
+        if (pal.bgMain.alpha() == 255 && pal.grid.alpha() < 255) {
+            const double a = pal.grid.alphaF();
+            const auto mix = [a](double top, double under) { return top * a + under * (1 - a); };
+            colour = QColor::fromRgbF(float(mix(pal.grid.redF(), pal.bgMain.redF())),
+                                      float(mix(pal.grid.greenF(), pal.bgMain.greenF())),
+                                      float(mix(pal.grid.blueF(), pal.bgMain.blueF())));
+        }
+        for (const QLineF& line : lines) {
+            const QRectF band = line.dx() == 0 ? QRectF(line.x1() - 0.5, line.y1(), 1, line.dy())
+                                               : QRectF(line.x1(), line.y1() - 0.5, line.dx(), 1);
+            canvas.fillRect(band, colour);
+        }
+    }
+
+    // The shift triangle marks where the empty space right of the newest candle begins.
+    const double x = P.right() - in_.rightShift;
+    if (std::isfinite(x)) {
+        const double top = fr.T.top();
+        const QPolygonF triangle{QPointF(x, top + 4), QPointF(x - 7, top + 16),
+                                 QPointF(x + 7, top + 16)};
+        canvas.setPen(flatPen(withOpacity(Qt::black, 0.35), 1));
+        canvas.setBrush(withOpacity(pal.text, 0.7));
+        canvas.drawPolygon(triangle);
+        canvas.setBrush(Qt::NoBrush);
+    }
+}
+
+void ChartPainter::paintCandles(QPainter& canvas, const PaintFrame& fr) const {
+    const ChartPalette& pal = in_.palette;
+    const double bw = fr.barWidth;
+    const QPen bullWick = flatPen(withOpacity(pal.bull, 0.7), 1);
+    const QPen bearWick = flatPen(withOpacity(pal.bear, 0.7), 1);
+    std::optional<bool> penRising; // the pen is switched only when the colour changes
+    for (int k = fr.f; k <= fr.l; ++k) {
+        const CandleX& c = in_.candles[k];
+        const double x0 = fr.P.left() + k * bw - fr.scroll;
+        const double centre = x0 + bw * 0.5;
+        const double yOpen = fr.yOf(c.open);
+        const double yClose = fr.yOf(c.close);
+        if (!std::isfinite(x0) || !std::isfinite(yOpen) || !std::isfinite(yClose))
+            continue;
+        const bool rising = c.close >= c.open;
+        if (penRising != rising) {
+            canvas.setPen(rising ? bullWick : bearWick);
+            penRising = rising;
+        }
+        canvas.drawLine(QLineF(centre, fr.yOf(c.high), centre, fr.yOf(c.low)));
+        const double top = std::min(yOpen, yClose);
+        const double bottom = std::max(std::max(yOpen, yClose), top + 1);
+        canvas.fillRect(QRectF(QPointF(x0 + 0.1 * bw, top), QPointF(x0 + 0.9 * bw, bottom)),
+                        rising ? pal.bull : pal.bear);
+    }
+}
+
+void ChartPainter::drawBigHandle(QPainter& canvas, const QPointF& centre, const QColor& colour) {
     canvas.save();
-    canvas.setPen(pen);
-    canvas.setBrush(brush);
-    canvas.drawPath(path);
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(withOpacity(colour, 0.18));
+    canvas.drawEllipse(centre, 12, 12);
+    canvas.setBrush(colour);
+    canvas.drawEllipse(centre, 6.5, 6.5);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setPen(flatPen(Qt::white, 1.5));
+    canvas.drawEllipse(centre, 6.5, 6.5);
+    canvas.restore();
+}
+
+void ChartPainter::shadowRRect(QPainter& canvas, const QRectF& badge, double radius,
+                               const QColor& colour) {
+    QPainterPath shape;
+    shape.addRoundedRect(badge.translated(0, 2), radius, radius);
+    paintBlurred(canvas, shape, Qt::NoPen, withOpacity(colour, 0.35), 10);
+}
+
+void ChartPainter::drawAxisBadge(const QRectF& axis, QPainter& canvas, const QColor& fill,
+                                 const QString& text, double y) const {
+    if (!std::isfinite(y))
+        return;
+    QFont font = canvas.font();
+    font.setPixelSize(12);
+    font.setWeight(QFont::Bold);
+    const QFontMetricsF metrics(font);
+    const double maxTextWidth = std::max(axis.width() - 10, 0.0);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, maxTextWidth);
+    const double textWidth = std::min(metrics.horizontalAdvance(shown), maxTextWidth);
+
+    const double bw = std::min(axis.width() - 8, textWidth + 14);
+    const double bh = 20;
+    const double left = axis.left() + (axis.width() - bw) / 2;
+    const double top = std::max(std::min(y - 10, axis.bottom() - 22), axis.top() + 2);
+    const QRectF badge(left, top, bw, bh);
+    const double radius = 6;
+
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    shadowRRect(canvas, badge, radius, fill);
+    canvas.setPen(Qt::NoPen);
+    canvas.setBrush(withOpacity(fill, 0.92));
+    canvas.drawRoundedRect(badge, radius, radius);
+    canvas.setBrush(Qt::NoBrush);
+    canvas.setPen(flatPen(withOpacity(Qt::white, 0.12), 1));
+    canvas.drawRoundedRect(badge, radius, radius);
+    canvas.setFont(font);
+    canvas.setPen(in_.palette.textAxis);
+    canvas.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, shown);
     canvas.restore();
 }
 

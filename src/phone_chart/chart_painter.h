@@ -9,10 +9,13 @@
 #include <QBrush>
 #include <QColor>
 #include <QHash>
+#include <QImage>
 #include <QJsonObject>
 #include <QList>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -20,8 +23,6 @@
 
 #include <functional>
 #include <optional>
-
-class QPainter;
 
 namespace phone_chart {
 
@@ -221,6 +222,32 @@ private:
 
     ChartPainterInputs in_;
 };
+
+// The translucent layer the overlays, alerts, front drawings, orders and trades are painted
+// into: composited onto the canvas at one opacity when it goes out of scope, so translucent
+// lines that cross do not add up where they overlap. Everything in it is clipped to `panel`, so
+// the offscreen image covers only that. At full opacity it paints straight onto the canvas.
+class IndicatorLayer {
+public:
+    IndicatorLayer(QPainter& canvas, const QRectF& panel, double opacity);
+    IndicatorLayer(const IndicatorLayer&) = delete;
+    IndicatorLayer& operator=(const IndicatorLayer&) = delete;
+    ~IndicatorLayer();
+
+    QPainter& painter() { return *target_; }
+
+private:
+    QPainter& canvas_;
+    double opacity_;
+    QPainter* target_ = nullptr;
+    QPainter layer_;
+    QImage image_;
+    QPoint origin_;
+};
+
+// The part of the canvas, in its current logical coordinates, that painting can still reach:
+// the device's area within the clip. Loops over things on screen stop at its edges.
+QRectF visibleArea(const QPainter& canvas);
 
 // Glow and shadow: strokes or fills a path through a normal (Gaussian) blur of the given sigma,
 // which QPainter has no mask for.

@@ -1,0 +1,57 @@
+// Painting one phone chart frame into a QImage (ARGB32 premultiplied, offscreen): 2 000
+// one-minute candles with 120 of them in view at 400 x 800, grid on and the inputs' other
+// settings as they come: <= 2 ms median.
+
+#include "phone_chart/chart_painter.h"
+
+#include "bench_fixture.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr qint64 kStartMs = 1765800000000;
+
+phone_chart::ChartPainterInputs frameInputs(int count, int inView, QSizeF size) {
+    phone_chart::ChartPainterInputs in;
+    in.palette = phone_chart::ChartPalette::dark();
+    bench::randomWalk(count, 1.085, 1,
+                      [&in](int i, double open, double high, double low, double close) {
+                          in.candles.append(phone_chart::CandleX{kStartMs + qint64(i) * 60000, open,
+                                                                 high, low, close});
+                      });
+    const double panelWidth = size.width() - phone_chart::ChartPainter::priceAxisWidth;
+    in.barWidth = panelWidth / inView;
+    in.scroll = count * in.barWidth - panelWidth; // the newest candle at the right edge
+    in.digits = 5;
+    in.bid = in.candles.last().close;
+    in.ask = in.bid + 0.00012;
+    return in;
+}
+
+void oneFrame2000Candles(benchmark::State& state) {
+    const QSize size(400, 800);
+    const phone_chart::ChartPainter painter(frameInputs(2000, 120, QSizeF(size)));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        painter.paint(p, QSizeF(size));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(oneFrame2000Candles)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::runBenchmarks<QGuiApplication>(argc, argv);
+}
