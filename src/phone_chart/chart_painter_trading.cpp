@@ -53,30 +53,50 @@ QString signedMoney(double amount) {
                        : QStringLiteral("-$") + QString::number(std::abs(amount), 'f', 2);
 }
 
-// Text on one line, cut with an ellipsis past `maxWidth`; its top-left corner at `topLeft`.
-void drawTextLine(QPainter& canvas, const QPointF& topLeft, const QString& text, const QFont& font,
-                  const QColor& colour, double maxWidth = 1e6) {
-    const QFontMetricsF fm(font);
-    canvas.setFont(font);
-    canvas.setPen(colour);
-    canvas.drawText(QPointF(topLeft.x(), topLeft.y() + fm.ascent()),
-                    fm.elidedText(text, Qt::ElideRight, maxWidth));
-}
+// A font with its metrics. Qt looks a font's engine up on first use and keeps it with that font
+// object, so each pass builds its few styles once and reuses them for every label.
+struct TextStyle {
+    explicit TextStyle(const QFont& f)
+        : font(f)
+        , metrics(font)
+        , height(metrics.height())
+        , ascent(metrics.ascent()) {}
+    // The text's width, at most `maxWidth`.
+    double width(const QString& text, double maxWidth = 1e6) const {
+        return std::min(metrics.horizontalAdvance(text), maxWidth);
+    }
+    QFont font;
+    QFontMetricsF metrics;
+    double height;
+    double ascent;
+};
 
-double textWidth(const QFontMetricsF& fm, const QString& text, double maxWidth = 1e6) {
-    return std::min(fm.horizontalAdvance(text), maxWidth);
+struct TradingFonts {
+    TextStyle tag{labelFont(12, QFont::ExtraBold)};
+    TextStyle handle{labelFont(11, QFont::ExtraBold, 0.5)};
+    TextStyle pnl{labelFont(11, QFont::Bold)};
+    TextStyle pill{labelFont(12, QFont::Bold)};
+};
+
+// Text on one line with its top-left corner at `topLeft`, cut with an ellipsis past `maxWidth`.
+void drawTextLine(QPainter& canvas, const QPointF& topLeft, const QString& text,
+                  const TextStyle& style, const QColor& colour, double maxWidth = 1e6) {
+    canvas.setFont(style.font);
+    canvas.setPen(colour);
+    const bool fits = maxWidth >= 1e6 || style.metrics.horizontalAdvance(text) <= maxWidth;
+    canvas.drawText(QPointF(topLeft.x(), topLeft.y() + style.ascent),
+                    fits ? text : style.metrics.elidedText(text, Qt::ElideRight, maxWidth));
 }
 
 // A horizontal line of `dash`-long dashes, one every `period` px from the panel's left edge, the
-// last one cut at its right edge.
-void dashesAcross(QPainter& canvas, const QRectF& P, double y, const QPen& pen, double dash,
-                  double period) {
-    QList<QLineF> lines;
-    lines.reserve(int(P.width() / period) + 1);
-    for (double x = P.left(); x < P.right(); x += period)
-        lines.append(QLineF(x, y, std::min(x + dash, P.right()), y));
+// last one cut at its right edge. Stroked as one dashed line: a 1 px pen takes the rasteriser's
+// fast path for thin lines, far cheaper than filling each dash.
+void dashesAcross(QPainter& canvas, const QRectF& P, double y, const QColor& colour, double width,
+                  double dash, double period) {
+    QPen pen = flatPen(colour, width);
+    pen.setDashPattern({dash / width, (period - dash) / width});
     canvas.setPen(pen);
-    canvas.drawLines(lines);
+    canvas.drawLine(QPointF(P.left(), y), QPointF(P.right(), y));
 }
 
 void lineAcross(QPainter& canvas, const QRectF& P, double y, const QPen& pen) {
@@ -107,47 +127,44 @@ void gripDots(QPainter& canvas, double x, double y, const QColor& colour) {
     canvas.setBrush(Qt::NoBrush);
 }
 
-void handleLabel(QPainter& canvas, double x, double y, const QString& label, const QColor& colour) {
-    const QFont font = labelFont(11, QFont::ExtraBold, 0.5);
-    drawTextLine(canvas, QPointF(x, y - QFontMetricsF(font).height() / 2), label, font, colour);
+void handleLabel(QPainter& canvas, const TradingFonts& fonts, double x, double y,
+                 const QString& label, const QColor& colour) {
+    drawTextLine(canvas, QPointF(x, y - fonts.handle.height / 2), label, fonts.handle, colour);
 }
 
 // The caption tag of a pending-order line ("BUY LIMIT"), kept inside the panel.
-void drawChartLabel(QPainter& canvas, const QColor& colour, const QColor& textColour,
-                    const QRectF& panel, const QString& text, double y) {
-    const QFont font = labelFont(12, QFont::ExtraBold);
-    const QFontMetricsF fm(font);
+void drawChartLabel(QPainter& canvas, const TradingFonts& fonts, const QColor& colour,
+                    const QColor& textColour, const QRectF& panel, const QString& text, double y) {
     const double maxWidth = 0.7 * panel.width();
-    const double h = fm.height() + 12;
-    const double w = textWidth(fm, text, maxWidth) + 20;
+    const double h = fonts.tag.height + 12;
+    const double w = fonts.tag.width(text, maxWidth) + 20;
     const QRectF tag(panel.left() + 90, clampTo(y - h / 2, panel.top() + 2, panel.bottom() - h - 2),
                      w, h);
     ChartPainter::shadowRRect(canvas, tag, 8, colour);
     fillRoundedRect(canvas, tag, 8, withOpacity(colour, 0.85),
                     QPen(withOpacity(Qt::white, 0.12), 1));
-    drawTextLine(canvas, tag.topLeft() + QPointF(10, 6), text, font, textColour, maxWidth);
+    drawTextLine(canvas, tag.topLeft() + QPointF(10, 6), text, fonts.tag, textColour, maxWidth);
 }
 
 // The grab handle of a pending order's TP or SL line.
-void drawPendingTpSlHandle(QPainter& canvas, double x, double y, const QColor& colour,
-                           const QString& label) {
+void drawPendingTpSlHandle(QPainter& canvas, const TradingFonts& fonts, double x, double y,
+                           const QColor& colour, const QString& label) {
     fillRoundedRect(canvas, QRectF(x + 2, y - 11, 52, 22), 6, withOpacity(colour, 0.85),
                     QPen(withOpacity(Qt::white, 0.15), 0.5));
     gripDots(canvas, x + 10, y, withOpacity(Qt::white, 0.7));
-    handleLabel(canvas, x + 22, y, label, Qt::white);
+    handleLabel(canvas, fonts, x + 22, y, label, Qt::white);
 }
 
 // A projected profit or loss in a dark box whose left edge is at x, centred on y.
-void drawPnLBadge(QPainter& canvas, double x, double y, double pnl, const QColor& positive,
-                  const QColor& negative, const QString& prefix = {}) {
+void drawPnLBadge(QPainter& canvas, const TradingFonts& fonts, double x, double y, double pnl,
+                  const QColor& positive, const QColor& negative, const QString& prefix = {}) {
     const QString amount = signedMoney(pnl);
     const QString text = prefix.isEmpty() ? amount : prefix + QStringLiteral(": ") + amount;
-    const QFont font = labelFont(11, QFont::Bold);
-    const QFontMetricsF fm(font);
-    const double h = fm.height() + 6;
-    const QRectF box(x, y - h / 2, fm.horizontalAdvance(text) + 10, h);
+    const double h = fonts.pnl.height + 6;
+    const QRectF box(x, y - h / 2, fonts.pnl.width(text) + 10, h);
     fillRoundedRect(canvas, box, 4, withOpacity(Qt::black, 0.85));
-    drawTextLine(canvas, box.topLeft() + QPointF(5, 3), text, font, pnl >= 0 ? positive : negative);
+    drawTextLine(canvas, box.topLeft() + QPointF(5, 3), text, fonts.pnl,
+                 pnl >= 0 ? positive : negative);
 }
 
 // One open position as the painter reads it from the server's map: numbers may come as texts,
@@ -188,7 +205,7 @@ void ChartPainter::paintAlerts(QPainter& canvas, PaintFrame& fr) const {
         const double y = fr.yOf(alert.price);
         if (!within(y, P.top(), P.bottom()))
             continue;
-        dashesAcross(canvas, P, y, flatPen(withOpacity(kAlertColour, 0.7), 1), 6, 10);
+        dashesAcross(canvas, P, y, withOpacity(kAlertColour, 0.7), 1, 6, 10);
         glowAcross(canvas, P, y, withOpacity(kAlertColour, 0.08), 8, 4);
         fillRoundedRect(canvas, QRectF(P.left() + 4, y - 9, 18, 18), 4, kAlertColour);
 
@@ -210,6 +227,7 @@ void ChartPainter::paintAlerts(QPainter& canvas, PaintFrame& fr) const {
 
 void ChartPainter::paintOrdersAndTrades(QPainter& canvas, PaintFrame& fr) const {
     const QRectF& P = fr.P;
+    const TradingFonts fonts;
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
 
@@ -234,17 +252,17 @@ void ChartPainter::paintOrdersAndTrades(QPainter& canvas, PaintFrame& fr) const 
                 if (!std::isfinite(y1))
                     return;
                 lineAcross(canvas, P, y1, flatPen(withOpacity(colour, 0.85), 1.4));
-                drawPendingTpSlHandle(canvas, P.left(), y1, colour, label);
+                drawPendingTpSlHandle(canvas, fonts, P.left(), y1, colour, label);
                 drawBigHandle(canvas, QPointF(P.right() - 14, y1), colour);
                 if (k < pnls.size() && pnls[k])
-                    drawPnLBadge(canvas, P.left() + 60, y1, *pnls[k], kGreen, kRed,
+                    drawPnLBadge(canvas, fonts, P.left() + 60, y1, *pnls[k], kGreen, kRed,
                                  QStringLiteral("If hit"));
             };
             level(order.tp, kGreen, QStringLiteral("TP"), in_.pendingTpPnl);
             level(order.sl, kRed, QStringLiteral("SL"), in_.pendingSlPnl);
             drawBigHandle(canvas, QPointF(P.right() - 14, y), c);
         }
-        drawChartLabel(canvas, c, in_.palette.textAxis, P, order.label(), y);
+        drawChartLabel(canvas, fonts, c, in_.palette.textAxis, P, order.label(), y);
     }
 
     const bool anySelected = in_.selectedTradeId != -1;
@@ -271,21 +289,19 @@ void ChartPainter::paintOrdersAndTrades(QPainter& canvas, PaintFrame& fr) const 
         const double entryY = fr.yOf(trade.openPrice);
         const bool entryInView = within(entryY, P.top(), P.bottom());
         if (entryInView) {
-            dashesAcross(canvas, P, entryY,
-                         flatPen(withOpacity(side, (selected ? 1 : 0.45) * dim), selected ? 2 : 1),
-                         5, 9);
+            dashesAcross(canvas, P, entryY, withOpacity(side, (selected ? 1 : 0.45) * dim),
+                         selected ? 2 : 1, 5, 9);
             if (selected)
                 glowAcross(canvas, P, entryY, withOpacity(side, 0.08), 12, 6);
 
             const QString pill = QString::number(trade.lots, 'f', 2) + QStringLiteral("  ") +
                                  signedMoney(trade.profit);
-            const QFont font = labelFont(12, QFont::Bold);
-            const QFontMetricsF fm(font);
-            const double h = fm.height() + 6;
+            const double h = fonts.pill.height + 6;
             const QRectF box(P.left() + 6, clampTo(entryY - h / 2, P.top() + 2, P.bottom() - h - 2),
-                             textWidth(fm, pill, 200) + 14, h);
+                             fonts.pill.width(pill, 200) + 14, h);
             fillRoundedRect(canvas, box, 4, withOpacity(side, (selected ? 0.9 : 0.55) * dim));
-            drawTextLine(canvas, QPointF(P.left() + 13, box.top() + 3), pill, font, Qt::white, 200);
+            drawTextLine(canvas, QPointF(P.left() + 13, box.top() + 3), pill, fonts.pill, Qt::white,
+                         200);
             if (selected)
                 fr.badges.append({side, priceText(trade.openPrice, in_.digits), entryY});
         }
@@ -300,8 +316,8 @@ void ChartPainter::paintOrdersAndTrades(QPainter& canvas, PaintFrame& fr) const 
                 if (!within(y1, P.top() - 5, P.bottom() + 5))
                     return;
                 const double opacity = levelDragged ? 1 : selected ? 0.9 : 0.35 * dim;
-                dashesAcross(canvas, P, y1,
-                             flatPen(withOpacity(colour, opacity), levelDragged ? 2.5 : 1), 4, 8);
+                dashesAcross(canvas, P, y1, withOpacity(colour, opacity), levelDragged ? 2.5 : 1, 4,
+                             8);
                 if (selected && entryInView) {
                     canvas.setPen(flatPen(withOpacity(colour, levelDragged ? 0.5 : 0.12), 1));
                     canvas.drawLine(QPointF(P.left() + 4, entryY), QPointF(P.left() + 4, y1));
@@ -315,13 +331,13 @@ void ChartPainter::paintOrdersAndTrades(QPainter& canvas, PaintFrame& fr) const 
                     paintBlurred(canvas, halo, Qt::NoPen, withOpacity(colour, 0.2), 4);
                 }
                 gripDots(canvas, P.left() + 10, y1, withOpacity(Qt::white, 0.7));
-                handleLabel(canvas, P.left() + 20, y1, label, Qt::white);
+                handleLabel(canvas, fonts, P.left() + 20, y1, label, Qt::white);
                 const auto pnl = trade.id >= std::numeric_limits<int>::min() &&
                                          trade.id <= std::numeric_limits<int>::max()
                                      ? pnls.constFind(int(trade.id))
                                      : pnls.constEnd();
                 if (selected && trade.lots > 0 && pnl != pnls.constEnd())
-                    drawPnLBadge(canvas, P.left() + 60, y1, *pnl, kGreen, kRed);
+                    drawPnLBadge(canvas, fonts, P.left() + 60, y1, *pnl, kGreen, kRed);
                 fr.badges.append({colour, priceText(price, in_.digits), y1});
             } else if (selected) {
                 const double y1 = entryY + ghostOffset;
@@ -330,7 +346,7 @@ void ChartPainter::paintOrdersAndTrades(QPainter& canvas, PaintFrame& fr) const 
                 fillRoundedRect(canvas, QRectF(P.left() + 2, y1 - 12, 52, 24), 4,
                                 withOpacity(colour, 0.2), QPen(withOpacity(colour, 0.5), 1.2));
                 gripDots(canvas, P.left() + 14, y1, withOpacity(colour, 0.6));
-                handleLabel(canvas, P.left() + 22, y1, label, withOpacity(colour, 0.8));
+                handleLabel(canvas, fonts, P.left() + 22, y1, label, withOpacity(colour, 0.8));
                 canvas.setPen(flatPen(withOpacity(colour, 0.25), 1));
                 canvas.drawLine(QPointF(P.left() + 54, y1), QPointF(P.left() + 80, y1));
             }
