@@ -50,8 +50,10 @@ inline QImage render(const ChartPainterInputs& in, QSizeF size = kCanvas) {
     return image;
 }
 
+// An empty frame where there is none, so that data tables can still be built before the cases
+// skip.
 inline PaintFrame frameOf(const ChartPainterInputs& in, QSizeF size = kCanvas) {
-    return *ChartPainter(in).layoutFrame(size);
+    return ChartPainter(in).layoutFrame(size).value_or(PaintFrame{});
 }
 
 // The price that lands on canvas y.
