@@ -79,12 +79,28 @@ QPainterPath linePathFromForward(const IndicatorLine& values, const PaintFrame& 
     return path;
 }
 
+// The polyline as separate segments. Qt's raster engine strokes a wide antialiased polyline
+// through its general path filler, some forty times slower than the same segments drawn as
+// lines; at these widths the segments' overlap at each vertex does not show.
+QList<QLineF> segments(const QPainterPath& path) {
+    QList<QLineF> out;
+    out.reserve(path.elementCount());
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element to = path.elementAt(i);
+        if (to.isLineTo()) {
+            const QPainterPath::Element from = path.elementAt(i - 1);
+            out.append(QLineF(from.x, from.y, to.x, to.y));
+        }
+    }
+    return out;
+}
+
 void strokePath(QPainter& canvas, const QPainterPath& path, const QColor& colour, double width) {
-    if (path.isEmpty())
+    if (path.elementCount() < 2)
         return;
     canvas.setPen(strokePen(colour, width));
     canvas.setBrush(Qt::NoBrush);
-    canvas.drawPath(path);
+    canvas.drawLines(segments(path));
 }
 
 void glowPath(QPainter& canvas, const QPainterPath& path, const QColor& colour, double width,
@@ -279,12 +295,13 @@ void ChartPainter::paintOverlays(QPainter& canvas, const PaintFrame& fr) const {
             ichimoku(in_.candles, in_.tenkanPeriod, in_.kijunPeriod, in_.senkouBPeriod);
         const int forward = std::max(in_.kijunPeriod, 0);
 
-        // The cloud, one quadrilateral per slot, green where span A is above span B.
-        canvas.save();
-        canvas.setClipRect(fr.P, Qt::IntersectClip);
-        canvas.setPen(Qt::NoPen);
-        const QColor rising = withOpacity(QColor::fromRgba(0xFF66BB6A), 0.13);
-        const QColor falling = withOpacity(QColor::fromRgba(0xFFEF5350), 0.13);
+        // The cloud, one quadrilateral per slot, green where span A is above span B. The slots
+        // do not overlap, so each colour's quadrilaterals are filled together as one path: one
+        // antialiased fill instead of one per slot, and no seams between neighbours.
+        QPainterPath risingCloud;
+        QPainterPath fallingCloud;
+        risingCloud.setFillRule(Qt::WindingFill);
+        fallingCloud.setFillRule(Qt::WindingFill);
         const qsizetype spanEnd = std::min(lines.senkouA.size(), lines.senkouB.size());
         const qsizetype lastK = qsizetype(fr.l) + forward;
         for (qsizetype k = std::max(fr.f, 0); k <= lastK && k + 1 < spanEnd; ++k) {
@@ -298,11 +315,14 @@ void ChartPainter::paintOverlays(QPainter& canvas, const PaintFrame& fr) const {
             const double x2 = fr.xOfIndex(double(k + 1));
             if (x2 < fr.P.left() - kOffPanelSlack || x1 > fr.P.right() + kOffPanelSlack)
                 continue;
-            const QPointF quad[4] = {
-                {x1, fr.yOf(*a0)}, {x2, fr.yOf(*a1)}, {x2, fr.yOf(*b1)}, {x1, fr.yOf(*b0)}};
-            canvas.setBrush(*a0 > *b0 ? rising : falling);
-            canvas.drawPolygon(quad, 4);
+            const QPolygonF quad(
+                {{x1, fr.yOf(*a0)}, {x2, fr.yOf(*a1)}, {x2, fr.yOf(*b1)}, {x1, fr.yOf(*b0)}});
+            (*a0 > *b0 ? risingCloud : fallingCloud).addPolygon(quad);
         }
+        canvas.save();
+        canvas.setClipRect(fr.P, Qt::IntersectClip);
+        canvas.fillPath(risingCloud, withOpacity(QColor::fromRgba(0xFF66BB6A), 0.13));
+        canvas.fillPath(fallingCloud, withOpacity(QColor::fromRgba(0xFFEF5350), 0.13));
         canvas.restore();
 
         strokePath(canvas, linePathFromForward(lines.senkouA, fr, forward),

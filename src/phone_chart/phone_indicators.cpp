@@ -208,55 +208,52 @@ AdxLines adx(const QList<CandleX>& candles, int period) {
     AdxLines out{noValues(count), noValues(count), noValues(count)};
     if (period <= 0 || count < 2 * qsizetype(period) + 1)
         return out;
+    // One pass: the directional moves and true ranges are folded into the smoothed sums as they
+    // are read, and the DX values into the ADX, so no per-candle scratch lists are kept.
     const qsizetype n = period;
-    QList<double> plusDm(count, 0.0);
-    QList<double> minusDm(count, 0.0);
-    QList<double> tr(count, 0.0);
-    for (qsizetype j = 1; j < count; ++j) {
-        const double up = candles[j].high - candles[j - 1].high;
-        const double down = candles[j - 1].low - candles[j].low;
-        plusDm[j] = up > down && up > 0 ? up : 0;
-        minusDm[j] = down > up && down > 0 ? down : 0;
-        tr[j] = trueRange(candles, j);
-    }
     double sumPlus = 0;
     double sumMinus = 0;
     double sumTr = 0;
-    for (qsizetype j = 1; j <= n; ++j) {
-        sumPlus += plusDm[j];
-        sumMinus += minusDm[j];
-        sumTr += tr[j];
-    }
-    IndicatorLine dx = noValues(count);
-    for (qsizetype k = n; k < count; ++k) {
-        if (k > n) {
-            sumPlus = sumPlus - sumPlus / n + plusDm[k];
-            sumMinus = sumMinus - sumMinus / n + minusDm[k];
-            sumTr = sumTr - sumTr / n + tr[k];
+    double seedSum = 0; // DX values present at n .. 2n - 1
+    int seedCount = 0;
+    std::optional<double> value;
+    for (qsizetype k = 1; k < count; ++k) {
+        const double up = candles[k].high - candles[k - 1].high;
+        const double down = candles[k - 1].low - candles[k].low;
+        const double plusDm = up > down && up > 0 ? up : 0;
+        const double minusDm = down > up && down > 0 ? down : 0;
+        const double tr = trueRange(candles, k);
+        if (k <= n) {
+            sumPlus += plusDm;
+            sumMinus += minusDm;
+            sumTr += tr;
+            if (k < n)
+                continue;
+        } else {
+            sumPlus = sumPlus - sumPlus / n + plusDm;
+            sumMinus = sumMinus - sumMinus / n + minusDm;
+            sumTr = sumTr - sumTr / n + tr;
         }
-        if (!(sumTr > 0))
-            continue;
-        const double plus = sumPlus / sumTr * 100.0;
-        const double minus = sumMinus / sumTr * 100.0;
-        out.plusDI[k] = plus;
-        out.minusDI[k] = minus;
-        dx[k] = plus + minus > 0 ? std::abs(plus - minus) / (plus + minus) * 100.0 : 0.0;
-    }
-    double dxSum = 0;
-    int dxCount = 0;
-    for (qsizetype k = n; k <= 2 * n - 1; ++k) {
-        if (dx[k]) {
-            dxSum += *dx[k];
-            ++dxCount;
+        std::optional<double> dx;
+        if (sumTr > 0) {
+            const double plus = sumPlus / sumTr * 100.0;
+            const double minus = sumMinus / sumTr * 100.0;
+            out.plusDI[k] = plus;
+            out.minusDI[k] = minus;
+            dx = plus + minus > 0 ? std::abs(plus - minus) / (plus + minus) * 100.0 : 0.0;
         }
-    }
-    if (dxCount == 0)
-        return out;
-    double value = dxSum / dxCount;
-    out.adx[2 * n - 1] = value;
-    for (qsizetype i = 2 * n; i < count; ++i) {
-        value = (value * (n - 1) + dx[i].value_or(0.0)) / n;
-        out.adx[i] = value;
+        if (k < 2 * n) {
+            if (dx) {
+                seedSum += *dx;
+                ++seedCount;
+            }
+            if (k == 2 * n - 1 && seedCount > 0)
+                value = seedSum / seedCount;
+        } else if (value) {
+            value = (*value * (n - 1) + dx.value_or(0.0)) / n;
+        }
+        if (value)
+            out.adx[k] = value;
     }
     return out;
 }
@@ -303,14 +300,30 @@ IchimokuLines ichimoku(const QList<CandleX>& candles, int conversionPeriod, int 
 }
 
 MacdLines macd(const QList<double>& closes, int fast, int slow, int signal) {
-    const IndicatorLine fastLine = ema(closes, fast);
-    const IndicatorLine slowLine = ema(closes, slow);
-    MacdLines out{noValues(closes.size()), {}};
-    for (qsizetype i = 0; i < closes.size(); ++i) {
-        if (fastLine[i] && slowLine[i])
-            out.macd[i] = *fastLine[i] - *slowLine[i];
+    // The three EMAs of ema() folded into one pass, without the intermediate lists.
+    const qsizetype count = closes.size();
+    MacdLines out{noValues(count), noValues(count)};
+    if (count == 0)
+        return out;
+    const bool hasMacd = fast > 1 && slow > 1;
+    const double kFast = 2.0 / (fast + 1.0);
+    const double kSlow = 2.0 / (slow + 1.0);
+    const double kSignal = 2.0 / (signal + 1.0);
+    double fastEma = closes[0];
+    double slowEma = closes[0];
+    double signalEma = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0) {
+            fastEma = closes[i] * kFast + fastEma * (1 - kFast);
+            slowEma = closes[i] * kSlow + slowEma * (1 - kSlow);
+        }
+        const double line = hasMacd ? fastEma - slowEma : 0.0; // a gap counts as 0 for the signal
+        if (hasMacd)
+            out.macd[i] = line;
+        signalEma = i == 0 ? line : line * kSignal + signalEma * (1 - kSignal);
+        if (signal > 1)
+            out.signal[i] = signalEma;
     }
-    out.signal = ema(gapsAsZero(out.macd), signal);
     return out;
 }
 
