@@ -383,7 +383,7 @@ private slots:
     // A quote repaints only the parts of the kept frame it moves, and the result is the frame
     // painted at once, pixel for pixel, whatever else the frame shows.
     void quoteFramesEqualPaintingAtOnce_data() {
-        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("theme"); // dark, light, dark on a translucent background
         QTest::addColumn<int>("chartType");
         QTest::addColumn<bool>("crosshair");
         QTest::addColumn<bool>("dragging");
@@ -392,28 +392,29 @@ private slots:
         QTest::addColumn<qreal>("dpr");
         const int candles = int(ChartType::candles);
         QTest::newRow("dark, panels, drawing and trade selected")
-            << true << candles << false << false << true << true << qreal(1);
+            << 0 << candles << false << false << true << true << qreal(1);
         QTest::newRow("light, nothing selected")
-            << false << candles << false << false << true << false << qreal(1);
+            << 1 << candles << false << false << true << false << qreal(1);
         QTest::newRow("crosshair over the newest candle")
-            << true << candles << true << false << true << true << qreal(1);
+            << 0 << candles << true << false << true << true << qreal(1);
         QTest::newRow("a drawing being dragged")
-            << true << candles << true << true << true << true << qreal(1);
-        QTest::newRow("no panels")
-            << true << candles << false << false << false << true << qreal(1);
-        QTest::newRow("line") << true << int(ChartType::line) << false << false << true << true
+            << 0 << candles << true << true << true << true << qreal(1);
+        QTest::newRow("no panels") << 0 << candles << false << false << false << true << qreal(1);
+        QTest::newRow("line") << 0 << int(ChartType::line) << false << false << true << true
                               << qreal(1);
-        QTest::newRow("area") << false << int(ChartType::area) << true << false << true << true
+        QTest::newRow("area") << 1 << int(ChartType::area) << true << false << true << true
                               << qreal(1);
         QTest::newRow("heikin ashi")
-            << true << int(ChartType::heikinAshi) << false << false << true << true << qreal(1);
+            << 0 << int(ChartType::heikinAshi) << false << false << true << true << qreal(1);
         QTest::newRow("device pixel ratio 2")
-            << true << candles << true << true << true << true << qreal(2);
+            << 0 << candles << true << true << true << true << qreal(2);
+        QTest::newRow("translucent background")
+            << 2 << candles << true << false << true << true << qreal(1);
         QTest::newRow("device pixel ratio 1.25")
-            << false << int(ChartType::area) << false << false << true << true << qreal(1.25);
+            << 1 << int(ChartType::area) << false << false << true << true << qreal(1.25);
     }
     void quoteFramesEqualPaintingAtOnce() {
-        QFETCH(bool, dark);
+        QFETCH(int, theme);
         QFETCH(int, chartType);
         QFETCH(bool, crosshair);
         QFETCH(bool, dragging);
@@ -421,7 +422,12 @@ private slots:
         QFETCH(bool, selections);
         QFETCH(qreal, dpr);
         const QSize size(640, 400);
-        ChartPaintInputs in = testing::sampleChartInputs(dark, size);
+        ChartPaintInputs in = testing::sampleChartInputs(theme != 1, size);
+        if (theme == 2) {
+            auto palette = std::make_shared<DesktopChartPalette>(in.colors());
+            palette->bg.setAlpha(128);
+            in.palette = palette;
+        }
         in.chartType = ChartType(chartType);
         in.revisions = ChartDataRevisions{1, 1};
         if (!panels) {
