@@ -1,10 +1,12 @@
 // The chart canvas's own work on live data (offscreen):
 // - a live tick on a 1 000-candle chart with SMA, EMA and Bollinger bands: fold the bid into the
 //   newest candle and repaint the whole canvas at 1280 x 720: <= 2 ms mean;
+// - the same on 50 000 candles with all nine indicators at 1920 x 1080: <= 2 ms;
 // - reading a 1 000-row history answer into candles: <= 1 ms.
 
 #include "screens/desktop/chart/desktop_chart_canvas.h"
 #include "screens/desktop/chart/indicator_config_store.h"
+#include "state/provider_scope.h"
 
 #include "bench_fixture.h"
 
@@ -17,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace chart;
 
@@ -48,6 +51,59 @@ void BM_ParseHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseHistory)->Unit(benchmark::kMicrosecond);
 
+// A chart of `candleCount` one-minute candles with `kinds` configured, loaded and laid out at
+// `size`; nullptr when the history did not load.
+std::unique_ptr<DesktopChartCanvas> loadedCanvas(int candleCount, const QList<IndicatorKind>& kinds,
+                                                 QSize size) {
+    const QJsonArray rows = historyRows(candleCount);
+    DesktopChartCanvas::setHistorySource(
+        [rows](QString, QString) -> QCoro::Task<QJsonArray> { co_return rows; });
+    const qint64 newest = (kStartSeconds + qint64(candleCount - 1) * 60) * 1000LL;
+    DesktopChartCanvas::setWallClock([newest] { return newest + 30000; });
+    DesktopChartCanvas::Params params;
+    params.symbol = QStringLiteral("EURUSD");
+    const IndicatorConfigs& configs = defaultIndicatorConfigs();
+    for (const IndicatorKind kind : kinds)
+        params.indicators.append(configs.value(kind));
+    auto canvas = std::make_unique<DesktopChartCanvas>(params);
+    canvas->resize(size);
+    for (int i = 0; i < 20 && canvas->state().candles.isEmpty(); ++i)
+        QCoreApplication::processEvents();
+    if (canvas->state().candles.size() != candleCount)
+        return nullptr;
+    return canvas;
+}
+
+// The canvas on a quote: the bid folds into the newest candle of 50 000, all nine indicators
+// follow it, and the frame is painted at 1920 x 1080: <= 2 ms from tick to painted frame.
+void liveTick50000AllNine(benchmark::State& state) {
+    const QSize size(1920, 1080);
+    // The canvas's trading layers read the providers, signed out here.
+    state::ProviderScope scope;
+    const auto canvas = loadedCanvas(
+        50000, QList<IndicatorKind>(kAllIndicatorKinds.begin(), kAllIndicatorKinds.end()), size);
+    if (!canvas) {
+        state.SkipWithError("history not loaded");
+        return;
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    canvas->render(&image);
+    const DCandle newest = canvas->state().candles.constLast();
+    int n = 0;
+    for (auto _ : state) {
+        // Inside the candle's range: every tick changes its close, none its high or low.
+        canvas->applyLiveTick(newest.low + (newest.high - newest.low) * ((++n % 7) / 7.0));
+        canvas->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    DesktopChartCanvas::setHistorySource(nullptr);
+    DesktopChartCanvas::setWallClock(nullptr);
+}
+BENCHMARK(liveTick50000AllNine)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 void BM_LiveTickRepaint(benchmark::State& state) {
     const QJsonArray rows = historyRows(1000);
     DesktopChartCanvas::setHistorySource(
@@ -55,6 +111,7 @@ void BM_LiveTickRepaint(benchmark::State& state) {
     const qint64 newest = (kStartSeconds + 999 * 60) * 1000LL;
     DesktopChartCanvas::setWallClock([newest] { return newest + 30000; });
 
+    state::ProviderScope scope;
     DesktopChartCanvas::Params params;
     params.symbol = QStringLiteral("EURUSD");
     const IndicatorConfigs& configs = defaultIndicatorConfigs();

@@ -3,7 +3,8 @@
 //   tooltip at 1280 x 720: <= 2 ms;
 // - all nine indicators (six panels) at 1920 x 1080: <= 4 ms;
 // - 1 000 candles at width 8 with 200 drawings, 10 positions, 5 pending orders and 10 alerts at
-//   1920 x 1080: <= 4 ms;
+//   1920 x 1080: <= 4 ms, and a quote tick on it through the frame cache: <= 1 ms;
+// - the first frame of 50 000 candles with five indicator panels, indicators included: <= 8 ms;
 // - a hover frame with the frame cache warm: <= 0.5 ms;
 // - pathological prices (flat at 1e16, a range of 0 .. 1e308): < 1 ms.
 
@@ -119,9 +120,9 @@ BENCHMARK(allNineIndicators)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-void drawingsAndLines(benchmark::State& state) {
-    const QSize size(1920, 1080);
-    const Candles k = makeCandles(1000);
+// 1 000 candles at width 8 with 200 drawings of every kind, 10 positions with TP and SL, 5
+// pending orders and 10 alerts.
+ChartPaintInputs drawingsScene(const Candles& k, QSize size) {
     ChartPaintInputs in = baseInputs(k, QSizeF(size), 0, 8);
     const ChartCoords& c = in.coords;
     const auto price = [&](double f) { return c.minPrice + (c.maxPrice - c.minPrice) * f; };
@@ -200,9 +201,79 @@ void drawingsAndLines(benchmark::State& state) {
     in.ghostHandles = {GhostHandle{QStringLiteral("t-3"), GhostKind::tp, price(0.42), false}};
     for (int i = 0; i < 10; ++i)
         in.alertLines.append({i, price(0.07 + i * 0.09), QStringLiteral("ABOVE")});
-    paintLoop(state, in, size);
+    return in;
+}
+
+void drawingsAndLines(benchmark::State& state) {
+    const QSize size(1920, 1080);
+    paintLoop(state, drawingsScene(makeCandles(1000), size), size);
 }
 BENCHMARK(drawingsAndLines)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same scene on a quote: the bid moves the newest candle's close (and the live line) while
+// the view stays put, painted through the frame cache as the canvas does.
+void quoteTickWithDrawings(benchmark::State& state) {
+    const QSize size(1920, 1080);
+    Candles k = makeCandles(1000);
+    ChartPaintInputs in = drawingsScene(k, size);
+    in.crosshairPosition.reset();
+    in.hoverIndex.reset();
+    in.revisions = ChartDataRevisions{1, 1};
+    const DCandle newest = k.constLast();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    ChartFrameCache cache;
+    {
+        QPainter p(&image);
+        cache.paint(p, DesktopChartPainter(in), QSizeF(size));
+    }
+    int step = 0;
+    for (auto _ : state) {
+        // Inside the candle's own range, so the view's price range stays as it is.
+        const double close = newest.low + (newest.high - newest.low) * ((++step % 7) / 7.0);
+        in.candles.last().close = close;
+        in.lastClose = in.livePrice = close;
+        in.ask = close + 0.00012;
+        ++in.revisions->newest;
+        QPainter p(&image);
+        cache.paint(p, DesktopChartPainter(in), QSizeF(size));
+        p.end();
+        if (cache.lastReuse() != ChartFrameCache::Reuse::partial)
+            state.SkipWithError("the quote repainted the whole frame");
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(quoteTickWithDrawings)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The first frame of a long history: 50 000 candles with five indicator panels (RSI, MACD,
+// stochastic, Williams %R, ATR) computed from scratch and painted at 1920 x 1080.
+void firstFrame50000FivePanes(benchmark::State& state) {
+    const QSize size(1920, 1080);
+    const Candles k = makeCandles(50000);
+    const QList<IndicatorConfig> panes{config(IndicatorKind::rsi, 14, 0xFFCE93D8),
+                                       config(IndicatorKind::macd, 14, 0xFF4DD0E1),
+                                       config(IndicatorKind::stochastic, 14, 0xFF00D1A7),
+                                       config(IndicatorKind::williamsR, 14, 0xFFFFCA28),
+                                       config(IndicatorKind::atr, 14, 0xFF80CBC4)};
+    ChartPaintInputs base = baseInputs(k, QSizeF(size), int(panes.size()), 8);
+    base.overlaySeries.clear();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        ChartPaintInputs in = base;
+        for (const IndicatorConfig& c : panes)
+            in.panelSeries.append(IndicatorRun(c, k).series());
+        QPainter p(&image);
+        DesktopChartPainter(in).paint(p, QSizeF(size));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(firstFrame50000FivePanes)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

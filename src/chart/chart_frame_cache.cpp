@@ -3,11 +3,16 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace chart {
 
 namespace {
+
+// Room around what a quote moves: pen widths, antialiasing and the joins of the indicator lines
+// at the candle before the newest, with a device pixel ratio's rounding on top.
+constexpr double kDamageMargin = 8;
 
 bool samePalette(const ChartPaintInputs& a, const ChartPaintInputs& b) {
     return a.palette == b.palette || a.colors() == b.colors();
@@ -17,39 +22,139 @@ bool sameDrawingList(const Drawings& a, const Drawings& b) {
     return a == b || sameDrawings(a, b);
 }
 
-// Everything below the crosshair: every input but the pointer position and the hovered candle.
-// Lists compare by identity first (Qt's lists share their data while unchanged) and by value
-// when a caller rebuilt an equal list.
-bool sameBelowCrosshair(const ChartPaintInputs& a, const ChartPaintInputs& b) {
-    return a.coords == b.coords && a.digits == b.digits && a.lastClose == b.lastClose &&
-           a.livePrice == b.livePrice && a.ask == b.ask && a.chartType == b.chartType &&
-           a.gridOn == b.gridOn && a.bidAskLine == b.bidAskLine && a.crosshair == b.crosshair &&
-           a.ghostBadges == b.ghostBadges && a.selectedTradeId == b.selectedTradeId &&
-           a.selectedDrawingId == b.selectedDrawingId && a.pendingAnchor == b.pendingAnchor &&
-           samePalette(a, b) && a.tradeLines == b.tradeLines && a.ghostHandles == b.ghostHandles &&
-           a.alertLines == b.alertLines && a.candles == b.candles &&
-           a.overlaySeries == b.overlaySeries && a.panelSeries == b.panelSeries &&
-           sameDrawingList(a.drawings, b.drawings);
+// Everything below the crosshair but the data lists and the live prices. Lists compare by
+// identity first (Qt's lists share their data while unchanged) and by value when a caller
+// rebuilt an equal list.
+bool sameFrame(const ChartPaintInputs& a, const ChartPaintInputs& b) {
+    return a.coords == b.coords && a.digits == b.digits && a.tfSeconds == b.tfSeconds &&
+           a.chartType == b.chartType && a.gridOn == b.gridOn && a.bidAskLine == b.bidAskLine &&
+           a.crosshair == b.crosshair && a.ghostBadges == b.ghostBadges &&
+           a.selectedTradeId == b.selectedTradeId && a.selectedDrawingId == b.selectedDrawingId &&
+           a.pendingAnchor == b.pendingAnchor && samePalette(a, b) &&
+           a.tradeLines == b.tradeLines && a.ghostHandles == b.ghostHandles &&
+           a.alertLines == b.alertLines && sameDrawingList(a.drawings, b.drawings);
+}
+
+bool sameLists(const ChartPaintInputs& a, const ChartPaintInputs& b) {
+    return a.candles == b.candles && a.overlaySeries == b.overlaySeries &&
+           a.panelSeries == b.panelSeries;
+}
+
+bool samePrices(const ChartPaintInputs& a, const ChartPaintInputs& b) {
+    return a.lastClose == b.lastClose && a.livePrice == b.livePrice && a.ask == b.ask;
+}
+
+double bidOf(const ChartPaintInputs& in) {
+    return in.livePrice > 0 ? in.livePrice : in.lastClose;
 }
 
 } // namespace
 
-bool ChartFrameCache::matches(const ChartPaintInputs& in, QSizeF size, qreal dpr) const {
-    return key_ && !image_.isNull() && size_ == size && dpr_ == dpr &&
-           sameBelowCrosshair(*key_, in);
+QRegion ChartFrameCache::quoteDamage(const ChartPaintInputs& before, const ChartPaintInputs& after,
+                                     const ChartCoords& c, QSizeF size) {
+    const double width = size.width(), height = size.height();
+    const QRectF plot = c.plotRect();
+    const auto band = [&](double left, double top, double right, double bottom) {
+        if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(top) ||
+            !std::isfinite(bottom))
+            return QRect(0, 0, int(std::ceil(width)), int(std::ceil(height)));
+        const double l = std::clamp(left, 0.0, width), r = std::clamp(right, 0.0, width);
+        const double t = std::clamp(top, 0.0, height), b = std::clamp(bottom, 0.0, height);
+        return QRect(QPoint(int(std::floor(l)), int(std::floor(t))),
+                     QPoint(int(std::ceil(r)), int(std::ceil(b))))
+            .adjusted(0, 0, -1, -1)
+            .normalized();
+    };
+    QRegion damage;
+    // The newest candle with the indicator segments that end on it, over the whole height: the
+    // overlay lines and bands above, the panels' values below.
+    const qsizetype newest = after.candles.size() - 1;
+    if (newest >= 0) {
+        const double centre = c.candleCenterX(int(newest));
+        const double half = std::max(c.candleWidth / 2, 0.5);
+        damage += band(centre - std::max(c.candleWidth, half) - kDamageMargin, 0,
+                       centre + half + kDamageMargin, height);
+    }
+    // The live price lines where they were and where they are.
+    for (const ChartPaintInputs* in : {&before, &after}) {
+        for (const std::optional<double> price : {std::optional<double>(bidOf(*in)), in->ask}) {
+            if (!price)
+                continue;
+            const double y = c.priceToY(*price);
+            if (std::isfinite(y) && y >= -kDamageMargin && y <= plot.height() + kDamageMargin)
+                damage += band(0, y - kDamageMargin / 2, width, y + kDamageMargin / 2);
+        }
+    }
+    // The price axis: the live tags push the other tags aside.
+    damage += band(plot.right() - 2, 0, width, plot.bottom() + 2);
+    // The panels rescale to the values they show, the last one included.
+    if (!after.panelSeries.isEmpty())
+        damage += band(0, plot.bottom(), width, plot.bottom() + c.panelsHeight + 2);
+    return damage;
+}
+
+ChartFrameCache::Change ChartFrameCache::changeSince(const ChartPaintInputs& in, QSizeF size,
+                                                     qreal dpr) const {
+    if (!key_ || image_.isNull() || size_ != size || dpr_ != dpr || !sameFrame(*key_, in))
+        return Change::other;
+    bool dataMoved = false;
+    if (key_->revisions && in.revisions) {
+        if (key_->revisions->history != in.revisions->history)
+            return Change::other;
+        dataMoved = key_->revisions->newest != in.revisions->newest;
+    } else if (key_->revisions || in.revisions || !sameLists(*key_, in)) {
+        return Change::other;
+    }
+    if (!dataMoved && samePrices(*key_, in))
+        return Change::none;
+    return keyCandleCount_ == in.candles.size() ? Change::quote : Change::other;
+}
+
+void ChartFrameCache::keep(const ChartPaintInputs& in, QSizeF size, qreal dpr) {
+    key_ = in;
+    if (in.revisions) {
+        // The revisions stand for the lists: holding them would make the owner's next change
+        // copy them.
+        key_->candles = {};
+        key_->overlaySeries = {};
+        key_->panelSeries = {};
+    }
+    keyCandleCount_ = in.candles.size();
+    size_ = size;
+    dpr_ = dpr;
 }
 
 void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter, QSizeF size) {
-    lastHit_ = false;
+    lastReuse_ = Reuse::none;
     const qreal dpr = target.device() ? target.device()->devicePixelRatioF() : 1.0;
     const QSize pixels(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
     if (painter.showsRubberBand() || pixels.isEmpty()) {
         painter.paint(target, size);
         return;
     }
-    if (matches(painter.inputs(), size, dpr)) {
-        lastHit_ = true;
-    } else {
+    const ChartPaintInputs& in = painter.inputs();
+    switch (changeSince(in, size, dpr)) {
+    case Change::none:
+        lastReuse_ = Reuse::full;
+        break;
+    case Change::quote: {
+        const QRegion damage = quoteDamage(*key_, in, painter.coordsFor(size), size);
+        QPainter p(&image_);
+        p.setClipRegion(damage);
+        // The frame starts with its background: an opaque one covers the damaged parts, a
+        // translucent one needs them cleared first, as a fresh image is.
+        if (in.colors().bg.alpha() != 255) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(damage.boundingRect(), Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        painter.paintBelowCrosshair(p, size);
+        p.end();
+        keep(in, size, dpr);
+        lastReuse_ = Reuse::partial;
+        break;
+    }
+    case Change::other: {
         if (image_.size() != pixels)
             image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         image_.setDevicePixelRatio(dpr);
@@ -57,15 +162,14 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
         QPainter p(&image_);
         painter.paintBelowCrosshair(p, size);
         p.end();
-        key_ = painter.inputs();
-        size_ = size;
-        dpr_ = dpr;
+        keep(in, size, dpr);
+        break;
+    }
     }
     target.save();
     // Over an opaque background the kept image covers everything under it: a plain copy.
-    target.setCompositionMode(painter.inputs().colors().bg.alpha() == 255
-                                  ? QPainter::CompositionMode_Source
-                                  : QPainter::CompositionMode_SourceOver);
+    target.setCompositionMode(in.colors().bg.alpha() == 255 ? QPainter::CompositionMode_Source
+                                                            : QPainter::CompositionMode_SourceOver);
     target.drawImage(QPointF(0, 0), image_);
     target.restore();
     painter.paintCrosshair(target, size);
@@ -74,6 +178,7 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
 void ChartFrameCache::clear() {
     image_ = QImage();
     key_.reset();
+    keyCandleCount_ = 0;
 }
 
 } // namespace chart

@@ -1,14 +1,24 @@
 #pragma once
 
-// Keeps the chart frame below the crosshair as an image while only the pointer moves, so a hover
-// repaints the crosshair and its tooltip alone. A frame whose content differs in anything but
-// the pointer (the crosshair position and the hovered candle) is painted anew. The rubber band
-// of a drawing being placed follows the pointer below the crosshair, so such frames bypass the
-// cache.
+// Keeps the chart frame below the crosshair as an image, so that most frames repaint little:
+// - while only the pointer moves (the crosshair position and the hovered candle), the kept image
+//   is reused and only the crosshair and its tooltip are painted over it;
+// - on a quote that moves only the newest candle and the live prices (the view, the data and
+//   everything else as before), only the parts of the image such a quote can change are painted
+//   again: the newest candle's column with the indicators' last segments, the live price lines,
+//   the price axis with its tags and the indicator panels. The whole frame is painted there,
+//   clipped, so every pixel comes out as painting the frame at once would give it;
+// - any other change paints the whole image again.
+// The rubber band of a drawing being placed follows the pointer below the crosshair, so such
+// frames bypass the cache.
+//
+// With data revisions in the inputs the cache keeps none of the candle or indicator lists (which
+// would make every live tick copy them); without, it compares the lists themselves.
 
 #include "chart/desktop_chart_painter.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QSizeF>
 
 #include <optional>
@@ -19,23 +29,41 @@ namespace chart {
 
 class ChartFrameCache {
 public:
+    enum class Reuse {
+        none,    // the whole frame was painted
+        partial, // the parts a quote moves were painted over the kept image
+        full,    // the kept image was used as it was
+    };
+
     // Paints `painter`'s frame on a canvas of `size` logical pixels.
     void paint(QPainter& target, const DesktopChartPainter& painter, QSizeF size);
 
     // Drops the kept image.
     void clear();
 
-    // True when the last paint() reused the kept image.
-    bool lastPaintWasCached() const { return lastHit_; }
+    // How much of the kept image the last paint() used.
+    Reuse lastReuse() const { return lastReuse_; }
+    // True when the last paint() reused the kept image as it was.
+    bool lastPaintWasCached() const { return lastReuse_ == Reuse::full; }
+
+    // The part of a frame of `size` a quote can change when the frame before showed `before`
+    // and the new one shows `after` over the same coordinates and candle count, in logical
+    // pixels.
+    static QRegion quoteDamage(const ChartPaintInputs& before, const ChartPaintInputs& after,
+                               const ChartCoords& coords, QSizeF size);
 
 private:
-    bool matches(const ChartPaintInputs& in, QSizeF size, qreal dpr) const;
+    enum class Change { none, quote, other };
+    Change changeSince(const ChartPaintInputs& in, QSizeF size, qreal dpr) const;
+    void keep(const ChartPaintInputs& in, QSizeF size, qreal dpr);
 
     QImage image_;
+    // The inputs of the kept image; without the lists the revisions stand for.
     std::optional<ChartPaintInputs> key_;
+    qsizetype keyCandleCount_ = 0;
     QSizeF size_;
     qreal dpr_ = 1;
-    bool lastHit_ = false;
+    Reuse lastReuse_ = Reuse::none;
 };
 
 } // namespace chart

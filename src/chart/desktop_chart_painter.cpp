@@ -85,7 +85,7 @@ void DesktopChartPainter::paintCrosshair(QPainter& painter, QSizeF size) const {
     if (!in_.crosshairPosition || !in_.crosshair)
         return;
     painter.save();
-    painter.setClipRect(QRectF(QPointF(0, 0), c.size));
+    painter.setClipRect(QRectF(QPointF(0, 0), c.size), Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setLayoutDirection(Qt::LeftToRight);
@@ -99,7 +99,8 @@ bool DesktopChartPainter::showsRubberBand() const {
 
 void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool withCrosshair) const {
     p.save();
-    p.setClipRect(QRectF(QPointF(0, 0), c.size));
+    // Within any clip the caller set: a frame cache repaints only the parts a quote moved.
+    p.setClipRect(QRectF(QPointF(0, 0), c.size), Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setLayoutDirection(Qt::LeftToRight);

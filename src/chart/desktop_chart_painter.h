@@ -25,6 +25,20 @@ class QPainter;
 
 namespace chart {
 
+// Counters the owner of a chart's data bumps as it changes, so a frame cache can tell frames
+// apart without holding on to the lists: a cache that kept the candles would make the next live
+// tick copy all of them.
+struct ChartDataRevisions {
+    // Any change of the candles other than the newest candle's prices, and any change of the
+    // indicators shown (configuration or recomputation).
+    quint64 history = 0;
+    // The newest candle's prices moved (its time and the candle count did not), and the
+    // indicators' last values with them.
+    quint64 newest = 0;
+
+    bool operator==(const ChartDataRevisions&) const = default;
+};
+
 // Everything one frame shows. Lists are Qt's implicitly shared lists, so handing the same list
 // on from frame to frame keeps its identity, which the repaint test uses.
 struct ChartPaintInputs {
@@ -52,6 +66,9 @@ struct ChartPaintInputs {
     bool bidAskLine = true;
     bool crosshair = true;
     bool ghostBadges = true;
+    // The revisions of `candles`, `overlaySeries` and `panelSeries`; without them a frame cache
+    // compares the lists themselves.
+    std::optional<ChartDataRevisions> revisions;
 
     const DesktopChartPalette& colors() const;
 };

@@ -331,7 +331,7 @@ void drawDrawings(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c)
     if (!(plot.width() > 0) || !(plot.height() > 0))
         return;
     p.save();
-    p.setClipRect(plot);
+    p.setClipRect(plot, Qt::IntersectClip);
     Layer l{p, in, c, plot, plot.adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin)};
 
     for (const DrawingPtr& drawing : in.drawings) {

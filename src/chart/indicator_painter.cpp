@@ -149,7 +149,7 @@ void drawFixedPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, W
     const double h = c.plotHeight();
     const QColor main = QColor::fromRgba(s.config.color);
     p.save();
-    p.setClipRect(panel);
+    p.setClipRect(panel, Qt::IntersectClip);
     switch (s.config.kind) {
     case IndicatorKind::stochastic:
         polyline(p, s.mainValues, w.start, w.end, c, yOf, main, 1.4, h);
@@ -175,7 +175,7 @@ void drawAtrPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Win
     const PanelScale scale = atrScale(s.mainValues, w.start, w.end);
     drawTitle(p, panel, s);
     p.save();
-    p.setClipRect(panel);
+    p.setClipRect(panel, Qt::IntersectClip);
     polyline(
         p, s.mainValues, w.start, w.end, c, [&](double v) { return scale.yOf(v, panel); },
         QColor::fromRgba(s.config.color), 1.4, c.plotHeight());
@@ -190,7 +190,7 @@ void drawMacdPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Wi
     strokeLine(p, QLineF(0, zero, panel.right(), zero), pal.divider, 0.8);
 
     p.save();
-    p.setClipRect(panel);
+    p.setClipRect(panel, Qt::IntersectClip);
     const double barWidth = candleBodyWidth(c.candleWidth);
     QVarLengthArray<QRectF, 512> bars[2];
     const int histEnd = std::min<int>(w.end, int(s.thirdValues.size()));
@@ -351,7 +351,7 @@ void drawIndicators(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
         !(plot.height() > 0))
         return;
     p.save();
-    p.setClipRect(plot);
+    p.setClipRect(plot, Qt::IntersectClip);
     const ChartCoords::Window w = c.visibleWindow(int(in.candles.size()));
     for (const IndicatorSeries& s : in.overlaySeries) {
         const QColor color = QColor::fromRgba(s.config.color);

@@ -43,7 +43,7 @@ void drawCandles(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) 
     if (!(plot.width() > 0) || !(plot.height() > 0) || in.candles.isEmpty())
         return;
     p.save();
-    p.setClipRect(plot);
+    p.setClipRect(plot, Qt::IntersectClip);
     const ChartCoords::Window w = c.visibleWindow(int(in.candles.size()));
     const DesktopChartPalette& pal = in.colors();
     switch (in.chartType) {

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace chart;
 using testing::near;
@@ -49,6 +51,62 @@ QImage paintCached(ChartFrameCache& cache, const DesktopChartPainter& painter, Q
     QPainter p(&image);
     cache.paint(p, painter, QSizeF(size));
     return image;
+}
+
+QImage canvasImage(QSize size, qreal dpr) {
+    QImage image(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage paintDirectAt(const DesktopChartPainter& painter, QSize size, qreal dpr) {
+    QImage image = canvasImage(size, dpr);
+    QPainter p(&image);
+    painter.paint(p, QSizeF(size));
+    return image;
+}
+
+QImage paintCachedAt(ChartFrameCache& cache, const DesktopChartPainter& painter, QSize size,
+                     qreal dpr) {
+    QImage image = canvasImage(size, dpr);
+    QPainter p(&image);
+    cache.paint(p, painter, QSizeF(size));
+    return image;
+}
+
+// A quote as the canvas folds it in: the newest candle's close moves to `close` (stretching its
+// high or low), the indicators follow, the bid and ask move with it and the newest revision
+// counts it.
+void applyQuote(ChartPaintInputs& in, double close) {
+    DCandle& newest = in.candles.last();
+    newest = newest.copyWith(close, std::max(newest.high, close), std::min(newest.low, close));
+    for (QList<IndicatorSeries>* list : {&in.overlaySeries, &in.panelSeries}) {
+        for (IndicatorSeries& s : *list)
+            s = IndicatorSeries::from(s.config, in.candles);
+    }
+    in.lastClose = close;
+    in.livePrice = close + 0.00002;
+    in.ask = in.livePrice + 0.00012;
+    ++in.revisions->newest;
+}
+
+// Where the pixels of two images of one size differ, for a failure message.
+QString firstDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("first at (%1, %2): %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16)
+                    .arg(b.pixel(x, y), 8, 16);
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -320,6 +378,150 @@ private slots:
         const QImage cached = paintCached(cache, next, size);
         QVERIFY(!cache.lastPaintWasCached());
         QCOMPARE(cached, paintDirect(next, size));
+    }
+
+    // A quote repaints only the parts of the kept frame it moves, and the result is the frame
+    // painted at once, pixel for pixel, whatever else the frame shows.
+    void quoteFramesEqualPaintingAtOnce_data() {
+        QTest::addColumn<int>("theme"); // dark, light, dark on a translucent background
+        QTest::addColumn<int>("chartType");
+        QTest::addColumn<bool>("crosshair");
+        QTest::addColumn<bool>("dragging");
+        QTest::addColumn<bool>("panels");
+        QTest::addColumn<bool>("selections");
+        QTest::addColumn<qreal>("dpr");
+        const int candles = int(ChartType::candles);
+        QTest::newRow("dark, panels, drawing and trade selected")
+            << 0 << candles << false << false << true << true << qreal(1);
+        QTest::newRow("light, nothing selected")
+            << 1 << candles << false << false << true << false << qreal(1);
+        QTest::newRow("crosshair over the newest candle")
+            << 0 << candles << true << false << true << true << qreal(1);
+        QTest::newRow("a drawing being dragged")
+            << 0 << candles << true << true << true << true << qreal(1);
+        QTest::newRow("no panels") << 0 << candles << false << false << false << true << qreal(1);
+        QTest::newRow("line") << 0 << int(ChartType::line) << false << false << true << true
+                              << qreal(1);
+        QTest::newRow("area") << 1 << int(ChartType::area) << true << false << true << true
+                              << qreal(1);
+        QTest::newRow("heikin ashi")
+            << 0 << int(ChartType::heikinAshi) << false << false << true << true << qreal(1);
+        QTest::newRow("device pixel ratio 2")
+            << 0 << candles << true << true << true << true << qreal(2);
+        QTest::newRow("translucent background")
+            << 2 << candles << true << false << true << true << qreal(1);
+        QTest::newRow("device pixel ratio 1.25")
+            << 1 << int(ChartType::area) << false << false << true << true << qreal(1.25);
+    }
+    void quoteFramesEqualPaintingAtOnce() {
+        QFETCH(int, theme);
+        QFETCH(int, chartType);
+        QFETCH(bool, crosshair);
+        QFETCH(bool, dragging);
+        QFETCH(bool, panels);
+        QFETCH(bool, selections);
+        QFETCH(qreal, dpr);
+        const QSize size(640, 400);
+        ChartPaintInputs in = testing::sampleChartInputs(theme != 1, size);
+        if (theme == 2) {
+            auto palette = std::make_shared<DesktopChartPalette>(in.colors());
+            palette->bg.setAlpha(128);
+            in.palette = palette;
+        }
+        in.chartType = ChartType(chartType);
+        in.revisions = ChartDataRevisions{1, 1};
+        if (!panels) {
+            in.panelSeries.clear();
+            in.coords = testing::viewCoords(in.candles, size, 0, 8, 64, in.livePrice, *in.ask);
+        }
+        if (!selections) {
+            in.selectedDrawingId.reset();
+            in.selectedTradeId.reset();
+            in.ghostHandles.clear();
+        }
+        if (dragging) {
+            // The dragged drawing is shown as its moved copy, over the newest candles.
+            const ChartCoords& c = in.coords;
+            const int last = int(in.candles.size()) - 1;
+            in.drawings[2] = std::make_shared<TrendlineDrawing>(
+                DrawingStyle{QStringLiteral("tr-1"), 0xFF42A5F5, 1.6, false},
+                in.candles[last - 6].time, c.yToPrice(c.plotHeight() * 0.3), in.candles[last].time,
+                c.yToPrice(c.plotHeight() * 0.6));
+            in.selectedDrawingId = QStringLiteral("tr-1");
+        }
+        const DCandle newest = in.candles.constLast();
+        if (crosshair) {
+            in.hoverIndex = int(in.candles.size()) - 1;
+            in.crosshairPosition =
+                QPointF(in.coords.candleCenterX(*in.hoverIndex), in.coords.plotHeight() / 2);
+        }
+        ChartFrameCache cache;
+        paintCachedAt(cache, DesktopChartPainter(in), size, dpr);
+        QCOMPARE(cache.lastReuse(), ChartFrameCache::Reuse::none);
+
+        // Quotes inside the view's price range: up to the high, down to the low, back.
+        const double range = newest.high - newest.low;
+        for (const double f : {1.0, 0.0, 0.5, 0.5}) {
+            applyQuote(in, newest.low + range * f);
+            const DesktopChartPainter painter(in);
+            const QImage cached = paintCachedAt(cache, painter, size, dpr);
+            QCOMPARE(cache.lastReuse(), ChartFrameCache::Reuse::partial);
+            const QImage direct = paintDirectAt(painter, size, dpr);
+            QVERIFY2(cached == direct, qPrintable(firstDifference(cached, direct)));
+        }
+    }
+
+    // What a quote repaints stays a small part of the frame, and a frame that differs in
+    // anything else is painted whole.
+    void quoteDamageIsLocal() {
+        const QSize size(1280, 720);
+        ChartPaintInputs before = testing::sampleChartInputs(true, size);
+        before.revisions = ChartDataRevisions{1, 1};
+        ChartPaintInputs after = before;
+        applyQuote(after, before.candles.constLast().low);
+        const QRegion damage =
+            ChartFrameCache::quoteDamage(before, after, after.coords, QSizeF(size));
+        qint64 area = 0;
+        for (const QRect& r : damage)
+            area += qint64(r.width()) * r.height();
+        QVERIFY2(area < qint64(size.width()) * size.height() / 2,
+                 qPrintable(QString::number(area)));
+
+        ChartFrameCache cache;
+        paintCached(cache, DesktopChartPainter(before), size);
+        ChartPaintInputs reloaded = after;
+        ++reloaded.revisions->history;
+        const QImage image = paintCached(cache, DesktopChartPainter(reloaded), size);
+        QCOMPARE(cache.lastReuse(), ChartFrameCache::Reuse::none);
+        QCOMPARE(image, paintDirect(DesktopChartPainter(reloaded), size));
+
+        // The same quote without revisions cannot be told from a reload: painted whole.
+        ChartFrameCache listCache;
+        ChartPaintInputs plain = before;
+        plain.revisions.reset();
+        paintCached(listCache, DesktopChartPainter(plain), size);
+        plain.candles = after.candles;
+        plain.livePrice = after.livePrice;
+        paintCached(listCache, DesktopChartPainter(plain), size);
+        QCOMPARE(listCache.lastReuse(), ChartFrameCache::Reuse::none);
+    }
+
+    // With revisions the cache holds none of the data lists, so the owner's next live tick
+    // changes its candles in place instead of copying them.
+    void cacheKeepsNoCandlesWithRevisions() {
+        const QSize size(640, 400);
+        ChartPaintInputs in = testing::sampleChartInputs(true, size);
+        in.revisions = ChartDataRevisions{1, 1};
+        Candles candles = std::exchange(in.candles, {});
+        ChartFrameCache cache;
+        {
+            ChartPaintInputs frameInputs = in;
+            frameInputs.candles = candles;
+            paintCached(cache, DesktopChartPainter(frameInputs), size);
+        }
+        const DCandle* data = candles.constData();
+        candles.last().close += 0.0001;
+        QCOMPARE(candles.constData(), data);
     }
 
     void rubberBandBypassesTheCache() {

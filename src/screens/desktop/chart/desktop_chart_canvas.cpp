@@ -646,8 +646,12 @@ void DesktopChartCanvas::applyHistory(Candles fresh) {
     rebuild();
 }
 
-void DesktopChartCanvas::candlesChanged() {
+void DesktopChartCanvas::candlesChanged(bool onlyNewestPrices) {
     ++candlesRevision_;
+    if (onlyNewestPrices)
+        ++revisions_.newest;
+    else
+        ++revisions_.history;
 }
 
 void DesktopChartCanvas::seedLivePrices() {
@@ -698,7 +702,7 @@ void DesktopChartCanvas::applyLiveTick(double price) {
     if (fold == TickFold::appended)
         followNewBars(1);
     const bool runsCurrent = seriesRevision_ == candlesRevision_;
-    candlesChanged();
+    candlesChanged(fold == TickFold::updated && runsCurrent);
     if (runsCurrent) {
         // Only the newest candle moved, or one opened: fold it into the running indicators.
         for (IndicatorRun& run : indicatorRuns_) {
@@ -888,6 +892,7 @@ ChartPaintInputs DesktopChartCanvas::frameInputs(const ChartCoords& coords) {
             indicatorRuns_.emplace_back(config, state_.candles);
         seriesRevision_ = candlesRevision_;
         seriesConfigs_ = params_.indicators;
+        ++revisions_.history;
     }
     for (const IndicatorRun& run : indicatorRuns_)
         (isPanelKind(run.config().kind) ? in.panelSeries : in.overlaySeries).append(run.series());
@@ -906,6 +911,7 @@ ChartPaintInputs DesktopChartCanvas::frameInputs(const ChartCoords& coords) {
     in.bidAskLine = settings_.bidAskLine;
     in.crosshair = settings_.crosshair;
     in.ghostBadges = settings_.ghostBadges;
+    in.revisions = revisions_;
     return in;
 }
 

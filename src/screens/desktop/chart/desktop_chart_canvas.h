@@ -232,7 +232,9 @@ private:
     void seedLivePrices();
     // The live bid, else the newest candle's close; what a new quote is checked against.
     std::optional<double> lastGoodPrice() const;
-    void candlesChanged();
+    // Counts a change of the candles; `onlyNewestPrices` when a quote moved the newest candle
+    // and the running indicators followed it.
+    void candlesChanged(bool onlyNewestPrices = false);
     // New bars arrived at the live edge: with auto-follow the view snaps to the live edge, else a
     // scrolled-back view keeps showing the same candles.
     void followNewBars(qsizetype newBars);
@@ -274,6 +276,8 @@ private:
     // One running computation per configured indicator, in configuration order; a live tick
     // folds into them instead of recomputing the history.
     std::vector<IndicatorRun> indicatorRuns_;
+    // What the frame cache tells frames apart by, instead of keeping the lists.
+    ChartDataRevisions revisions_;
 
     // Pointer state of the primary button: a press becomes a tap, a double tap or a drag.
     bool leftDown_ = false;
