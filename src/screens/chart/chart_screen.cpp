@@ -71,8 +71,9 @@ public:
         , colour_(std::move(colour)) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
-        setFixedWidth(40);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     }
+    QSize sizeHint() const override { return {40, 32}; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
