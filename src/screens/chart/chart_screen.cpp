@@ -334,15 +334,16 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
     tradeInfoPanel_->setObjectName(QStringLiteral("tradeInfoPanel"));
 
     connect(appBar_->crosshair, &QAbstractButton::clicked, this, [this] { toggleCrosshair(); });
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
+    const auto restyle = [this] {
         const QColor border = AppColors::current().border;
         positionsChip_->setStyleSheet(
             QStringLiteral("#positionsChip { background: rgba(0, 0, 0, 191); border: 1px solid "
                            "%1; border-radius: 6px; } QLabel { color: white; }")
                 .arg(border.name(QColor::HexArgb)));
         update();
-    });
-    emit AppTheme::instance().changed();
+    };
+    connect(&AppTheme::instance(), &AppTheme::changed, this, restyle);
+    restyle();
 
     // Resume: the application is active again.
     connect(&platform::AppLifecycle::instance(), &platform::AppLifecycle::resumed, this,
@@ -373,17 +374,19 @@ QCoro::Task<> ChartScreen::start() {
     loadChartSymbols();
     loadAlerts();
     loadShapesForSymbol();
+    QCoro::Task<> settings = loadChartSettings();
+    alertsTimer_ = state::PollClock::current().every(this, alertsRefreshPeriod,
+                                                     [this] { refreshAlertsFromServer(); });
     // The first history request waits for the stored timeframe.
     try {
-        co_await loadChartSettings();
+        co_await std::move(settings);
     } catch (...) {
-        qWarning().noquote() << "[chart_screen] swallowed";
+        if (self)
+            qWarning().noquote() << "[chart_screen] swallowed";
     }
     if (!self)
         co_return;
     loadHistory();
-    alertsTimer_ = state::PollClock::current().every(this, alertsRefreshPeriod,
-                                                     [this] { refreshAlertsFromServer(); });
 }
 
 void ChartScreen::setSymbol(const QString& symbol) {
@@ -420,7 +423,11 @@ void ChartScreen::onQuotes() {
     const auto& value = state::ProviderScope::current().read(marketFeedProvider);
     if (!value.hasValue() || value.isLoading || value.hasError())
         return;
-    const double bid = candles_.takeQuote(value.value(), symbol_);
+    takeQuotes(value.value());
+}
+
+void ChartScreen::takeQuotes(const QuoteMap& quotes) {
+    const double bid = candles_.takeQuote(quotes, symbol_);
     if (bid <= 0)
         return;
     candles_.onLivePriceUpdate(bid);
@@ -432,7 +439,12 @@ void ChartScreen::onOverview() {
     const qint64 account = scope.read(selectedAccountProvider);
     const auto overview =
         account_overview::snapshotFor(scope.read(accountOverviewProvider), account);
-    trading_.takeSnapshot(overview, symbol_, account);
+    takeOverview(overview, account);
+}
+
+void ChartScreen::takeOverview(const std::optional<OverviewSnapshotRecord>& snapshot,
+                               qint64 selectedAccountId) {
+    trading_.takeSnapshot(snapshot, symbol_, selectedAccountId);
     rebuild();
 }
 

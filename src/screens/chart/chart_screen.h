@@ -8,6 +8,7 @@
 // layout pass sizes the chart box and fills the painter's inputs from those parts.
 
 #include "phone_chart/chart_painter.h"
+#include "providers/account_overview.h"
 #include "screens/chart/chart_candles.h"
 #include "screens/chart/chart_display.h"
 #include "screens/chart/chart_drawings.h"
@@ -69,6 +70,12 @@ protected:
     chart_screen::DrawingsState drawings_;
     chart_screen::DisplaySettings display_;
     chart_screen::TradingOverlay trading_;
+
+    // One feed value's quote of the symbol, and one overview snapshot (none: no usable value)
+    // for the selected account; each is followed by a layout pass.
+    void takeQuotes(const QMap<QString, QJsonObject>& quotes);
+    void takeOverview(const std::optional<OverviewSnapshotRecord>& snapshot,
+                      qint64 selectedAccountId);
 
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
