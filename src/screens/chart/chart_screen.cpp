@@ -212,7 +212,6 @@ public:
         : QWidget(parent)
         , page_(page) {
         setMouseTracking(true);
-        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
@@ -260,20 +259,6 @@ private:
     std::function<void()> onResize_;
 };
 
-// The trade drawer's place under the chart.
-class DrawerSlot : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const AppColors& c = AppColors::current();
-        p.fillRect(rect(), c.cardBackground);
-        p.fillRect(QRect(0, 0, width(), 1), c.border);
-    }
-};
-
 } // namespace
 
 } // namespace chart_screen
@@ -298,7 +283,8 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
 
     chartBox_ = new ChartBox(this, body_);
     chartBox_->setObjectName(QStringLiteral("chartBox"));
-    tradeDrawer_ = new DrawerSlot(body_);
+    // The trade drawer's place under the chart; the page background shows until it is filled.
+    tradeDrawer_ = new QWidget(body_);
     tradeDrawer_->setObjectName(QStringLiteral("tradeDrawer"));
 
     auto* hint = new ToolHintPill(chartBox_);
