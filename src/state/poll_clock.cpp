@@ -17,6 +17,17 @@ public:
         timer->start(period);
         return timer;
     }
+    QObject* after(QObject* context, std::chrono::milliseconds delay,
+                   std::function<void()> fire) override {
+        auto* timer = new QTimer(context);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, fire = std::move(fire)] {
+            timer->deleteLater();
+            fire();
+        });
+        timer->start(delay);
+        return timer;
+    }
 };
 
 TimerClock timerClock;
@@ -44,6 +55,19 @@ QObject* ManualPollClock::every(QObject* context, std::chrono::milliseconds peri
     return entry->handle;
 }
 
+QObject* ManualPollClock::after(QObject* context, std::chrono::milliseconds delay,
+                                std::function<void()> fire) {
+    auto entry = std::make_shared<Entry>();
+    entry->handle = new QObject(context);
+    entry->period = std::max(delay, std::chrono::milliseconds(0));
+    entry->due = now_ + entry->period;
+    entry->tick = std::move(fire);
+    entry->order = started_++;
+    entry->once = true;
+    entries_.push_back(entry);
+    return entry->handle;
+}
+
 void ManualPollClock::prune() {
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                   [](const auto& e) { return e->handle.isNull(); }),
@@ -64,6 +88,9 @@ void ManualPollClock::advance(std::chrono::milliseconds step) {
         now_ = entry->due;
         entry->due += entry->period;
         const auto tick = entry->tick;
+        // A single shot is spent before it fires, so that it can start its successor.
+        if (entry->once)
+            delete entry->handle.data();
         tick();
     }
     now_ = target;

@@ -22,6 +22,10 @@ public:
     // `context` (its parent) is destroyed.
     virtual QObject* every(QObject* context, std::chrono::milliseconds period,
                            std::function<void()> tick) = 0;
+    // Calls `fire` once, `delay` from now, unless the returned timer object or `context` (its
+    // parent) is destroyed first. The timer object goes away by itself once it has fired.
+    virtual QObject* after(QObject* context, std::chrono::milliseconds delay,
+                           std::function<void()> fire) = 0;
 
     // The clock in force: a QTimer-based one unless a test installed another.
     static PollClock& current();
@@ -35,6 +39,8 @@ class ManualPollClock : public PollClock {
 public:
     QObject* every(QObject* context, std::chrono::milliseconds period,
                    std::function<void()> tick) override;
+    QObject* after(QObject* context, std::chrono::milliseconds delay,
+                   std::function<void()> fire) override;
 
     // Moves time forward by `step`, firing every expiry inside it in time order (timers that
     // expire at the same moment fire in the order they were started).
@@ -50,6 +56,7 @@ private:
         std::chrono::milliseconds due;
         std::function<void()> tick;
         quint64 order = 0;
+        bool once = false;
     };
     void prune();
 

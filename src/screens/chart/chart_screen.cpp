@@ -1,26 +1,655 @@
 #include "screens/chart/chart_screen.h"
 
+#include "app/app_colors.h"
 #include "app/app_theme.h"
-#include "widgets/themed_label.h"
+#include "platform/app_lifecycle.h"
+#include "providers/account_overview.h"
+#include "providers/market_providers.h"
+#include "providers/selected_account.h"
+#include "screens/chart/chart_prices.h"
+#include "state/poll_clock.h"
+#include "widgets/line_icons.h"
 
+#include <QAbstractButton>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
+using namespace std::chrono_literals;
+using phone_chart::DrawTool;
+
+namespace chart_screen {
+
+namespace {
+
+constexpr auto alertsRefreshPeriod = 10s;
+
+enum class BarIcon { plus, menu, location, close };
+
+void paintBarIcon(QPainter& p, BarIcon icon, const QRectF& box, const QColor& colour) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const QPointF c = box.center();
+    const double r = box.width() / 2;
+    switch (icon) {
+    case BarIcon::plus:
+        p.drawLine(QPointF(c.x() - r * 0.7, c.y()), QPointF(c.x() + r * 0.7, c.y()));
+        p.drawLine(QPointF(c.x(), c.y() - r * 0.7), QPointF(c.x(), c.y() + r * 0.7));
+        break;
+    case BarIcon::menu:
+        for (double dy : {-0.5, 0.0, 0.5})
+            p.drawLine(QPointF(c.x() - r * 0.7, c.y() + dy * r),
+                       QPointF(c.x() + r * 0.7, c.y() + dy * r));
+        break;
+    case BarIcon::location:
+        p.drawEllipse(c, r * 0.5, r * 0.5);
+        p.drawEllipse(c, r * 0.12, r * 0.12);
+        for (const QPointF d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)})
+            p.drawLine(c + d * r * 0.5, c + d * r * 0.85);
+        break;
+    case BarIcon::close:
+        p.drawLine(c + QPointF(-r * 0.5, -r * 0.5), c + QPointF(r * 0.5, r * 0.5));
+        p.drawLine(c + QPointF(-r * 0.5, r * 0.5), c + QPointF(r * 0.5, -r * 0.5));
+        break;
+    }
+    p.restore();
+}
+
+// A frameless icon button of the app bar.
+class BarButton : public QAbstractButton {
+public:
+    BarButton(BarIcon icon, int iconSize, std::function<QColor()> colour, QWidget* parent)
+        : QAbstractButton(parent)
+        , icon_(icon)
+        , iconSize_(iconSize)
+        , colour_(std::move(colour)) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+    QSize sizeHint() const override { return {40, 32}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRectF box(0, 0, iconSize_, iconSize_);
+        paintBarIcon(p, icon_, box.translated(QRectF(rect()).center() - box.center()), colour_());
+    }
+
+private:
+    BarIcon icon_;
+    int iconSize_;
+    std::function<QColor()> colour_;
+};
+
+// The placement hint of the active drawing tool; a tap ends the tool.
+class ToolHintPill : public QAbstractButton {
+public:
+    explicit ToolHintPill(QWidget* parent)
+        : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setFont(AppTheme::font(12, QFont::DemiBold));
+    }
+    QSize sizeHint() const override {
+        const int textWidth = fontMetrics().horizontalAdvance(text());
+        return {12 + 14 + 6 + textWidth + 6 + 14 + 12, 32};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = QColor::fromRgba(0xFF290880);
+        fill.setAlphaF(0.92);
+        const QRectF pill = QRectF(rect()).adjusted(0.6, 0.6, -0.6, -0.6);
+        p.setPen(QPen(QColor::fromRgba(0xFF7C3AED), 1.2));
+        p.setBrush(fill);
+        p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        line_icons::paintGlyph(p, line_icons::Glyph::pencil,
+                               QRectF(12, (height() - 14) / 2.0, 14, 14), Qt::white);
+        p.setPen(Qt::white);
+        p.setFont(font());
+        p.drawText(QRectF(32, 0, width() - 64, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        paintBarIcon(p, BarIcon::close, QRectF(width() - 26, (height() - 14) / 2.0, 14, 14),
+                     Qt::white);
+    }
+};
+
+// The round button that brings the newest candle back into view.
+class GoLiveButton : public QAbstractButton {
+public:
+    explicit GoLiveButton(QWidget* parent)
+        : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+        setFixedSize(40, 40);
+        setToolTip(QStringLiteral("Go to live"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const AppColors& c = AppColors::current();
+        p.setPen(Qt::NoPen);
+        p.setBrush(c.pageBackground);
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        paintBarIcon(p, BarIcon::location, QRectF(10, 10, 20, 20), c.textPrimary);
+    }
+};
+
+} // namespace
+
+// The app bar: symbol, timeframe and countdown, the crosshair and menu buttons.
+class ChartAppBar : public QWidget {
+public:
+    ChartAppBar(ChartScreen* page, QWidget* parent)
+        : QWidget(parent)
+        , page_(page) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 6, 0);
+        row->setSpacing(0);
+        row->addStretch(1);
+        crosshair = new BarButton(
+            BarIcon::plus, 20,
+            [page] {
+                return page->display().showCrosshair ? AppColors::current().textPrimary
+                                                     : AppColors::current().textSecondary;
+            },
+            this);
+        crosshair->setObjectName(QStringLiteral("crosshairButton"));
+        crosshair->setToolTip(QStringLiteral("Crosshair"));
+        menu = new BarButton(
+            BarIcon::menu, 22, [] { return AppColors::current().textPrimary; }, this);
+        menu->setObjectName(QStringLiteral("menuButton"));
+        menu->setToolTip(QStringLiteral("Menu"));
+        row->addWidget(crosshair);
+        row->addWidget(menu);
+    }
+
+    BarButton* crosshair;
+    BarButton* menu;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const AppColors& c = AppColors::current();
+        p.fillRect(rect(), c.pageBackground);
+        const QFont symbolFont = AppTheme::font(15, QFont::ExtraBold);
+        const QFont subFont = AppTheme::font(12);
+        const QString symbol = page_->symbol();
+        const QString sub = chart::label(page_->candles().tf) + QStringLiteral(" | ") +
+                            page_->candles().candleRemainingText();
+        const int right = crosshair->geometry().left() - 4;
+        p.setFont(symbolFont);
+        p.setPen(c.textPrimary);
+        const int symbolWidth = QFontMetrics(symbolFont).horizontalAdvance(symbol);
+        const QRect symbolBox(10, 0, std::min(symbolWidth, std::max(right - 10, 0)), height());
+        p.drawText(symbolBox, Qt::AlignVCenter | Qt::AlignLeft, symbol);
+        p.setFont(subFont);
+        p.setPen(c.textSecondary);
+        const QRect subBox(symbolBox.right() + 1 + 8, 0, std::max(right - symbolBox.right() - 9, 0),
+                           height());
+        p.drawText(subBox, Qt::AlignVCenter | Qt::AlignLeft,
+                   QFontMetrics(subFont).elidedText(sub, Qt::ElideRight, subBox.width()));
+    }
+
+private:
+    ChartScreen* page_;
+};
+
+// The chart box: paints the chart and hands its input to the page.
+class ChartBox : public QWidget {
+public:
+    ChartBox(ChartScreen* page, QWidget* parent)
+        : QWidget(parent)
+        , page_(page) {
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const phone_chart::ChartPainter painter(page_->inputs_);
+        painter.paint(p, QSizeF(size()));
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton)
+            page_->onPointerDown(e->position());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        page_->onPointerMove(e->position(), !(e->buttons() & Qt::LeftButton));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton)
+            page_->onPointerUp();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (e->button() != Qt::LeftButton)
+            return;
+        page_->onPointerDown(e->position());
+        page_->onDoubleTap(e->position());
+    }
+
+private:
+    ChartScreen* page_;
+};
+
+namespace {
+
+// The body: its every resize is a layout pass of the page.
+class ChartBody : public QWidget {
+public:
+    ChartBody(std::function<void()> onResize, QWidget* parent)
+        : QWidget(parent)
+        , onResize_(std::move(onResize)) {}
+
+protected:
+    void resizeEvent(QResizeEvent*) override { onResize_(); }
+
+private:
+    std::function<void()> onResize_;
+};
+
+} // namespace
+
+} // namespace chart_screen
+
+using namespace chart_screen;
+
 ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
-    : PlaceholderPage(QStringLiteral("Chart"), parent)
-    , symbol_(symbol) {
-    symbolLabel_ = new ThemedLabel(
-        symbol, [](const AppColors& c) { return c.textPrimary; },
-        AppTheme::font(24, QFont::Bold, 1), this);
-    symbolLabel_->setObjectName(QStringLiteral("chartSymbol"));
-    symbolLabel_->setAlignment(Qt::AlignCenter);
-    body()->addStretch(1);
-    body()->addWidget(symbolLabel_);
-    body()->addStretch(1);
+    : QWidget(parent)
+    , symbol_(symbol)
+    , requestedSymbol_(symbol) {
+    setObjectName(QStringLiteral("chartScreen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    appBar_ = new ChartAppBar(this, this);
+    appBar_->setObjectName(QStringLiteral("chartAppBar"));
+    appBar_->setFixedHeight(44);
+    column->addWidget(appBar_);
+    body_ = new ChartBody([this] { layoutPass(); }, this);
+    body_->setObjectName(QStringLiteral("chartBody"));
+    column->addWidget(body_, 1);
+
+    chartBox_ = new ChartBox(this, body_);
+    chartBox_->setObjectName(QStringLiteral("chartBox"));
+    // The trade drawer's place under the chart; the page background shows until it is filled.
+    tradeDrawer_ = new QWidget(body_);
+    tradeDrawer_->setObjectName(QStringLiteral("tradeDrawer"));
+
+    auto* hint = new ToolHintPill(chartBox_);
+    hint->setObjectName(QStringLiteral("toolHint"));
+    hint->hide();
+    connect(hint, &QAbstractButton::clicked, this, [this] {
+        drawings_.setDrawTool(DrawTool::none);
+        rebuild();
+    });
+    toolHint_ = hint;
+
+    goLive_ = new GoLiveButton(chartBox_);
+    goLive_->setObjectName(QStringLiteral("goLiveButton"));
+    goLive_->hide();
+    connect(goLive_, &QAbstractButton::clicked, this, [this] {
+        viewport_.goToLive(chartSize_);
+        rebuild();
+    });
+
+    positionsChip_ = new QFrame(chartBox_);
+    positionsChip_->setObjectName(QStringLiteral("positionsChip"));
+    auto* chipRow = new QHBoxLayout(positionsChip_);
+    chipRow->setContentsMargins(8, 4, 8, 4);
+    positionsChipText_ = new QLabel(positionsChip_);
+    positionsChipText_->setTextFormat(Qt::PlainText);
+    chipRow->addWidget(positionsChipText_);
+    positionsChip_->hide();
+
+    // Slots of the selected-object panel and of the trade panel (on top of it).
+    selectedPanel_ = new QWidget(chartBox_);
+    selectedPanel_->setObjectName(QStringLiteral("selectedPanel"));
+    tradeInfoPanel_ = new QWidget(chartBox_);
+    tradeInfoPanel_->setObjectName(QStringLiteral("tradeInfoPanel"));
+
+    connect(appBar_->crosshair, &QAbstractButton::clicked, this, [this] { toggleCrosshair(); });
+    const auto restyle = [this] {
+        const QColor border = AppColors::current().border;
+        positionsChip_->setStyleSheet(
+            QStringLiteral("#positionsChip { background: rgba(0, 0, 0, 191); border: 1px solid "
+                           "%1; border-radius: 6px; } QLabel { color: white; }")
+                .arg(border.name(QColor::HexArgb)));
+        update();
+    };
+    connect(&AppTheme::instance(), &AppTheme::changed, this, restyle);
+    restyle();
+
+    // Resume: the application is active again.
+    connect(&platform::AppLifecycle::instance(), &platform::AppLifecycle::resumed, this,
+            [this] { onResumed(); });
+
+    auto& scope = state::ProviderScope::current();
+    scope.listen(marketFeedProvider, this,
+                 [this](const state::AsyncValue<QuoteMap>&) { onQuotes(); });
+    scope.watch(selectedAccountProvider, this, [this](qint64) { onOverview(); });
+    scope.watch(accountOverviewProvider, this,
+                [this](const state::AsyncValue<OverviewSnapshotRecord>&) { onOverview(); });
+
+    start();
+}
+
+ChartScreen::~ChartScreen() = default;
+
+QCoro::Task<> ChartScreen::saveShapesForSymbol() {
+    co_return;
+}
+
+QCoro::Task<> ChartScreen::loadChartSettings() {
+    co_return;
+}
+
+QCoro::Task<> ChartScreen::start() {
+    QPointer<ChartScreen> self(this);
+    loadChartSymbols();
+    loadAlerts();
+    loadShapesForSymbol();
+    QCoro::Task<> settings = loadChartSettings();
+    alertsTimer_ = state::PollClock::current().every(this, alertsRefreshPeriod,
+                                                     [this] { refreshAlertsFromServer(); });
+    // The first history request waits for the stored timeframe.
+    try {
+        co_await std::move(settings);
+    } catch (...) {
+        if (self)
+            qWarning().noquote() << "[chart_screen] swallowed";
+    }
+    if (!self)
+        co_return;
+    loadHistory();
 }
 
 void ChartScreen::setSymbol(const QString& symbol) {
-    if (symbol == symbol_)
+    if (symbol == requestedSymbol_)
         return;
+    requestedSymbol_ = symbol;
+    changeSymbol(symbol);
+}
+
+QCoro::Task<> ChartScreen::changeSymbol(QString symbol) {
+    QPointer<ChartScreen> self(this);
+    // Saved under the old symbol: it has not changed yet.
+    try {
+        co_await saveShapesForSymbol();
+    } catch (...) {
+        if (self)
+            qWarning().noquote() << "[chart_screen] swallowed";
+    }
+    // A later change supersedes this one.
+    if (!self || requestedSymbol_ != symbol)
+        co_return;
     symbol_ = symbol;
-    symbolLabel_->setText(symbol);
+    loadHistory();
+    loadShapesForSymbol();
+    onOverview();
+}
+
+void ChartScreen::onResumed() {
+    loadHistory();
+    refreshAlertsFromServer();
+}
+
+void ChartScreen::onQuotes() {
+    const auto& value = state::ProviderScope::current().read(marketFeedProvider);
+    if (!value.hasValue() || value.isLoading || value.hasError())
+        return;
+    takeQuotes(value.value());
+}
+
+void ChartScreen::takeQuotes(const QuoteMap& quotes) {
+    const double bid = candles_.takeQuote(quotes, symbol_);
+    if (bid <= 0)
+        return;
+    candles_.onLivePriceUpdate(bid);
+    rebuild();
+}
+
+void ChartScreen::onOverview() {
+    auto& scope = state::ProviderScope::current();
+    const qint64 account = scope.read(selectedAccountProvider);
+    const auto overview =
+        account_overview::snapshotFor(scope.read(accountOverviewProvider), account);
+    takeOverview(overview, account);
+}
+
+void ChartScreen::takeOverview(const std::optional<OverviewSnapshotRecord>& snapshot,
+                               qint64 selectedAccountId) {
+    trading_.takeSnapshot(snapshot, symbol_, selectedAccountId);
+    rebuild();
+}
+
+bool ChartScreen::isWideScreen() const {
+    const QWidget* w = window();
+    return w->width() > w->height();
+}
+
+void ChartScreen::resizeEvent(QResizeEvent* event) {
+    appBar_->setFixedHeight(isWideScreen() ? 32 : 44);
+    QWidget::resizeEvent(event);
+}
+
+void ChartScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::current().pageBackground);
+}
+
+void ChartScreen::rebuild() {
+    layoutPass();
+}
+
+void ChartScreen::layoutPass() {
+    const bool wide = isWideScreen();
+    appBar_->setFixedHeight(wide ? 32 : 44);
+    const double width = body_->width();
+    const double height = body_->height();
+    const double drawer = trading_.drawerHeight(wide);
+    const double chartHeight = std::max(height - drawer, 1.0);
+    chartSize_ = QSizeF(width, chartHeight);
+    viewport_.plotWidth = std::max(width - phone_chart::ChartPainter::priceAxisWidth, 1.0);
+    const double maxScroll = viewport_.maxScroll(chartSize_);
+    if (viewport_.scroll > maxScroll)
+        viewport_.scroll = maxScroll;
+    if (viewport_.scroll < 0)
+        viewport_.scroll = 0;
+
+    fillPainterInputs(trading_.tradePnlMaps(symbol_));
+
+    const int w = int(width);
+    const int hc = int(std::ceil(chartHeight));
+    chartBox_->setGeometry(0, 0, w, hc);
+    tradeDrawer_->setGeometry(0, hc, w, int(drawer));
+
+    const QString hint = drawings_.toolHint();
+    toolHint_->setVisible(!hint.isEmpty());
+    if (!hint.isEmpty()) {
+        toolHint_->setText(hint);
+        const QSize size = toolHint_->sizeHint().boundedTo(QSize(w, 32));
+        toolHint_->setGeometry((w - size.width()) / 2, 16, size.width(), size.height());
+        toolHint_->raise();
+    }
+    const bool showLive = !viewport_.isAtLive(chartSize_);
+    goLive_->setVisible(showLive);
+    if (showLive)
+        goLive_->move(w - 76 - goLive_->width(), hc - 38 - goLive_->height());
+
+    const QString chip = trading_.positionsChipText();
+    positionsChipText_->setText(chip);
+    positionsChip_->setVisible(!trading_.openTrades.isEmpty() && !chip.isEmpty());
+    if (positionsChip_->isVisible()) {
+        positionsChip_->adjustSize();
+        positionsChip_->move(12, 16);
+    }
+    for (QWidget* panel : {selectedPanel_, tradeInfoPanel_}) {
+        const int panelHeight = std::max(panel->sizeHint().height(), 0);
+        panel->setGeometry(0, hc - 34 - panelHeight, w, panelHeight);
+    }
+    tradeInfoPanel_->raise();
+
+    chartBox_->update();
+    appBar_->update();
+}
+
+void ChartScreen::fillPainterInputs(const TradePnlMaps& pnl) {
+    phone_chart::ChartPainterInputs& in = inputs_;
+    const DisplaySettings& d = display_;
+    in.palette = d.palette;
+    in.candles = candles_.candles;
+    in.scroll = viewport_.scroll;
+    in.barWidth = viewport_.barWidth;
+    in.rightShift = viewport_.rightShift;
+    in.digits = digitsForSymbol(symbol_);
+    in.crossPos = viewport_.crossPos;
+    in.crossIndex = viewport_.crossIndex;
+    in.bid = candles_.bid();
+    in.ask = candles_.ask(symbol_);
+    in.showGrid = d.showGrid;
+    in.showBidAsk = d.showBidAsk;
+    in.showCrosshair = d.showCrosshair;
+    in.subPanelFraction = viewport_.subPanelFraction;
+    in.showGhost = d.showGhost;
+    in.priceZoom = viewport_.priceZoom;
+
+    in.smaOn = d.smaOn;
+    in.smaPeriod = d.smaPeriod;
+    in.smaColor = d.smaColor;
+    in.emaOn = d.emaOn;
+    in.emaPeriod = d.emaPeriod;
+    in.emaColor = d.emaColor;
+    in.bbOn = d.bbOn;
+    in.bbPeriod = d.bbPeriod;
+    in.bbStdDev = d.bbStdDev;
+    in.bbColor = d.bbColor;
+    in.rsiOn = d.rsiOn;
+    in.rsiPeriod = d.rsiPeriod;
+    in.rsiColor = d.rsiColor;
+    in.stochOn = d.stochOn;
+    in.stochKPeriod = d.stochKPeriod;
+    in.stochDPeriod = d.stochDPeriod;
+    in.stochKColor = d.stochKColor;
+    in.stochDColor = d.stochDColor;
+    in.macdOn = d.macdOn;
+    in.macdFast = d.macdFast;
+    in.macdSlow = d.macdSlow;
+    in.macdSignal = d.macdSignal;
+    in.macdColor = d.macdColor;
+    in.macdSignalColor = d.macdSignalColor;
+    in.vwapOn = d.vwapOn;
+    in.vwapColor = d.vwapColor;
+    in.atrOn = d.atrOn;
+    in.atrPeriod = d.atrPeriod;
+    in.atrColor = d.atrColor;
+    in.adxOn = d.adxOn;
+    in.adxPeriod = d.adxPeriod;
+    in.adxColor = d.adxColor;
+    in.plusDiColor = d.plusDiColor;
+    in.minusDiColor = d.minusDiColor;
+    in.willROn = d.willROn;
+    in.willRPeriod = d.willRPeriod;
+    in.willRColor = d.willRColor;
+    in.ichimokuOn = d.ichimokuOn;
+    in.tenkanPeriod = d.tenkanPeriod;
+    in.kijunPeriod = d.kijunPeriod;
+    in.senkouBPeriod = d.senkouBPeriod;
+    in.tenkanColor = d.tenkanColor;
+    in.kijunColor = d.kijunColor;
+    in.senkouAColor = d.senkouAColor;
+    in.senkouBColor = d.senkouBColor;
+    in.indicatorOpacity = d.indicatorOpacity;
+    in.shapesOpacity = d.shapesOpacity;
+
+    in.alerts = trading_.alertsForSymbol(symbol_);
+    in.fibs = drawings_.fibs;
+    in.rays = drawings_.rays;
+    in.channels = drawings_.channels;
+    in.hLines = drawings_.hLines;
+    in.pendingOrders = trading_.pendingOrders;
+    in.pendingColorOf = [palette = d.palette](const phone_chart::PendingOrder& order) {
+        return TradingOverlay::pendingColor(order, palette);
+    };
+    in.pendingTpPnl = trading_.pendingPnl(symbol_, true);
+    in.pendingSlPnl = trading_.pendingPnl(symbol_, false);
+    in.tradeTpPnl = pnl.tp;
+    in.tradeSlPnl = pnl.sl;
+    in.vLines = drawings_.vLines;
+    in.trendLines = drawings_.trendLines;
+    in.boxes = drawings_.boxes;
+    in.ellipses = drawings_.ellipses;
+    in.textLabels = drawings_.textLabels;
+    in.arrows = drawings_.arrows;
+    in.eqChannels = drawings_.eqChannels;
+
+    in.drawTool = drawings_.drawTool;
+    in.trendP1 = drawings_.trendP1;
+    in.boxP1 = drawings_.boxP1;
+    in.fibP1 = drawings_.fibP1;
+    in.rayP1 = drawings_.rayP1;
+    in.channelP1 = drawings_.channelP1;
+    in.ellipseP1 = drawings_.ellipseP1;
+    in.arrowP1 = drawings_.arrowP1;
+    in.eqChannelP1 = drawings_.eqChannelP1;
+    in.eqChannelP2 = drawings_.eqChannelP2;
+    in.cursor = cursor_;
+    in.selected = drawings_.selected;
+    in.openTrades = trading_.openTrades;
+    in.slTpDragTradeId = trading_.slTpDragTradeId;
+    in.slTpDragField = trading_.slTpDragField;
+    in.slTpDragPrice = trading_.slTpDragPrice;
+    in.selectedTradeId = trading_.selectedTradeId;
+}
+
+void ChartScreen::onPointerDown(const QPointF& pos) {
+    pointerDown_ = true;
+    cursor_ = pos;
+    if (display_.showCrosshair)
+        viewport_.setCrossFromLocal(pos, chartSize_);
+}
+
+void ChartScreen::onPointerMove(const QPointF& pos, bool hover) {
+    cursor_ = pos;
+    if (display_.showCrosshair && (hover || pointerDown_))
+        viewport_.setCrossFromLocal(pos, chartSize_);
+    rebuild();
+}
+
+void ChartScreen::onPointerUp() {
+    pointerDown_ = false;
+}
+
+void ChartScreen::onDoubleTap(const QPointF& pos) {
+    const phone_chart::ChartPainter painter(inputs_);
+    const QRectF axis =
+        phone_chart::ChartPainter::priceScale(chartSize_, painter.splitPanels(chartSize_).price);
+    if (axis.contains(pos)) {
+        viewport_.priceZoom = 1.0;
+    } else {
+        viewport_.clearCross();
+        clearSelection();
+    }
+    rebuild();
+}
+
+void ChartScreen::toggleCrosshair() {
+    display_.showCrosshair = !display_.showCrosshair;
+    rebuild();
+    saveChartSettings();
+}
+
+void ChartScreen::clearSelection() {
+    drawings_.selected.reset();
 }

@@ -1,22 +1,124 @@
 #pragma once
 
-// The chart tab of the phone layout (a stand-in showing the symbol until the chart lands).
+// The chart tab of the phone layout: one instrument's candles with the viewport, the drawings,
+// the indicators and the trading overlay, under an app bar and above the trade drawer.
+//
+// The page keeps its lifecycle, layout and input dispatch; its state lives in plain parts by
+// concern (candles and quote, viewport, drawings, display settings, trading overlay). Each
+// layout pass sizes the chart box and fills the painter's inputs from those parts.
 
-#include "screens/placeholder_page.h"
+#include "phone_chart/chart_painter.h"
+#include "providers/account_overview.h"
+#include "screens/chart/chart_candles.h"
+#include "screens/chart/chart_display.h"
+#include "screens/chart/chart_drawings.h"
+#include "screens/chart/chart_trading.h"
+#include "screens/chart/chart_viewport.h"
 
-class ThemedLabel;
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
 
-class ChartScreen : public PlaceholderPage {
+class QAbstractButton;
+class QLabel;
+class QFrame;
+
+namespace chart_screen {
+class ChartBox;
+class ChartAppBar;
+} // namespace chart_screen
+
+class ChartScreen : public QWidget {
     Q_OBJECT
 public:
     // `unused` is part of how the tab is made and is not read.
     explicit ChartScreen(const QString& symbol, bool unused = false, QWidget* parent = nullptr);
+    ~ChartScreen() override;
 
     QString symbol() const { return symbol_; }
-    // Shows another symbol (the markets tab chose it).
+    // Shows another symbol: the drawings are saved under the old one first, then the new one's
+    // history and drawings load. The same symbol changes nothing.
     void setSymbol(const QString& symbol);
 
+    // True while the window is wider than tall (equal sides count as portrait).
+    bool isWideScreen() const;
+
+    // The parts, for the layers that read them.
+    const chart_screen::CandleState& candles() const { return candles_; }
+    const chart_screen::ViewportState& viewport() const { return viewport_; }
+    const chart_screen::DrawingsState& drawings() const { return drawings_; }
+    const chart_screen::DisplaySettings& display() const { return display_; }
+    const chart_screen::TradingOverlay& trading() const { return trading_; }
+    // What the last layout pass handed the painter.
+    const phone_chart::ChartPainterInputs& painterInputs() const { return inputs_; }
+    QSizeF chartSize() const { return chartSize_; }
+
+protected:
+    // The loads and saves of the parts; the page runs them in the order of its lifecycle.
+    virtual void loadHistory() {}
+    virtual void loadChartSymbols() {}
+    virtual void loadAlerts() {}
+    virtual void refreshAlertsFromServer() {}
+    virtual void loadShapesForSymbol() {}
+    virtual QCoro::Task<> saveShapesForSymbol();
+    virtual QCoro::Task<> loadChartSettings();
+    virtual void saveChartSettings() {}
+
+    // The page's own parts, for the routines that change them.
+    chart_screen::CandleState candles_;
+    chart_screen::ViewportState viewport_;
+    chart_screen::DrawingsState drawings_;
+    chart_screen::DisplaySettings display_;
+    chart_screen::TradingOverlay trading_;
+
+    // One feed value's quote of the symbol, and one overview snapshot (none: no usable value)
+    // for the selected account; each is followed by a layout pass.
+    void takeQuotes(const QMap<QString, QJsonObject>& quotes);
+    void takeOverview(const std::optional<OverviewSnapshotRecord>& snapshot,
+                      qint64 selectedAccountId);
+
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    friend class chart_screen::ChartBox;
+
+    QCoro::Task<> start();
+    QCoro::Task<> changeSymbol(QString symbol);
+    void onResumed();
+    void onQuotes();
+    void onOverview();
+
+    // Sizes the chart box and the drawer in the body and fills the painter's inputs.
+    void layoutPass();
+    // A state change that should be drawn.
+    void rebuild();
+    void fillPainterInputs(const chart_screen::TradePnlMaps& pnl);
+
+    // Input on the chart box, in its own coordinates.
+    void onPointerDown(const QPointF& pos);
+    void onPointerMove(const QPointF& pos, bool hover);
+    void onPointerUp();
+    void onDoubleTap(const QPointF& pos);
+    void toggleCrosshair();
+    void clearSelection();
+
     QString symbol_;
-    ThemedLabel* symbolLabel_;
+    QString requestedSymbol_; // the last symbol asked for; the change may still be saving
+    phone_chart::ChartPainterInputs inputs_;
+    QSizeF chartSize_{1, 1};
+    bool pointerDown_ = false;
+    std::optional<QPointF> cursor_;
+
+    chart_screen::ChartAppBar* appBar_ = nullptr;
+    QWidget* body_ = nullptr;
+    chart_screen::ChartBox* chartBox_ = nullptr;
+    QAbstractButton* toolHint_ = nullptr;
+    QAbstractButton* goLive_ = nullptr;
+    QFrame* positionsChip_ = nullptr;
+    QLabel* positionsChipText_ = nullptr;
+    QWidget* selectedPanel_ = nullptr;
+    QWidget* tradeInfoPanel_ = nullptr;
+    QWidget* tradeDrawer_ = nullptr;
+    QObject* alertsTimer_ = nullptr;
 };

@@ -1,0 +1,71 @@
+// The hand-moved clock's single-shot waits, on which polls that wait for their own answer rely.
+
+#include "state/poll_clock.h"
+
+#include <QObject>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+class TestPollClock : public QObject {
+    Q_OBJECT
+
+private slots:
+    void singleShotFiresOnceAtItsTime() {
+        state::ManualPollClock clock;
+        QObject context;
+        int fired = 0;
+        clock.after(&context, 2s, [&] { ++fired; });
+        clock.advance(2s - 1ms);
+        QCOMPARE(fired, 0);
+        clock.advance(1ms);
+        QCOMPARE(fired, 1);
+        QCOMPARE(clock.activeTimers(), 0);
+        clock.advance(10s);
+        QCOMPARE(fired, 1);
+    }
+
+    // A wait started from a firing one counts from that moment, inside the same advance.
+    void aSuccessorStartedWhileFiringRunsInTheSameAdvance() {
+        state::ManualPollClock clock;
+        QObject context;
+        QList<qint64> times;
+        std::function<void()> fire = [&] {
+            times.append(clock.now().count());
+            if (times.size() < 3)
+                clock.after(&context, 2s, fire);
+        };
+        clock.after(&context, 2s, fire);
+        clock.advance(7s);
+        QCOMPARE(times, (QList<qint64>{2000, 4000, 6000}));
+        QCOMPARE(clock.activeTimers(), 0);
+    }
+
+    void goneContextOrHandleCancels() {
+        state::ManualPollClock clock;
+        int fired = 0;
+        auto context = std::make_unique<QObject>();
+        clock.after(context.get(), 1s, [&] { ++fired; });
+        QObject other;
+        delete clock.after(&other, 1s, [&] { ++fired; });
+        context.reset();
+        clock.advance(5s);
+        QCOMPARE(fired, 0);
+        QCOMPARE(clock.activeTimers(), 0);
+    }
+
+    // The real clock's wait also removes its own timer once it has fired.
+    void realSingleShotCleansUp() {
+        state::PollClock::setCurrent(nullptr);
+        QObject context;
+        int fired = 0;
+        state::PollClock::current().after(&context, 1ms, [&] { ++fired; });
+        QTRY_COMPARE(fired, 1);
+        QTRY_VERIFY(context.children().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPollClock)
+#include "tst_poll_clock.moc"
