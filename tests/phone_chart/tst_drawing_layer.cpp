@@ -158,6 +158,8 @@ private slots:
     void textLabelBox();
     void layersAroundTheCandles_data();
     void layersAroundTheCandles();
+    void farPointsStillPaint_data();
+    void farPointsStillPaint();
     void dashedLine_data();
     void dashedLine();
     void dashedLineFarOutsideFinishes();
@@ -795,6 +797,59 @@ void TestDrawingLayer::layersAroundTheCandles() {
         QVERIFY2(diff(body, kBull) > 40, qPrintable(body.name()));
     else
         QVERIFY2(near(body, kBull, 2), qPrintable(body.name()));
+}
+
+void TestDrawingLayer::farPointsStillPaint_data() {
+    QTest::addColumn<ChartPainterInputs>("objects");
+    QTest::addColumn<QPointF>("litAt");
+
+    // Point 1 at (105, 308) in the panel, point 2 1e9 px to the right and 1e9 px down; each
+    // object paints at once and shows inside the panel.
+    const double farIndex = indexAt(1e9);
+    const double farPrice = priceAt(1e9);
+    ChartPainterInputs all;
+    all.trendLines = {TrendLineObj{10, 100, farIndex, farPrice, {}, {}, kObj, 1, false}};
+    QTest::newRow("trend line") << all << QPointF(155, 358);
+    all = {};
+    all.boxes = {BoxObj{10, 100, farIndex, farPrice, {}, {}, kObj, 1, false, true}};
+    QTest::newRow("rectangle") << all << QPointF(105, 400);
+    all = {};
+    all.rays = {RayObj{10, 100, farIndex, farPrice, {}, {}, kObj, 1, false}};
+    QTest::newRow("ray") << all << QPointF(155, 358);
+    all = {};
+    all.channels = {ChannelObj{10, 100, farIndex, farPrice, 2, {}, {}, kObj, 1, false}};
+    QTest::newRow("channel") << all << QPointF(155, 358);
+    all = {};
+    // 2e9 px wide and 200 px high, centred in the panel: its outline crosses it almost flat.
+    all.ellipses = {EllipseObj{indexAt(-1e9), 104, farIndex, 96, {}, {}, kObj, 1, false, false}};
+    QTest::newRow("ellipse") << all << QPointF(200, 208);
+    all = {};
+    all.arrows = {ArrowObj{10, 100, farIndex, farPrice, {}, {}, kObj, 1, false}};
+    QTest::newRow("arrow") << all << QPointF(155, 358);
+    all = {};
+    all.eqChannels = {
+        EqChannelObj{10, 100, farIndex, farPrice, 20, 104, {}, {}, {}, kObj, 1, false, true}};
+    QTest::newRow("equidistant channel") << all << QPointF(155, 358);
+    all = {};
+    FibObj fib{10, 100, farIndex, farPrice, {}, {}, kObj};
+    fib.levels = {FibLevel{0, kObj, true}};
+    all.fibs = {fib};
+    QTest::newRow("fibonacci") << all << QPointF(200, 308);
+}
+
+void TestDrawingLayer::farPointsStillPaint() {
+    QFETCH(ChartPainterInputs, objects);
+    QFETCH(QPointF, litAt);
+    ChartPainterInputs in = objects;
+    const ChartPainterInputs base = frameInputs();
+    in.palette = base.palette;
+    in.candles = base.candles;
+    in.barWidth = base.barWidth;
+    in.showGrid = in.showBidAsk = in.showCrosshair = in.showGhost = in.smaOn = false;
+    REQUIRE_FRAME(in);
+    const QImage image = render(in);
+    QVERIFY2(lit(image, litAt.x(), litAt.y()),
+             qPrintable(QStringLiteral("nothing at %1,%2").arg(litAt.x()).arg(litAt.y())));
 }
 
 void TestDrawingLayer::dashedLine_data() {
