@@ -75,20 +75,63 @@ std::optional<QLineF> clipLine(const QPointF& a, const QPointF& b, const QRectF&
     return QLineF(a + d * span->first, a + d * span->second);
 }
 
-// A figure cut to `bound`, so that a corner far away does not reach the rasteriser.
+// A figure cut to `bound` (Sutherland–Hodgman against each edge), so that a corner far away
+// never reaches the rasteriser; the figures here are simple, so the cut keeps their shape.
 QPainterPath clippedPolygon(const QPolygonF& polygon, const QRectF& bound) {
     QPainterPath path;
     for (const QPointF& p : polygon) {
         if (!finite(p))
             return path;
     }
-    path.addPolygon(polygon);
-    path.closeSubpath();
-    if (bound.contains(polygon.boundingRect()))
+    if (bound.contains(polygon.boundingRect())) {
+        path.addPolygon(polygon);
+        path.closeSubpath();
         return path;
-    QPainterPath box;
-    box.addRect(bound);
-    return path.intersected(box);
+    }
+    // Inside-ness and crossing point for each of the four edges in turn.
+    const auto cut = [](const QPolygonF& in, auto inside, auto cross) {
+        QPolygonF out;
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            const QPointF& cur = in[i];
+            const QPointF& prev = in[(i + in.size() - 1) % in.size()];
+            if (inside(cur)) {
+                if (!inside(prev))
+                    out.append(cross(prev, cur));
+                out.append(cur);
+            } else if (inside(prev)) {
+                out.append(cross(prev, cur));
+            }
+        }
+        return out;
+    };
+    const auto atX = [](double x) {
+        return [x](const QPointF& a, const QPointF& b) {
+            return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+        };
+    };
+    const auto atY = [](double y) {
+        return [y](const QPointF& a, const QPointF& b) {
+            return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+        };
+    };
+    const double l = bound.left();
+    const double r = bound.right();
+    const double t = bound.top();
+    const double btm = bound.bottom();
+    QPolygonF out = polygon;
+    out = cut(
+        out, [l](const QPointF& p) { return p.x() >= l; }, atX(l));
+    out = cut(
+        out, [r](const QPointF& p) { return p.x() <= r; }, atX(r));
+    out = cut(
+        out, [t](const QPointF& p) { return p.y() >= t; }, atY(t));
+    out = cut(
+        out, [btm](const QPointF& p) { return p.y() <= btm; }, atY(btm));
+    if (out.size() < 3)
+        return path;
+    path.addPolygon(out);
+    path.closeSubpath();
+    return path;
 }
 
 void strokeLine(QPainter& canvas, const QPointF& a, const QPointF& b, const QPen& pen,

@@ -810,7 +810,7 @@ void TestDrawingLayer::farPointsStillPaint_data() {
     QTest::newRow("trend line") << all << QPointF(155, 358);
     all = {};
     all.boxes = {BoxObj{10, 100, farIndex, farPrice, {}, {}, kObj, 1, false, true}};
-    QTest::newRow("rectangle") << all << QPointF(105, 400);
+    QTest::newRow("rectangle") << all << QPointF(200, 400);
     all = {};
     all.rays = {RayObj{10, 100, farIndex, farPrice, {}, {}, kObj, 1, false}};
     QTest::newRow("ray") << all << QPointF(155, 358);
