@@ -177,7 +177,7 @@ void fillPath(QPainter& canvas, const QPainterPath& path, const QColor& colour) 
 }
 
 void dot(QPainter& canvas, const QPointF& centre, double radius, const QColor& colour) {
-    if (!finite(centre))
+    if (!finite(centre) || std::abs(centre.x()) > 1e6 || std::abs(centre.y()) > 1e6)
         return;
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(colour);
@@ -191,8 +191,9 @@ void ring(QPainter& canvas, const QPointF& centre, double radius, const QColor& 
     canvas.drawEllipse(centre, radius, radius);
 }
 
-void handle(QPainter& canvas, const QPointF& centre, const QColor& colour) {
-    if (finite(centre))
+// A handle only where it can be seen: a point far off screen gets none.
+void handle(QPainter& canvas, const QPointF& centre, const QColor& colour, const QRectF& bound) {
+    if (finite(centre) && bound.contains(centre))
         ChartPainter::drawBigHandle(canvas, centre, colour);
 }
 
@@ -261,6 +262,7 @@ bool sameRatio(double a, double b) {
 
 void ChartPainter::paintToolPreview(QPainter& canvas, const PaintFrame& fr) const {
     const QRectF& P = fr.P;
+    // The tool's first point in pixels; none when it is not placed or cannot be mapped.
     const auto toPx = [&fr](const std::optional<ChartPoint>& p) -> std::optional<QPointF> {
         if (!p)
             return std::nullopt;
@@ -339,7 +341,8 @@ void ChartPainter::paintToolPreview(QPainter& canvas, const PaintFrame& fr) cons
 
     // The points the active tool has placed so far, whatever the cursor does.
     const auto anchor = [&](const std::optional<ChartPoint>& p, const QString& label) {
-        if (const auto px = toPx(p))
+        const auto px = toPx(p);
+        if (px && view.contains(*px))
             drawAnchorMarker(canvas, *px, kAnchorColour, label);
     };
     const QString one = QStringLiteral("1");
@@ -418,10 +421,10 @@ void ChartPainter::paintBackDrawings(QPainter& canvas, const PaintFrame& fr) con
                               sel ? std::max(b.strokePx, 2.0) : b.strokePx),
                     bound);
         if (sel) {
-            handle(canvas, r.topLeft(), b.color);
-            handle(canvas, r.topRight(), b.color);
-            handle(canvas, r.bottomLeft(), b.color);
-            handle(canvas, r.bottomRight(), b.color);
+            handle(canvas, r.topLeft(), b.color, bound);
+            handle(canvas, r.topRight(), b.color, bound);
+            handle(canvas, r.bottomLeft(), b.color, bound);
+            handle(canvas, r.bottomRight(), b.color, bound);
         }
     }
 
@@ -436,8 +439,8 @@ void ChartPainter::paintBackDrawings(QPainter& canvas, const PaintFrame& fr) con
                              sel ? std::max(t.strokePx, 2.0) : t.strokePx),
                    bound);
         if (sel) {
-            handle(canvas, a, t.color);
-            handle(canvas, b, t.color);
+            handle(canvas, a, t.color, bound);
+            handle(canvas, b, t.color, bound);
         }
     }
     canvas.restore();
@@ -500,8 +503,8 @@ void ChartPainter::paintFrontDrawings(QPainter& canvas, const PaintFrame& fr) co
                      withOpacity(f.color, 0.04));
         }
         if (sel) {
-            handle(canvas, pt(f.x1, f.y1), f.color);
-            handle(canvas, pt(f.x2, f.y2), f.color);
+            handle(canvas, pt(f.x1, f.y1), f.color, bound);
+            handle(canvas, pt(f.x2, f.y2), f.color, bound);
         }
     }
 
@@ -521,8 +524,8 @@ void ChartPainter::paintFrontDrawings(QPainter& canvas, const PaintFrame& fr) co
                              sel ? std::max(r.strokePx, 2.0) : r.strokePx),
                    bound);
         if (sel) {
-            handle(canvas, a, r.color);
-            handle(canvas, b, r.color);
+            handle(canvas, a, r.color, bound);
+            handle(canvas, b, r.color, bound);
         }
     }
 
@@ -541,9 +544,9 @@ void ChartPainter::paintFrontDrawings(QPainter& canvas, const PaintFrame& fr) co
         fillPath(canvas, quad(a, b, pb, pa), withOpacity(c.color, sel ? 0.1 : 0.05));
         glowLine(canvas, a, b, withOpacity(c.color, sel ? 0.2 : 0.1), sel ? 7 : 5, 3, bound);
         if (sel) {
-            handle(canvas, a, c.color);
-            handle(canvas, b, c.color);
-            handle(canvas, (pa + pb) / 2, c.color);
+            handle(canvas, a, c.color, bound);
+            handle(canvas, b, c.color, bound);
+            handle(canvas, (pa + pb) / 2, c.color, bound);
         }
     }
 
@@ -569,10 +572,10 @@ void ChartPainter::paintFrontDrawings(QPainter& canvas, const PaintFrame& fr) co
         canvas.setBrush(Qt::NoBrush);
         canvas.drawPath(oval);
         if (sel) {
-            handle(canvas, r.topLeft(), e.color);
-            handle(canvas, r.topRight(), e.color);
-            handle(canvas, r.bottomLeft(), e.color);
-            handle(canvas, r.bottomRight(), e.color);
+            handle(canvas, r.topLeft(), e.color, bound);
+            handle(canvas, r.topRight(), e.color, bound);
+            handle(canvas, r.bottomLeft(), e.color, bound);
+            handle(canvas, r.bottomRight(), e.color, bound);
         }
     }
 
@@ -601,9 +604,9 @@ void ChartPainter::paintFrontDrawings(QPainter& canvas, const PaintFrame& fr) co
                        strokePen(withOpacity(q.color, 0.45), std::max(q.strokePx - 0.4, 1.0)), 5, 4,
                        dashBound);
         if (sel) {
-            handle(canvas, a, q.color);
-            handle(canvas, b, q.color);
-            handle(canvas, pt(q.x3, q.y3), q.color);
+            handle(canvas, a, q.color, bound);
+            handle(canvas, b, q.color, bound);
+            handle(canvas, pt(q.x3, q.y3), q.color, bound);
         }
     }
 
@@ -632,8 +635,8 @@ void ChartPainter::paintFrontDrawings(QPainter& canvas, const PaintFrame& fr) co
                      withOpacity(ar.color, sel ? 0.95 : 0.85));
         }
         if (sel) {
-            handle(canvas, tail, ar.color);
-            handle(canvas, head, ar.color);
+            handle(canvas, tail, ar.color, bound);
+            handle(canvas, head, ar.color, bound);
         }
     }
 
@@ -661,7 +664,7 @@ void ChartPainter::paintFrontDrawings(QPainter& canvas, const PaintFrame& fr) co
         canvas.setPen(t.color);
         text.layout.draw(&canvas, QPointF(x, y - th / 2));
         if (sel)
-            handle(canvas, QPointF(x - 6, y), t.color);
+            handle(canvas, QPointF(x - 6, y), t.color, bound);
     }
 
     // Horizontal lines: no handles and no price badge.
