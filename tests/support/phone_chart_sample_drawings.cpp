@@ -50,7 +50,7 @@ void addDrawings(ChartPainterInputs& in) {
         x(50), p(0.82), x(32), p(0.9), x(40), p(0.7), {}, {}, {}, c(0xFFFFA726), 1.4, false, true}};
     in.arrows = {ArrowObj{x(16), p(0.92), x(6), p(0.76), {}, {}, c(0xFFFF5252), 1.6, false}};
     in.textLabels = {TextLabelObj{
-        x(54), p(0.98), {}, QStringLiteral("Breakout watch"), c(0xFFFFFFFF), 12, false}};
+        x(54), p(0.98), {}, QStringLiteral("Breakout watch"), in.palette.text, 12, false}};
     in.hLines = {HLineObj{p(0.44), c(0xFFB0BEC5), 1.2, false}};
     in.selected = SelectedObject{SelectedKind::arrow, 0};
 
