@@ -29,7 +29,7 @@ QByteArray tokenKey(const QString& token) {
     return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
 }
 
-bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
+bool sameDigest(const QByteArray& a, const QByteArray& b) {
     if (a.size() != b.size())
         return false;
     unsigned char diff = 0;
@@ -205,11 +205,11 @@ User* UserStore::findByReferralCode(const QString& code) {
 }
 
 bool UserStore::checkPassword(const User& user, const QString& password) const {
-    return constantTimeEquals(hashPassword(password, user.salt), user.passwordHash);
+    return sameDigest(hashPassword(password, user.salt), user.passwordHash);
 }
 
 bool UserStore::digestMatches(const User& user, const PasswordDigest& digest) {
-    return digest.salt == user.salt && constantTimeEquals(digest.hash, user.passwordHash);
+    return digest.salt == user.salt && sameDigest(digest.hash, user.passwordHash);
 }
 
 void UserStore::checkPasswordLength(const QString& password) {

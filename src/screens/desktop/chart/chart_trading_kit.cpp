@@ -25,24 +25,24 @@ QString errorText(const std::exception& error) {
 }
 
 std::optional<double> asDouble(const QJsonValue& value) {
-    if (!json::isPresent(value))
+    if (!::json::isPresent(value))
         return std::nullopt;
-    return json::toNumber(value);
+    return ::json::toNumber(value);
 }
 
 std::optional<double> numberAt(const QJsonObject& record, const QStringList& keys) {
-    const auto value = json::firstPresent(record, keys);
+    const auto value = ::json::firstPresent(record, keys);
     return value ? asDouble(*value) : std::nullopt;
 }
 
 std::optional<double> priceAt(const QJsonObject& record, const QStringList& keys) {
-    const auto value = json::firstPresent(record, keys);
-    return value ? json::toPrice(*value) : std::nullopt;
+    const auto value = ::json::firstPresent(record, keys);
+    return value ? ::json::toPrice(*value) : std::nullopt;
 }
 
 std::optional<QString> textAt(const QJsonObject& record, const QStringList& keys) {
-    const auto value = json::firstPresent(record, keys);
-    return value ? json::toText(*value) : std::nullopt;
+    const auto value = ::json::firstPresent(record, keys);
+    return value ? ::json::toText(*value) : std::nullopt;
 }
 
 QString symbolOf(const QJsonObject& record) {
@@ -165,7 +165,7 @@ QString menuStyle(ChartPopupMenu::Look look) {
                           "QMenu::item:disabled { color: %5; }"
                           "QMenu::separator { height: 1px; background: %4; margin: 4px 0; }")
         .arg(surface.name(QColor::HexArgb), text.name(QColor::HexArgb), hover.name(QColor::HexArgb),
-             line.name(QColor::HexArgb), withOpacity(text, 0.38).name(QColor::HexArgb));
+             line.name(QColor::HexArgb), ::withOpacity(text, 0.38).name(QColor::HexArgb));
 }
 
 } // namespace
@@ -268,7 +268,7 @@ void TradingButton::paintEvent(QPaintEvent*) {
         textColor = Qt::white;
     } else if ((isHovered() || hasFocus()) && isEnabled()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(ink, 0.09));
+        p.setBrush(::withOpacity(ink, 0.09));
         p.drawRoundedRect(box, 6, 6);
     }
     if (busy_)

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kPickerWidth = 380;
 
-QColor hairline() {
+QColor swatchHairline() {
     return QColor(0, 0, 0, 66); // black at 26 %
 }
 
@@ -39,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(hairline(), 0.6));
+        p.setPen(QPen(swatchHairline(), 0.6));
         p.setBrush(QColor::fromRgba(color_));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.3, 0.3, -0.3, -0.3), 4, 4);
     }
@@ -126,7 +126,7 @@ ColorPickerDialog::ColorPickerDialog(QRgb initial, const QString& title)
                                  4,
                                  [](const AppColors& c) { return c.accent; },
                                  2,
-                                 [](const AppColors&) { return hairline(); },
+                                 [](const AppColors&) { return swatchHairline(); },
                                  0.6};
     for (QRgb color : swatchColors()) {
         auto* swatch = new ChartSwatch(color, look, grid);
