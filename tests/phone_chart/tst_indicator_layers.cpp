@@ -128,8 +128,10 @@ QRect inkBox(const QImage& image, const QRect& area) {
 
 // Whole pixels inside the rectangle, away from its antialiased edges.
 QRect innerPixels(const QRectF& rect) {
+    // Two columns short of the right edge: the axis divider's hairline on that edge is
+    // antialiased into the column left of it.
     return QRect(QPoint(int(std::ceil(rect.left())), int(std::ceil(rect.top())) + 1),
-                 QPoint(int(std::floor(rect.right())) - 1, int(std::floor(rect.bottom())) - 2));
+                 QPoint(int(std::floor(rect.right())) - 2, int(std::floor(rect.bottom())) - 2));
 }
 
 // What a sub-panel's value axis should look like: the box, its divider and exactly these labels.

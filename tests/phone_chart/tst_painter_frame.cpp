@@ -329,7 +329,8 @@ private slots:
                          image.pixelColor(x, midRow).red() > 100,
                      qPrintable(QString::number(x)));
         QVERIFY(image.pixelColor(0, midRow).red() > 100);
-        for (int x : {60, 180, 300, 399})
+        // (The price axis's divider sits on P.right, so the last probe stays clear of it.)
+        for (int x : {60, 180, 300, 397})
             QCOMPARE(image.pixelColor(x, midRow), pal.bgMain);
         const int midColumn = 60;
         for (int y : {98, 188, 278})

@@ -39,7 +39,7 @@ constexpr QRgb kUpdateDotRed = 0xFFFF3B30;
 
 // ---- icons -----------------------------------------------------------------------------------
 
-enum class Glyph {
+enum class SettingsGlyph {
     gear,
     close,
     refresh,
@@ -60,12 +60,12 @@ enum class Glyph {
 };
 
 // Line icons on a 24-unit grid, stroked at 1.8 units.
-void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color) {
-    if (glyph == Glyph::gear) {
+void paintGlyph(QPainter& p, SettingsGlyph glyph, const QRectF& box, const QColor& color) {
+    if (glyph == SettingsGlyph::gear) {
         chart::paintChartGlyph(p, box, chart::ChartGlyph::gear, color);
         return;
     }
-    if (glyph == Glyph::globe) {
+    if (glyph == SettingsGlyph::globe) {
         line_icons::paintGlyph(p, line_icons::Glyph::globe, box, color);
         return;
     }
@@ -78,20 +78,20 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
     p.setBrush(Qt::NoBrush);
     QPainterPath path;
     switch (glyph) {
-    case Glyph::close:
+    case SettingsGlyph::close:
         path.moveTo(6, 6);
         path.lineTo(18, 18);
         path.moveTo(18, 6);
         path.lineTo(6, 18);
         break;
-    case Glyph::refresh:
+    case SettingsGlyph::refresh:
         path.arcMoveTo(QRectF(5, 5, 14, 14), 60);
         path.arcTo(QRectF(5, 5, 14, 14), 60, 300);
         path.moveTo(15.5, 3.5);
         path.lineTo(15.5, 7.2);
         path.lineTo(19.2, 7.2);
         break;
-    case Glyph::document:
+    case SettingsGlyph::document:
         path.moveTo(14, 3);
         path.lineTo(6, 3);
         path.lineTo(6, 21);
@@ -103,7 +103,7 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         path.moveTo(9, 16);
         path.lineTo(15, 16);
         break;
-    case Glyph::shield:
+    case SettingsGlyph::shield:
         path.moveTo(12, 3);
         path.lineTo(19, 6);
         path.lineTo(19, 11);
@@ -115,7 +115,7 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         path.lineTo(11, 14);
         path.lineTo(15, 10);
         break;
-    case Glyph::systemUpdate:
+    case SettingsGlyph::systemUpdate:
         path.addRoundedRect(QRectF(6, 2.5, 12, 19), 2, 2);
         path.moveTo(12, 7);
         path.lineTo(12, 15);
@@ -123,12 +123,12 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         path.lineTo(12, 15);
         path.lineTo(15, 12);
         break;
-    case Glyph::chevron:
+    case SettingsGlyph::chevron:
         path.moveTo(9, 6);
         path.lineTo(15, 12);
         path.lineTo(9, 18);
         break;
-    case Glyph::sun:
+    case SettingsGlyph::sun:
         path.addEllipse(QPointF(12, 12), 4, 4);
         for (int i = 0; i < 8; ++i) {
             const double a = i * M_PI / 4;
@@ -136,7 +136,7 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
             path.lineTo(12 + 9.2 * std::cos(a), 12 + 9.2 * std::sin(a));
         }
         break;
-    case Glyph::moon: {
+    case SettingsGlyph::moon: {
         QPainterPath disc;
         disc.addEllipse(QPointF(12, 12), 8, 8);
         QPainterPath bite;
@@ -144,13 +144,13 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         path = disc.subtracted(bite);
         break;
     }
-    case Glyph::autoBrightness:
+    case SettingsGlyph::autoBrightness:
         path.addEllipse(QPointF(12, 12), 8.5, 8.5);
         p.setBrush(color);
         p.drawPie(QRectF(3.5, 3.5, 17, 17), 90 * 16, 180 * 16);
         p.setBrush(Qt::NoBrush);
         break;
-    case Glyph::cloudDownload:
+    case SettingsGlyph::cloudDownload:
         path.moveTo(7, 18);
         path.cubicTo(2, 18, 2, 11, 7, 11);
         path.cubicTo(8, 5, 16, 5, 17, 10);
@@ -161,20 +161,20 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         path.lineTo(12, 19);
         path.lineTo(14.5, 16.5);
         break;
-    case Glyph::errorOutline:
+    case SettingsGlyph::errorOutline:
         path.addEllipse(QPointF(12, 12), 9, 9);
         path.moveTo(12, 7.5);
         path.lineTo(12, 13);
         path.moveTo(12, 16.2);
         path.lineTo(12, 16.4);
         break;
-    case Glyph::checkOutline:
+    case SettingsGlyph::checkOutline:
         path.addEllipse(QPointF(12, 12), 9, 9);
         path.moveTo(8, 12.2);
         path.lineTo(11, 15);
         path.lineTo(16, 9.5);
         break;
-    case Glyph::checkFilled: {
+    case SettingsGlyph::checkFilled: {
         p.setBrush(color);
         p.setPen(Qt::NoPen);
         p.drawEllipse(QPointF(12, 12), 10, 10);
@@ -186,7 +186,7 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         path.lineTo(16.5, 9.2);
         break;
     }
-    case Glyph::download:
+    case SettingsGlyph::download:
         path.moveTo(12, 4);
         path.lineTo(12, 15);
         path.moveTo(8, 11);
@@ -195,7 +195,7 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         path.moveTo(5, 19.5);
         path.lineTo(19, 19.5);
         break;
-    case Glyph::play:
+    case SettingsGlyph::play:
         p.setBrush(color);
         path.moveTo(8, 5);
         path.lineTo(19, 12);
@@ -211,10 +211,10 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
 
 class GlyphView : public ui_kit::IconWidget {
 public:
-    GlyphView(Glyph glyph, int size, ui_kit::ColorOf color, QWidget* parent)
+    GlyphView(SettingsGlyph glyph, int size, ui_kit::ColorOf color, QWidget* parent)
         : IconWidget(size, std::move(color), parent)
         , glyph_(glyph) {}
-    void setGlyph(Glyph glyph) {
+    void setGlyph(SettingsGlyph glyph) {
         glyph_ = glyph;
         update();
     }
@@ -225,7 +225,7 @@ protected:
     }
 
 private:
-    Glyph glyph_;
+    SettingsGlyph glyph_;
 };
 
 ThemedLabel* label(const QString& text, ThemedLabel::ColorOf color, int px,
@@ -256,8 +256,8 @@ void toast(QWidget* context, const QString& message, bool ok = true) {
 // A clickable line of a group card: icon, title over subtitle, and a chevron at the right end.
 class ItemRow : public ui_kit::HoverButton {
 public:
-    ItemRow(Glyph glyph, const QString& title, const QString& subtitle, ui_kit::ColorOf iconColor,
-            bool chevron, QWidget* parent)
+    ItemRow(SettingsGlyph glyph, const QString& title, const QString& subtitle,
+            ui_kit::ColorOf iconColor, bool chevron, QWidget* parent)
         : HoverButton(parent) {
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(56);
@@ -280,7 +280,7 @@ public:
         }
         row->addLayout(texts, 1);
         if (chevron) {
-            auto* mark = new GlyphView(Glyph::chevron, 16, secondary, this);
+            auto* mark = new GlyphView(SettingsGlyph::chevron, 16, secondary, this);
             mark->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(mark, 0, Qt::AlignVCenter);
         }
@@ -359,7 +359,7 @@ protected:
             p.setBrush(withOpacity(c.textPrimary, 0.08));
             p.drawEllipse(QRectF(rect()));
         }
-        paintGlyph(p, Glyph::close, QRectF(6, 6, 20, 20), c.textSecondary);
+        paintGlyph(p, SettingsGlyph::close, QRectF(6, 6, 20, 20), c.textSecondary);
     }
 };
 
@@ -373,7 +373,7 @@ QWidget* sectionLabel(const QString& text, QWidget* parent) {
 
 class AppearanceOption : public ui_kit::HoverButton {
 public:
-    AppearanceOption(Glyph glyph, const QString& name, QWidget* parent)
+    AppearanceOption(SettingsGlyph glyph, const QString& name, QWidget* parent)
         : HoverButton(parent)
         , glyph_(glyph)
         , name_(name) {
@@ -416,7 +416,7 @@ protected:
     }
 
 private:
-    Glyph glyph_;
+    SettingsGlyph glyph_;
     QString name_;
     bool selected_ = false;
 };
@@ -441,10 +441,10 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(4, 4, 4, 4);
         row->setSpacing(4);
-        const std::pair<Glyph, QString> options[] = {
-            {Glyph::sun, QStringLiteral("Always Light")},
-            {Glyph::moon, QStringLiteral("Always Dark")},
-            {Glyph::autoBrightness, QStringLiteral("Device Settings")}};
+        const std::pair<SettingsGlyph, QString> options[] = {
+            {SettingsGlyph::sun, QStringLiteral("Always Light")},
+            {SettingsGlyph::moon, QStringLiteral("Always Dark")},
+            {SettingsGlyph::autoBrightness, QStringLiteral("Device Settings")}};
         for (const auto& [glyph, name] : options) {
             auto* option = new AppearanceOption(glyph, name, this);
             connect(option, &QAbstractButton::clicked, this, [choice = name] {
@@ -524,8 +524,8 @@ void confirm(QWidget* context, const QString& title, const QString& message,
 class UpdateRow : public ItemRow {
 public:
     explicit UpdateRow(QWidget* parent)
-        : ItemRow(Glyph::systemUpdate, QStringLiteral("App updates"), QString(), secondary, true,
-                  parent) {
+        : ItemRow(SettingsGlyph::systemUpdate, QStringLiteral("App updates"), QString(), secondary,
+                  true, parent) {
         setObjectName(QStringLiteral("updateRow"));
         connect(this, &QAbstractButton::clicked, this, [this] { showDesktopUpdateDialog(this); });
         if (state::ProviderScope::hasCurrent()) {
@@ -611,7 +611,7 @@ QWidget* buildSettingsContent() {
     auto* header = new QHBoxLayout();
     header->setSpacing(10);
     header->addWidget(new GlyphView(
-        Glyph::gear, 20, [](const AppColors& c) { return c.accent; }, dialog));
+        SettingsGlyph::gear, 20, [](const AppColors& c) { return c.accent; }, dialog));
     header->addWidget(label(QStringLiteral("Settings"), primary, 18, QFont::Bold, dialog), 1);
     auto* close = new CloseButton(dialog);
     QObject::connect(close, &QAbstractButton::clicked, dialog, [dialog] {
@@ -628,7 +628,7 @@ QWidget* buildSettingsContent() {
     column->addWidget(sectionLabel(QStringLiteral("Desktop"), dialog));
     auto* desktopCard = new GroupCard(dialog);
     auto* reset = new ItemRow(
-        Glyph::refresh, QStringLiteral("Reset Layout"),
+        SettingsGlyph::refresh, QStringLiteral("Reset Layout"),
         QStringLiteral("Restore default panel sizes and positions"),
         [](const AppColors& c) { return c.accent; }, false, desktopCard);
     reset->setObjectName(QStringLiteral("resetLayout"));
@@ -649,10 +649,11 @@ QWidget* buildSettingsContent() {
 
     column->addWidget(sectionLabel(QStringLiteral("About"), dialog));
     auto* about = new GroupCard(dialog);
-    const std::pair<Glyph, std::pair<QString, QString>> links[] = {
-        {Glyph::document,
+    const std::pair<SettingsGlyph, std::pair<QString, QString>> links[] = {
+        {SettingsGlyph::document,
          {QStringLiteral("Terms of Service"), QStringLiteral("/terms-of-service")}},
-        {Glyph::shield, {QStringLiteral("Privacy Policy"), QStringLiteral("/privacy-policy")}}};
+        {SettingsGlyph::shield,
+         {QStringLiteral("Privacy Policy"), QStringLiteral("/privacy-policy")}}};
     for (const auto& [glyph, link] : links) {
         auto* item = new ItemRow(glyph, link.first, QStringLiteral("Opens in browser"), secondary,
                                  true, about);
@@ -789,19 +790,19 @@ private:
         const bool ready = s.downloadStatus == DownloadStatus::ready;
         const bool downloading = s.downloadStatus == DownloadStatus::downloading;
 
-        Glyph glyph = Glyph::errorOutline;
+        SettingsGlyph glyph = SettingsGlyph::errorOutline;
         ui_kit::ColorOf iconColor = [](const AppColors& c) { return c.negative; };
         if (ready) {
-            glyph = Glyph::checkFilled;
+            glyph = SettingsGlyph::checkFilled;
             iconColor = [](const AppColors& c) { return c.positive; };
         } else if (downloading) {
-            glyph = Glyph::cloudDownload;
+            glyph = SettingsGlyph::cloudDownload;
             iconColor = [](const AppColors& c) { return c.accent; };
         } else if (s.hasUpdate) {
-            glyph = Glyph::systemUpdate;
+            glyph = SettingsGlyph::systemUpdate;
             iconColor = [](const AppColors& c) { return c.accent; };
         } else if (!s.checkError) {
-            glyph = Glyph::checkOutline;
+            glyph = SettingsGlyph::checkOutline;
             iconColor = [](const AppColors& c) { return c.positive; };
         }
         auto* titleRow = new QHBoxLayout();

@@ -20,7 +20,6 @@
 
 namespace chart {
 
-using trading::asDouble;
 using trading::numberAt;
 using trading::priceAt;
 using trading::symbolOf;
