@@ -50,6 +50,27 @@ BENCHMARK(oneFrame2000Candles)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The frame and the candles alone: no moving average, no bid and ask lines.
+void candlesOnly2000Candles(benchmark::State& state) {
+    const QSize size(400, 800);
+    phone_chart::ChartPainterInputs in = frameInputs(2000, 120, QSizeF(size));
+    in.smaOn = false;
+    in.showBidAsk = false;
+    const phone_chart::ChartPainter painter(in);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        painter.paint(p, QSizeF(size));
+        p.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(candlesOnly2000Candles)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {
