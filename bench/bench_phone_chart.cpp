@@ -33,29 +33,9 @@ phone_chart::ChartPainterInputs frameInputs(int count, int inView, QSizeF size) 
     return in;
 }
 
-void oneFrame2000Candles(benchmark::State& state) {
+// Paints `in` into a 400 x 800 image once per iteration.
+void paintFrames(benchmark::State& state, const phone_chart::ChartPainterInputs& in) {
     const QSize size(400, 800);
-    const phone_chart::ChartPainter painter(frameInputs(2000, 120, QSizeF(size)));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        painter.paint(p, QSizeF(size));
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
-BENCHMARK(oneFrame2000Candles)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-// The frame and the candles alone: no moving average, no bid and ask lines.
-void candlesOnly2000Candles(benchmark::State& state) {
-    const QSize size(400, 800);
-    phone_chart::ChartPainterInputs in = frameInputs(2000, 120, QSizeF(size));
-    in.smaOn = false;
-    in.showBidAsk = false;
     const phone_chart::ChartPainter painter(in);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -65,6 +45,22 @@ void candlesOnly2000Candles(benchmark::State& state) {
         p.end();
         benchmark::DoNotOptimize(image.constBits());
     }
+}
+
+void oneFrame2000Candles(benchmark::State& state) {
+    paintFrames(state, frameInputs(2000, 120, QSizeF(400, 800)));
+}
+BENCHMARK(oneFrame2000Candles)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The frame and the candles alone: no moving average, no bid and ask lines.
+void candlesOnly2000Candles(benchmark::State& state) {
+    phone_chart::ChartPainterInputs in = frameInputs(2000, 120, QSizeF(400, 800));
+    in.smaOn = false;
+    in.showBidAsk = false;
+    paintFrames(state, in);
 }
 BENCHMARK(candlesOnly2000Candles)
     ->Unit(benchmark::kMillisecond)

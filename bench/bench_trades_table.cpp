@@ -2,6 +2,7 @@
 // update repainting the rows in view, and scrolling by one page.
 
 #include "bench_fixture.h"
+#include "trade_rows.h"
 
 #include "app/app_theme.h"
 #include "screens/desktop/symbol_specs.h"
@@ -17,29 +18,14 @@
 
 namespace {
 
-const QStringList kSymbols{"EURUSD", "GBPUSD", "USDJPY", "XAUUSD", "BTCUSD", "US30", "AUDUSD"};
-
-QJsonArray positions(int count) {
-    QJsonArray rows;
-    for (int i = 0; i < count; ++i)
-        rows.append(QJsonObject{{"id", 10000 + i},
-                                {"symbol", kSymbols[i % kSymbols.size()]},
-                                {"side", i % 3 ? "BUY" : "SELL"},
-                                {"volume_lots", 0.01 * (1 + i % 50)},
-                                {"open_price", 1.08 + i * 0.0001},
-                                {"sl", i % 4 ? 0.0 : 1.07},
-                                {"tp", i % 5 ? 0.0 : 1.1},
-                                {"swap", -0.1 * (i % 7)},
-                                {"commission", i % 2 ? -0.7 : 0.0},
-                                {"profit", (i % 11) * 1.5 - 7}});
-    return rows;
-}
+using bench::kTradeSymbols;
+using bench::openPositionRows;
 
 QJsonArray orders(int count) {
     QJsonArray rows;
     for (int i = 0; i < count; ++i)
         rows.append(QJsonObject{{"id", 20000 + i},
-                                {"symbol", kSymbols[i % kSymbols.size()]},
+                                {"symbol", kTradeSymbols[i % kTradeSymbols.size()]},
                                 {"order_type", i % 2 ? "buy_limit" : "sell_stop"},
                                 {"volume_lots", 0.1},
                                 {"entry_price", 1.07 + i * 0.0001},
@@ -50,7 +36,7 @@ QJsonArray orders(int count) {
 QuoteMap quotes(double shift) {
     QuoteMap map;
     double base = 1.08;
-    for (const QString& s : kSymbols) {
+    for (const QString& s : kTradeSymbols) {
         map.insert(s, QJsonObject{{"bid", base + shift}, {"ask", base + shift + 0.00012}});
         base += 0.1;
     }
@@ -74,7 +60,7 @@ void BM_ApplyPoll(benchmark::State& state) {
     trades_table::TradesGrid pending(trades_table::TradesGrid::Kind::orders);
     open.resize(1440, 300);
     pending.resize(1440, 300);
-    const QJsonArray trades = positions(500);
+    const QJsonArray trades = openPositionRows(500);
     const QJsonArray pendings = orders(200);
     const QuoteMap q = quotes(0);
     open.setQuotes(q);
@@ -96,7 +82,7 @@ void BM_QuoteUpdate(benchmark::State& state) {
     setUp();
     trades_table::TradesGrid grid(trades_table::TradesGrid::Kind::positions);
     grid.resize(1440, 300);
-    grid.setRecords(positions(500), &digitsForSymbol);
+    grid.setRecords(openPositionRows(500), &digitsForSymbol);
     QImage image(1440, 300, QImage::Format_ARGB32_Premultiplied);
     int tick = 0;
     for (auto _ : state) {
@@ -111,7 +97,7 @@ void BM_ScrollPage(benchmark::State& state) {
     setUp();
     trades_table::TradesGrid grid(trades_table::TradesGrid::Kind::positions);
     grid.resize(1440, 300);
-    grid.setRecords(positions(500), &digitsForSymbol);
+    grid.setRecords(openPositionRows(500), &digitsForSymbol);
     grid.setQuotes(quotes(0));
     QScrollBar* bar = grid.verticalScrollBar();
     QImage image(1440, 300, QImage::Format_ARGB32_Premultiplied);

@@ -11,6 +11,7 @@
 #include "screens/desktop/desktop_shell.h"
 
 #include "bench_fixture.h"
+#include "trade_rows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,23 +25,8 @@ using namespace std::chrono_literals;
 using trades_testing::okBody;
 using trades_testing::TradesFixture;
 
-const QStringList kSymbols{"EURUSD", "GBPUSD", "USDJPY", "XAUUSD", "BTCUSD", "US30", "AUDUSD"};
-
-QJsonArray positions(int count) {
-    QJsonArray rows;
-    for (int i = 0; i < count; ++i)
-        rows.append(QJsonObject{{"id", 10000 + i},
-                                {"symbol", kSymbols[i % kSymbols.size()]},
-                                {"side", i % 3 ? "BUY" : "SELL"},
-                                {"volume_lots", 0.01 * (1 + i % 50)},
-                                {"open_price", 1.08 + i * 0.0001},
-                                {"sl", 0},
-                                {"tp", 0},
-                                {"swap", -0.1 * (i % 7)},
-                                {"commission", i % 2 ? -0.7 : 0.0},
-                                {"profit", (i % 11) * 1.5 - 7}});
-    return rows;
-}
+using bench::kTradeSymbols;
+using bench::openPositionRows;
 
 void BM_OneSecondUpdate(benchmark::State& state) {
     TradesFixture f;
@@ -53,7 +39,7 @@ void BM_OneSecondUpdate(benchmark::State& state) {
     f.sim->injectFault({{"path", "/trades/open"},
                         {"method", "GET"},
                         {"status", 200},
-                        {"body", okBody(positions(50))}});
+                        {"body", okBody(openPositionRows(50))}});
     platform::Preferences::instance().setStringList("desktop_open_charts",
                                                     {"EURUSD", "GBPUSD", "XAUUSD", "BTCUSD"});
     platform::Preferences::instance().setInt("desktop_chart_split", 4);
@@ -88,7 +74,7 @@ void BM_OneSecondUpdate(benchmark::State& state) {
 
     int n = 0;
     for (auto _ : state) {
-        for (const QString& s : kSymbols)
+        for (const QString& s : kTradeSymbols)
             f.sim->control("POST", "/price",
                            {{"symbol", s}, {"delta", (++n % 2 ? 1 : -1) * 0.0001}});
         published = false;

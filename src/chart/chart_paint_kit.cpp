@@ -717,15 +717,13 @@ double foldY(double y, double plotHeight) {
     return std::clamp(y, -kFarOutside, h + kFarOutside);
 }
 
-std::optional<QLineF> clipLine(QLineF line, const QRectF& rect) {
-    if (!isFinite(line.p1()) || !isFinite(line.p2()))
-        return std::nullopt;
-    // Liang-Barsky: the parameter interval of the segment that lies inside the rectangle.
-    const double x0 = line.x1(), y0 = line.y1();
-    const double dx = line.dx(), dy = line.dy();
+std::optional<std::pair<double, double>> clipSpan(QPointF a, QPointF b, const QRectF& rect) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
     double t0 = 0, t1 = 1;
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - rect.left(), rect.right() - x0, y0 - rect.top(), rect.bottom() - y0};
+    const double q[4] = {a.x() - rect.left(), rect.right() - a.x(), a.y() - rect.top(),
+                         rect.bottom() - a.y()};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0) {
             if (q[i] < 0)
@@ -740,7 +738,19 @@ std::optional<QLineF> clipLine(QLineF line, const QRectF& rect) {
         if (t0 > t1)
             return std::nullopt;
     }
-    return QLineF(x0 + t0 * dx, y0 + t0 * dy, x0 + t1 * dx, y0 + t1 * dy);
+    return std::make_pair(t0, t1);
+}
+
+std::optional<QLineF> clipLine(QLineF line, const QRectF& rect) {
+    if (!isFinite(line.p1()) || !isFinite(line.p2()))
+        return std::nullopt;
+    const auto span = clipSpan(line.p1(), line.p2(), rect);
+    if (!span)
+        return std::nullopt;
+    const double x0 = line.x1(), y0 = line.y1();
+    const double dx = line.dx(), dy = line.dy();
+    return QLineF(x0 + span->first * dx, y0 + span->first * dy, x0 + span->second * dx,
+                  y0 + span->second * dy);
 }
 
 bool isFinite(QPointF point) {

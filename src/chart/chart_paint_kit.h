@@ -27,6 +27,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace chart::paint {
 
@@ -139,6 +140,10 @@ QList<double> spreadLabels(const QList<LabelSlot>& labels, double gap, double lo
 // inside the plot is unchanged.
 inline constexpr double kFarOutside = 8192;
 double foldY(double y, double plotHeight);
+
+// The part of the segment a–b inside `rect` (Liang–Barsky), as the interval of the segment's
+// parameter (0 at a, 1 at b); nothing when the segment misses the rectangle.
+std::optional<std::pair<double, double>> clipSpan(QPointF a, QPointF b, const QRectF& rect);
 
 // The part of a line inside `rect`, or nothing when it misses it or is not finite.
 std::optional<QLineF> clipLine(QLineF line, const QRectF& rect);

@@ -1,5 +1,7 @@
 #include "phone_chart/chart_painter.h"
 
+#include "chart/chart_paint_kit.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -24,10 +26,6 @@ const QColor kRayColour = QColor::fromRgba(0xFF80DEEA);
 // millions of pixels away (a zoomed-in chart, an old price) from costing anything.
 constexpr double kViewMargin = 64;
 
-bool finite(const QPointF& p) {
-    return std::isfinite(p.x()) && std::isfinite(p.y());
-}
-
 QPen strokePen(const QColor& colour, double width, Qt::PenCapStyle cap = Qt::FlatCap) {
     QPen pen(colour, std::max(width, 0.0));
     pen.setCapStyle(cap);
@@ -35,40 +33,13 @@ QPen strokePen(const QColor& colour, double width, Qt::PenCapStyle cap = Qt::Fla
     return pen;
 }
 
-// The part of the segment a–b inside `r` (Liang–Barsky), as distances along the segment from a;
-// none when the segment misses the rectangle.
-std::optional<std::pair<double, double>> clipSpan(const QPointF& a, const QPointF& b,
-                                                  const QRectF& r) {
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    double t0 = 0;
-    double t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return std::nullopt;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return std::nullopt;
-    }
-    return std::make_pair(t0, t1);
-}
-
 // The segment cut to `bound`; none when nothing of it is inside.
 std::optional<QLineF> clipLine(const QPointF& a, const QPointF& b, const QRectF& bound) {
-    if (!finite(a) || !finite(b))
+    if (!chart::paint::isFinite(a) || !chart::paint::isFinite(b))
         return std::nullopt;
     if (bound.contains(a) && bound.contains(b))
         return QLineF(a, b);
-    const auto span = clipSpan(a, b, bound);
+    const auto span = chart::paint::clipSpan(a, b, bound);
     if (!span)
         return std::nullopt;
     const QPointF d = b - a;
@@ -80,7 +51,7 @@ std::optional<QLineF> clipLine(const QPointF& a, const QPointF& b, const QRectF&
 QPainterPath clippedPolygon(const QPolygonF& polygon, const QRectF& bound) {
     QPainterPath path;
     for (const QPointF& p : polygon) {
-        if (!finite(p))
+        if (!chart::paint::isFinite(p))
             return path;
     }
     if (bound.contains(polygon.boundingRect())) {
@@ -177,7 +148,7 @@ void fillPath(QPainter& canvas, const QPainterPath& path, const QColor& colour) 
 }
 
 void dot(QPainter& canvas, const QPointF& centre, double radius, const QColor& colour) {
-    if (!finite(centre) || std::abs(centre.x()) > 1e6 || std::abs(centre.y()) > 1e6)
+    if (!chart::paint::isFinite(centre) || std::abs(centre.x()) > 1e6 || std::abs(centre.y()) > 1e6)
         return;
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(colour);
@@ -193,14 +164,14 @@ void ring(QPainter& canvas, const QPointF& centre, double radius, const QColor& 
 
 // A handle only where it can be seen: a point far off screen gets none.
 void handle(QPainter& canvas, const QPointF& centre, const QColor& colour, const QRectF& bound) {
-    if (finite(centre) && bound.contains(centre))
+    if (chart::paint::isFinite(centre) && bound.contains(centre))
         ChartPainter::drawBigHandle(canvas, centre, colour);
 }
 
 // The mark of a point a drawing tool has already placed, with its number above it.
 void drawAnchorMarker(QPainter& canvas, const QPointF& centre, const QColor& colour,
                       const QString& label) {
-    if (!finite(centre))
+    if (!chart::paint::isFinite(centre))
         return;
     QPainterPath halo;
     halo.addEllipse(centre, 14, 14);
@@ -267,7 +238,7 @@ void ChartPainter::paintToolPreview(QPainter& canvas, const PaintFrame& fr) cons
         if (!p)
             return std::nullopt;
         const QPointF px(fr.xOfIndex(p->xIndex), fr.yOf(p->price));
-        return finite(px) ? std::optional<QPointF>(px) : std::nullopt;
+        return chart::paint::isFinite(px) ? std::optional<QPointF>(px) : std::nullopt;
     };
     // The preview is not clipped to the panel; anything beyond the canvas is not seen.
     const QRectF view = QRectF(QPointF(0, 0), fr.size)
@@ -276,9 +247,9 @@ void ChartPainter::paintToolPreview(QPainter& canvas, const PaintFrame& fr) cons
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, true);
 
-    const bool cursorIn = in_.cursor && finite(*in_.cursor) && in_.cursor->x() >= P.left() &&
-                          in_.cursor->x() < P.right() && in_.cursor->y() >= P.top() &&
-                          in_.cursor->y() < P.bottom();
+    const bool cursorIn = in_.cursor && chart::paint::isFinite(*in_.cursor) &&
+                          in_.cursor->x() >= P.left() && in_.cursor->x() < P.right() &&
+                          in_.cursor->y() >= P.top() && in_.cursor->y() < P.bottom();
     if (cursorIn) {
         const QPointF C = *in_.cursor;
         const QPen pen = strokePen(withOpacity(in_.palette.text, 0.25), 1);
@@ -406,7 +377,7 @@ void ChartPainter::paintBackDrawings(QPainter& canvas, const PaintFrame& fr) con
         const bool sel = isSelected(SelectedKind::box, i);
         const QPointF a = pt(b.x1, b.y1);
         const QPointF c = pt(b.x2, b.y2);
-        if (!finite(a) || !finite(c))
+        if (!chart::paint::isFinite(a) || !chart::paint::isFinite(c))
             continue;
         const QRectF r = QRectF(a, c).normalized();
         if (b.fill) {
@@ -556,7 +527,7 @@ void ChartPainter::paintFrontDrawings(QPainter& canvas, const PaintFrame& fr) co
         const bool sel = isSelected(SelectedKind::ellipse, i);
         const QPointF a = pt(e.x1, e.y1);
         const QPointF b = pt(e.x2, e.y2);
-        if (!finite(a) || !finite(b))
+        if (!chart::paint::isFinite(a) || !chart::paint::isFinite(b))
             continue;
         const QRectF r = QRectF(a, b).normalized();
         // An oval that cannot reach the panel is not drawn at all.
@@ -616,7 +587,7 @@ void ChartPainter::paintFrontDrawings(QPainter& canvas, const PaintFrame& fr) co
         const bool sel = isSelected(SelectedKind::arrow, i);
         const QPointF tail = pt(ar.x1, ar.y1);
         const QPointF head = pt(ar.x2, ar.y2);
-        if (!finite(tail) || !finite(head))
+        if (!chart::paint::isFinite(tail) || !chart::paint::isFinite(head))
             continue;
         glowLine(canvas, tail, head, withOpacity(ar.color, sel ? 0.18 : 0.08), 6, 3, bound);
         strokeLine(canvas, tail, head,
@@ -645,7 +616,7 @@ void ChartPainter::paintFrontDrawings(QPainter& canvas, const PaintFrame& fr) co
         const TextLabelObj& t = in_.textLabels[i];
         const bool sel = isSelected(SelectedKind::textLabel, i);
         const QPointF anchorPt = pt(t.xIndex, t.price);
-        if (!finite(anchorPt))
+        if (!chart::paint::isFinite(anchorPt))
             continue;
         QFont font;
         font.setPixelSize(std::max(1, int(std::lround(std::clamp(t.fontSize, 1.0, 512.0)))));
@@ -684,14 +655,15 @@ void ChartPainter::paintFrontDrawings(QPainter& canvas, const PaintFrame& fr) co
 // have: a point far off screen must not turn into millions of invisible dashes.
 void ChartPainter::drawDashedLine(QPainter& canvas, const QPointF& from, const QPointF& to,
                                   const QPen& pen, double dash, double gap, const QRectF& bound) {
-    if (!finite(from) || !finite(to) || !(dash > 0) || !std::isfinite(dash) || !std::isfinite(gap))
+    if (!chart::paint::isFinite(from) || !chart::paint::isFinite(to) || !(dash > 0) ||
+        !std::isfinite(dash) || !std::isfinite(gap))
         return;
     gap = std::max(gap, 0.0);
     const QPointF d = to - from;
     const double length = std::hypot(d.x(), d.y());
     if (!(length >= 0.001) || !std::isfinite(length))
         return;
-    const auto span = clipSpan(from, to, bound);
+    const auto span = chart::paint::clipSpan(from, to, bound);
     if (!span)
         return;
     const QPointF u = d / length;
