@@ -176,7 +176,13 @@ private slots:
             candle |= c == bull || c == bear;
         }
         QVERIFY(candle);
-        QCOMPARE(frame.pixelColor(4, 4), background);
+        // Grid lines sit where the prices and the wall clock put them, so look for the
+        // background across a corner rather than at one pixel a line may cross.
+        int backgroundPixels = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                backgroundPixels += frame.pixelColor(x, y) == background;
+        QVERIFY2(backgroundPixels > 16 * 16 / 2, qPrintable(QString::number(backgroundPixels)));
 
         // A moved price lands in the newest candle while the clock is inside its minute ...
         DesktopChartCanvas::setWallClock([t = newest.time] { return t + 30000; });
