@@ -54,4 +54,8 @@ QString DrawingsState::toolHint() const {
     return {};
 }
 
+void DrawingsState::resyncShapesFromTimestamps(const QList<phone_chart::CandleX>&) {}
+
+void DrawingsState::remapTimeAnchoredObjects(const QList<phone_chart::CandleX>&) {}
+
 } // namespace chart_screen

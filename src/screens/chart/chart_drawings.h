@@ -45,6 +45,12 @@ struct DrawingsState {
     void setDrawTool(phone_chart::DrawTool tool);
     // The tool hint: the tool's name and the step reached; empty while no tool is active.
     QString toolHint() const;
+
+    // Called by the history load on the new, sorted candles: the resync right after sorting,
+    // the remap last and only when candles arrived. They move the objects to the bar indices
+    // of the new candles.
+    void resyncShapesFromTimestamps(const QList<phone_chart::CandleX>& candles);
+    void remapTimeAnchoredObjects(const QList<phone_chart::CandleX>& candles);
 };
 
 } // namespace chart_screen
