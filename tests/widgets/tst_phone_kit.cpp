@@ -288,7 +288,7 @@ private slots:
         auto* field = new QLineEdit;
         std::vector<ConfirmDialog::Action> actions{
             {.text = QStringLiteral("Cancel"), .result = false},
-            {.text = QStringLiteral("Top Up")}};
+            {.text = QStringLiteral("Top Up"), .result = QVariant()}};
         QPointer<ConfirmDialog> dialog =
             ConfirmDialog::open(nav->currentWidget(), QStringLiteral("Top Up Demo"), QString(),
                                 field, actions, ConfirmDialog::Look());
