@@ -458,7 +458,15 @@ QString shapeKey(const std::optional<QJsonObject>& dbUser, const QString& symbol
 }
 
 QByteArray drawingsDocument(const DrawingsState& drawings) {
-    QByteArray out("{");
+    const qsizetype objects =
+        drawings.hLines.size() + drawings.vLines.size() + drawings.trendLines.size() +
+        drawings.boxes.size() + drawings.fibs.size() * 5 + drawings.rays.size() +
+        drawings.channels.size() + drawings.ellipses.size() + drawings.textLabels.size() +
+        drawings.arrows.size() + drawings.eqChannels.size();
+    QByteArray out;
+    // About what an object takes, a Fibonacci object with its levels about five times that.
+    out.reserve(200 + objects * 160);
+    out += '{';
     appendMember(out, u"hLines", drawings.hLines);
     appendMember(out, u"vLines", drawings.vLines);
     appendMember(out, u"trendLines", drawings.trendLines);
