@@ -10,12 +10,13 @@
 #include <cmath>
 #include <type_traits>
 
-namespace chart_screen {
+// The helpers live in a namespace of their own rather than an unnamed one: in a unity batch every
+// unnamed namespace is the same, and these names and using-directives must not meet another
+// file's.
+namespace chart_screen::stored_drawings {
 
 using namespace phone_chart;
 using json::OrderedJson;
-
-namespace {
 
 // ---- Writer ---------------------------------------------------------------------------------
 
@@ -442,7 +443,11 @@ bool readObjects(const QString& text, const QList<CandleX>& candles, DrawingsSta
     return complete;
 }
 
-} // namespace
+} // namespace chart_screen::stored_drawings
+
+namespace chart_screen {
+
+using phone_chart::CandleX;
 
 QString shapeKey(const std::optional<QJsonObject>& dbUser, const QString& symbol) {
     QString user = QStringLiteral("guest");
@@ -467,17 +472,17 @@ QByteArray drawingsDocument(const DrawingsState& drawings) {
     // About what an object takes, a Fibonacci object with its levels about five times that.
     out.reserve(200 + objects * 160);
     out += '{';
-    appendMember(out, u"hLines", drawings.hLines);
-    appendMember(out, u"vLines", drawings.vLines);
-    appendMember(out, u"trendLines", drawings.trendLines);
-    appendMember(out, u"boxes", drawings.boxes);
-    appendMember(out, u"fibs", drawings.fibs);
-    appendMember(out, u"rays", drawings.rays);
-    appendMember(out, u"channels", drawings.channels);
-    appendMember(out, u"ellipses", drawings.ellipses);
-    appendMember(out, u"textLabels", drawings.textLabels);
-    appendMember(out, u"arrows", drawings.arrows);
-    appendMember(out, u"eqChannels", drawings.eqChannels);
+    stored_drawings::appendMember(out, u"hLines", drawings.hLines);
+    stored_drawings::appendMember(out, u"vLines", drawings.vLines);
+    stored_drawings::appendMember(out, u"trendLines", drawings.trendLines);
+    stored_drawings::appendMember(out, u"boxes", drawings.boxes);
+    stored_drawings::appendMember(out, u"fibs", drawings.fibs);
+    stored_drawings::appendMember(out, u"rays", drawings.rays);
+    stored_drawings::appendMember(out, u"channels", drawings.channels);
+    stored_drawings::appendMember(out, u"ellipses", drawings.ellipses);
+    stored_drawings::appendMember(out, u"textLabels", drawings.textLabels);
+    stored_drawings::appendMember(out, u"arrows", drawings.arrows);
+    stored_drawings::appendMember(out, u"eqChannels", drawings.eqChannels);
     out += '}';
     return out;
 }
@@ -485,7 +490,7 @@ QByteArray drawingsDocument(const DrawingsState& drawings) {
 bool readDrawingsDocument(const QString& text, const QList<CandleX>& candles,
                           DrawingsState& drawings) {
     drawings.clearObjects();
-    const bool complete = readObjects(text, candles, drawings);
+    const bool complete = stored_drawings::readObjects(text, candles, drawings);
     if (!complete)
         qWarning().noquote() << "[chart_screen] swallowed";
     return complete;
