@@ -121,6 +121,7 @@ private slots:
         page->objects().selected = SelectedObject{SelectedKind::hLine, 0};
         // The gesture end's save, not awaited, and the change right behind it.
         page->saveShapesForSymbol();
+        QCOMPARE(shapeKeys(), QStringList{userKey("EURUSD")}); // written before it returns
         page->setSymbol("GBPUSD");
         QCOMPARE(page->symbol(), "GBPUSD");
         QVERIFY(page->objects().hLines.isEmpty());
