@@ -3,9 +3,12 @@
 #include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "platform/app_lifecycle.h"
+#include "platform/preferences.h"
 #include "providers/account_overview.h"
+#include "providers/auth_provider.h"
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
+#include "screens/chart/chart_drawings_store.h"
 #include "screens/chart/chart_prices.h"
 #include "state/poll_clock.h"
 #include "widgets/line_icons.h"
@@ -347,8 +350,35 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
 
 ChartScreen::~ChartScreen() = default;
 
+// Synchronous, so that the times, the document and the key all belong to the symbol the
+// drawings are shown on: nothing can switch the symbol or the lists halfway.
 QCoro::Task<> ChartScreen::saveShapesForSymbol() {
+    drawings_.setTimesFromIndices(candles_.candles);
+    const QString key =
+        chart_screen::shapeKey(state::ProviderScope::current().read(authProvider).dbUser, symbol_);
+    const QString document = QString::fromUtf8(chart_screen::drawingsDocument(drawings_));
+    if (!platform::Preferences::instance().setString(key, document))
+        qWarning().noquote() << "[chart_screen] drawings not saved under" << key;
     co_return;
+}
+
+void ChartScreen::loadShapesForSymbol() {
+    drawings_.clearObjects();
+    drawings_.selected.reset();
+    auto& prefs = platform::Preferences::instance();
+    const QString key =
+        chart_screen::shapeKey(state::ProviderScope::current().read(authProvider).dbUser, symbol_);
+    const std::optional<QString> text = prefs.getString(key);
+    if (!text && prefs.contains(key)) {
+        // A value that is not a text: nothing to show, said once on the console.
+        qWarning().noquote() << "[chart_screen] swallowed";
+        rebuild();
+        return;
+    }
+    if (!text || text->isEmpty())
+        return;
+    chart_screen::readDrawingsDocument(*text, candles_.candles, drawings_);
+    rebuild();
 }
 
 QCoro::Task<> ChartScreen::loadChartSettings() {

@@ -59,7 +59,7 @@ protected:
     virtual void loadChartSymbols() {}
     virtual void loadAlerts() {}
     virtual void refreshAlertsFromServer() {}
-    virtual void loadShapesForSymbol() {}
+    virtual void loadShapesForSymbol();
     virtual QCoro::Task<> saveShapesForSymbol();
     virtual QCoro::Task<> loadChartSettings();
     virtual void saveChartSettings() {}

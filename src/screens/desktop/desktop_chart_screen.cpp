@@ -2,6 +2,7 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
+#include "platform/preference_keys.h"
 #include "platform/preferences.h"
 #include "providers/chart_fullscreen.h"
 #include "providers/market_providers.h"
@@ -14,10 +15,10 @@
 #include "state/providers.h"
 
 #include <QPainter>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace chart;
+using platform::keySuffix;
 using platform::Preferences;
 
 namespace {
@@ -26,13 +27,6 @@ const QList<IndicatorKind>& defaultIndicators() {
     static const QList<IndicatorKind> kinds{IndicatorKind::sma, IndicatorKind::ema,
                                             IndicatorKind::bb};
     return kinds;
-}
-
-// The symbol as a key suffix: unchanged for every instrument name, percent-encoded where it
-// holds characters outside letters, digits and "-._~" (the store would read "/" and "\" as
-// groups, and a key must not be forged from a symbol).
-QString keySuffix(const QString& symbol) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(symbol));
 }
 
 } // namespace

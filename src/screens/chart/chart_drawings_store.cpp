@@ -1,0 +1,499 @@
+#include "screens/chart/chart_drawings_store.h"
+
+#include "platform/preference_keys.h"
+#include "services/json_util.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <type_traits>
+
+// The helpers live in a namespace of their own rather than an unnamed one: in a unity batch every
+// unnamed namespace is the same, and these names and using-directives must not meet another
+// file's.
+namespace chart_screen::stored_drawings {
+
+using namespace phone_chart;
+using json::OrderedJson;
+
+// ---- Writer ---------------------------------------------------------------------------------
+
+qint64 argbOf(const QColor& colour) {
+    return static_cast<qint64>(colour.rgba());
+}
+
+void addTime(OrderedJson& out, const QString& key, const std::optional<qint64>& t) {
+    if (t)
+        out.add(key, *t);
+    else
+        out.addNull(key);
+}
+
+// "x1", "y1", "x2", "y2", "t1", "t2": the head of every two-point object.
+template <class Obj> OrderedJson twoPoints(const Obj& obj) {
+    OrderedJson out;
+    out.add(QStringLiteral("x1"), obj.x1)
+        .add(QStringLiteral("y1"), obj.y1)
+        .add(QStringLiteral("x2"), obj.x2)
+        .add(QStringLiteral("y2"), obj.y2);
+    addTime(out, QStringLiteral("t1"), obj.t1);
+    addTime(out, QStringLiteral("t2"), obj.t2);
+    return out;
+}
+
+OrderedJson& addStyle(OrderedJson& out, const QColor& colour, bool locked) {
+    return out.add(QStringLiteral("color"), argbOf(colour)).add(QStringLiteral("locked"), locked);
+}
+
+OrderedJson written(const HLineObj& obj) {
+    OrderedJson out;
+    out.add(QStringLiteral("price"), obj.price);
+    return addStyle(out, obj.color, obj.locked).add(QStringLiteral("strokePx"), obj.strokePx);
+}
+
+OrderedJson written(const VLineObj& obj) {
+    OrderedJson out;
+    out.add(QStringLiteral("xIndex"), obj.xIndex);
+    addTime(out, QStringLiteral("t"), obj.t);
+    return addStyle(out, obj.color, obj.locked).add(QStringLiteral("strokePx"), obj.strokePx);
+}
+
+// Trend lines, rays and arrows.
+template <class Obj> OrderedJson writtenLine(const Obj& obj) {
+    OrderedJson out = twoPoints(obj);
+    return addStyle(out, obj.color, obj.locked).add(QStringLiteral("strokePx"), obj.strokePx);
+}
+
+OrderedJson written(const TrendLineObj& obj) {
+    return writtenLine(obj);
+}
+OrderedJson written(const RayObj& obj) {
+    return writtenLine(obj);
+}
+OrderedJson written(const ArrowObj& obj) {
+    return writtenLine(obj);
+}
+
+OrderedJson written(const BoxObj& obj) {
+    OrderedJson out = twoPoints(obj);
+    return addStyle(out, obj.color, obj.locked).add(QStringLiteral("fill"), obj.fill);
+}
+
+// OrderedJson holds objects only, so the levels array is added to its text.
+QByteArray writtenFib(const FibObj& obj) {
+    OrderedJson head = twoPoints(obj);
+    QByteArray out = addStyle(head, obj.color, obj.locked).toJson();
+    out.chop(1); // the closing brace
+    out += ",\"levels\":[";
+    bool first = true;
+    for (const FibLevel& level : obj.levels) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += OrderedJson()
+                   .add(QStringLiteral("value"), level.value)
+                   .add(QStringLiteral("color"), argbOf(level.color))
+                   .add(QStringLiteral("enabled"), level.enabled)
+                   .toJson();
+    }
+    out += "]}";
+    return out;
+}
+
+OrderedJson written(const ChannelObj& obj) {
+    OrderedJson out = twoPoints(obj);
+    out.add(QStringLiteral("yOffset"), obj.yOffset);
+    return addStyle(out, obj.color, obj.locked).add(QStringLiteral("strokePx"), obj.strokePx);
+}
+
+OrderedJson written(const EllipseObj& obj) {
+    OrderedJson out = twoPoints(obj);
+    return addStyle(out, obj.color, obj.locked)
+        .add(QStringLiteral("strokePx"), obj.strokePx)
+        .add(QStringLiteral("fill"), obj.fill);
+}
+
+OrderedJson written(const TextLabelObj& obj) {
+    OrderedJson out;
+    out.add(QStringLiteral("xIndex"), obj.xIndex).add(QStringLiteral("price"), obj.price);
+    addTime(out, QStringLiteral("t"), obj.t);
+    return out.add(QStringLiteral("text"), obj.text)
+        .add(QStringLiteral("color"), argbOf(obj.color))
+        .add(QStringLiteral("fontSize"), obj.fontSize)
+        .add(QStringLiteral("locked"), obj.locked);
+}
+
+OrderedJson written(const EqChannelObj& obj) {
+    OrderedJson out;
+    out.add(QStringLiteral("x1"), obj.x1)
+        .add(QStringLiteral("y1"), obj.y1)
+        .add(QStringLiteral("x2"), obj.x2)
+        .add(QStringLiteral("y2"), obj.y2)
+        .add(QStringLiteral("x3"), obj.x3)
+        .add(QStringLiteral("y3"), obj.y3);
+    addTime(out, QStringLiteral("t1"), obj.t1);
+    addTime(out, QStringLiteral("t2"), obj.t2);
+    addTime(out, QStringLiteral("t3"), obj.t3);
+    return addStyle(out, obj.color, obj.locked)
+        .add(QStringLiteral("strokePx"), obj.strokePx)
+        .add(QStringLiteral("fill"), obj.fill);
+}
+
+template <class Obj> void appendMember(QByteArray& out, QStringView name, const QList<Obj>& list) {
+    if (out.size() > 1)
+        out += ',';
+    json::appendString(out, name);
+    out += ":[";
+    bool first = true;
+    for (const Obj& obj : list) {
+        if (!first)
+            out += ',';
+        first = false;
+        if constexpr (std::is_same_v<Obj, FibObj>)
+            out += writtenFib(obj);
+        else
+            out += written(obj).toJson();
+    }
+    out += ']';
+}
+
+// ---- Reader ---------------------------------------------------------------------------------
+
+// Reads the keys of one stored object; the first value it cannot take marks the whole object
+// unreadable, so that no half-read object is shown or saved back.
+class ElementReader {
+public:
+    explicit ElementReader(QJsonObject obj)
+        : obj_(std::move(obj)) {}
+
+    bool ok() const { return ok_; }
+    bool levelLeftOut() const { return levelLeftOut_; }
+
+    // A required number.
+    double number(QStringView key) {
+        const QJsonValue value = obj_.value(key);
+        if (!value.isDouble() || !std::isfinite(value.toDouble()))
+            return fail();
+        return value.toDouble();
+    }
+
+    // An optional number: absent or null gives the fallback.
+    double number(QStringView key, double fallback) {
+        const QJsonValue value = obj_.value(key);
+        return json::isPresent(value) ? number(key) : fallback;
+    }
+
+    // A required colour: a JSON integer whose low 32 bits are the ARGB value.
+    QColor colour() {
+        const std::optional<qint64> argb = whole(obj_.value(u"color"), false);
+        if (!argb) {
+            fail();
+            return {};
+        }
+        return QColor::fromRgba(static_cast<QRgb>(static_cast<quint64>(*argb) & 0xFFFFFFFFu));
+    }
+
+    // An optional time: absent or null is none, a real is truncated toward zero.
+    std::optional<qint64> time(QStringView key) {
+        const QJsonValue value = obj_.value(key);
+        if (!json::isPresent(value))
+            return std::nullopt;
+        const std::optional<qint64> t = whole(value, true);
+        if (!t)
+            fail();
+        return t;
+    }
+
+    // Only JSON true locks.
+    bool locked() const {
+        const QJsonValue value = obj_.value(u"locked");
+        return value.isBool() && value.toBool();
+    }
+
+    // Only JSON false leaves a shape unfilled.
+    bool fill() const {
+        const QJsonValue value = obj_.value(u"fill");
+        return !(value.isBool() && !value.toBool());
+    }
+
+    // The label's text; a value of another kind in its text form.
+    QString text() const {
+        const QJsonValue value = obj_.value(u"text");
+        if (!json::isPresent(value))
+            return QStringLiteral("Label");
+        if (const std::optional<QString> text = json::toText(value))
+            return *text;
+        return QString::fromUtf8(json::encodeValue(value));
+    }
+
+    // The levels in order, the seven defaults when there is no array; a level that cannot be
+    // read is left out.
+    QList<FibLevel> levels() {
+        const QJsonValue value = obj_.value(u"levels");
+        if (!value.isArray())
+            return FibObj::defaultLevels();
+        const QJsonArray stored = value.toArray();
+        QList<FibLevel> levels;
+        levels.reserve(stored.size());
+        for (const QJsonValue& element : stored) {
+            const std::optional<FibLevel> level =
+                element.isObject() && std::isfinite(element[u"value"].toDouble())
+                    ? FibLevel::fromJson(element.toObject())
+                    : std::nullopt;
+            if (level)
+                levels.append(*level);
+            else
+                levelLeftOut_ = true;
+        }
+        return levels;
+    }
+
+private:
+    double fail() {
+        ok_ = false;
+        return 0;
+    }
+
+    // A JSON number within 64 bits; a real is truncated when `truncate`, refused otherwise.
+    static std::optional<qint64> whole(const QJsonValue& value, bool truncate) {
+        if (!value.isDouble())
+            return std::nullopt;
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || d < -0x1p63 || d >= 0x1p63)
+            return std::nullopt;
+        const double truncated = std::trunc(d);
+        if (!truncate && truncated != d)
+            return std::nullopt;
+        // An integer that came in as one keeps every digit, beyond a double's 53 bits too.
+        return value.toInteger(static_cast<qint64>(truncated));
+    }
+
+    QJsonObject obj_;
+    bool ok_ = true;
+    bool levelLeftOut_ = false;
+};
+
+double placed(double x, const std::optional<qint64>& t, const QList<CandleX>& candles) {
+    return t && !candles.isEmpty() ? indexFromTime(candles, *t) : x;
+}
+
+template <class Obj> void readTwoPoints(ElementReader& in, Obj& obj) {
+    obj.x1 = in.number(u"x1");
+    obj.y1 = in.number(u"y1");
+    obj.x2 = in.number(u"x2");
+    obj.y2 = in.number(u"y2");
+    obj.t1 = in.time(u"t1");
+    obj.t2 = in.time(u"t2");
+}
+
+template <class Obj> void placeTwoPoints(Obj& obj, const QList<CandleX>& candles) {
+    obj.x1 = placed(obj.x1, obj.t1, candles);
+    obj.x2 = placed(obj.x2, obj.t2, candles);
+}
+
+// The stroke width every kind but the arrow loads with when none is stored; rectangles always.
+constexpr double defaultStrokePx = 1.2;
+constexpr double defaultArrowStrokePx = 1.6;
+
+void read(ElementReader& in, HLineObj& obj, const QList<CandleX>&) {
+    obj.price = in.number(u"price");
+    obj.color = in.colour();
+    obj.locked = in.locked();
+    obj.strokePx = in.number(u"strokePx", defaultStrokePx);
+}
+
+void read(ElementReader& in, VLineObj& obj, const QList<CandleX>& candles) {
+    obj.xIndex = in.number(u"xIndex");
+    obj.t = in.time(u"t");
+    obj.color = in.colour();
+    obj.locked = in.locked();
+    obj.strokePx = in.number(u"strokePx", defaultStrokePx);
+    obj.xIndex = placed(obj.xIndex, obj.t, candles);
+}
+
+template <class Obj>
+void readLine(ElementReader& in, Obj& obj, const QList<CandleX>& candles, double stroke) {
+    readTwoPoints(in, obj);
+    obj.color = in.colour();
+    obj.locked = in.locked();
+    obj.strokePx = in.number(u"strokePx", stroke);
+    placeTwoPoints(obj, candles);
+}
+
+void read(ElementReader& in, TrendLineObj& obj, const QList<CandleX>& candles) {
+    readLine(in, obj, candles, defaultStrokePx);
+}
+void read(ElementReader& in, RayObj& obj, const QList<CandleX>& candles) {
+    readLine(in, obj, candles, defaultStrokePx);
+}
+void read(ElementReader& in, ArrowObj& obj, const QList<CandleX>& candles) {
+    readLine(in, obj, candles, defaultArrowStrokePx);
+}
+
+void read(ElementReader& in, BoxObj& obj, const QList<CandleX>& candles) {
+    readTwoPoints(in, obj);
+    obj.color = in.colour();
+    obj.locked = in.locked();
+    obj.fill = in.fill();
+    obj.strokePx = defaultStrokePx;
+    placeTwoPoints(obj, candles);
+}
+
+void read(ElementReader& in, FibObj& obj, const QList<CandleX>& candles) {
+    readTwoPoints(in, obj);
+    obj.color = in.colour();
+    obj.locked = in.locked();
+    obj.levels = in.levels();
+    placeTwoPoints(obj, candles);
+}
+
+void read(ElementReader& in, ChannelObj& obj, const QList<CandleX>& candles) {
+    readTwoPoints(in, obj);
+    obj.yOffset = in.number(u"yOffset", 0);
+    obj.color = in.colour();
+    obj.locked = in.locked();
+    obj.strokePx = in.number(u"strokePx", defaultStrokePx);
+    placeTwoPoints(obj, candles);
+}
+
+void read(ElementReader& in, EllipseObj& obj, const QList<CandleX>& candles) {
+    readTwoPoints(in, obj);
+    obj.color = in.colour();
+    obj.locked = in.locked();
+    obj.strokePx = in.number(u"strokePx", defaultStrokePx);
+    obj.fill = in.fill();
+    placeTwoPoints(obj, candles);
+}
+
+void read(ElementReader& in, TextLabelObj& obj, const QList<CandleX>& candles) {
+    obj.xIndex = in.number(u"xIndex");
+    obj.price = in.number(u"price");
+    obj.t = in.time(u"t");
+    obj.text = in.text();
+    obj.color = in.colour();
+    obj.fontSize = in.number(u"fontSize", 12);
+    obj.locked = in.locked();
+    obj.xIndex = placed(obj.xIndex, obj.t, candles);
+}
+
+void read(ElementReader& in, EqChannelObj& obj, const QList<CandleX>& candles) {
+    readTwoPoints(in, obj);
+    obj.x3 = in.number(u"x3");
+    obj.y3 = in.number(u"y3");
+    obj.t3 = in.time(u"t3");
+    obj.color = in.colour();
+    obj.locked = in.locked();
+    obj.strokePx = in.number(u"strokePx", defaultStrokePx);
+    obj.fill = in.fill();
+    placeTwoPoints(obj, candles);
+    obj.x3 = placed(obj.x3, obj.t3, candles);
+}
+
+// Appends the readable objects of one member; false when anything was left out.
+template <class Obj>
+bool readMember(const QJsonObject& doc, QStringView name, QList<Obj>& list,
+                const QList<CandleX>& candles) {
+    const QJsonValue member = doc.value(name);
+    if (!json::isPresent(member))
+        return true;
+    if (!member.isArray())
+        return false;
+    const QJsonArray elements = member.toArray();
+    list.reserve(elements.size());
+    bool complete = true;
+    for (const QJsonValue& element : elements) {
+        if (!element.isObject()) {
+            complete = false;
+            continue;
+        }
+        ElementReader in(element.toObject());
+        Obj obj;
+        read(in, obj, candles);
+        if (!in.ok()) {
+            complete = false;
+            continue;
+        }
+        if (in.levelLeftOut())
+            complete = false;
+        list.append(std::move(obj));
+    }
+    return complete;
+}
+
+bool readObjects(const QString& text, const QList<CandleX>& candles, DrawingsState& drawings) {
+    QJsonParseError error{};
+    const QJsonDocument parsed = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !parsed.isObject())
+        return false;
+    const QJsonObject doc = parsed.object();
+    // Every member is read whatever came before it, so each runs on its own.
+    bool complete = readMember(doc, u"hLines", drawings.hLines, candles);
+    complete &= readMember(doc, u"vLines", drawings.vLines, candles);
+    complete &= readMember(doc, u"trendLines", drawings.trendLines, candles);
+    complete &= readMember(doc, u"boxes", drawings.boxes, candles);
+    complete &= readMember(doc, u"fibs", drawings.fibs, candles);
+    complete &= readMember(doc, u"rays", drawings.rays, candles);
+    complete &= readMember(doc, u"channels", drawings.channels, candles);
+    complete &= readMember(doc, u"ellipses", drawings.ellipses, candles);
+    complete &= readMember(doc, u"textLabels", drawings.textLabels, candles);
+    complete &= readMember(doc, u"arrows", drawings.arrows, candles);
+    complete &= readMember(doc, u"eqChannels", drawings.eqChannels, candles);
+    return complete;
+}
+
+} // namespace chart_screen::stored_drawings
+
+namespace chart_screen {
+
+using phone_chart::CandleX;
+
+QString shapeKey(const std::optional<QJsonObject>& dbUser, const QString& symbol) {
+    QString user = QStringLiteral("guest");
+    if (dbUser) {
+        const QJsonValue id = dbUser->value(u"id");
+        if (std::optional<QString> text = json::toIdText(id))
+            user = *text;
+        else if (id.isDouble())
+            user = json::numberText(id.toDouble());
+    }
+    return QStringLiteral("chart_shapes_") + platform::keySuffix(user) + QLatin1Char('_') +
+           platform::keySuffix(symbol);
+}
+
+QByteArray drawingsDocument(const DrawingsState& drawings) {
+    const qsizetype objects =
+        drawings.hLines.size() + drawings.vLines.size() + drawings.trendLines.size() +
+        drawings.boxes.size() + drawings.fibs.size() * 5 + drawings.rays.size() +
+        drawings.channels.size() + drawings.ellipses.size() + drawings.textLabels.size() +
+        drawings.arrows.size() + drawings.eqChannels.size();
+    QByteArray out;
+    // About what an object takes, a Fibonacci object with its levels about five times that.
+    out.reserve(200 + objects * 160);
+    out += '{';
+    stored_drawings::appendMember(out, u"hLines", drawings.hLines);
+    stored_drawings::appendMember(out, u"vLines", drawings.vLines);
+    stored_drawings::appendMember(out, u"trendLines", drawings.trendLines);
+    stored_drawings::appendMember(out, u"boxes", drawings.boxes);
+    stored_drawings::appendMember(out, u"fibs", drawings.fibs);
+    stored_drawings::appendMember(out, u"rays", drawings.rays);
+    stored_drawings::appendMember(out, u"channels", drawings.channels);
+    stored_drawings::appendMember(out, u"ellipses", drawings.ellipses);
+    stored_drawings::appendMember(out, u"textLabels", drawings.textLabels);
+    stored_drawings::appendMember(out, u"arrows", drawings.arrows);
+    stored_drawings::appendMember(out, u"eqChannels", drawings.eqChannels);
+    out += '}';
+    return out;
+}
+
+bool readDrawingsDocument(const QString& text, const QList<CandleX>& candles,
+                          DrawingsState& drawings) {
+    drawings.clearObjects();
+    const bool complete = stored_drawings::readObjects(text, candles, drawings);
+    if (!complete)
+        qWarning().noquote() << "[chart_screen] swallowed";
+    return complete;
+}
+
+} // namespace chart_screen
