@@ -9,6 +9,7 @@
 #include "providers/selected_account.h"
 #include "screens/trades/trades_screen.h"
 #include "support/widget_helpers.h"
+#include "widgets/pull_to_refresh.h"
 #include "widgets/snack_bar.h"
 
 #include "shared_state/shared_state_fixture.h"
@@ -244,27 +245,34 @@ private slots:
         QCOMPARE(d(page->shownAccount()["balance"]), 10000.0);
     }
 
-    // Pull to refresh asks for the accounts and a new overview, and ends half a second later.
+    // Pulling the list asks for the accounts and a new overview, and the spinner stays half a
+    // second; an empty list has nothing to pull.
     void pullToRefresh() {
         QVERIFY(f.signIn());
         const qint64 standard = f.accountId("STANDARD");
         f.scope->notifier(selectedAccountProvider).select(standard);
+        QVERIFY(open(standard, "EURUSD"));
         show();
         QVERIFY(nextSnapshot());
+        auto* pull = window->findChild<QStackedWidget*>()->currentWidget();
+        QCOMPARE(pull->objectName(), QString("positionsList"));
         AnswerCounter accounts("/app/accounts");
-        bool done = false;
-        [](TradesScreen* p, bool& flag) -> QCoro::Task<> {
-            co_await p->refresh();
-            flag = true;
-        }(page, done);
+        qobject_cast<ui_kit::PullToRefresh*>(pull)->refresh();
         QTRY_VERIFY(accounts.count() > 0);
-        QVERIFY(!done);
+        QVERIFY(qobject_cast<ui_kit::PullToRefresh*>(pull)->isRefreshing());
         f.clock->advance(499ms);
         testing::drainEvents();
-        QVERIFY(!done);
+        QVERIFY(qobject_cast<ui_kit::PullToRefresh*>(pull)->isRefreshing());
         f.clock->advance(1ms);
-        QTRY_VERIFY(done);
+        QTRY_VERIFY(!qobject_cast<ui_kit::PullToRefresh*>(pull)->isRefreshing());
         QVERIFY(nextSnapshot());
+        QCOMPARE(page->openPositions().size(), 1);
+
+        QTest::mouseClick(part("pendingTab"), Qt::LeftButton);
+        QWidget* empty = window->findChild<QStackedWidget*>()->currentWidget();
+        QCOMPARE(empty->objectName(), QString("pendingEmpty"));
+        for (QWidget* w = empty; w; w = w->parentWidget())
+            QVERIFY(!qobject_cast<ui_kit::PullToRefresh*>(w));
     }
 
     // --- Orders --------------------------------------------------------------------------------

@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace trades_tab {
 
 namespace {
@@ -257,7 +259,6 @@ NewOrderSheet::NewOrderSheet(QStringList instruments, QuotesSource quotes, QWidg
     auto* suggestionsArea = static_cast<QScrollArea*>(suggestionsBox_);
     suggestionsArea->setFrameShape(QFrame::NoFrame);
     suggestionsArea->setWidgetResizable(true);
-    suggestionsArea->setMaximumHeight(120);
     suggestionsArea->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border-radius: "
                                                   "8px; }")
                                        .arg(c.raisedBackground.name()));
@@ -276,7 +277,8 @@ NewOrderSheet::NewOrderSheet(QStringList instruments, QuotesSource quotes, QWidg
     orderType_->addItems(trade_symbols::orderTypes());
     orderType_->setFixedHeight(40);
     orderType_->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: 1px "
-                                             "solid %3; border-radius: 10px; padding: 0 10px; }")
+                                             "solid %3; border-radius: 10px; padding: 0 10px; }"
+                                             "QComboBox::drop-down { border: none; width: 28px; }")
                                   .arg(QColor::fromRgba(inputFill).name(), QColor(Qt::white).name(),
                                        c.border.name(QColor::HexArgb)));
     column->addWidget(orderType_);
@@ -425,6 +427,7 @@ void NewOrderSheet::refresh() {
             suggestionsColumn_->addWidget(row);
         }
     }
+    suggestionsBox_->setFixedHeight(std::min(120, int(found.size()) * 30 + 8));
     suggestionsBox_->setVisible(!found.isEmpty());
 
     const bool market = orderType_->currentIndex() == 0;

@@ -9,7 +9,9 @@
 #include "providers/selected_account.h"
 #include "services/api_service.h"
 #include "state/poll_clock.h"
+#include "widgets/bottom_sheet.h"
 #include "widgets/line_icons.h"
+#include "widgets/pull_to_refresh.h"
 #include "widgets/snack_bar.h"
 
 #include <QAbstractButton>
@@ -276,42 +278,39 @@ public:
         right = new QVBoxLayout;
         left->setSpacing(6);
         right->setSpacing(6);
+        left->addStretch(1);
+        right->addStretch(1);
         columns->addLayout(left, 1);
         columns->addLayout(right, 1);
         figuresColumn->addLayout(columns);
         column->addWidget(figuresBox);
+        for (const char* label : {"Balance", "Equity", "Bonus", "Credit"})
+            cellFor(left, QString::fromLatin1(label)).box->hide();
+        for (const char* label : {"Margin", "Free Margin", "Margin Level"})
+            cellFor(right, QString::fromLatin1(label)).box->hide();
         figuresBox->hide();
     }
 
     // The figures, as label over value, in their two columns.
-    void setFigures(const QList<std::tuple<QString, QString, QColor, bool>>& leftRows,
-                    const QList<std::tuple<QString, QString, QColor, bool>>& rightRows) {
+    // The figures, as label over value, in their two columns; a row left out is hidden. Cells
+    // are made once and then only change their texts, as the page rebuilds every second.
+    using Row = std::tuple<QString, QString, QColor, bool>;
+    void setFigures(const QList<Row>& leftRows, const QList<Row>& rightRows) {
         const AppColors& c = AppColors::current();
         QPalette pal = divider->palette();
         pal.setColor(QPalette::Window, c.border);
         divider->setPalette(pal);
+        for (Cell& cell : cells)
+            cell.box->hide();
         for (auto [layout, rows] : {std::pair{left, &leftRows}, std::pair{right, &rightRows}}) {
-            while (QLayoutItem* item = layout->takeAt(0)) {
-                delete item->widget();
-                delete item;
-            }
             for (const auto& [label, value, colour, bold] : *rows) {
-                auto* cell = new QWidget(figuresBox);
-                cell->setObjectName(QStringLiteral("figure_") + label);
-                auto* cellColumn = new QVBoxLayout(cell);
-                cellColumn->setContentsMargins(0, 0, 0, 0);
-                cellColumn->setSpacing(1);
-                auto* l = plainLabel(label, AppTheme::font(10), cell);
-                setLabelColour(l, c.textSecondary);
-                auto* v =
-                    plainLabel(value, AppTheme::font(12, bold ? QFont::Bold : QFont::Medium), cell);
-                v->setObjectName(QStringLiteral("value"));
-                setLabelColour(v, colour);
-                cellColumn->addWidget(l);
-                cellColumn->addWidget(v);
-                layout->addWidget(cell);
+                Cell& cell = cellFor(layout, label);
+                setLabelColour(cell.label, c.textSecondary);
+                cell.value->setText(value);
+                cell.value->setFont(AppTheme::font(12, bold ? QFont::Bold : QFont::Medium));
+                setLabelColour(cell.value, colour);
+                cell.box->setVisible(true);
             }
-            layout->addStretch(1);
         }
     }
 
@@ -346,6 +345,33 @@ protected:
     }
 
 private:
+    struct Cell {
+        QWidget* box;
+        QLabel* label;
+        QLabel* value;
+    };
+    Cell& cellFor(QVBoxLayout* layout, const QString& label) {
+        for (Cell& cell : cells) {
+            if (cell.label->text() == label)
+                return cell;
+        }
+        auto* box = new QWidget(figuresBox);
+        box->setObjectName(QStringLiteral("figure_") + label);
+        auto* cellColumn = new QVBoxLayout(box);
+        cellColumn->setContentsMargins(0, 0, 0, 0);
+        cellColumn->setSpacing(1);
+        auto* l = plainLabel(label, AppTheme::font(10), box);
+        auto* v = plainLabel(QString(), AppTheme::font(12, QFont::Medium), box);
+        v->setObjectName(QStringLiteral("value"));
+        cellColumn->addWidget(l);
+        cellColumn->addWidget(v);
+        // Before the column's closing stretch.
+        layout->insertWidget(layout->count() - 1, box);
+        cells.push_back({box, l, v});
+        return cells.back();
+    }
+
+    std::vector<Cell> cells;
     QWidget* figuresBox;
     QWidget* divider;
     QVBoxLayout* left;
@@ -482,7 +508,7 @@ public:
         auto* content = new QWidget(this);
         content->setAutoFillBackground(false);
         column_ = new QVBoxLayout(content);
-        column_->setContentsMargins(12, 8, 12, 80);
+        column_->setContentsMargins(0, 4, 0, 80);
         column_->setSpacing(8);
         column_->addStretch(1);
         setWidget(content);
@@ -536,58 +562,6 @@ struct ClockWait {
     void await_resume() const noexcept {}
 };
 
-// The stand-in frame of the new-order sheet: the page dimmed behind a panel that rises from the
-// bottom of the window, closed by a tap outside it.
-class SheetFrame : public QWidget {
-public:
-    SheetFrame(QWidget* window, QWidget* content)
-        : QWidget(window)
-        , content_(content) {
-        setObjectName(QStringLiteral("sheetFrame"));
-        panel_ = new QWidget(this);
-        panel_->setObjectName(QStringLiteral("sheetPanel"));
-        panel_->setAttribute(Qt::WA_StyledBackground);
-        panel_->setStyleSheet(
-            QStringLiteral("#sheetPanel { background: %1; border-top-left-radius: "
-                           "15px; border-top-right-radius: 15px; }")
-                .arg(AppColors::current().cardBackground.name()));
-        auto* column = new QVBoxLayout(panel_);
-        column->setContentsMargins(0, 10, 0, 0);
-        content->setParent(panel_);
-        column->addWidget(content);
-        window->installEventFilter(this);
-        relayout();
-        show();
-        raise();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == parent() && event->type() == QEvent::Resize)
-            relayout();
-        return QWidget::eventFilter(watched, event);
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), QColor(0, 0, 0, 138));
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (!panel_->geometry().contains(event->position().toPoint()))
-            deleteLater();
-    }
-
-private:
-    void relayout() {
-        const QWidget* window = parentWidget();
-        setGeometry(window->rect());
-        const int height = std::min(panel_->sizeHint().height(), int(window->height() * 0.9));
-        panel_->setGeometry(0, window->height() - height, window->width(), height);
-    }
-
-    QWidget* content_;
-    QWidget* panel_;
-};
-
 } // namespace
 
 TradesScreen::TradesScreen(QWidget* parent)
@@ -629,13 +603,19 @@ TradesScreen::TradesScreen(QWidget* parent)
 
     lists_ = new QStackedWidget(this);
     positionsList_ = new ItemList(lists_);
-    positionsList_->setObjectName(QStringLiteral("positionsList"));
     pendingList_ = new ItemList(lists_);
-    pendingList_->setObjectName(QStringLiteral("pendingList"));
+    // Only a list with items can be pulled: the empty states stand outside the pull.
+    const auto pullable = [this](ItemList* list, const char* name) {
+        auto* pull = new ui_kit::PullToRefresh(
+            list, [this] { return refresh(); }, lists_);
+        pull->setObjectName(QString::fromLatin1(name));
+        return pull;
+    };
+    positionsPull_ = pullable(positionsList_, "positionsList");
+    pendingPull_ = pullable(pendingList_, "pendingList");
     positionsEmpty_ = emptyState(false, i18n::tr("no_trades"), lists_);
     pendingEmpty_ = emptyState(true, QStringLiteral("No pending orders"), lists_);
-    for (QWidget* w : {static_cast<QWidget*>(positionsList_), static_cast<QWidget*>(pendingList_),
-                       positionsEmpty_, pendingEmpty_})
+    for (QWidget* w : {positionsPull_, pendingPull_, positionsEmpty_, pendingEmpty_})
         lists_->addWidget(w);
     column->addWidget(lists_, 1);
 
@@ -653,10 +633,7 @@ TradesScreen::TradesScreen(QWidget* parent)
     build();
 }
 
-TradesScreen::~TradesScreen() {
-    if (sheetFrame_)
-        delete sheetFrame_.data();
-}
+TradesScreen::~TradesScreen() = default;
 
 void TradesScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
@@ -755,7 +732,7 @@ void TradesScreen::fillDashboard() {
     const auto amount = [](const std::optional<double>& v) {
         return v ? money(*v) : QStringLiteral("—");
     };
-    using Row = std::tuple<QString, QString, QColor, bool>;
+    using Row = Dashboard::Row;
     QList<Row> left{{QStringLiteral("Balance"), money(f.balance), plain, false},
                     {QStringLiteral("Equity"), money(f.equity), plain, true}};
     if (f.bonus > 0)
@@ -788,9 +765,9 @@ void TradesScreen::fillLists(const QuoteMap& quotes) {
     }
     QWidget* shown = nullptr;
     if (tabIndex_ == 0)
-        shown = positions_.isEmpty() ? positionsEmpty_ : static_cast<QWidget*>(positionsList_);
+        shown = positions_.isEmpty() ? positionsEmpty_ : positionsPull_;
     else
-        shown = pending_.isEmpty() ? pendingEmpty_ : static_cast<QWidget*>(pendingList_);
+        shown = pending_.isEmpty() ? pendingEmpty_ : pendingPull_;
     lists_->setCurrentWidget(shown);
 }
 
@@ -816,7 +793,9 @@ QWidget* TradesScreen::pendingCard(const QJsonObject& order, const QuoteMap&, QW
     const double lots = d(order.value(QStringLiteral("volume_lots")));
     const double price = d(order.value(QStringLiteral("entry_price")));
     const int digits = trade_symbols::digits(symbol);
-    return plainRow(symbol + QStringLiteral("  ") + kind.toUpper(),
+    const QString side = s(order.value(QStringLiteral("side"))).toUpper();
+    return plainRow(symbol + QStringLiteral("  ") +
+                        (side + QLatin1Char(' ') + kind.toUpper()).trimmed(),
                     QString::number(lots, 'f', 2) + QStringLiteral(" lot"),
                     QString::number(price, 'f', digits), c.textPrimary, parent);
 }
@@ -876,12 +855,14 @@ void TradesScreen::openNewOrderDrawer() {
     connect(sheet, &NewOrderSheet::submitted, this,
             [this](const OrderRequest& order) { executeTrade(order); });
     sheet_ = sheet;
-    sheetFrame_ = new SheetFrame(window(), sheet);
+    ui_kit::BottomSheet::Options options;
+    options.radius = 15;
+    sheetFrame_ = ui_kit::BottomSheet::open(this, sheet, options);
 }
 
 void TradesScreen::closeNewOrderDrawer() {
     if (sheetFrame_)
-        sheetFrame_->deleteLater();
+        sheetFrame_->close();
     sheetFrame_ = nullptr;
     sheet_ = nullptr;
 }

@@ -21,6 +21,10 @@ class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 
+namespace ui_kit {
+class BottomSheet;
+}
+
 namespace trades_tab {
 class Dashboard;
 class TabItem;
@@ -114,8 +118,10 @@ private:
     QStackedWidget* lists_ = nullptr;
     trades_tab::ItemList* positionsList_ = nullptr;
     trades_tab::ItemList* pendingList_ = nullptr;
+    QWidget* positionsPull_ = nullptr;
+    QWidget* pendingPull_ = nullptr;
     QWidget* positionsEmpty_ = nullptr;
     QWidget* pendingEmpty_ = nullptr;
     QPointer<trades_tab::NewOrderSheet> sheet_;
-    QPointer<QWidget> sheetFrame_;
+    QPointer<ui_kit::BottomSheet> sheetFrame_;
 };
