@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QVariantAnimation>
 
 using namespace shared_state_testing;
 
@@ -23,6 +24,9 @@ class TestTradesGallery : public QObject {
 
     void save(QWidget& window, const QString& name) {
         testing::drainEvents();
+        // The tab highlight has slid to its place.
+        for (auto* slide : window.findChildren<QVariantAnimation*>())
+            QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
         const QImage image = window.grab().toImage();
         const QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
         if (!dir.isEmpty()) {

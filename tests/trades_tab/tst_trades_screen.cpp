@@ -10,6 +10,7 @@
 #include "screens/trades/trades_screen.h"
 #include "support/widget_helpers.h"
 #include "widgets/pull_to_refresh.h"
+#include "widgets/segmented_tabs.h"
 #include "widgets/snack_bar.h"
 
 #include "shared_state/shared_state_fixture.h"
@@ -95,6 +96,10 @@ class TestTradesScreen : public QObject {
             ->findChild<QLabel*>("value")
             ->palette()
             .color(QPalette::WindowText);
+    }
+    void tapTab(int index) {
+        auto* tabs = part<ui_kit::SegmentedTabs>("tradesTabBar");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
     }
     QString snack() {
         SnackBar* bar = SnackBar::current(page);
@@ -216,15 +221,18 @@ private slots:
         // Another tab clears the swipe and the expansion, and the summary goes.
         page->setSwiped("1", "left");
         page->setExpandedId("2");
-        QTest::mouseClick(part("pendingTab"), Qt::LeftButton);
+        tapTab(1);
         QCOMPARE(page->tabIndex(), 1);
         QVERIFY(!page->swipedId() && !page->swipeSide() && !page->expandedId());
         QVERIFY(!part("compactSummary")->isVisible());
         QCOMPARE(window->findChild<QStackedWidget*>()->currentWidget()->objectName(),
                  QString("pendingEmpty"));
         QVERIFY(testing::visibleTexts(page).contains("No pending orders"));
-        QTest::mouseClick(part("positionsTab"), Qt::LeftButton);
+        tapTab(0);
         QVERIFY(!page->swipedId() && !page->expandedId());
+        page->setSwiped("1", "right");
+        tapTab(0); // the tab already shown
+        QVERIFY(!page->swipedId());
         QCOMPARE(window->findChild<QStackedWidget*>()->currentWidget()->objectName(),
                  QString("positionsList"));
     }
@@ -268,7 +276,7 @@ private slots:
         QVERIFY(nextSnapshot());
         QCOMPARE(page->openPositions().size(), 1);
 
-        QTest::mouseClick(part("pendingTab"), Qt::LeftButton);
+        tapTab(1);
         QWidget* empty = window->findChild<QStackedWidget*>()->currentWidget();
         QCOMPARE(empty->objectName(), QString("pendingEmpty"));
         for (QWidget* w = empty; w; w = w->parentWidget())

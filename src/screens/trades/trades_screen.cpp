@@ -12,6 +12,7 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/line_icons.h"
 #include "widgets/pull_to_refresh.h"
+#include "widgets/segmented_tabs.h"
 #include "widgets/snack_bar.h"
 
 #include <QAbstractButton>
@@ -379,67 +380,6 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// Tab bar
-
-class TabItem : public QAbstractButton {
-public:
-    TabItem(const QString& label, QWidget* parent)
-        : QAbstractButton(parent) {
-        setText(label);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        setFixedHeight(32);
-    }
-    void setState(int count, bool active) {
-        count_ = count;
-        active_ = active;
-        update();
-    }
-    int count() const { return count_; }
-    bool isActive() const { return active_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppColors& c = AppColors::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-        if (active_) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withOpacity(c.accent, 0.6));
-            p.drawRoundedRect(box, 8, 8);
-        }
-        const QFont font = AppTheme::font(12, active_ ? QFont::Bold : QFont::Medium);
-        const QFontMetrics fm(font);
-        const QString badge = count_ > 0 ? QString::number(count_) : QString();
-        const QFont badgeFont = AppTheme::font(10, QFont::Bold);
-        const int badgeWidth =
-            badge.isEmpty() ? 0
-                            : std::max(18, QFontMetrics(badgeFont).horizontalAdvance(badge) + 10);
-        const int labelWidth = fm.horizontalAdvance(text());
-        const int total = labelWidth + (badgeWidth ? 6 + badgeWidth : 0);
-        int x = (width() - total) / 2;
-        p.setFont(font);
-        p.setPen(active_ ? QColor(Qt::white) : c.textSecondary);
-        p.drawText(QRect(x, 0, labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        if (badgeWidth) {
-            x += labelWidth + 6;
-            const QRectF pill(x, (height() - 16) / 2.0, badgeWidth, 16);
-            p.setPen(Qt::NoPen);
-            p.setBrush(active_ ? QColor(255, 255, 255, 60) : withOpacity(c.accent, 0.35));
-            p.drawRoundedRect(pill, 8, 8);
-            p.setFont(badgeFont);
-            p.setPen(Qt::white);
-            p.drawText(pill, Qt::AlignCenter, badge);
-        }
-    }
-
-private:
-    int count_ = 0;
-    bool active_ = false;
-};
-
-// ---------------------------------------------------------------------------------------------
 // Compact summary
 
 class SummaryStrip : public QWidget {
@@ -580,22 +520,18 @@ TradesScreen::TradesScreen(QWidget* parent)
     connect(dashboard_->sort, &QAbstractButton::clicked, this, [this] { openSortDrawer(); });
     connect(dashboard_->add, &QAbstractButton::clicked, this, [this] { openNewOrderDrawer(); });
 
-    auto* tabBar = new QWidget(this);
-    tabBar->setObjectName(QStringLiteral("tradesTabBar"));
-    tabBar->setAttribute(Qt::WA_StyledBackground);
-    tabBar->setFixedHeight(32);
-    auto* tabRow = new QHBoxLayout(tabBar);
-    tabRow->setContentsMargins(0, 0, 0, 0);
-    tabRow->setSpacing(0);
-    positionsTab_ = new TabItem(i18n::tr("open_positions"), tabBar);
-    positionsTab_->setObjectName(QStringLiteral("positionsTab"));
-    pendingTab_ = new TabItem(i18n::tr("pending_orders"), tabBar);
-    pendingTab_->setObjectName(QStringLiteral("pendingTab"));
-    tabRow->addWidget(positionsTab_, 1);
-    tabRow->addWidget(pendingTab_, 1);
-    column->addWidget(tabBar);
-    connect(positionsTab_, &QAbstractButton::clicked, this, [this] { setTabIndex(0); });
-    connect(pendingTab_, &QAbstractButton::clicked, this, [this] { setTabIndex(1); });
+    ui_kit::SegmentedTabs::Look tabLook;
+    tabLook.height = 32;
+    tabLook.radius = 10;
+    tabLook.padding = 2;
+    tabLook.highlight = [](const AppColors& c) { return withOpacity(c.accent, 0.6); };
+    tabLook.textPx = 12;
+    tabs_ = new ui_kit::SegmentedTabs({i18n::tr("open_positions"), i18n::tr("pending_orders")},
+                                      tabLook, this);
+    tabs_->setObjectName(QStringLiteral("tradesTabBar"));
+    column->addWidget(tabs_);
+    // Also a tap on the tab already shown closes what was swiped or expanded.
+    connect(tabs_, &ui_kit::SegmentedTabs::tapped, this, [this](int index) { setTabIndex(index); });
 
     summary_ = new SummaryStrip(this);
     column->addWidget(summary_);
@@ -637,8 +573,8 @@ TradesScreen::~TradesScreen() = default;
 
 void TradesScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
-        positionsTab_->setText(i18n::tr("open_positions"));
-        pendingTab_->setText(i18n::tr("pending_orders"));
+        tabs_->setLabel(0, i18n::tr("open_positions"));
+        tabs_->setLabel(1, i18n::tr("pending_orders"));
         scheduleBuild();
     }
     QWidget::changeEvent(event);
@@ -706,13 +642,11 @@ void TradesScreen::build() {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, AppColors::current().pageBackground);
     setPalette(pal);
-    findChild<QWidget*>(QStringLiteral("tradesTabBar"))
-        ->setStyleSheet(QStringLiteral("#tradesTabBar { background: %1; border-radius: 10px; }")
-                            .arg(AppColors::current().cardBackground.name()));
 
     fillDashboard();
-    positionsTab_->setState(int(positions_.size()), tabIndex_ == 0);
-    pendingTab_->setState(int(pending_.size()), tabIndex_ == 1);
+    tabs_->setCount(0, int(positions_.size()));
+    tabs_->setCount(1, int(pending_.size()));
+    tabs_->setCurrentIndex(tabIndex_);
     summary_->setVisible(tabIndex_ == 0 && positions_.size() > 1);
     if (summary_->isVisibleTo(this))
         summary_->setSummary(summarize(positions_));

@@ -23,11 +23,11 @@ class QVBoxLayout;
 
 namespace ui_kit {
 class BottomSheet;
-}
+class SegmentedTabs;
+} // namespace ui_kit
 
 namespace trades_tab {
 class Dashboard;
-class TabItem;
 class ItemList;
 class SummaryStrip;
 } // namespace trades_tab
@@ -112,8 +112,7 @@ private:
     bool orderInFlight_ = false;
 
     trades_tab::Dashboard* dashboard_ = nullptr;
-    trades_tab::TabItem* positionsTab_ = nullptr;
-    trades_tab::TabItem* pendingTab_ = nullptr;
+    ui_kit::SegmentedTabs* tabs_ = nullptr;
     trades_tab::SummaryStrip* summary_ = nullptr;
     QStackedWidget* lists_ = nullptr;
     trades_tab::ItemList* positionsList_ = nullptr;
