@@ -192,7 +192,8 @@ private slots:
         QVERIFY(figure("Margin Level").endsWith("%"));
         QTest::mouseClick(part("dashboard"), Qt::LeftButton, {},
                           part("floatingPnl")->geometry().center());
-        QVERIFY(!part("dashboardFigures")->isVisible());
+        QTRY_VERIFY(!part("dashboardFigures")->isVisible());
+        QVERIFY(!page->isDashboardExpanded());
     }
 
     // --- Tabs, summary and lists ---------------------------------------------------------------

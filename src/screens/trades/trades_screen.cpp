@@ -19,6 +19,7 @@
 #include <QCoro/QCoroSignal>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +29,9 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
+#include <cmath>
 #include <coroutine>
 
 using namespace std::chrono_literals;
@@ -79,8 +82,9 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
     }
-    void setTurned(bool turned) {
-        turned_ = turned;
+    // 0 points down, 1 up (half a turn).
+    void setTurn(double turn) {
+        turn_ = turn;
         update();
     }
 
@@ -105,19 +109,18 @@ protected:
             p.drawLine(c + QPointF(-6, 0), c + QPointF(6, 0));
             p.drawLine(c + QPointF(0, -6), c + QPointF(0, 6));
             break;
-        case HeaderGlyph::chevron: {
-            const double dy = turned_ ? -2 : 2;
-            p.drawPolyline(
-                QPolygonF{c + QPointF(-5, -dy), c + QPointF(0, dy), c + QPointF(5, -dy)});
+        case HeaderGlyph::chevron:
+            p.translate(c);
+            p.rotate(180 * turn_);
+            p.drawPolyline(QPolygonF{QPointF(-5, -2), QPointF(0, 3), QPointF(5, -2)});
             break;
-        }
         }
     }
 
 private:
     HeaderGlyph glyph_;
     std::function<QColor()> colour_;
-    bool turned_ = false;
+    double turn_ = 0;
 };
 
 // The account label with its up-down chevron; cut with an ellipsis at 90 px.
@@ -290,6 +293,13 @@ public:
         for (const char* label : {"Margin", "Free Margin", "Margin Level"})
             cellFor(right, QString::fromLatin1(label)).box->hide();
         figuresBox->hide();
+        fade = new QGraphicsOpacityEffect(figuresBox);
+        figuresBox->setGraphicsEffect(fade);
+        reveal = new QVariantAnimation(this);
+        reveal->setDuration(200);
+        reveal->setEasingCurve(QEasingCurve::OutCubic);
+        connect(reveal, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { showReveal(v.toDouble()); });
     }
 
     // The figures, as label over value, in their two columns.
@@ -315,9 +325,19 @@ public:
         }
     }
 
+    // The figures fade in as the panel grows, and out as it shrinks, over 200 ms while shown.
     void setExpanded(bool expanded) {
-        figuresBox->setVisible(expanded);
-        chevron->setTurned(expanded);
+        if (expanded == expanded_)
+            return;
+        expanded_ = expanded;
+        reveal->stop();
+        if (!isVisible()) {
+            showReveal(expanded ? 1 : 0);
+            return;
+        }
+        reveal->setStartValue(revealed);
+        reveal->setEndValue(expanded ? 1.0 : 0.0);
+        reveal->start();
     }
 
     std::function<void()> onToggle;
@@ -372,7 +392,24 @@ private:
         return cells.back();
     }
 
+    void showReveal(double t) {
+        revealed = t;
+        chevron->setTurn(t);
+        fade->setOpacity(t);
+        if (t <= 0 && !expanded_) {
+            figuresBox->hide();
+            return;
+        }
+        figuresBox->setMaximumHeight(t >= 1 ? QWIDGETSIZE_MAX
+                                            : int(std::ceil(t * figuresBox->sizeHint().height())));
+        figuresBox->show();
+    }
+
     std::vector<Cell> cells;
+    QVariantAnimation* reveal;
+    QGraphicsOpacityEffect* fade;
+    double revealed = 0;
+    bool expanded_ = false;
     QWidget* figuresBox;
     QWidget* divider;
     QVBoxLayout* left;
