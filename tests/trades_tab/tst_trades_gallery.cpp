@@ -1,5 +1,5 @@
 // The trades tab rendered live against the stand-in at phone size, in the dark and the light
-// theme: an account with two positions and a pending order, the dashboard collapsed and
+// theme: the demo user with two positions and a pending order, the dashboard collapsed and
 // expanded, the pending tab and the new-order sheet. Written to $BRENVOX_GALLERY_DIR.
 
 #include "app/app_theme.h"
@@ -21,6 +21,9 @@ class TestTradesGallery : public QObject {
     Q_OBJECT
 
     SharedStateFixture f;
+    // The demo user's Standard account (its wallet is 5001).
+    static constexpr qint64 demoStandard = 5002;
+    bool filled = false;
 
     void save(QWidget& window, const QString& name) {
         testing::drainEvents();
@@ -55,19 +58,27 @@ private slots:
         const QString theme = dark ? "dark" : "light";
         AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         f.freshRun();
-        QVERIFY(f.signIn());
-        const qint64 account = f.accountId("STANDARD");
-        f.sim->control("POST", "/account", {{"accountId", account}, {"credit", 150}});
-        f.sim->setPrice("EURUSD", 1.085);
-        f.sim->setPrice("XAUUSD", 2350);
-        auto& api = ApiService::instance();
-        QVERIFY(testing::await(api.openTrade(account, "EURUSD", "BUY", 0.5, 1.08, 1.095)));
-        QVERIFY(testing::await(
-            api.openTrade(account, "XAUUSD", "SELL", 0.1, std::nullopt, std::nullopt)));
-        QVERIFY(testing::await(api.openTrade(account, "EURUSD", "BUY", 0.2, std::nullopt,
-                                             std::nullopt, 1.07, "LIMIT")));
-        f.sim->setPrice("EURUSD", 1.0875);
-        f.sim->setPrice("XAUUSD", 2345);
+        // The demo user, whose Standard account the first row fills.
+        const bool signedIn =
+            testing::await(f.scope->notifier(authProvider)
+                               .loginWithEmail(f.sim->demoEmail(), f.sim->demoPassword()))
+                .value_or(false);
+        QVERIFY(signedIn);
+        const qint64 account = demoStandard;
+        if (!filled) {
+            filled = true;
+            f.sim->control("POST", "/account", {{"accountId", account}, {"credit", 150}});
+            f.sim->setPrice("EURUSD", 1.085);
+            f.sim->setPrice("XAUUSD", 2350);
+            auto& api = ApiService::instance();
+            QVERIFY(testing::await(api.openTrade(account, "EURUSD", "BUY", 0.5, 1.08, 1.095)));
+            QVERIFY(testing::await(
+                api.openTrade(account, "XAUUSD", "SELL", 0.1, std::nullopt, std::nullopt)));
+            QVERIFY(testing::await(api.openTrade(account, "EURUSD", "BUY", 0.2, std::nullopt,
+                                                 std::nullopt, 1.07, "LIMIT")));
+            f.sim->setPrice("EURUSD", 1.0875);
+            f.sim->setPrice("XAUUSD", 2345);
+        }
         f.scope->notifier(selectedAccountProvider).select(account);
         f.scope->notifier(watchlistSymbolsProvider).set({"EURUSD", "XAUUSD"});
 

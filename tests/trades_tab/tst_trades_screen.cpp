@@ -263,18 +263,27 @@ private slots:
         QVERIFY(open(standard, "EURUSD"));
         show();
         QVERIFY(nextSnapshot());
-        auto* pull = window->findChild<QStackedWidget*>()->currentWidget();
+        auto* pull = qobject_cast<ui_kit::PullToRefresh*>(
+            window->findChild<QStackedWidget*>()->currentWidget());
+        QVERIFY(pull);
         QCOMPARE(pull->objectName(), QString("positionsList"));
+        // Half-way to the next poll, the pull starts the overview afresh: its next snapshot
+        // comes a whole period after the pull, and the old poll never runs.
+        f.clock->advance(account_overview::pollPeriod / 2);
         AnswerCounter accounts("/app/accounts");
-        qobject_cast<ui_kit::PullToRefresh*>(pull)->refresh();
+        AnswerCounter overviews("/overview");
+        pull->refresh();
         QTRY_VERIFY(accounts.count() > 0);
-        QVERIFY(qobject_cast<ui_kit::PullToRefresh*>(pull)->isRefreshing());
+        QVERIFY(pull->isRefreshing());
         f.clock->advance(499ms);
         testing::drainEvents();
-        QVERIFY(qobject_cast<ui_kit::PullToRefresh*>(pull)->isRefreshing());
+        QVERIFY(pull->isRefreshing());
         f.clock->advance(1ms);
-        QTRY_VERIFY(!qobject_cast<ui_kit::PullToRefresh*>(pull)->isRefreshing());
-        QVERIFY(nextSnapshot());
+        QTRY_VERIFY(!pull->isRefreshing());
+        f.clock->advance(account_overview::pollPeriod - 500ms);
+        QTRY_VERIFY(overviews.count() > 0);
+        testing::drainEvents();
+        QCOMPARE(overviews.count(), 1);
         QCOMPARE(page->openPositions().size(), 1);
 
         tapTab(1);

@@ -447,10 +447,13 @@ public:
 
     void setSummary(const Summary& sum) {
         const AppColors& c = AppColors::current();
-        setStyleSheet(
-            QStringLiteral("#compactSummary { background: %1; border: 1px solid %2; "
-                           "border-radius: 10px; }")
-                .arg(c.cardBackground.name(), withOpacity(c.border, 0.5).name(QColor::HexArgb)));
+        // Restyled only when the theme changed: a style sheet costs a re-polish of the strip.
+        const QString style =
+            QStringLiteral("#compactSummary { background: %1; border: 1px "
+                           "solid %2; border-radius: 10px; }")
+                .arg(c.cardBackground.name(), withOpacity(c.border, 0.5).name(QColor::HexArgb));
+        if (style != styleSheet())
+            setStyleSheet(style);
         count->setText(QStringLiteral("%1 pos  %2L").arg(sum.count).arg(sum.lots, 0, 'f', 2));
         setLabelColour(count, c.textSecondary);
         best->setText(QStringLiteral("▲") + QString::number(sum.bestProfit, 'f', 1));
@@ -508,6 +511,8 @@ public:
             column_->insertWidget(at++, make(item, quotes, widget()));
     }
     int count() const { return int(items_.size()); }
+    // The next setItems builds the rows again (their colours follow the theme of that moment).
+    void reset() { built_ = false; }
 
 private:
     QVBoxLayout* column_;
@@ -600,7 +605,11 @@ TradesScreen::TradesScreen(QWidget* parent)
                 [this](const state::AsyncValue<OverviewSnapshotRecord>&) { scheduleBuild(); });
     scope.watch(marketFeedProvider, this,
                 [this](const state::AsyncValue<QuoteMap>&) { scheduleBuild(); });
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { scheduleBuild(); });
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
+        positionsList_->reset();
+        pendingList_->reset();
+        scheduleBuild();
+    });
 
     loadInstruments();
     build();
@@ -826,6 +835,7 @@ void TradesScreen::openNewOrderDrawer() {
     connect(sheet, &NewOrderSheet::submitted, this,
             [this](const OrderRequest& order) { executeTrade(order); });
     sheet_ = sheet;
+    sheet->setBusy(orderInFlight_);
     ui_kit::BottomSheet::Options options;
     options.radius = 15;
     sheetFrame_ = ui_kit::BottomSheet::open(this, sheet, options);
@@ -873,8 +883,9 @@ QCoro::Task<> TradesScreen::executeTrade(OrderRequest order) {
     if (!self)
         co_return;
     orderInFlight_ = false;
-    if (sheet)
-        sheet->setBusy(false);
+    // The sheet on screen now, which may be one opened again while the order was out.
+    if (sheet_)
+        sheet_->setBusy(false);
     SnackBar::clear(this);
     if (error) {
         // The sheet stays open with what was typed, so the order can be corrected and sent again.
