@@ -146,6 +146,23 @@ private:
     QColor colour_;
 };
 
+// The order-type selector: the platform's box with a chevron of its own where the style sheet
+// leaves the arrow out.
+class TypeBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 255, 255, 160), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF c(width() - 16, height() / 2.0);
+        p.drawPolyline(QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
+    }
+};
+
 // The filled number field of the sheet: outline in the border colour, blue while focused.
 void styleNumberField(QLineEdit* edit) {
     const AppColors& c = AppColors::current();
@@ -272,7 +289,7 @@ NewOrderSheet::NewOrderSheet(QStringList instruments, QuotesSource quotes, QWidg
     column->addWidget(suggestionsBox_);
 
     // 3. Order type.
-    orderType_ = new QComboBox(this);
+    orderType_ = new TypeBox(this);
     orderType_->setObjectName(QStringLiteral("orderType"));
     orderType_->addItems(trade_symbols::orderTypes());
     orderType_->setFixedHeight(40);
