@@ -1,11 +1,126 @@
 #pragma once
 
-// The trades tab of the phone layout (a stand-in until the page lands).
+// The trades tab of the phone layout: the selected account's dashboard, a bar of two tabs
+// (open positions, pending orders), a one-line summary of the positions and the list of the
+// active tab. It polls nothing itself: it rebuilds whenever the accounts, the selected account,
+// the account overview or the quotes change, once per event-loop turn.
+//
+// The tab also owns its new-order sheet and sends the orders placed there, one at a time.
 
-#include "screens/placeholder_page.h"
+#include "screens/trades/new_order_sheet.h"
+#include "screens/trades/trades_values.h"
 
-class TradesScreen : public PlaceholderPage {
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace ui_kit {
+class BottomSheet;
+class SegmentedTabs;
+} // namespace ui_kit
+
+namespace trades_tab {
+class Dashboard;
+class ItemList;
+class SummaryStrip;
+} // namespace trades_tab
+
+class TradesScreen : public QWidget {
     Q_OBJECT
 public:
     explicit TradesScreen(QWidget* parent = nullptr);
+    ~TradesScreen() override;
+
+    // What the last build showed.
+    QString accountLabel() const { return shown_.label; }
+    const QJsonObject& shownAccount() const { return shown_.record; }
+    const trades_tab::Figures& figures() const { return figures_; }
+    const QList<QJsonObject>& openPositions() const { return positions_; }
+    const QList<QJsonObject>& pendingOrders() const { return pending_; }
+    const QStringList& instruments() const { return instruments_; }
+
+    // The tab's own state.
+    int tabIndex() const { return tabIndex_; }
+    void setTabIndex(int index);
+    bool isDashboardExpanded() const { return dashboardExpanded_; }
+    void setDashboardExpanded(bool expanded);
+    QString sortKey() const { return sortKey_; }
+    bool sortAscending() const { return sortAscending_; }
+    void setSort(const QString& key, bool ascending);
+    // The one card whose details show, and the one swiped open ("left" or "right").
+    std::optional<QString> expandedId() const { return expandedId_; }
+    void setExpandedId(std::optional<QString> id);
+    std::optional<QString> swipedId() const { return swipedId_; }
+    std::optional<QString> swipeSide() const { return swipeSide_; }
+    void setSwiped(std::optional<QString> id, std::optional<QString> side);
+
+    // Opens the new-order sheet (each opening starts empty); the open sheet, if any.
+    void openNewOrderDrawer();
+    trades_tab::NewOrderSheet* newOrderSheet() const { return sheet_; }
+    void closeNewOrderDrawer();
+
+    // Pull to refresh: asks the overview and the accounts again and completes half a second
+    // later (on the poll clock).
+    QCoro::Task<> refresh();
+    // Sends one order; a press while one is out sends nothing.
+    QCoro::Task<> executeTrade(trades_tab::OrderRequest order);
+
+protected:
+    // The sheets the header opens.
+    virtual void showAccountSwitch() {}
+    virtual void openSortDrawer() {}
+    virtual void showSmartCloseSheet(const QList<QJsonObject>& positions) { Q_UNUSED(positions) }
+
+    // One list item each.
+    virtual QWidget* tradeCard(const QJsonObject& position, const trades_tab::QuoteMap& quotes,
+                               QWidget* parent);
+    virtual QWidget* pendingCard(const QJsonObject& order, const trades_tab::QuoteMap& quotes,
+                                 QWidget* parent);
+
+    void changeEvent(QEvent* event) override;
+
+private:
+    QCoro::Task<> loadInstruments();
+    void scheduleBuild();
+    void build();
+    void fillDashboard();
+    void fillLists(const trades_tab::QuoteMap& quotes);
+
+    // Fields that survive from one build to the next.
+    std::optional<QString> expandedId_;
+    QString sortKey_ = QStringLiteral("time");
+    bool sortAscending_ = false;
+    bool dashboardExpanded_ = false;
+    int tabIndex_ = 0;
+    QStringList instruments_;
+    std::optional<QString> swipedId_;
+    std::optional<QString> swipeSide_;
+
+    // What the last build derived.
+    trades_tab::ShownAccount shown_;
+    trades_tab::Figures figures_;
+    QList<QJsonObject> positions_;
+    QList<QJsonObject> pending_;
+    bool buildScheduled_ = false;
+    bool orderInFlight_ = false;
+
+    trades_tab::Dashboard* dashboard_ = nullptr;
+    ui_kit::SegmentedTabs* tabs_ = nullptr;
+    trades_tab::SummaryStrip* summary_ = nullptr;
+    QStackedWidget* lists_ = nullptr;
+    trades_tab::ItemList* positionsList_ = nullptr;
+    trades_tab::ItemList* pendingList_ = nullptr;
+    QWidget* positionsPull_ = nullptr;
+    QWidget* pendingPull_ = nullptr;
+    QWidget* positionsEmpty_ = nullptr;
+    QWidget* pendingEmpty_ = nullptr;
+    QPointer<trades_tab::NewOrderSheet> sheet_;
+    QPointer<ui_kit::BottomSheet> sheetFrame_;
 };
