@@ -48,6 +48,7 @@ public:
 
     // The tab in a phone-sized window.
     void show(Qt::LayoutDirection direction = Qt::LeftToRight) {
+        tapped.clear();
         window = std::make_unique<QWidget>();
         window->setLayoutDirection(direction);
         auto* column = new QVBoxLayout(window.get());

@@ -5,6 +5,7 @@
 #include "markets_fixture.h"
 
 #include "platform/preferences.h"
+#include "widgets/pull_to_refresh.h"
 
 #include <QSignalSpy>
 
@@ -112,17 +113,17 @@ private slots:
 
     // A drag that starts on `from`, which keeps the pointer while the button is down. The
     // pointer moves along a fixed path on the screen; the row moves with its page under it.
-    void drag(QWidget* from, int dx, int steps) {
+    void drag(QWidget* from, QPoint by, int steps) {
         const QPoint start = from->mapToGlobal(from->rect().center());
         QTest::mousePress(from, Qt::LeftButton, {}, from->mapFromGlobal(start));
         for (int i = 1; i <= steps; ++i)
-            QTest::mouseMove(from, from->mapFromGlobal(start + QPoint(dx * i / steps, 0)));
-        QTest::mouseRelease(from, Qt::LeftButton, {}, from->mapFromGlobal(start + QPoint(dx, 0)));
+            QTest::mouseMove(from, from->mapFromGlobal(start + by * i / steps));
+        QTest::mouseRelease(from, Qt::LeftButton, {}, from->mapFromGlobal(start + by));
     }
 
     void dragTurnsThePageWithoutTappingARow() {
         f.show();
-        drag(favoriteRow("GBPUSD"), -160, 8);
+        drag(favoriteRow("GBPUSD"), {-160, 0}, 8);
         QTRY_COMPARE(f.screen->pages()->position(), 1.0);
         QCOMPARE(f.screen->selectedCategory(), QStringLiteral("Forex"));
         QCOMPARE(f.screen->strip()->selected(), 1);
@@ -131,7 +132,7 @@ private slots:
 
         // A short drag back springs to where it was and publishes nothing.
         f.scope->notifier(watchlistSymbolsProvider).set({"XAUUSD"});
-        drag(f.screen->row(1, "EURUSD"), 40, 2);
+        drag(f.screen->row(1, "EURUSD"), {40, 0}, 2);
         QTRY_VERIFY(!f.screen->pages()->isAnimating());
         QCOMPARE(f.screen->pages()->position(), 1.0);
         QCOMPARE(f.published(), QStringList({"XAUUSD"}));
@@ -139,9 +140,22 @@ private slots:
 
         // Mirrored, the next page lies to the left: the same drag goes back to the first page.
         f.window->setLayoutDirection(Qt::RightToLeft);
-        drag(f.screen->row(1, "EURUSD"), -160, 8);
+        drag(f.screen->row(1, "EURUSD"), {-160, 0}, 8);
         QTRY_COMPARE(f.screen->pages()->position(), 0.0);
         QCOMPARE(f.screen->selectedCategory(), QStringLiteral("Favorites"));
+    }
+
+    void chipStripScrollsByDragWithoutChoosing() {
+        f.show();
+        auto* strip = f.screen->strip();
+        const QRect last = strip->chipRect(4);
+        QVERIFY(last.right() > strip->width()); // "Commodities" starts out of view
+        drag(strip, {-120, 0}, 6);
+        QVERIFY(strip->scrollOffset() > 0);
+        QCOMPARE(strip->chipRect(4).right(), last.right() - strip->scrollOffset());
+        QCOMPARE(f.screen->selectedIndex(), 0);
+        f.tapChip(4);
+        QCOMPARE(f.screen->selectedCategory(), QStringLiteral("Commodities"));
     }
 
     void favouritesArePublishedOnlyWhileShown() {
@@ -277,22 +291,27 @@ private slots:
         QCOMPARE(held[0][1].toInt(), 2);
     }
 
-    void refreshReloadsTheDataAndHoldsTheIndicator() {
+    void pullingAPageReloadsAndHoldsTheIndicator() {
         f.show();
         QTRY_VERIFY(favoriteRow("EURUSD")->values().bidValid());
         RequestCounter accounts(*f.sim, "/app/accounts");
         accounts.arm();
-        bool done = false;
-        const auto waitForRefresh = [&]() -> QCoro::Task<> {
-            co_await f.screen->refresh();
-            done = true;
-        };
-        auto task = waitForRefresh();
+        auto* pull = f.screen->findChild<ui_kit::PullToRefresh*>("pull:Favorites");
+        QVERIFY(pull);
+        QuoteRow* row = favoriteRow("GBPUSD");
+        QSignalSpy held(row, &QuoteRow::longPressed);
+        drag(row, {0, 200}, 10);
+        QTRY_VERIFY(pull->isRefreshing());
         QTRY_COMPARE(accounts.seen(), 1);
-        QTest::qWait(100);
-        QVERIFY(!done);
+        // Held until the tab's moment has passed on its clock, whatever the data do.
+        QTest::qWait(QuoteRow::longPressMs + 100);
+        QVERIFY(pull->isRefreshing());
         f.clock->advance(WatchlistScreen::refreshHold);
-        QTRY_VERIFY(done);
+        QTRY_VERIFY(!pull->isRefreshing());
+        // The pull was neither a tap, nor a long press, nor a page turn.
+        QCOMPARE(f.tapped, QStringList());
+        QCOMPARE(held.count(), 0);
+        QCOMPARE(f.screen->pages()->position(), 0.0);
     }
 };
 

@@ -3,10 +3,10 @@
 #include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "screens/markets/quote_painters.h"
+#include "widgets/header_card.h"
 #include "widgets/line_icons.h"
 
 #include <QHBoxLayout>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,8 +19,6 @@
 namespace markets {
 namespace {
 
-constexpr QRgb gradientStart = 0xFF1A0A40;
-constexpr QRgb gradientEnd = 0xFF0A0020;
 constexpr QRgb badgeRed = 0xFFF44336;
 constexpr int cardMargin = 16;
 constexpr int chipHeight = 34;
@@ -142,8 +140,12 @@ MarketsHeader::MarketsHeader(QWidget* parent)
     , label_(QStringLiteral("Select Account")) {
     setObjectName(QStringLiteral("marketsHeader"));
     setFixedHeight(12 + 60 + 4);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(cardMargin + 16, 12, cardMargin + 8, 4);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(cardMargin, 12, cardMargin, 4);
+    auto* card = new ui_kit::GradientHeaderCard(this, 16);
+    outer->addWidget(card);
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(16, 0, 8, 0);
     row->setSpacing(2);
     account_ = new AccountButton(this);
     account_->setObjectName(QStringLiteral("accountButton"));
@@ -181,18 +183,6 @@ void MarketsHeader::setEditVisible(bool visible) {
 
 void MarketsHeader::setUnread(int count) {
     inbox_->setBadge(count);
-}
-
-void MarketsHeader::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(cardMargin, 12, -cardMargin, -4);
-    QLinearGradient gradient(card.topLeft(), card.topRight());
-    gradient.setColorAt(0, QColor::fromRgba(gradientStart));
-    gradient.setColorAt(1, QColor::fromRgba(gradientEnd));
-    p.setPen(Qt::NoPen);
-    p.setBrush(gradient);
-    p.drawRoundedRect(card, 16, 16);
 }
 
 // ---------------------------------------------------------------------------------------------

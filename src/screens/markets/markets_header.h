@@ -29,7 +29,7 @@ private:
     int badge_ = 0;
 };
 
-// The card on a fixed dark gradient, the same in both themes.
+// The header card on the kit's fixed dark gradient, the same in both themes.
 class MarketsHeader : public QWidget {
     Q_OBJECT
 public:
@@ -52,9 +52,6 @@ signals:
     void addAlertTapped();
     void searchTapped();
     void inboxTapped();
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 
 private:
     QString label_;

@@ -2,6 +2,8 @@
 
 #include "app/app_theme.h"
 
+#include <QApplication>
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,7 +93,7 @@ QuoteRow::QuoteRow(const QString& symbol, QWidget* parent)
     longPress_.setSingleShot(true);
     longPress_.setInterval(longPressMs);
     connect(&longPress_, &QTimer::timeout, this, [this] {
-        pressed_ = false;
+        endPress();
         emit longPressed(symbol_, values_.digits, values_.bid);
     });
     connect(&AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
@@ -208,24 +210,36 @@ void QuoteRow::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     pressed_ = true;
-    pressAt_ = event->position();
+    pressAt_ = event->globalPosition();
     longPress_.start();
+    qApp->installEventFilter(this);
 }
 
-void QuoteRow::mouseMoveEvent(QMouseEvent* event) {
-    if (pressed_ && QLineF(pressAt_, event->position()).length() > touchSlop) {
-        pressed_ = false;
+void QuoteRow::endPress() {
+    pressed_ = false;
+    longPress_.stop();
+    qApp->removeEventFilter(this);
+}
+
+bool QuoteRow::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (pressed_ && QLineF(pressAt_, e->globalPosition()).length() > touchSlop)
+            endPress();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        // Seen before the release reaches anyone: a release taken by a pull ends the press too.
         longPress_.stop();
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { pressed_ = false; });
     }
-    QWidget::mouseMoveEvent(event);
+    return false;
 }
 
 void QuoteRow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
-    longPress_.stop();
     const bool tap = pressed_ && rect().contains(event->position().toPoint());
-    pressed_ = false;
+    endPress();
     if (tap)
         emit tapped(symbol_);
 }

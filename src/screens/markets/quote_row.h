@@ -67,14 +67,17 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // While pressed, the row watches the pointer application-wide: a pull or a page drag may
+    // take the moves before they reach it, and either one ends the press.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Where the texts go, in left-to-right terms (mirrored when painting right to left).
     int textStart() const;
     QRect visual(const QRect& logical) const;
     void placeChildren();
+    void endPress();
 
     QString symbol_;
     QString name_;
@@ -85,7 +88,7 @@ private:
 
     QTimer longPress_;
     bool pressed_ = false;
-    QPointF pressAt_;
+    QPointF pressAt_; // global
 };
 
 } // namespace markets

@@ -12,6 +12,7 @@
 #include "state/poll_clock.h"
 #include "state/provider_scope.h"
 #include "widgets/page_view.h"
+#include "widgets/pull_to_refresh.h"
 #include "widgets/ui_kit.h"
 
 #include <QCoreApplication>
@@ -53,11 +54,6 @@ struct ClockWait {
     void await_resume() const noexcept {}
 };
 
-// The pull to refresh around one page's list.
-QWidget* refreshable(QScrollArea* list, WatchlistScreen*) {
-    return list;
-}
-
 } // namespace
 
 WatchlistScreen::WatchlistScreen(SymbolTap onSymbolTap, QWidget* parent)
@@ -88,8 +84,11 @@ WatchlistScreen::WatchlistScreen(SymbolTap onSymbolTap, QWidget* parent)
         list->setSpacing(0);
         list->addStretch(1);
         pageContents_.push_back(content);
-        auto* area = ui_kit::scroller(content, nullptr);
-        pages_->addPage(refreshable(area, this));
+        // Every page can be pulled, a short one too.
+        auto* pull = new ui_kit::PullToRefresh(ui_kit::scroller(content, nullptr),
+                                               [this] { return refresh(); });
+        pull->setObjectName(QStringLiteral("pull:") + categories[i]);
+        pages_->addPage(pull);
         fillPage(i);
     }
     column->addWidget(pages_, 1);
