@@ -26,11 +26,9 @@
 
 #include <QDebug>
 
-using markets::QuoteRow;
-
 namespace {
 
-QStringList chipLabels() {
+QStringList marketChipLabels() {
     return {i18n::tr("favorites"), i18n::tr("forex"), i18n::tr("crypto"), i18n::tr("indices"),
             i18n::tr("commodities")};
 }
@@ -38,7 +36,7 @@ QStringList chipLabels() {
 // Waits `delay` on the poll clock. The wait also ends when `context` goes (its timer goes with
 // it); either way the waiting code resumes on a later turn of the event loop, never inside a
 // destructor.
-struct ClockWait {
+struct PollClockWait {
     QObject* context;
     std::chrono::milliseconds delay;
 
@@ -68,7 +66,7 @@ WatchlistScreen::WatchlistScreen(SymbolTap onSymbolTap, QWidget* parent)
 
     header_ = new markets::MarketsHeader(this);
     column->addWidget(header_);
-    strip_ = new markets::CategoryStrip(chipLabels(), this);
+    strip_ = new markets::CategoryStrip(marketChipLabels(), this);
     column->addWidget(strip_);
 
     // 1. The pager, on its first page.
@@ -120,13 +118,11 @@ WatchlistScreen::WatchlistScreen(SymbolTap onSymbolTap, QWidget* parent)
 
     auto& scope = state::ProviderScope::current();
     scope.watch(marketFeedProvider, this, [this](const state::AsyncValue<QuoteMap>& feed) {
-        quotes_ = feed.data.value_or(QuoteMap());
-        updateVisiblePages();
+        takeQuotes(feed.data.value_or(QuoteMap()));
     });
     scope.watch(dailyCandlesProvider, this,
                 [this](const state::AsyncValue<DailyCandleMap>& candles) {
-                    candles_ = candles.data.value_or(DailyCandleMap());
-                    updateVisiblePages();
+                    takeCandles(candles.data.value_or(DailyCandleMap()));
                 });
     scope.watch(userAccountsProvider, this, [this](const state::AsyncValue<QJsonArray>& list) {
         // Failed or not read yet: no list, and the header asks for an account.
@@ -155,14 +151,14 @@ void WatchlistScreen::fillPage(int index) {
     rows.clear();
     const QStringList symbols = pageSymbols(index);
     for (int i = 0; i < symbols.size(); ++i) {
-        auto* row = new QuoteRow(symbols[i], content);
+        auto* row = new markets::QuoteRow(symbols[i], content);
         // The old name of a symbol's row, which the home screen's callers look for.
         row->setObjectName(QStringLiteral("symbolRow:") + symbols[i]);
-        connect(row, &QuoteRow::tapped, this, [this](const QString& symbol) {
+        connect(row, &markets::QuoteRow::tapped, this, [this](const QString& symbol) {
             if (onSymbolTap_)
                 onSymbolTap_(symbol);
         });
-        connect(row, &QuoteRow::longPressed, this,
+        connect(row, &markets::QuoteRow::longPressed, this,
                 [this](const QString& symbol, int digits, double bid) {
                     platform::haptics::mediumImpact();
                     showQuickActions(symbol, digits, bid);
@@ -178,10 +174,10 @@ QStringList WatchlistScreen::pageSymbols(int index) const {
     return markets::pageSymbols(markets::categories().value(index), favorites_);
 }
 
-QuoteRow* WatchlistScreen::row(int index, const QString& symbol) const {
+markets::QuoteRow* WatchlistScreen::row(int index, const QString& symbol) const {
     if (index < 0 || std::size_t(index) >= rows_.size())
         return nullptr;
-    for (QuoteRow* r : rows_[std::size_t(index)]) {
+    for (markets::QuoteRow* r : rows_[std::size_t(index)]) {
         if (r->symbol() == symbol)
             return r;
     }
@@ -191,8 +187,18 @@ QuoteRow* WatchlistScreen::row(int index, const QString& symbol) const {
 void WatchlistScreen::updatePage(int index) {
     if (index < 0 || std::size_t(index) >= rows_.size())
         return;
-    for (QuoteRow* r : rows_[std::size_t(index)])
+    for (markets::QuoteRow* r : rows_[std::size_t(index)])
         r->setValues(markets::quoteRowValues(r->symbol(), quotes_, candles_, lastPrices_));
+}
+
+void WatchlistScreen::takeQuotes(const QuoteMap& quotes) {
+    quotes_ = quotes;
+    updateVisiblePages();
+}
+
+void WatchlistScreen::takeCandles(const DailyCandleMap& candles) {
+    candles_ = candles;
+    updateVisiblePages();
 }
 
 void WatchlistScreen::updateVisiblePages() {
@@ -257,7 +263,7 @@ QCoro::Task<> WatchlistScreen::refresh() {
     scope.invalidate(userAccountsProvider);
     scope.invalidate(dailyCandlesProvider);
     // The indicator stays a moment; the new data come when they come.
-    co_await ClockWait{this, refreshHold};
+    co_await PollClockWait{this, refreshHold};
 }
 
 void WatchlistScreen::paintEvent(QPaintEvent*) {
@@ -267,7 +273,7 @@ void WatchlistScreen::paintEvent(QPaintEvent*) {
 
 void WatchlistScreen::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
-        strip_->setLabels(chipLabels());
+        strip_->setLabels(marketChipLabels());
     QWidget::changeEvent(event);
 }
 

@@ -52,6 +52,11 @@ public:
     markets::QuoteRow* row(int index, const QString& symbol) const;
     QStringList pageSymbols(int index) const;
 
+    // One value of the quote feed and of the daily candles, as the tab's watchers hand them on:
+    // the rows in view take their new values in place.
+    void takeQuotes(const QuoteMap& quotes);
+    void takeCandles(const DailyCandleMap& candles);
+
     // The pull to refresh of the pages: invalidates the quotes, the accounts and the daily
     // candles, then holds the indicator for a moment without waiting for the new data.
     QCoro::Task<> refresh();
