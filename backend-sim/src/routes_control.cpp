@@ -125,6 +125,8 @@ Reply setAccount(Context& ctx) {
         a->leverage = int(*v);
     if (ctx.body.value("archived").isBool())
         a->archived = ctx.body.value("archived").toBool();
+    if (ctx.body.value("isStrategy").isBool())
+        a->strategy = ctx.body.value("isStrategy").toBool();
     return Reply::ok(a->toJson());
 }
 

@@ -102,7 +102,7 @@ QJsonObject Account::toJson() const {
         {"type_code", code},
         {"accountTypeName", name},
         {"account_type_id", typeId},
-        {"is_strategy", false},
+        {"is_strategy", strategy},
         {"archived", archived},
         {"balance", money(balance)},
         {"credit", money(credit)},

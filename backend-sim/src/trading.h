@@ -26,6 +26,7 @@ struct Account {
     double bonus = 0;
     int leverage = 200;
     bool archived = false;
+    bool strategy = false; // a copy-trading strategy account
     qint64 createdMs = 0;
 
     QString accountNo() const;

@@ -1,77 +1,302 @@
 #include "screens/markets/watchlist_screen.h"
 
+#include "app/app_colors.h"
 #include "app/app_theme.h"
-#include "widgets/themed_label.h"
+#include "app/translations.h"
+#include "platform/haptics.h"
+#include "providers/selected_account.h"
+#include "screens/markets/market_catalogue.h"
+#include "screens/markets/markets_header.h"
+#include "screens/markets/quote_row.h"
+#include "services/notification_service.h"
+#include "state/poll_clock.h"
+#include "state/provider_scope.h"
+#include "widgets/page_view.h"
+#include "widgets/pull_to_refresh.h"
+#include "widgets/ui_kit.h"
 
-#include <QHBoxLayout>
-#include <QMouseEvent>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <coroutine>
+
+#include <QDebug>
 
 namespace {
 
-// One tappable symbol row on a card.
-class SymbolRow : public QWidget {
-public:
-    SymbolRow(const QString& symbol, const QString& name, std::function<void()> onTap,
-              QWidget* parent)
-        : QWidget(parent)
-        , onTap_(std::move(onTap)) {
-        setObjectName(QStringLiteral("symbolRow:") + symbol);
-        setFixedHeight(60);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(16, 10, 16, 10);
-        column->setSpacing(2);
-        column->addWidget(new ThemedLabel(
-            symbol, [](const AppColors& c) { return c.textPrimary; },
-            AppTheme::font(15, QFont::DemiBold), this));
-        column->addWidget(new ThemedLabel(
-            name, [](const AppColors& c) { return withOpacity(c.textSecondary, 0.7); },
-            AppTheme::font(12), this));
-    }
+QStringList marketChipLabels() {
+    return {i18n::tr("favorites"), i18n::tr("forex"), i18n::tr("crypto"), i18n::tr("indices"),
+            i18n::tr("commodities")};
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppColors& c = AppColors::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        p.fillPath(card, underMouse() ? c.raisedBackground : c.cardBackground);
-        p.setPen(QPen(c.border, 1));
-        p.drawPath(card);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_)
-            onTap_();
-    }
+// Waits `delay` on the poll clock. The wait also ends when `context` goes (its timer goes with
+// it); either way the waiting code resumes on a later turn of the event loop, never inside a
+// destructor.
+struct PollClockWait {
+    QObject* context;
+    std::chrono::milliseconds delay;
 
-private:
-    std::function<void()> onTap_;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) const {
+        QObject* timer = state::PollClock::current().after(context, delay, [] {});
+        QObject::connect(timer, &QObject::destroyed, [waiting] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiting] { waiting.resume(); },
+                Qt::QueuedConnection);
+        });
+    }
+    void await_resume() const noexcept {}
 };
 
 } // namespace
 
 WatchlistScreen::WatchlistScreen(SymbolTap onSymbolTap, QWidget* parent)
-    : PlaceholderPage(QStringLiteral("Markets"), parent)
-    , onSymbolTap_(std::move(onSymbolTap)) {
-    static const std::pair<const char*, const char*> symbols[] = {
-        {"EURUSD", "Euro vs US Dollar"},         {"GBPUSD", "British Pound vs US Dollar"},
-        {"USDJPY", "US Dollar vs Japanese Yen"}, {"XAUUSD", "Gold vs US Dollar"},
-        {"BTCUSD", "Bitcoin vs US Dollar"},
-    };
-    for (const auto& [symbol, name] : symbols) {
-        const QString s = QString::fromLatin1(symbol);
-        body()->addWidget(new SymbolRow(
-            s, QString::fromLatin1(name),
-            [this, s] {
-                if (onSymbolTap_)
-                    onSymbolTap_(s);
-            },
-            this));
+    : QWidget(parent)
+    , onSymbolTap_(std::move(onSymbolTap))
+    , selectedCategory_(markets::favoritesCategory)
+    , favorites_(markets::defaultFavorites()) {
+    setObjectName(QStringLiteral("watchlistScreen"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    header_ = new markets::MarketsHeader(this);
+    column->addWidget(header_);
+    strip_ = new markets::CategoryStrip(marketChipLabels(), this);
+    column->addWidget(strip_);
+
+    // 1. The pager, on its first page.
+    pages_ = new PageView(this);
+    pages_->setObjectName(QStringLiteral("categoryPages"));
+    const QStringList& categories = markets::categories();
+    rows_.resize(std::size_t(categories.size()));
+    for (int i = 0; i < categories.size(); ++i) {
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("page:") + categories[i]);
+        auto* list = new QVBoxLayout(content);
+        list->setContentsMargins(0, 0, 0, 0);
+        list->setSpacing(0);
+        list->addStretch(1);
+        pageContents_.push_back(content);
+        // Every page can be pulled, a short one too.
+        auto* pull = new ui_kit::PullToRefresh(ui_kit::scroller(content, nullptr),
+                                               [this] { return refresh(); });
+        pull->setObjectName(QStringLiteral("pull:") + categories[i]);
+        pages_->addPage(pull);
+        fillPage(i);
     }
-    body()->addStretch(1);
+    column->addWidget(pages_, 1);
+
+    connect(strip_, &markets::CategoryStrip::chipTapped, this,
+            [this](int index) { onTabSelected(markets::categories().value(index)); });
+    connect(pages_, &PageView::pageChanged, this, &WatchlistScreen::onPageSwiped);
+    connect(pages_, &PageView::pageRevealed, this, &WatchlistScreen::updatePage);
+    connect(header_, &markets::MarketsHeader::accountTapped, this,
+            &WatchlistScreen::showAccountSwitch);
+    connect(header_, &markets::MarketsHeader::editTapped, this,
+            &WatchlistScreen::showEditWatchlist);
+    connect(header_, &markets::MarketsHeader::addAlertTapped, this,
+            &WatchlistScreen::showAddAlertDialog);
+    connect(header_, &markets::MarketsHeader::searchTapped, this,
+            &WatchlistScreen::showSearchSheet);
+    connect(header_, &markets::MarketsHeader::inboxTapped, this,
+            &WatchlistScreen::showNotifications);
+    connect(&AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
+
+    // 2. The inbox and the alerts, not waited for; 3. the first announcement check.
+    loadAlerts();
+    NotificationService::instance().checkAnnouncements();
+    // 4 and 5. The two periodic loops, for as long as the tab exists.
+    auto& clock = state::PollClock::current();
+    announcementTimer_ = clock.every(this, announcementPeriod,
+                                     [] { NotificationService::instance().checkAnnouncements(); });
+    alertsTimer_ = clock.every(this, alertsPeriod, [this] { refreshAlertsFromServer(); });
+
+    auto& scope = state::ProviderScope::current();
+    scope.watch(marketFeedProvider, this, [this](const state::AsyncValue<QuoteMap>& feed) {
+        takeQuotes(feed.data.value_or(QuoteMap()));
+    });
+    scope.watch(dailyCandlesProvider, this,
+                [this](const state::AsyncValue<DailyCandleMap>& candles) {
+                    takeCandles(candles.data.value_or(DailyCandleMap()));
+                });
+    scope.watch(userAccountsProvider, this, [this](const state::AsyncValue<QJsonArray>& list) {
+        // Failed or not read yet: no list, and the header asks for an account.
+        accounts_ = list.hasValue() && !list.hasError() ? list.data : std::nullopt;
+        updateHeader();
+    });
+    scope.watch(selectedAccountProvider, this, [this](qint64 id) {
+        selectedAccount_ = id;
+        updateHeader();
+    });
+    header_->setEditVisible(true);
+    header_->setUnread(NotificationService::instance().unreadCount());
+}
+
+WatchlistScreen::~WatchlistScreen() {
+    delete announcementTimer_.data();
+    delete alertsTimer_.data();
+    disconnect(inboxListener_);
+}
+
+void WatchlistScreen::fillPage(int index) {
+    QWidget* content = pageContents_[std::size_t(index)];
+    auto* list = static_cast<QVBoxLayout*>(content->layout());
+    auto& rows = rows_[std::size_t(index)];
+    qDeleteAll(rows);
+    rows.clear();
+    const QStringList symbols = pageSymbols(index);
+    for (int i = 0; i < symbols.size(); ++i) {
+        auto* row = new markets::QuoteRow(symbols[i], content);
+        // The old name of a symbol's row, which the home screen's callers look for.
+        row->setObjectName(QStringLiteral("symbolRow:") + symbols[i]);
+        connect(row, &markets::QuoteRow::tapped, this, [this](const QString& symbol) {
+            if (onSymbolTap_)
+                onSymbolTap_(symbol);
+        });
+        connect(row, &markets::QuoteRow::longPressed, this,
+                [this](const QString& symbol, int digits, double bid) {
+                    platform::haptics::mediumImpact();
+                    showQuickActions(symbol, digits, bid);
+                });
+        list->insertWidget(i, row);
+        rows << row;
+    }
+    if (pages_->isPageVisible(index))
+        updatePage(index);
+}
+
+QStringList WatchlistScreen::pageSymbols(int index) const {
+    return markets::pageSymbols(markets::categories().value(index), favorites_);
+}
+
+markets::QuoteRow* WatchlistScreen::row(int index, const QString& symbol) const {
+    if (index < 0 || std::size_t(index) >= rows_.size())
+        return nullptr;
+    for (markets::QuoteRow* r : rows_[std::size_t(index)]) {
+        if (r->symbol() == symbol)
+            return r;
+    }
+    return nullptr;
+}
+
+void WatchlistScreen::updatePage(int index) {
+    if (index < 0 || std::size_t(index) >= rows_.size())
+        return;
+    for (markets::QuoteRow* r : rows_[std::size_t(index)])
+        r->setValues(markets::quoteRowValues(r->symbol(), quotes_, candles_, lastPrices_));
+}
+
+void WatchlistScreen::takeQuotes(const QuoteMap& quotes) {
+    quotes_ = quotes;
+    updateVisiblePages();
+}
+
+void WatchlistScreen::takeCandles(const DailyCandleMap& candles) {
+    candles_ = candles;
+    updateVisiblePages();
+}
+
+void WatchlistScreen::updateVisiblePages() {
+    for (int i = 0; i < pages_->count(); ++i) {
+        if (pages_->isPageVisible(i))
+            updatePage(i);
+    }
+}
+
+void WatchlistScreen::updateHeader() {
+    const markets::AccountChoice choice = markets::chooseAccount(accounts_, selectedAccount_);
+    header_->setAccountLabel(choice.label);
+    if (!choice.newSelection)
+        return;
+    // After the build, and only in memory: the stored choice stays what the user picked.
+    const qint64 id = *choice.newSelection;
+    QTimer::singleShot(0, this, [id] {
+        state::ProviderScope::current().notifier(selectedAccountProvider).setState(id);
+    });
+}
+
+void WatchlistScreen::onTabSelected(const QString& key) {
+    const int index = int(markets::categories().indexOf(key));
+    if (index >= 0 && index != selectedIndex_)
+        pages_->animateToPage(index);
+    selectedCategory_ = key;
+    selectedIndex_ = std::max(index, 0);
+    strip_->setSelected(selectedIndex_);
+    header_->setEditVisible(selectedCategory_ == markets::favoritesCategory);
+    publishSymbols(key);
+}
+
+void WatchlistScreen::onPageSwiped(int index) {
+    if (index == selectedIndex_)
+        return;
+    selectedIndex_ = index;
+    selectedCategory_ = markets::categories().value(index);
+    strip_->setSelected(index);
+    header_->setEditVisible(selectedCategory_ == markets::favoritesCategory);
+    publishSymbols(selectedCategory_);
+}
+
+void WatchlistScreen::publishSymbols(const QString& category) {
+    const QStringList symbols =
+        category == markets::favoritesCategory ? favorites_ : markets::categorySymbols(category);
+    state::ProviderScope::current().notifier(watchlistSymbolsProvider).set(symbols);
+}
+
+void WatchlistScreen::setFavorites(const QStringList& favorites) {
+    if (favorites == favorites_)
+        return;
+    favorites_ = favorites;
+    fillPage(0);
+    if (selectedCategory_ == markets::favoritesCategory)
+        publishSymbols(selectedCategory_);
+}
+
+QCoro::Task<> WatchlistScreen::refresh() {
+    platform::haptics::mediumImpact();
+    auto& scope = state::ProviderScope::current();
+    scope.invalidate(marketFeedProvider);
+    scope.invalidate(userAccountsProvider);
+    scope.invalidate(dailyCandlesProvider);
+    // The indicator stays a moment; the new data come when they come.
+    co_await PollClockWait{this, refreshHold};
+}
+
+void WatchlistScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), AppColors::current().pageBackground);
+}
+
+void WatchlistScreen::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        strip_->setLabels(marketChipLabels());
+    QWidget::changeEvent(event);
+}
+
+void WatchlistScreen::onNotiChange() {
+    header_->setUnread(NotificationService::instance().unreadCount());
+}
+
+QCoro::Task<> WatchlistScreen::loadAlerts() {
+    try {
+        NotificationService::instance().load();
+        inboxListener_ =
+            connect(&NotificationService::instance(), &NotificationService::changesChanged, this,
+                    &WatchlistScreen::onNotiChange);
+        onNotiChange();
+        co_await refreshAlertsFromServer();
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "[watchlist_screen] inbox load failed:" << e.what();
+    } catch (...) {
+        qDebug().noquote() << "[watchlist_screen] inbox load failed";
+    }
+}
+
+QCoro::Task<> WatchlistScreen::refreshAlertsFromServer() {
+    // The tab's alert list is read by its alert sheets, which are not built yet.
+    co_return;
 }

@@ -1,18 +1,110 @@
 #pragma once
 
-// The markets tab of the phone layout (a stand-in list of symbols until the quote list lands).
+// The markets tab of the phone layout: the header card with the account and the tab's buttons,
+// the category chips, and one page of quote rows per category in a sideways pager. The phone
+// layout keeps the tab built, so its announcement check (every 30 s) and alert refresh (every
+// 10 s) run whichever tab is in front, until the tab goes.
+//
+// The tab publishes the symbols to quote only when the user changes category (or taps the chip
+// shown, or changes the favourites while they are shown), never at start: until then the feed
+// serves the list it already holds.
 
-#include "screens/placeholder_page.h"
+#include "providers/market_providers.h"
+#include "screens/markets/quote_row_values.h"
+
+#include <QCoro/QCoroTask>
+#include <QJsonArray>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
-class WatchlistScreen : public PlaceholderPage {
+class PageView;
+
+namespace markets {
+class CategoryStrip;
+class MarketsHeader;
+class QuoteRow;
+} // namespace markets
+
+class WatchlistScreen : public QWidget {
     Q_OBJECT
 public:
     using SymbolTap = std::function<void(const QString&)>;
 
+    static constexpr std::chrono::seconds announcementPeriod{30};
+    static constexpr std::chrono::seconds alertsPeriod{10};
+    static constexpr std::chrono::milliseconds refreshHold{500};
+
     explicit WatchlistScreen(SymbolTap onSymbolTap, QWidget* parent = nullptr);
+    ~WatchlistScreen() override;
+
+    QString selectedCategory() const { return selectedCategory_; }
+    int selectedIndex() const { return selectedIndex_; }
+    const QStringList& favorites() const { return favorites_; }
+    // Replaces the favourites; shown, they are published to the feed at once.
+    void setFavorites(const QStringList& favorites);
+
+    markets::MarketsHeader* header() const { return header_; }
+    markets::CategoryStrip* strip() const { return strip_; }
+    PageView* pages() const { return pages_; }
+    // The row of `symbol` on the page of category `index`, if that page has one.
+    markets::QuoteRow* row(int index, const QString& symbol) const;
+    QStringList pageSymbols(int index) const;
+
+    // One value of the quote feed and of the daily candles, as the tab's watchers hand them on:
+    // the rows in view take their new values in place.
+    void takeQuotes(const QuoteMap& quotes);
+    void takeCandles(const DailyCandleMap& candles);
+
+    // The pull to refresh of the pages: invalidates the quotes, the accounts and the daily
+    // candles, then holds the indicator for a moment without waiting for the new data.
+    QCoro::Task<> refresh();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void onTabSelected(const QString& key);
+    void onPageSwiped(int index);
+    void publishSymbols(const QString& category);
+    void updateHeader();
+    void updatePage(int index);
+    void updateVisiblePages();
+    void onNotiChange();
+    void fillPage(int index);
+
+    QCoro::Task<> loadAlerts();
+    QCoro::Task<> refreshAlertsFromServer();
+
+    // Sheets and dialogs of the tab that are not built yet: their buttons do nothing.
+    void showEditWatchlist() {}
+    void showAddAlertDialog() {}
+    void showSearchSheet() {}
+    void showQuickActions(const QString&, int, double) {}
+    void showAccountSwitch() {}
+    void showNotifications() {}
+
     SymbolTap onSymbolTap_;
+    QString selectedCategory_;
+    int selectedIndex_ = 0;
+    bool alertsRefreshing_ = false;
+    markets::LastPrices lastPrices_;
+    QStringList favorites_;
+    QJsonArray alerts_;
+
+    QuoteMap quotes_;
+    DailyCandleMap candles_;
+    std::optional<QJsonArray> accounts_;
+    qint64 selectedAccount_ = 0;
+
+    markets::MarketsHeader* header_;
+    markets::CategoryStrip* strip_;
+    PageView* pages_;
+    std::vector<QList<markets::QuoteRow*>> rows_;
+    std::vector<QWidget*> pageContents_;
+    QPointer<QObject> announcementTimer_;
+    QPointer<QObject> alertsTimer_;
+    QMetaObject::Connection inboxListener_;
 };
