@@ -311,6 +311,11 @@ QCoro::Task<QJsonArray> ApiService::getUserAccounts(qint64 userId) {
                     isHttp200);
 }
 
+QCoro::Task<QJsonArray> ApiService::getUserAccountsStrict(qint64 userId) {
+    return readListStrict(mainClient_.send(userQuery(QStringLiteral("/app/accounts"), userId)),
+                          QStringLiteral("getUserAccountsStrict"));
+}
+
 // --- Price alerts --------------------------------------------------------------------------
 
 QCoro::Task<QJsonArray> ApiService::getAlerts(qint64 userId) {

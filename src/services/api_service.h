@@ -76,6 +76,10 @@ public:
     QCoro::Task<QJsonArray> getTradeHistoryStrict(qint64 accountId);
     QCoro::Task<QJsonObject> getAccountOverview(qint64 accountId);
     QCoro::Task<QJsonArray> getUserAccounts(qint64 userId);
+    // The same read for callers that must tell "no accounts" from "no answer": transport
+    // failures pass through; other answers than a 200 with a "data" list raise
+    // "getUserAccountsStrict: bad response (status N)".
+    QCoro::Task<QJsonArray> getUserAccountsStrict(qint64 userId);
 
     // --- Price alerts (never raise) --------------------------------------------------------
 
@@ -91,6 +95,10 @@ public:
 
     // Wallet records; an object "data" counts as one wallet. An empty list on any failure.
     QCoro::Task<QJsonArray> getWallets(qint64 userId);
+    // The same read, failing instead of answering an empty list: transport failures pass
+    // through; other answers than a 200 whose "data" is a list of records or one record raise
+    // "getWalletsStrict: bad response (status N)".
+    QCoro::Task<QJsonArray> getWalletsStrict(qint64 userId);
     QCoro::Task<> createWallet(qint64 userId);
     // Always asks for leverage 200; the user changes it afterwards.
     QCoro::Task<> createTradingAccount(QString type, qint64 userId);

@@ -80,6 +80,21 @@ QCoro::Task<QJsonArray> readWallets(QCoro::Task<ApiReply> pending) {
     co_return json::objectList(*data).value_or(QJsonArray());
 }
 
+QCoro::Task<QJsonArray> readWalletsStrict(QCoro::Task<ApiReply> pending) {
+    const ApiReply reply = co_await std::move(pending);
+    if (reply.isTransportFailure())
+        throw ApiException(reply.description, reply.status);
+    const auto data = dataOf(reply);
+    std::optional<QJsonArray> wallets;
+    if (isHttp200(reply) && data)
+        wallets = data->isObject() ? QJsonArray{*data} : json::objectList(*data);
+    if (!wallets)
+        throw ApiException(QString::fromLatin1("getWalletsStrict: bad response (status ") +
+                               QString::number(reply.status) + QLatin1Char(')'),
+                           reply.status);
+    co_return *wallets;
+}
+
 QCoro::Task<QJsonObject> readDeposit(QCoro::Task<ApiReply> pending) {
     const ApiReply reply = co_await std::move(pending);
     const QString prefix = QString::fromLatin1("Deposit Failed: ");
@@ -204,6 +219,10 @@ QCoro::Task<> swallowFailure(QCoro::Task<bool> accepted) {
 
 QCoro::Task<QJsonArray> ApiService::getWallets(qint64 userId) {
     return readWallets(mainClient_.send(userQuery(QStringLiteral("/app/wallets"), userId)));
+}
+
+QCoro::Task<QJsonArray> ApiService::getWalletsStrict(qint64 userId) {
+    return readWalletsStrict(mainClient_.send(userQuery(QStringLiteral("/app/wallets"), userId)));
 }
 
 QCoro::Task<> ApiService::createWallet(qint64 userId) {

@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <coroutine>
+#include <memory>
 
 namespace state {
 
@@ -33,7 +35,51 @@ public:
 TimerClock timerClock;
 PollClock* installed = nullptr;
 
+// The coroutine waiting on one waitFor; resumed exactly once.
+struct Waiter {
+    std::coroutine_handle<> handle;
+    bool done = false;
+    bool fired = false;
+};
+
+struct WaitAwaiter {
+    QObject* context;
+    std::chrono::milliseconds delay;
+    std::shared_ptr<Waiter> waiter = std::make_shared<Waiter>();
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        waiter->handle = handle;
+        const std::shared_ptr<Waiter> w = waiter;
+        QObject* timer = PollClock::current().after(context, delay, [w] {
+            if (w->done)
+                return;
+            w->done = true;
+            w->fired = true;
+            w->handle.resume();
+        });
+        // The timer object also goes when it fires (before or after firing, depending on the
+        // clock): only a timer that never fired ends the wait without firing, on a later turn.
+        QObject::connect(timer, &QObject::destroyed, [w] {
+            QTimer::singleShot(0, [w] {
+                if (w->done)
+                    return;
+                w->done = true;
+                w->handle.resume();
+            });
+        });
+    }
+    bool await_resume() const noexcept { return waiter->fired; }
+};
+
 } // namespace
+
+QCoro::Task<bool> waitFor(QObject* context, std::chrono::milliseconds delay) {
+    if (!context)
+        co_return false;
+    const bool fired = co_await WaitAwaiter{context, delay};
+    co_return fired;
+}
 
 PollClock& PollClock::current() {
     return installed ? *installed : timerClock;

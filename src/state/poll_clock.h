@@ -4,6 +4,7 @@
 // the desktop trading streams) starts its repeating timer through PollClock::current(), so that
 // tests can put a ManualPollClock in place and move time by hand instead of waiting real seconds.
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 
@@ -33,6 +34,11 @@ public:
     // caller keeps ownership.
     static void setCurrent(PollClock* clock);
 };
+
+// Completes `delay` from now on the clock in force (PollClock::after) with true. When `context`
+// is destroyed first it completes with false on a later event-loop turn, so that an awaiting
+// coroutine still ends; it must not touch `context` then.
+QCoro::Task<bool> waitFor(QObject* context, std::chrono::milliseconds delay);
 
 // A clock that only moves when told to.
 class ManualPollClock : public PollClock {

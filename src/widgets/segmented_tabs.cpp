@@ -62,6 +62,10 @@ int SegmentedTabs::countOf(int index) const {
     return index >= 0 && index < count() ? counts_[size_t(index)] : 0;
 }
 
+bool SegmentedTabs::isAnimating() const {
+    return animation_->state() == QAbstractAnimation::Running;
+}
+
 QRect SegmentedTabs::tabRect(int index) const {
     if (index < 0 || index >= count())
         return {};

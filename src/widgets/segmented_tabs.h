@@ -45,6 +45,9 @@ public:
     void setCount(int index, int count);
     int countOf(int index) const;
 
+    // Whether the highlight is still sliding to the selected tab.
+    bool isAnimating() const;
+
     // Where tab `index` lies, in this widget's coordinates (mirrored right to left).
     QRect tabRect(int index) const;
 

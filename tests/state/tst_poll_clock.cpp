@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -64,6 +65,38 @@ private slots:
         state::PollClock::current().after(&context, 1ms, [&] { ++fired; });
         QTRY_COMPARE(fired, 1);
         QTRY_VERIFY(context.children().isEmpty());
+    }
+
+    // The awaitable wait: true at its time on either clock, false once its context has gone.
+    void awaitedWaitEndsAtItsTimeOrWithItsContext() {
+        state::ManualPollClock clock;
+        state::PollClock::setCurrent(&clock);
+        std::optional<bool> result;
+        auto context = std::make_unique<QObject>();
+        auto waitOn = [&](QObject* c) -> QCoro::Task<> {
+            result = co_await state::waitFor(c, 500ms);
+        };
+        auto first = waitOn(context.get());
+        clock.advance(499ms);
+        QCoreApplication::processEvents();
+        QVERIFY(!result);
+        clock.advance(1ms);
+        QCOMPARE(result, std::optional<bool>(true));
+        QCoreApplication::processEvents();
+        QCOMPARE(result, std::optional<bool>(true));
+
+        result.reset();
+        auto second = waitOn(context.get());
+        context.reset();
+        QTRY_COMPARE(result, std::optional<bool>(false));
+        clock.advance(1s);
+        QCOMPARE(result, std::optional<bool>(false));
+
+        state::PollClock::setCurrent(nullptr);
+        QObject real;
+        result.reset();
+        auto third = waitOn(&real);
+        QTRY_COMPARE(result, std::optional<bool>(true));
     }
 };
 

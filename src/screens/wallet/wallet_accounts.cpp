@@ -1,0 +1,150 @@
+#include "screens/wallet/wallet_accounts.h"
+
+#include "app/app_colors.h"
+#include "services/json_util.h"
+
+namespace wallet {
+
+std::optional<QString> textOf(const QJsonValue& value) {
+    if (!json::isPresent(value))
+        return std::nullopt;
+    return json::toText(value);
+}
+
+QString upperOf(const QJsonObject& account, const QString& key) {
+    return textOf(account.value(key)).value_or(QString()).toUpper();
+}
+
+qint64 wholeNumberOf(const QJsonValue& value) {
+    const auto text = textOf(value);
+    if (!text)
+        return 0;
+    bool ok = false;
+    const qint64 n = text->trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+qint64 idOf(const QJsonObject& account) {
+    return wholeNumberOf(account.value(QStringLiteral("id")));
+}
+
+QString accountNoOf(const QJsonObject& account) {
+    return textOf(account.value(QStringLiteral("account_no"))).value_or(QStringLiteral("Pending"));
+}
+
+qint64 leverageOf(const QJsonObject& account) {
+    return wholeNumberOf(account.value(QStringLiteral("leverage")));
+}
+
+QString currencyOf(const QJsonObject& account) {
+    return textOf(account.value(QStringLiteral("currency"))).value_or(QStringLiteral("USD"));
+}
+
+double amountOf(const QJsonObject& account, const QString& key) {
+    return json::toNumber(account.value(key)).value_or(0);
+}
+
+bool isWallet(const QJsonObject& account) {
+    const QString wallet = QStringLiteral("WALLET");
+    return upperOf(account, QStringLiteral("type")) == wallet ||
+           upperOf(account, QStringLiteral("accountTypeName")) == wallet ||
+           upperOf(account, QStringLiteral("type_code")) == wallet;
+}
+
+bool isDemo(const QJsonObject& account) {
+    const QString demo = QStringLiteral("DEMO");
+    return upperOf(account, QStringLiteral("type")) == demo ||
+           upperOf(account, QStringLiteral("type_code")) == demo ||
+           upperOf(account, QStringLiteral("accountTypeName")) == demo;
+}
+
+bool isTrue(const QJsonValue& value) {
+    const auto text = textOf(value);
+    return text && text->toLower() == QStringLiteral("true");
+}
+
+bool isArchived(const QJsonObject& account) {
+    return isTrue(account.value(QStringLiteral("archived")));
+}
+
+QString subtitleOf(const QJsonObject& account) {
+    return QStringLiteral("#%1 • 1:%2 • %3")
+        .arg(accountNoOf(account))
+        .arg(leverageOf(account))
+        .arg(currencyOf(account));
+}
+
+AccountDetails accountDetails(const QJsonObject& account, bool onDemoTab) {
+    const QString type = upperOf(account, QStringLiteral("type"));
+    const QString code = upperOf(account, QStringLiteral("type_code"));
+    const QString name = upperOf(account, QStringLiteral("accountTypeName"));
+    AccountDetails details;
+    details.subtitle = subtitleOf(account);
+    if (type == QStringLiteral("RAW") || code == QStringLiteral("RAW") ||
+        name.contains(QStringLiteral("RAW"))) {
+        details.kind = Kind::rawSpread;
+        details.badge = QStringLiteral("RAW");
+        details.label = QStringLiteral("Raw Spread");
+    } else if (onDemoTab || code == QStringLiteral("DEMO") || name == QStringLiteral("DEMO")) {
+        details.kind = Kind::demo;
+        details.badge = QStringLiteral("DEMO");
+        details.label = QStringLiteral("Demo Account");
+    } else {
+        details.kind = Kind::standard;
+        details.badge = QStringLiteral("STANDARD");
+        details.label = QStringLiteral("Standard");
+    }
+    return details;
+}
+
+QColor kindColor(Kind kind, const AppColors& colors) {
+    switch (kind) {
+    case Kind::rawSpread:
+        return QColor(0xFF009688u);
+    case Kind::demo:
+        return QColor(0xFFFFC107u);
+    case Kind::standard:
+        break;
+    }
+    return colors.info;
+}
+
+Holdings holdingsOf(const QJsonArray& accounts) {
+    Holdings h;
+    h.accounts = accounts;
+    for (const QJsonValue& v : accounts) {
+        const QJsonObject account = v.toObject();
+        const bool wallet = isWallet(account);
+        const bool demo = isDemo(account);
+        if (wallet)
+            h.wallets.append(account);
+        if (demo)
+            h.demo.append(account);
+        if (!wallet && !demo)
+            h.live.append(account);
+    }
+    if (!h.wallets.isEmpty()) {
+        h.mainWallet = h.wallets.first().toObject();
+        h.mainBalance = amountOf(*h.mainWallet, QStringLiteral("balance"));
+        h.bonusCredit = amountOf(*h.mainWallet, QStringLiteral("credit"));
+    }
+    h.total = h.mainBalance;
+    for (const QJsonValue& v : h.live)
+        h.total += amountOf(v.toObject(), QStringLiteral("balance"));
+    return h;
+}
+
+QJsonArray shownAccounts(const QJsonArray& tabAccounts, bool archived) {
+    QJsonArray shown;
+    for (const QJsonValue& v : tabAccounts) {
+        if (isArchived(v.toObject()) == archived)
+            shown.append(v);
+    }
+    return shown;
+}
+
+QString money(double amount) {
+    return QStringLiteral("$") + QString::number(amount, 'f', 2);
+}
+
+} // namespace wallet

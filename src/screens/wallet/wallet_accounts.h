@@ -1,0 +1,92 @@
+#pragma once
+
+// How the funds pages read an account map of the wallet data and tell the kinds of account apart
+// (wallet, demo, raw spread, standard), and the figures the wallet page derives from the list.
+// Pure functions without widgets.
+//
+// Every key is read leniently: an absent or null value takes the default; any other value is read
+// through its plain text form (5 for the number 5, true for a true flag), so an empty
+// "account_no" stays empty.
+
+#include <QColor>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+struct AppColors;
+
+namespace wallet {
+
+// --- Keys ------------------------------------------------------------------------------------
+
+// The value's plain text, nothing for an absent or null value.
+std::optional<QString> textOf(const QJsonValue& value);
+// "type", "type_code" or "accountTypeName" as text, upper-cased ("" when absent).
+QString upperOf(const QJsonObject& account, const QString& key);
+// An integer read from the value's text alone ("200.0" and "1e3" give 0); 0 when absent.
+qint64 wholeNumberOf(const QJsonValue& value);
+// "id" for requests.
+qint64 idOf(const QJsonObject& account);
+// "account_no", "Pending" when absent.
+QString accountNoOf(const QJsonObject& account);
+// "leverage", 0 when absent or not a whole number.
+qint64 leverageOf(const QJsonObject& account);
+// "currency", "USD" when absent.
+QString currencyOf(const QJsonObject& account);
+// A number or a numeric text, else 0 ("balance", "credit").
+double amountOf(const QJsonObject& account, const QString& key);
+
+// --- Kinds -----------------------------------------------------------------------------------
+
+// "type", "accountTypeName" or "type_code" is WALLET (whole texts, any case).
+bool isWallet(const QJsonObject& account);
+// "type", "type_code" or "accountTypeName" is DEMO (whole texts, any case).
+bool isDemo(const QJsonObject& account);
+// False when absent; otherwise whether the value's text, lower-cased, is "true" (not 1, not "1").
+bool isTrue(const QJsonValue& value);
+bool isArchived(const QJsonObject& account);
+
+enum class Kind { rawSpread, demo, standard };
+
+// What an account card shows of its kind.
+struct AccountDetails {
+    Kind kind = Kind::standard;
+    QString badge;    // "RAW", "DEMO", "STANDARD"
+    QString label;    // "Raw Spread", "Demo Account", "Standard"
+    QString subtitle; // "#512 • 1:200 • USD"
+};
+
+// The first rule that matches: raw spread ("type" or "type_code" RAW, or "accountTypeName"
+// containing RAW); demo (on the demo tab, or "type_code" or "accountTypeName" DEMO); standard.
+AccountDetails accountDetails(const QJsonObject& account, bool onDemoTab);
+// The kind's colour: teal for raw spread, amber for demo, the theme's info for standard.
+QColor kindColor(Kind kind, const AppColors& colors);
+
+// "#", the account number, " • 1:", the leverage, " • ", the currency.
+QString subtitleOf(const QJsonObject& account);
+
+// --- The page's figures ----------------------------------------------------------------------
+
+struct Holdings {
+    QJsonArray accounts;
+    QJsonArray wallets; // the first is the main wallet
+    QJsonArray demo;
+    QJsonArray live; // neither wallet nor demo
+    std::optional<QJsonObject> mainWallet;
+    // The main wallet's balance plus every live account's, archived ones included.
+    double total = 0;
+    double mainBalance = 0;
+    double bonusCredit = 0;
+};
+
+Holdings holdingsOf(const QJsonArray& accounts);
+
+// The accounts of one tab whose archived flag equals `archived`, in their order.
+QJsonArray shownAccounts(const QJsonArray& tabAccounts, bool archived);
+
+// "$" and the amount with 2 decimals, a minus after the "$" ("$-3.20").
+QString money(double amount);
+
+} // namespace wallet

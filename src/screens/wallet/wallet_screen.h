@@ -1,0 +1,168 @@
+#pragma once
+
+// The phone layout's funds page, "Assets": the user's total value with the main wallet and its
+// bonus credit, and the trading and demo accounts in two tabs, following walletDataProvider.
+// A user without a wallet gets one made automatically, once per page, and only after a cycle in
+// which both reads answered: a short outage of the reads shows the retry view instead of making
+// a wallet for a user who may well have one.
+//
+// The page also holds the building blocks that its sheets and dialogs share (snack, sheet, drag
+// handle, input field and full-width button).
+
+#include "providers/wallet_data.h"
+#include "widgets/theme_color.h"
+
+#include <QAbstractButton>
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QStackedLayout;
+class QVBoxLayout;
+class ThemedLabel;
+
+namespace ui_kit {
+class BottomSheet;
+class PullToRefresh;
+class SegmentedTabs;
+class SpinnerButton;
+} // namespace ui_kit
+
+namespace wallet {
+enum class Glyph;
+class IconView;
+struct Holdings;
+} // namespace wallet
+
+// The outlined numeric input of the wallet's sheets: a label in the outline, an optional prefix
+// before the text and an optional hint line under it; the outline turns to the accent colour
+// while the field has the focus.
+class WalletInputField : public QWidget {
+    Q_OBJECT
+public:
+    WalletInputField(QLineEdit* controller, const QString& label, const QString& hint,
+                     const QString& prefix, QWidget* parent = nullptr);
+    QLineEdit* edit() const { return edit_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* edit_;
+    QWidget* box_;
+};
+
+// A button as wide as its sheet, filled with one colour, its label in another.
+class WalletFullButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    WalletFullButton(const QString& label, QColor background, QColor text,
+                     QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor background_;
+    QColor text_;
+};
+
+class WalletScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit WalletScreen(QWidget* parent = nullptr);
+    ~WalletScreen() override;
+
+    // What the body shows.
+    enum class View { spinner, error, loading, retry, accounts };
+    View view() const { return view_; }
+
+    int tabIndex() const { return tabIndex_; }
+    bool showsArchived() const { return showArchived_; }
+    bool isCreatingWallet() const { return creatingWallet_; }
+    bool walletCreateTried() const { return walletCreateTried_; }
+
+    // --- Building blocks of the page's sheets and dialogs --------------------------------------
+
+    // Removes every snack bar showing, then shows `message` on `color` for 2 seconds.
+    void snack(const QString& message, const QColor& color);
+    // Opens `content` in a modal bottom sheet that may take the page's full height and stays
+    // clear of the on-screen keyboard. The content keeps its own state and rebuilds itself.
+    ui_kit::BottomSheet* showSheet(QWidget* content);
+    // The small centred drag bar that is the first line of every wallet sheet.
+    QWidget* sheetHandle(QWidget* parent = nullptr) const;
+    // The outlined numeric input (the field adopts `controller`).
+    WalletInputField* inputField(QLineEdit* controller, const QString& label,
+                                 const QString& hint = {}, const QString& prefix = {},
+                                 QWidget* parent = nullptr) const;
+    // A button as wide as its sheet that runs `action` when tapped.
+    WalletFullButton* fullBtn(const QString& label, const QColor& background, const QColor& text,
+                              std::function<void()> action, QWidget* parent = nullptr) const;
+
+    // Makes the user's USD wallet: once at a time; completes when the attempt is over. The page
+    // starts it by itself at most once; Retry starts it again.
+    QCoro::Task<> autoCreateDefaultWallet();
+    // Pull to refresh: reads the data again and lets the spinner go after half a second.
+    QCoro::Task<> onRefresh();
+
+signals:
+    // Places of the flows that later parts of the page add.
+    void accountOptionsRequested(qint64 accountId, bool archived, qint64 leverage, bool demoTab);
+    void newAccountRequested(bool demoTab);
+    void transactionHistoryRequested();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void rebuild();
+    void showView(View view);
+    void retry();
+
+    QWidget* buildHeader();
+    QAbstractButton* headerIconBtn(wallet::Glyph glyph, bool highlighted,
+                                   std::function<void()> action);
+    QWidget* buildTabBar();
+    void tabItem(int index);
+    void buildAccountList(const QJsonArray& tabAccounts, bool demoTab);
+    QWidget* createBtn(const QString& label, std::function<void()> action);
+    QWidget* accountCard(const QJsonObject& account, bool demoTab);
+    QWidget* loadingView();
+    QWidget* retryView();
+    QWidget* errorView();
+    QWidget* spinnerView();
+    void updateHeader(const wallet::Holdings& holdings);
+
+    state::AsyncValue<WalletDataRecord> value_;
+    View view_ = View::spinner;
+    int tabIndex_ = 0;
+    bool showArchived_ = false;
+    bool creatingWallet_ = false;
+    bool walletCreateTried_ = false;
+    bool createScheduled_ = false;
+
+    QStackedLayout* views_ = nullptr;
+    QWidget* spinnerView_ = nullptr;
+    QWidget* errorView_ = nullptr;
+    QWidget* loadingView_ = nullptr;
+    QWidget* retryView_ = nullptr;
+    QWidget* accountsView_ = nullptr;
+
+    QLabel* totalLabel_ = nullptr;
+    QLabel* mainWalletLabel_ = nullptr;
+    QWidget* bonusRow_ = nullptr;
+    QLabel* bonusLabel_ = nullptr;
+    QAbstractButton* eyeButton_ = nullptr;
+    QWidget* actionBarSlot_ = nullptr;
+    QWidget* depositBannerSlot_ = nullptr;
+    ui_kit::SegmentedTabs* tabs_ = nullptr;
+    ui_kit::PullToRefresh* pull_ = nullptr;
+    QWidget* listContent_ = nullptr;
+    QVBoxLayout* listColumn_ = nullptr;
+    QString shownList_;
+};
