@@ -349,7 +349,10 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
     scope.watch(accountOverviewProvider, this,
                 [this](const state::AsyncValue<OverviewSnapshotRecord>&) { onOverview(); });
 
-    start();
+    // On the next turn of the event loop, so that the loads a derived page gives are the ones
+    // that run.
+    QMetaObject::invokeMethod(
+        this, [this] { start(); }, Qt::QueuedConnection);
 }
 
 ChartScreen::~ChartScreen() = default;

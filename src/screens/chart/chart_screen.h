@@ -85,6 +85,9 @@ protected:
     // The geometry inputs of the current layout pass.
     chart_screen::ChartView view() const;
 
+    // A state change that should be drawn.
+    void rebuild();
+
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -102,8 +105,6 @@ private:
 
     // Sizes the chart box and the drawer in the body and fills the painter's inputs.
     void layoutPass();
-    // A state change that should be drawn.
-    void rebuild();
     void fillPainterInputs(const chart_screen::TradePnlMaps& pnl);
 
     // Input on the chart box, in its own coordinates.
