@@ -56,6 +56,10 @@ public:
         takeQuotes(quotes);
         takeOverview(snapshot, kAccount);
     }
+
+protected:
+    // The series above stands in for the history; no back end answers here.
+    void loadHistory() override {}
 };
 
 OverviewSnapshotRecord snapshot() {
