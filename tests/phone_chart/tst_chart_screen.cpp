@@ -198,6 +198,7 @@ private slots:
         QTest::newRow("away widens") << QPoint(0, 120) << false << 1 << plot << 11.0;
         QTest::newRow("inverted scrolling") << QPoint(0, -120) << true << 1 << plot << 11.0;
         QTest::newRow("two notches at once") << QPoint(0, -240) << false << 1 << plot << 8.0;
+        QTest::newRow("far past the limit") << QPoint(0, -1200000) << false << 1 << plot << 1.5;
         QTest::newRow("half a notch") << QPoint(0, 60) << false << 1 << plot << 10.0;
         QTest::newRow("two halves") << QPoint(0, 60) << false << 2 << plot << 11.0;
         QTest::newRow("sideways") << QPoint(120, 0) << false << 1 << plot << 10.0;

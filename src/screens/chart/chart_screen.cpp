@@ -728,12 +728,13 @@ void ChartScreen::onWheel(QWheelEvent* event) {
         wheelRemainder_ = 0;
     wheelRemainder_ += delta;
     constexpr int notch = 120;
+    const int notches = wheelRemainder_ / notch;
+    wheelRemainder_ %= notch;
+    // Past this many notches the bars are at a width limit whichever way the wheel turned.
+    const int steps = std::min(std::abs(notches), int(ViewportState::maxBarWidth) + 1);
     bool changed = false;
-    while (std::abs(wheelRemainder_) >= notch) {
-        const bool away = wheelRemainder_ > 0;
-        wheelRemainder_ -= away ? notch : -notch;
-        changed = viewport_.wheelNotch(away, event->position(), view()) || changed;
-    }
+    for (int i = 0; i < steps; ++i)
+        changed = viewport_.wheelNotch(notches > 0, event->position(), view()) || changed;
     if (changed)
         rebuild();
 }
