@@ -56,6 +56,10 @@ public:
         takeQuotes(quotes);
         takeOverview(snapshot, kAccount);
     }
+
+protected:
+    // The series above stands in for the history; no back end answers here.
+    void loadHistory() override {}
 };
 
 OverviewSnapshotRecord snapshot() {
@@ -95,6 +99,8 @@ void BM_QuoteTick(benchmark::State& state) {
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
         QWidget* box = page.findChild<QWidget*>(QStringLiteral("chartBox"));
+        // Most ticks land inside the newest candle's minute.
+        chart_screen::CandleState::setClock([] { return qint64(1710144000 + 1999 * 60 + 30); });
         const OverviewSnapshotRecord overview = snapshot();
         double bid = 1.0851;
         for (auto _ : state) {
@@ -103,6 +109,7 @@ void BM_QuoteTick(benchmark::State& state) {
             box->repaint();
         }
     }
+    chart_screen::CandleState::setClock(nullptr);
     scope.reset();
     state::PollClock::setCurrent(nullptr);
 }

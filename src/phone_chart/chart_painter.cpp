@@ -119,35 +119,12 @@ void ChartPainter::paint(QPainter& canvas, const QSizeF& size) const {
     canvas.restore();
 }
 
+SubPanels ChartPainter::subPanels() const {
+    return {in_.rsiOn, in_.stochOn, in_.macdOn, in_.atrOn, in_.adxOn, in_.willROn};
+}
+
 PanelRects ChartPainter::splitPanels(const QSizeF& size) const {
-    const double areaTop = topPadding;
-    const double areaRight = size.width() - priceAxisWidth;
-    const double areaBottom = size.height() - timeAxisHeight;
-    const double base = std::max(areaBottom - areaTop, 60.0);
-
-    const std::array<bool, 6> on{in_.rsiOn, in_.stochOn, in_.macdOn,
-                                 in_.atrOn, in_.adxOn,   in_.willROn};
-    // A fraction that is not a number gives the smallest sub-panel rather than none at all.
-    const double fraction = std::isnan(in_.subPanelFraction) ? 0.0 : in_.subPanelFraction;
-    const double subHeight = std::clamp(fraction * base, 80.0, 160.0);
-    double subTotal = 0;
-    for (bool enabled : on)
-        subTotal += enabled ? subHeight : 0.0;
-
-    PanelRects panels;
-    const double priceHeight = std::max(base - subTotal, 80.0);
-    panels.price = QRectF(0, areaTop, areaRight, priceHeight);
-
-    const std::array<std::optional<QRectF>*, 6> rects{&panels.rsi, &panels.stoch, &panels.macd,
-                                                      &panels.atr, &panels.adx,   &panels.willR};
-    double top = panels.price.bottom();
-    for (std::size_t i = 0; i < on.size(); ++i) {
-        if (!on[i])
-            continue;
-        *rects[i] = QRectF(0, top, areaRight, subHeight);
-        top += subHeight;
-    }
-    return panels;
+    return geometry::splitPanels(size, subPanels(), in_.subPanelFraction);
 }
 
 QRectF ChartPainter::priceScale(const QSizeF& size, const QRectF& price) {
@@ -168,54 +145,18 @@ std::optional<PaintFrame> ChartPainter::layoutFrame(const QSizeF& size) const {
     fr.A = priceScale(size, fr.P);
     fr.T = timeScale(size);
 
-    const qsizetype n = in_.candles.size();
-    if (n == 0 || !std::isfinite(size.width()) || !std::isfinite(size.height()) ||
-        !(fr.P.height() > 0) || !(fr.P.width() > 0))
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height()))
         return std::nullopt;
-    // Inputs that cannot be mapped to pixels paint like an empty chart instead of reaching an
-    // integer conversion or a division by zero.
-    if (!std::isfinite(in_.barWidth) || !(in_.barWidth > 0) || !std::isfinite(in_.scroll) ||
-        !std::isfinite(in_.priceZoom))
+    const auto window =
+        geometry::priceWindow(in_.candles, fr.P, in_.scroll, in_.barWidth, in_.priceZoom);
+    if (!window)
         return std::nullopt;
     fr.barWidth = in_.barWidth;
     fr.scroll = in_.scroll;
-
-    // Clamped while still doubles: a quotient may be far outside the int range, or infinite.
-    const double last = static_cast<double>(n - 1);
-    const double first = std::clamp(std::floor(in_.scroll / in_.barWidth), 0.0, last);
-    const double lastInView =
-        std::clamp(std::ceil((fr.P.width() + in_.scroll) / in_.barWidth), 0.0, last);
-    fr.f = static_cast<int>(first);
-    fr.l = static_cast<int>(lastInView);
-
-    double lo = in_.candles[fr.f].low;
-    double hi = in_.candles[fr.f].high;
-    bool finite = true;
-    for (int k = fr.f; k <= fr.l; ++k) {
-        const CandleX& c = in_.candles[k];
-        finite = finite && std::isfinite(c.low) && std::isfinite(c.high);
-        lo = std::min(lo, c.low);
-        hi = std::max(hi, c.high);
-    }
-    if (!finite)
-        return std::nullopt;
-    if (lo == hi) {
-        lo -= 0.0001;
-        hi += 0.0001;
-    }
-    const double margin = (hi - lo) * 0.1;
-    lo -= margin;
-    hi += margin;
-    const double zoom = std::clamp(in_.priceZoom, 0.25, 6.0);
-    const double centre = (lo + hi) / 2;
-    const double half = (hi - lo) / zoom / 2;
-    lo = centre - half;
-    hi = centre + half;
-    // Prices so large that the padding does not move them leave a range without height.
-    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(hi - lo) || !(hi > lo))
-        return std::nullopt;
-    fr.lo = lo;
-    fr.hi = hi;
+    fr.f = window->first;
+    fr.l = window->last;
+    fr.lo = window->lo;
+    fr.hi = window->hi;
     return fr;
 }
 

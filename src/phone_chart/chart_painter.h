@@ -4,6 +4,7 @@
 // draws and paints it in one pass; nothing is kept between frames. The pass is split by layer
 // over several source files (chart_painter*.cpp); this header is their shared contract.
 
+#include "phone_chart/chart_geometry.h"
 #include "phone_chart/phone_chart_records.h"
 
 #include <QBrush>
@@ -131,18 +132,6 @@ struct ChartPainterInputs {
     int selectedTradeId = -1;
 };
 
-// The canvas divided into the price panel and the oscillator sub-panels; a sub-panel is absent
-// while its indicator is off.
-struct PanelRects {
-    std::optional<QRectF> adx;
-    std::optional<QRectF> atr;
-    std::optional<QRectF> macd;
-    QRectF price;
-    std::optional<QRectF> rsi;
-    std::optional<QRectF> stoch;
-    std::optional<QRectF> willR;
-};
-
 // A price badge queued by the trade and alert layers, drawn on the axis once the clip is closed.
 struct AxisBadge {
     QColor fill;
@@ -174,9 +163,9 @@ struct PaintFrame {
 
 class ChartPainter {
 public:
-    static constexpr double topPadding = 8;
-    static constexpr double priceAxisWidth = 64;
-    static constexpr double timeAxisHeight = 26;
+    static constexpr double topPadding = geometry::topPadding;
+    static constexpr double priceAxisWidth = geometry::priceAxisWidth;
+    static constexpr double timeAxisHeight = geometry::timeAxisHeight;
     static constexpr MobileChartType chartType = MobileChartType::candles;
     static QColor chikouColor() { return QColor::fromRgba(0xFFFFCA28); }
 
@@ -188,6 +177,7 @@ public:
     bool shouldRepaint(const ChartPainter&) const { return true; }
 
     PanelRects splitPanels(const QSizeF& size) const;
+    SubPanels subPanels() const;
     static QRectF priceScale(const QSizeF& size, const QRectF& price);
     QRectF timeScale(const QSizeF& size) const;
 

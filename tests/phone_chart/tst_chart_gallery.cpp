@@ -1,15 +1,16 @@
 // Renders the phone chart page live against the stand-in for EURUSD — upright and turned, dark
-// and light, with a position and a pending order on the account — into PNG files in
-// $BRENVOX_GALLERY_DIR (set by CTest to the build folder's gallery/) or a temporary folder.
+// and light, with its own history, the newest candle's countdown, a crosshair, a position and a
+// pending order on the account — into PNG files in $BRENVOX_GALLERY_DIR (set by CTest to the
+// build folder's gallery/) or a temporary folder.
 
 #include "app/app_theme.h"
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
-#include "services/records.h"
 
 #include "shared_state/shared_state_fixture.h"
 
+#include <QAbstractButton>
 #include <QDir>
 
 using namespace shared_state_testing;
@@ -24,30 +25,6 @@ QString galleryDir() {
     return dir;
 }
 
-// The page with the stand-in's M1 history in place of its own history load.
-class LiveChart : public ChartScreen {
-public:
-    using ChartScreen::ChartScreen;
-
-    bool loadFromStandIn() {
-        const auto rows = testing::await(
-            ApiService::instance().getHistory(symbol(), chart::apiTimeframe(chart::TF::m1)));
-        if (!rows)
-            return false;
-        candles_.candles.clear();
-        for (const QJsonValue& v : *rows) {
-            const QJsonObject r = v.toObject();
-            candles_.candles.append(
-                {records::candle::time(r).value_or(0) * 1000, records::candle::open(r).value_or(0),
-                 records::candle::high(r).value_or(0), records::candle::low(r).value_or(0),
-                 records::candle::close(r).value_or(0)});
-        }
-        resize(size() + QSize(0, 1));
-        resize(size() - QSize(0, 1));
-        return !candles_.candles.isEmpty();
-    }
-};
-
 } // namespace
 
 class TestChartGallery : public QObject {
@@ -59,6 +36,7 @@ private slots:
     void initTestCase() { QVERIFY(f.start(64)); }
     void init() { f.freshRun(); }
     void cleanup() {
+        chart_screen::CandleState::setClock(nullptr);
         f.finish();
         AppTheme::instance().apply(AppTheme::darkTheme());
     }
@@ -78,22 +56,41 @@ private slots:
         AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         QVERIFY(f.signIn());
         const qint64 account = f.accountId("STANDARD");
-        f.sim->setPrice("EURUSD", 1.0852);
         auto& api = ApiService::instance();
-        QVERIFY(testing::await(api.openTrade(account, "EURUSD", "BUY", 0.1, 1.083, 1.088)));
+        // The market stays where its history ends, and the orders lie around that price.
+        const auto history = testing::await(api.getHistory("EURUSD", "1m"));
+        QVERIFY(history && !history->isEmpty());
+        const double p = history->last().toObject().value("close").toDouble();
+        f.sim->setPrice("EURUSD", p);
+        QVERIFY(
+            testing::await(api.openTrade(account, "EURUSD", "BUY", 0.1, p - 0.0009, p + 0.0012)));
         QVERIFY(testing::await(api.openTrade(account, "EURUSD", "SELL", 0.2, std::nullopt,
-                                             std::nullopt, 1.0865, "LIMIT")));
+                                             std::nullopt, p + 0.0006, "LIMIT")));
         f.scope->notifier(selectedAccountProvider).select(account);
         f.scope->notifier(watchlistSymbolsProvider).set({"EURUSD"});
 
-        LiveChart page("EURUSD");
+        ChartScreen page("EURUSD");
+        // 17 seconds into the newest candle, whenever the picture is taken.
+        chart_screen::CandleState::setClock([&page] {
+            const auto& candles = page.candles().candles;
+            return candles.isEmpty() ? 0 : candles.last().t / 1000 + 17;
+        });
         page.resize(size);
         page.show();
-        QVERIFY(page.loadFromStandIn());
+        QTRY_VERIFY(!page.candles().candles.isEmpty());
         QTRY_VERIFY(page.candles().liveBid > 0);
         f.clock->advance(std::chrono::seconds(2));
         QTRY_COMPARE(page.trading().pendingOrders.size(), 1);
         QCOMPARE(page.trading().openTrades.size(), 1);
+        QCOMPARE(page.subtitle(), QString("M1 | 00:43"));
+
+        // The crosshair over a candle some way back.
+        QTest::mouseClick(page.findChild<QAbstractButton*>("crosshairButton"), Qt::LeftButton);
+        QWidget* box = page.findChild<QWidget*>("chartBox");
+        // (A move to where the pointer already is, as the row before left it, is no move.)
+        QTest::mouseMove(box, QPoint(box->width() / 3 + 1, box->height() / 3));
+        QTest::mouseMove(box, QPoint(box->width() / 3, box->height() / 3));
+        QVERIFY(page.viewport().crossPos);
         testing::drainEvents(5);
 
         const QImage image = page.grab().toImage();

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QCoro/QCoroSignal>
+#include <QWheelEvent>
 
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
@@ -35,6 +36,17 @@ public:
     void setCross(QPointF pos) {
         viewport_.crossPos = pos;
         viewport_.crossIndex = 3;
+    }
+    void setCandles(int n) {
+        candles_.candles.clear();
+        for (int i = 0; i < n; ++i)
+            candles_.candles.append({i * 60000LL, 1.1, 1.101, 1.099, 1.1005});
+        rebuild();
+    }
+    void setScroll(double scroll) {
+        viewport_.scroll = scroll;
+        viewport_.autoFollow = false;
+        rebuild();
     }
 
 signals:
@@ -64,8 +76,8 @@ class TestChartScreen : public QObject {
         page = std::make_unique<RecordingChart>(symbol);
         page->resize(size);
         page->show();
-        page->steps.clear();
         testing::drainEvents();
+        page->steps.clear();
         return *page;
     }
 
@@ -175,7 +187,91 @@ private slots:
         QVERIFY(!page->painterInputs().selected);
     }
 
+    void wheel_data() {
+        QTest::addColumn<QPoint>("delta"); // angle delta of each event
+        QTest::addColumn<bool>("inverted");
+        QTest::addColumn<int>("events");
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<double>("barWidth");
+        const QPoint plot(150, 300);
+        QTest::newRow("towards the user narrows") << QPoint(0, -120) << false << 1 << plot << 9.0;
+        QTest::newRow("away widens") << QPoint(0, 120) << false << 1 << plot << 11.0;
+        QTest::newRow("inverted scrolling") << QPoint(0, -120) << true << 1 << plot << 11.0;
+        QTest::newRow("two notches at once") << QPoint(0, -240) << false << 1 << plot << 8.0;
+        QTest::newRow("far past the limit") << QPoint(0, -1200000) << false << 1 << plot << 1.5;
+        QTest::newRow("half a notch") << QPoint(0, 60) << false << 1 << plot << 10.0;
+        QTest::newRow("two halves") << QPoint(0, 60) << false << 2 << plot << 11.0;
+        QTest::newRow("sideways") << QPoint(120, 0) << false << 1 << plot << 10.0;
+        QTest::newRow("over the price axis")
+            << QPoint(0, 120) << false << 1 << QPoint(360, 300) << 10.0;
+        QTest::newRow("over the time axis")
+            << QPoint(0, 120) << false << 1 << QPoint(150, 735) << 10.0;
+    }
+    void wheel() {
+        QFETCH(QPoint, delta);
+        QFETCH(bool, inverted);
+        QFETCH(int, events);
+        QFETCH(QPoint, pos);
+        QFETCH(double, barWidth);
+        show({390, 844});
+        page->setCandles(300);
+        QWidget* box = part("chartBox");
+        for (int i = 0; i < events; ++i) {
+            QWheelEvent e(pos, box->mapToGlobal(pos), {}, delta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, inverted);
+            QApplication::sendEvent(box, &e);
+        }
+        QCOMPARE(page->viewport().barWidth, barWidth);
+        QCOMPARE(page->painterInputs().barWidth, barWidth);
+    }
+
+    // In crosshair mode the crosshair follows the hovering pointer and a press; it needs candles.
+    void crosshairFollowsThePointer() {
+        show({390, 844});
+        QWidget* box = part("chartBox");
+        QTest::mouseMove(box, QPoint(100, 200));
+        QVERIFY(!page->viewport().crossPos); // crosshair mode is off
+        QTest::mouseClick(page->findChild<QAbstractButton*>("crosshairButton"), Qt::LeftButton);
+        QTest::mouseMove(box, QPoint(101, 200));
+        QVERIFY(!page->viewport().crossPos); // no candles
+        page->setCandles(50);
+        QTest::mouseMove(box, QPoint(102, 200));
+        QCOMPARE(page->viewport().crossPos, QPointF(102, 200));
+        QCOMPARE(page->painterInputs().crossPos, QPointF(102, 200));
+        QCOMPARE(page->painterInputs().crossIndex, 10);
+        QTest::mousePress(box, Qt::LeftButton, {}, QPoint(205, 250));
+        QCOMPARE(page->viewport().crossPos, QPointF(205, 250));
+        QCOMPARE(page->painterInputs().crossIndex, 20);
+        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(205, 250));
+        // Over the price axis the crosshair stays where it was.
+        QTest::mouseMove(box, QPoint(360, 250));
+        QCOMPARE(page->viewport().crossPos, QPointF(205, 250));
+    }
+
+    void goLiveButton() {
+        show({390, 844});
+        page->setCandles(300);
+        page->setCross({50, 50});
+        page->setScroll(0);
+        QVERIFY(part("goLiveButton")->isVisible());
+        QTest::mouseClick(page->findChild<QAbstractButton*>("goLiveButton"), Qt::LeftButton);
+        QCOMPARE(page->viewport().scroll,
+                 page->viewport().maxScroll(page->chartSize(), page->candles().candles.size()));
+        QVERIFY(page->viewport().autoFollow);
+        QVERIFY(!page->viewport().crossPos);
+        QVERIFY(!page->painterInputs().crossPos);
+        QVERIFY(!part("goLiveButton")->isVisible());
+    }
+
     // --- Lifecycle ----------------------------------------------------------------------------
+
+    // The drawings load at once; the history waits for the stored settings.
+    void startRunsTheLoads() {
+        page = std::make_unique<RecordingChart>("EURUSD");
+        page->show();
+        testing::drainEvents();
+        QCOMPARE(page->steps, (QStringList{"shapes EURUSD", "history EURUSD"}));
+    }
 
     void symbolChangeSavesFirst() {
         show({390, 844});

@@ -10,6 +10,7 @@
 #include "providers/selected_account.h"
 #include "screens/chart/chart_drawings_store.h"
 #include "screens/chart/chart_prices.h"
+#include "services/api_service.h"
 #include "state/poll_clock.h"
 #include "widgets/line_icons.h"
 
@@ -21,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace std::chrono_literals;
 using phone_chart::DrawTool;
@@ -188,8 +190,7 @@ protected:
         const QFont symbolFont = AppTheme::font(15, QFont::ExtraBold);
         const QFont subFont = AppTheme::font(12);
         const QString symbol = page_->symbol();
-        const QString sub = chart::label(page_->candles().tf) + QStringLiteral(" | ") +
-                            page_->candles().candleRemainingText();
+        const QString sub = page_->subtitle();
         const int right = crosshair->geometry().left() - 4;
         p.setFont(symbolFont);
         p.setPen(c.textPrimary);
@@ -235,6 +236,7 @@ protected:
         if (e->button() == Qt::LeftButton)
             page_->onPointerUp();
     }
+    void wheelEvent(QWheelEvent* e) override { page_->onWheel(e); }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton)
             return;
@@ -280,7 +282,12 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
     appBar_->setObjectName(QStringLiteral("chartAppBar"));
     appBar_->setFixedHeight(44);
     column->addWidget(appBar_);
-    body_ = new ChartBody([this] { layoutPass(); }, this);
+    body_ = new ChartBody(
+        [this] {
+            bodySized_ = true;
+            layoutPass();
+        },
+        this);
     body_->setObjectName(QStringLiteral("chartBody"));
     column->addWidget(body_, 1);
 
@@ -303,7 +310,7 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
     goLive_->setObjectName(QStringLiteral("goLiveButton"));
     goLive_->hide();
     connect(goLive_, &QAbstractButton::clicked, this, [this] {
-        viewport_.goToLive(chartSize_);
+        viewport_.goToLive(chartSize_, candles_.candles.size());
         rebuild();
     });
 
@@ -345,7 +352,10 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
     scope.watch(accountOverviewProvider, this,
                 [this](const state::AsyncValue<OverviewSnapshotRecord>&) { onOverview(); });
 
-    start();
+    // On the next turn of the event loop, so that the loads a derived page gives are the ones
+    // that run.
+    QMetaObject::invokeMethod(
+        this, [this] { start(); }, Qt::QueuedConnection);
 }
 
 ChartScreen::~ChartScreen() = default;
@@ -405,6 +415,43 @@ QCoro::Task<> ChartScreen::start() {
     loadHistory();
 }
 
+void ChartScreen::loadHistory() {
+    fetchHistory();
+}
+
+QCoro::Task<> ChartScreen::fetchHistory() {
+    QPointer<ChartScreen> self(this);
+    try {
+        const QString symbol = symbol_;
+        const chart::TF tf = candles_.tf;
+        const QString query = chart::apiTimeframe(tf);
+        qDebug().noquote()
+            << QStringLiteral("[Chart] Fetching history for %1 %2...").arg(symbol, query);
+        const QJsonArray rows = co_await ApiService::instance().getHistory(symbol, query);
+        qDebug().noquote() << QStringLiteral("[Chart] Found %1 candles.").arg(rows.size());
+        if (!self)
+            co_return;
+        // The page moved on while this answer travelled: it belongs to another series, and
+        // taking it would show it under the wrong label and anchor the drawings to it.
+        if (symbol != symbol_ || tf != candles_.tf)
+            co_return;
+        candles_.candles = CandleState::readHistory(rows);
+        drawings_.resyncShapesFromTimestamps(candles_.candles);
+        if (!candles_.candles.isEmpty()) {
+            // Whatever auto-follow says, a fresh series opens at its newest candle.
+            jumpToNewest_ = true;
+            drawings_.remapTimeAnchoredObjects(candles_.candles);
+        }
+        rebuild();
+    } catch (const std::exception& e) {
+        if (self)
+            qWarning().noquote() << QStringLiteral("❌ Chart Error: ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        if (self)
+            qWarning().noquote() << QStringLiteral("❌ Chart Error: unknown error");
+    }
+}
+
 void ChartScreen::setSymbol(const QString& symbol) {
     if (symbol == requestedSymbol_)
         return;
@@ -446,8 +493,23 @@ void ChartScreen::takeQuotes(const QuoteMap& quotes) {
     const double bid = candles_.takeQuote(quotes, symbol_);
     if (bid <= 0)
         return;
-    candles_.onLivePriceUpdate(bid);
+    onLivePriceUpdate(bid);
     rebuild();
+}
+
+void ChartScreen::onLivePriceUpdate(double bid) {
+    const CandleState::Fold fold = candles_.onLivePriceUpdate(bid);
+    if (fold == CandleState::Fold::opened && viewport_.autoFollow)
+        viewport_.scroll = viewport_.maxScroll(
+            QSizeF(viewport_.plotWidth + phone_chart::ChartPainter::priceAxisWidth,
+                   chartSize_.height()),
+            candles_.candles.size());
+}
+
+ChartView ChartScreen::view() const {
+    const DisplaySettings& d = display_;
+    return {
+        chartSize_, candles_.candles, {d.rsiOn, d.stochOn, d.macdOn, d.atrOn, d.adxOn, d.willROn}};
 }
 
 void ChartScreen::onOverview() {
@@ -462,6 +524,10 @@ void ChartScreen::takeOverview(const std::optional<OverviewSnapshotRecord>& snap
                                qint64 selectedAccountId) {
     trading_.takeSnapshot(snapshot, symbol_, selectedAccountId);
     rebuild();
+}
+
+QString ChartScreen::subtitle() const {
+    return chart::label(candles_.tf) + QStringLiteral(" | ") + candles_.candleRemainingText();
 }
 
 bool ChartScreen::isWideScreen() const {
@@ -492,7 +558,14 @@ void ChartScreen::layoutPass() {
     const double chartHeight = std::max(height - drawer, 1.0);
     chartSize_ = QSizeF(width, chartHeight);
     viewport_.plotWidth = std::max(width - phone_chart::ChartPainter::priceAxisWidth, 1.0);
-    const double maxScroll = viewport_.maxScroll(chartSize_);
+    const qsizetype candleCount = candles_.candles.size();
+    if (jumpToNewest_ && bodySized_) {
+        jumpToNewest_ = false;
+        viewport_.scroll = viewport_.maxScroll(
+            QSizeF(viewport_.plotWidth + phone_chart::ChartPainter::priceAxisWidth, chartHeight),
+            candleCount);
+    }
+    const double maxScroll = viewport_.maxScroll(chartSize_, candleCount);
     if (viewport_.scroll > maxScroll)
         viewport_.scroll = maxScroll;
     if (viewport_.scroll < 0)
@@ -513,7 +586,7 @@ void ChartScreen::layoutPass() {
         toolHint_->setGeometry((w - size.width()) / 2, 16, size.width(), size.height());
         toolHint_->raise();
     }
-    const bool showLive = !viewport_.isAtLive(chartSize_);
+    const bool showLive = !viewport_.isAtLive(chartSize_, candleCount);
     goLive_->setVisible(showLive);
     if (showLive)
         goLive_->move(w - 76 - goLive_->width(), hc - 38 - goLive_->height());
@@ -646,14 +719,14 @@ void ChartScreen::fillPainterInputs(const TradePnlMaps& pnl) {
 void ChartScreen::onPointerDown(const QPointF& pos) {
     pointerDown_ = true;
     cursor_ = pos;
-    if (display_.showCrosshair)
-        viewport_.setCrossFromLocal(pos, chartSize_);
+    if (viewport_.setCrossFromLocal(pos, view(), display_.showCrosshair))
+        rebuild();
 }
 
 void ChartScreen::onPointerMove(const QPointF& pos, bool hover) {
     cursor_ = pos;
-    if (display_.showCrosshair && (hover || pointerDown_))
-        viewport_.setCrossFromLocal(pos, chartSize_);
+    if (hover || pointerDown_)
+        viewport_.setCrossFromLocal(pos, view(), display_.showCrosshair);
     rebuild();
 }
 
@@ -662,16 +735,38 @@ void ChartScreen::onPointerUp() {
 }
 
 void ChartScreen::onDoubleTap(const QPointF& pos) {
-    const phone_chart::ChartPainter painter(inputs_);
-    const QRectF axis =
-        phone_chart::ChartPainter::priceScale(chartSize_, painter.splitPanels(chartSize_).price);
-    if (axis.contains(pos)) {
+    if (viewport_.priceScaleRect(view()).contains(pos)) {
         viewport_.priceZoom = 1.0;
     } else {
         viewport_.clearCross();
         clearSelection();
     }
     rebuild();
+}
+
+void ChartScreen::onWheel(QWheelEvent* event) {
+    event->accept();
+    // Positive is the wheel turned away from the user, whatever way the platform scrolls.
+    int delta = event->angleDelta().y();
+    if (event->inverted())
+        delta = -delta;
+    if (delta == 0)
+        return;
+    // Fine wheels and touchpads report a notch in several small steps: one notch's worth of
+    // movement changes the bars by one pixel, like a plain wheel's notch.
+    if (event->phase() == Qt::ScrollBegin || (wheelRemainder_ > 0) != (delta > 0))
+        wheelRemainder_ = 0;
+    wheelRemainder_ += delta;
+    constexpr int notch = 120;
+    const int notches = wheelRemainder_ / notch;
+    wheelRemainder_ %= notch;
+    // Past this many notches the bars are at a width limit whichever way the wheel turned.
+    const int steps = std::min(std::abs(notches), int(ViewportState::maxBarWidth) + 1);
+    bool changed = false;
+    for (int i = 0; i < steps; ++i)
+        changed = viewport_.wheelNotch(notches > 0, event->position(), view()) || changed;
+    if (changed)
+        rebuild();
 }
 
 void ChartScreen::toggleCrosshair() {

@@ -21,6 +21,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QWheelEvent;
 class QFrame;
 
 namespace chart_screen {
@@ -42,6 +43,8 @@ public:
 
     // True while the window is wider than tall (equal sides count as portrait).
     bool isWideScreen() const;
+    // The app bar's line beside the symbol: the timeframe and the newest candle's countdown.
+    QString subtitle() const;
 
     // The parts, for the layers that read them.
     const chart_screen::CandleState& candles() const { return candles_; }
@@ -55,7 +58,9 @@ public:
 
 protected:
     // The loads and saves of the parts; the page runs them in the order of its lifecycle.
-    virtual void loadHistory() {}
+    // The history load is started, not awaited; an answer for a symbol or timeframe the page
+    // has left by then is dropped.
+    virtual void loadHistory();
     virtual void loadChartSymbols() {}
     virtual void loadAlerts() {}
     virtual void refreshAlertsFromServer() {}
@@ -77,6 +82,12 @@ protected:
     void takeOverview(const std::optional<OverviewSnapshotRecord>& snapshot,
                       qint64 selectedAccountId);
 
+    // The geometry inputs of the current layout pass.
+    chart_screen::ChartView view() const;
+
+    // A state change that should be drawn.
+    void rebuild();
+
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -85,14 +96,15 @@ private:
 
     QCoro::Task<> start();
     QCoro::Task<> changeSymbol(QString symbol);
+    QCoro::Task<> fetchHistory();
+    // Folds a live bid into the candles; a new candle keeps the newest in view while following.
+    void onLivePriceUpdate(double bid);
     void onResumed();
     void onQuotes();
     void onOverview();
 
     // Sizes the chart box and the drawer in the body and fills the painter's inputs.
     void layoutPass();
-    // A state change that should be drawn.
-    void rebuild();
     void fillPainterInputs(const chart_screen::TradePnlMaps& pnl);
 
     // Input on the chart box, in its own coordinates.
@@ -100,6 +112,7 @@ private:
     void onPointerMove(const QPointF& pos, bool hover);
     void onPointerUp();
     void onDoubleTap(const QPointF& pos);
+    void onWheel(QWheelEvent* event);
     void toggleCrosshair();
     void clearSelection();
 
@@ -108,6 +121,9 @@ private:
     phone_chart::ChartPainterInputs inputs_;
     QSizeF chartSize_{1, 1};
     bool pointerDown_ = false;
+    bool bodySized_ = false;    // the body has had its first real size
+    bool jumpToNewest_ = false; // a loaded series waits for the next layout pass to show its end
+    int wheelRemainder_ = 0;    // wheel movement short of a whole notch
     std::optional<QPointF> cursor_;
 
     chart_screen::ChartAppBar* appBar_ = nullptr;
