@@ -18,7 +18,6 @@
 #include "support/widget_helpers.h"
 
 #include <QLabel>
-#include <QStyle>
 #include <QtTest>
 
 #include <memory>
@@ -64,6 +63,31 @@ class TestLanguageScreen : public QObject {
         return codes;
     }
 
+    // The side of its label that the text of the row's name and region is drawn at ("left" or
+    // "right", judged by where the ink lies across the label), name first.
+    static QString inkSide(QWidget* row) {
+        QStringList sides;
+        for (const char* name : {"languageName", "languageRegion"}) {
+            QLabel* label = row->findChild<QLabel*>(name);
+            const QImage image = label->grab().toImage();
+            const QRgb background = image.pixel(0, 0);
+            int first = image.width();
+            int last = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixel(x, y) != background) {
+                        first = qMin(first, x);
+                        last = qMax(last, x);
+                    }
+                }
+            }
+            if (last < 0)
+                return "no ink";
+            sides << ((first + last) / 2 < image.width() / 2 ? "left" : "right");
+        }
+        return sides.join(',');
+    }
+
 private slots:
     void initTestCase() { testing::prepareWidgetSuite(); }
 
@@ -102,10 +126,11 @@ private slots:
             QVERIFY(y > lastY);
             lastY = y;
         }
+        // Arabic and Persian names and regions stand at the end side, here the right.
         for (const char* code : {"ar", "fa"})
-            QCOMPARE(page->row(code)->textAlignment() & Qt::AlignHorizontal_Mask,
-                     Qt::AlignTrailing);
-        QCOMPARE(page->row("en")->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeading);
+            QVERIFY2(inkSide(page->row(code)) == "right,right", code);
+        for (const char* code : {"en", "ja", "uz"})
+            QVERIFY2(inkSide(page->row(code)) == "left,left", code);
         // No empty boxes: where no font draws the flag, the tile shows its two letters.
         for (const auto& row : language_picker::rows()) {
             const QString flag = page->row(row.code)->flagText();
@@ -137,10 +162,9 @@ private slots:
         QCOMPARE(page->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(marked(), QStringList{"ar"});
         QCOMPARE(badge(), QString("العربية"));
-        QLabel* name = page->row("ar")->findChild<QLabel*>("languageName");
-        QCOMPARE(QStyle::visualAlignment(Qt::RightToLeft, name->alignment()) &
-                     (Qt::AlignLeft | Qt::AlignRight),
-                 Qt::AlignLeft);
+        QCOMPARE(inkSide(page->row("ar")), QString("left,left"));
+        QCOMPARE(inkSide(page->row("fa")), QString("left,left"));
+        QCOMPARE(inkSide(page->row("en")), QString("right,right"));
         QVERIFY(child<QWidget>(page, "backButton")->mapTo(page, QPoint(0, 0)).x() >
                 page->width() / 2);
     }

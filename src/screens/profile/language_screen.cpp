@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace language_picker {
@@ -125,10 +126,9 @@ LanguageRow::LanguageRow(const QString& code, QWidget* parent)
     region_ = new ThemedLabel(
         row.region, [](const AppColors& c) { return c.textSecondary; }, AppTheme::font(12), this);
     region_->setObjectName(QStringLiteral("languageRegion"));
-    for (QLabel* label : {name_, region_}) {
+    for (QLabel* label : {name_, region_})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setAlignment(textAlignment());
-    }
+    alignTexts();
 
     auto* texts = new QVBoxLayout();
     texts->setContentsMargins(0, 0, 0, 0);
@@ -158,6 +158,20 @@ QString LanguageRow::nativeName() const {
 
 Qt::Alignment LanguageRow::textAlignment() const {
     return (isEndAligned(code_) ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter;
+}
+
+void LanguageRow::alignTexts() {
+    // A label takes "leading" and "trailing" from its text's own direction, which would put an
+    // Arabic name on the left of a left-to-right row; the row's direction decides here.
+    const Qt::Alignment side = QStyle::visualAlignment(layoutDirection(), textAlignment());
+    for (QLabel* label : {name_, region_})
+        label->setAlignment(side | Qt::AlignAbsolute);
+}
+
+void LanguageRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignTexts();
+    QAbstractButton::changeEvent(event);
 }
 
 void LanguageRow::setCurrent(bool current) {

@@ -59,15 +59,19 @@ public:
     void setCurrent(bool current);
     // What the flag tile shows: the emoji, or the two letters where no font draws the flag.
     QString flagText() const { return flagText_; }
-    // The alignment of the name and the region.
+    // The side the name and the region stand at: the end side for Arabic and Persian, the
+    // start side for the others, in the row's layout direction.
     Qt::Alignment textAlignment() const;
 
     QSize sizeHint() const override { return {300, 68}; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent*) override;
 
 private:
+    void alignTexts();
+
     QString code_;
     QString flagText_;
     bool emojiFlag_ = false;
