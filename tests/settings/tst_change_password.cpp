@@ -18,8 +18,25 @@ using namespace shared_state_testing;
 using testing::child;
 
 namespace {
+
 const QString path = QStringLiteral("/auth/change-password");
-}
+
+// Every console line written while it lives, passed on to the handler before it.
+class ConsoleLog {
+public:
+    ConsoleLog() { previous = qInstallMessageHandler(&ConsoleLog::handle); }
+    ~ConsoleLog() { qInstallMessageHandler(previous); }
+    static inline QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        lines << text;
+        previous(type, context, text);
+    }
+    static inline QtMessageHandler previous = nullptr;
+};
+
+} // namespace
 
 class TestChangePassword : public QObject, public SharedStateFixture {
     Q_OBJECT
@@ -116,6 +133,8 @@ private slots:
     // A new password with blanks goes out as typed; the page closes with its notice, the user
     // stays signed in, and the new password signs in while the old one no longer does.
     void changeWithBlanksKept() {
+        ConsoleLog::lines.clear();
+        ConsoleLog log;
         open();
         const QString oldPassword = user["password"].toString();
         const QString newPassword = QStringLiteral(" secret12 ");
@@ -131,6 +150,9 @@ private slots:
         QVERIFY(scope->read(authProvider).hasSession());
         QVERIFY(!sim->signIn(user["email"].toString(), newPassword).isEmpty());
         QVERIFY(sim->signIn(user["email"].toString(), oldPassword).isEmpty());
+        // Neither password reaches the console.
+        for (const QString& line : ConsoleLog::lines)
+            QVERIFY2(!line.contains("secret12") && !line.contains(oldPassword), qPrintable(line));
     }
 
     // The back end's refusals read as the operation's fixed text; the fields keep what was
