@@ -150,8 +150,11 @@ public:
     // any failure.
     QCoro::Task<QJsonObject> getAnnouncements(QString since);
     QCoro::Task<std::optional<QJsonObject>> getNotificationPreferences();
-    // Never raises; a failure only writes "[api_service] swallowed" to the console.
-    QCoro::Task<> updateNotificationPreferences(json::OrderedJson preferences);
+    // Never raises: a failure writes "[api_service] swallowed" to the console and is answered
+    // with its message (the back end's "error" text, else the HTTP client's description), so
+    // that a page does not report a change the back end never took. Nothing when it took it.
+    QCoro::Task<std::optional<QString>>
+    updateNotificationPreferences(json::OrderedJson preferences);
 
     // --- Security and account --------------------------------------------------------------
 

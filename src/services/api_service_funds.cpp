@@ -207,10 +207,14 @@ QCoro::Task<QJsonObject> readReferralResult(QCoro::Task<ApiReply> pending) {
     co_return QJsonObject{{successKey, false}, {errorKey, error}};
 }
 
-QCoro::Task<> swallowFailure(QCoro::Task<bool> accepted) {
-    const bool ok = co_await std::move(accepted);
-    if (!ok)
-        qWarning().noquote() << "[api_service] swallowed";
+// Nothing for an accepted answer; otherwise the failure's message, after the console line.
+QCoro::Task<std::optional<QString>> swallowFailure(QCoro::Task<ApiReply> pending) {
+    const ApiReply reply = co_await std::move(pending);
+    if (isAccepted(reply))
+        co_return std::nullopt;
+    qWarning().noquote() << "[api_service] swallowed";
+    co_return errorTextOf(reply.body)
+        .value_or(failureMessage(FailurePolicy::passedThrough(), reply));
 }
 
 } // namespace
@@ -423,9 +427,10 @@ QCoro::Task<std::optional<QJsonObject>> ApiService::getNotificationPreferences()
         mainClient_.send(ApiRequest::get(QStringLiteral("/app/notification-preferences"))));
 }
 
-QCoro::Task<> ApiService::updateNotificationPreferences(json::OrderedJson preferences) {
-    return swallowFailure(accepted(mainClient_.send(
-        ApiRequest::put(QStringLiteral("/app/notification-preferences")).json(preferences))));
+QCoro::Task<std::optional<QString>>
+ApiService::updateNotificationPreferences(json::OrderedJson preferences) {
+    return swallowFailure(mainClient_.send(
+        ApiRequest::put(QStringLiteral("/app/notification-preferences")).json(preferences)));
 }
 
 // --- Security and account ------------------------------------------------------------------

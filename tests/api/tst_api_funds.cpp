@@ -546,17 +546,42 @@ private slots:
         QCOMPARE(sim->release(held), 1);
     }
 
-    void preferenceUpdateFailsQuietly() {
-        QVERIFY(sim->injectFault({{"path", "/app/notification-preferences"}, {"status", 500}}));
+    // A failed update never raises but answers why it failed: the back end's "error" text,
+    // else the HTTP client's description.
+    void preferenceUpdateAnswersItsFailure() {
+        const auto update = [] {
+            return *testing::await(
+                api().updateNotificationPreferences(json::OrderedJson().add("news", true)));
+        };
+        QVERIFY(sim->injectFault({{"path", "/app/notification-preferences"},
+                                  {"status", 500},
+                                  {"body", J("{'error':'Preferences are locked'}")},
+                                  {"count", 1}}));
         QTest::ignoreMessage(QtWarningMsg, "[api_service] swallowed");
-        QVERIFY(testing::await(
-            api().updateNotificationPreferences(json::OrderedJson().add("news", true))));
+        QCOMPARE(update(), std::optional<QString>("Preferences are locked"));
+        QVERIFY(sim->injectFault({{"path", "/app/notification-preferences"},
+                                  {"status", 503},
+                                  {"body", "<html>busy</html>"},
+                                  {"count", 1}}));
+        QTest::ignoreMessage(QtWarningMsg, "[api_service] swallowed");
+        const auto described = update();
+        QVERIFY2(described && described->startsWith("Request failed with status 503"),
+                 qPrintable(described.value_or("<none>")));
+        // Refused through "status" although the HTTP status says success.
+        QVERIFY(sim->injectFault({{"path", "/app/notification-preferences"},
+                                  {"status", 200},
+                                  {"body", J("{'status':'error','error':'Not now'}")},
+                                  {"count", 1}}));
+        QTest::ignoreMessage(QtWarningMsg, "[api_service] swallowed");
+        QCOMPARE(update(), std::optional<QString>("Not now"));
         sim->clearFaults();
 
-        // A save that goes through writes nothing, and the server keeps the values.
+        // A save that goes through answers nothing and writes nothing, and the server keeps the
+        // values.
         QTest::failOnWarning(QRegularExpression(".*"));
-        testing::await(api().updateNotificationPreferences(
-            json::OrderedJson().add("price_movements", false).add("email_alerts", true)));
+        QCOMPARE(*testing::await(api().updateNotificationPreferences(
+                     json::OrderedJson().add("price_movements", false).add("email_alerts", true))),
+                 std::optional<QString>());
         const auto prefs = *testing::await(api().getNotificationPreferences());
         QVERIFY(prefs.has_value());
         QCOMPARE(prefs->value("price_movements").toBool(), false);

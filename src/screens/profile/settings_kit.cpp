@@ -1,0 +1,105 @@
+#include "screens/profile/settings_kit.h"
+
+#include "app/app_theme.h"
+#include "app/navigator.h"
+#include "services/api_exception.h"
+#include "widgets/snack_bar.h"
+
+#include <QPainter>
+
+namespace settings_kit {
+
+BackArrow::BackArrow(ColorOf color, QWidget* parent)
+    : QAbstractButton(parent)
+    , color_(std::move(color)) {
+    setFixedSize(40, 40);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setObjectName(QStringLiteral("backButton"));
+}
+
+void BackArrow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (layoutDirection() == Qt::RightToLeft) {
+        p.translate(width(), 0);
+        p.scale(-1, 1);
+    }
+    const QRectF box((width() - 22) / 2.0, (height() - 22) / 2.0, 22, 22);
+    line_icons::paintGlyph(p, line_icons::Glyph::backArrow, box, color_(AppColors::current()));
+}
+
+ToggleSwitch::ToggleSwitch(QWidget* parent)
+    : QAbstractButton(parent) {
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedSize(sizeHint());
+    slide_.setDuration(150);
+    connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        position_ = value.toReal();
+        update();
+    });
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+        slide_.stop();
+        if (!isVisible()) {
+            position_ = on ? 1 : 0;
+            update();
+            return;
+        }
+        slide_.setStartValue(position_);
+        slide_.setEndValue(on ? 1.0 : 0.0);
+        slide_.start();
+    });
+    connect(&AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void ToggleSwitch::paintEvent(QPaintEvent*) {
+    const AppColors& c = AppColors::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF track(2, 6, width() - 4, height() - 12);
+    p.setBrush(lerpColor(c.border, withOpacity(c.accent, 0.3), position_));
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const qreal d = height() - 6;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const qreal travel = width() - d - 6;
+    const qreal x = 3 + (rtl ? 1 - position_ : position_) * travel;
+    p.setBrush(lerpColor(c.textSecondary, c.accent, position_));
+    p.drawEllipse(QRectF(x, 3, d, d));
+}
+
+void closePage(QWidget* page) {
+    Navigator* navigator = page ? Navigator::of(page) : nullptr;
+    if (!navigator || navigator->indexOf(page) <= 0)
+        return;
+    if (navigator->currentWidget() == page) {
+        navigator->pop();
+        return;
+    }
+    // Something was pushed over it: take it out from under that page.
+    navigator->removeWidget(page);
+    page->deleteLater();
+}
+
+void notify(QWidget* page, const QString& text, std::optional<QColor> background, int durationMs) {
+    if (!page)
+        return;
+    SnackBar::clear(page);
+    SnackBar::Options options;
+    options.background = background;
+    options.durationMs = durationMs;
+    SnackBar::show(page, text, options);
+}
+
+QString failureText(const std::exception& error) {
+    QString text;
+    if (const auto* api = dynamic_cast<const ApiException*>(&error))
+        text = api->toString();
+    else
+        text = QStringLiteral("Exception: ") + QString::fromUtf8(error.what());
+    return text.remove(QStringLiteral("Exception: "));
+}
+
+} // namespace settings_kit

@@ -1,0 +1,60 @@
+#pragma once
+
+// Pieces the settings pages of the phone layout share besides the phone kit: the back arrow of
+// a header drawn on the pages' own cards, the on/off switch of a preference tile, and the way a
+// page closes itself, shows a notice and words a failure.
+
+#include "widgets/ui_kit.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QString>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <exception>
+#include <optional>
+
+namespace settings_kit {
+
+using ui_kit::ColorOf;
+
+// The back arrow of a page; it points the other way in a right-to-left page.
+class BackArrow : public QAbstractButton {
+public:
+    BackArrow(ColorOf color, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    ColorOf color_;
+};
+
+// An on/off switch: on, an accent thumb on an accent track at 30 %; off, a secondary-text thumb
+// on a border-coloured track. The thumb slides when the value changes.
+class ToggleSwitch : public QAbstractButton {
+public:
+    explicit ToggleSwitch(QWidget* parent);
+    QSize sizeHint() const override { return {46, 28}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    QVariantAnimation slide_;
+    qreal position_ = 0; // 0 off, 1 on
+};
+
+// Takes `page` off the navigator that shows it; nothing outside one.
+void closePage(QWidget* page);
+
+// Replaces any notice on the page's host with `text`; no background gives the theme's default.
+void notify(QWidget* page, const QString& text, std::optional<QColor> background,
+            int durationMs = 4000);
+
+// A failure as the pages show it: its text with every "Exception: " removed.
+QString failureText(const std::exception& error);
+
+} // namespace settings_kit

@@ -1,0 +1,216 @@
+// The password change page at the phone size, with input events, against the stand-in back
+// end: the local checks in their order, passwords sent exactly as typed, the page closing on
+// success, the failure texts and the in-flight guard.
+
+#include "app/app_theme.h"
+#include "app/navigator.h"
+#include "screens/profile/change_password_screen.h"
+#include "shared_state/shared_state_fixture.h"
+#include "support/session_fixture.h"
+#include "support/widget_helpers.h"
+#include "widgets/snack_bar.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace shared_state_testing;
+using testing::child;
+
+namespace {
+
+const QString path = QStringLiteral("/auth/change-password");
+
+// Every console line written while it lives, passed on to the handler before it.
+class ConsoleLog {
+public:
+    ConsoleLog() { previous = qInstallMessageHandler(&ConsoleLog::handle); }
+    ~ConsoleLog() { qInstallMessageHandler(previous); }
+    static inline QStringList lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        lines << text;
+        previous(type, context, text);
+    }
+    static inline QtMessageHandler previous = nullptr;
+};
+
+} // namespace
+
+class TestChangePassword : public QObject, public SharedStateFixture {
+    Q_OBJECT
+
+    std::unique_ptr<Navigator> navigator;
+    QPointer<ChangePasswordScreen> page;
+
+    void open() {
+        navigator = testing::showNavigator(QSize(390, 844));
+        page = new ChangePasswordScreen;
+        navigator->push(page);
+        testing::drainEvents();
+    }
+    void fill(const QString& oldPassword, const QString& newPassword, const QString& confirm) {
+        const std::pair<const char*, QString> fields[] = {{"oldPasswordInput", oldPassword},
+                                                          {"newPasswordInput", newPassword},
+                                                          {"confirmPasswordInput", confirm}};
+        for (const auto& [name, text] : fields) {
+            QLineEdit* edit = child<QLineEdit>(page, name);
+            QCOMPARE(edit->echoMode(), QLineEdit::Password);
+            edit->clear();
+            QTest::keyClicks(edit, text);
+            QCOMPARE(edit->text(), text);
+        }
+    }
+    QAbstractButton* button() const { return child<QAbstractButton>(page, "updatePasswordButton"); }
+    void submit() { QTest::mouseClick(button(), Qt::LeftButton); }
+    QString notice() const {
+        SnackBar* bar = SnackBar::current(navigator.get());
+        return bar ? bar->message() : QString();
+    }
+    QColor noticeColor() const {
+        SnackBar* bar = SnackBar::current(navigator.get());
+        return bar ? bar->background() : QColor();
+    }
+    QJsonObject sentBody() {
+        return QJsonDocument::fromJson(sim->lastRequest(path)["body"].toString().toUtf8()).object();
+    }
+
+private slots:
+    void initTestCase() {
+        testing::prepareWidgetSuite();
+        QVERIFY(start(108));
+    }
+    void init() {
+        freshRun();
+        QVERIFY(signIn());
+    }
+    void cleanup() {
+        if (navigator)
+            SnackBar::clear(navigator.get());
+        navigator.reset();
+        testing::drainEvents();
+        finish();
+    }
+    void cleanupTestCase() { stop(); }
+
+    // The comparison comes before the length, and neither sends anything.
+    void localChecks_data() {
+        QTest::addColumn<QString>("newPassword");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << "Password must be at least 6 characters";
+        QTest::newRow("short and different") << "abc"
+                                             << "abd"
+                                             << "New passwords do not match";
+        QTest::newRow("short and equal") << "abc"
+                                         << "abc"
+                                         << "Password must be at least 6 characters";
+        QTest::newRow("a blank more") << "secret12"
+                                      << "secret12 "
+                                      << "New passwords do not match";
+        QTest::newRow("five and a blank is six") << "abcd "
+                                                 << "abcd "
+                                                 << "Password must be at least 6 characters";
+    }
+    void localChecks() {
+        QFETCH(QString, newPassword);
+        QFETCH(QString, confirm);
+        QFETCH(QString, message);
+        open();
+        RequestCounter counter(*sim, path);
+        counter.arm();
+        fill("", newPassword, confirm);
+        submit();
+        QCOMPARE(notice(), message);
+        QCOMPARE(noticeColor(), AppColors::current().negative);
+        QVERIFY(!page->isSubmitting());
+        QCOMPARE(counter.seen(), 0);
+    }
+
+    // A new password with blanks goes out as typed; the page closes with its notice, the user
+    // stays signed in, and the new password signs in while the old one no longer does.
+    void changeWithBlanksKept() {
+        ConsoleLog::lines.clear();
+        ConsoleLog log;
+        open();
+        const QString oldPassword = user["password"].toString();
+        const QString newPassword = QStringLiteral(" secret12 ");
+        fill(oldPassword, newPassword, newPassword);
+        submit();
+        QTRY_VERIFY(!page);
+        QCOMPARE(notice(), QString("Password updated successfully!"));
+        QCOMPARE(noticeColor(), AppColors::current().positive);
+        const QJsonObject body = sentBody();
+        QCOMPARE(body["newPassword"].toString(), newPassword);
+        QCOMPARE(body["oldPassword"].toString(), oldPassword);
+        QCOMPARE(body["userId"].toInteger(), userId());
+        QVERIFY(scope->read(authProvider).hasSession());
+        QVERIFY(!sim->signIn(user["email"].toString(), newPassword).isEmpty());
+        QVERIFY(sim->signIn(user["email"].toString(), oldPassword).isEmpty());
+        // Neither password reaches the console.
+        for (const QString& line : ConsoleLog::lines)
+            QVERIFY2(!line.contains("secret12") && !line.contains(oldPassword), qPrintable(line));
+    }
+
+    // The back end's refusals read as the operation's fixed text; the fields keep what was
+    // typed. Six characters pass the page's check (the stand-in wants eight).
+    void refusals_data() {
+        QTest::addColumn<bool>("rightOld");
+        QTest::addColumn<QString>("newPassword");
+        QTest::newRow("wrong old password") << false << "another-secret";
+        QTest::newRow("six characters reach the back end") << true << "sixsix";
+    }
+    void refusals() {
+        QFETCH(bool, rightOld);
+        QFETCH(QString, newPassword);
+        open();
+        const QString oldPassword = rightOld ? user["password"].toString() : QString("wrong-one");
+        fill(oldPassword, newPassword, newPassword);
+        submit();
+        QTRY_VERIFY(!page->isSubmitting());
+        QCOMPARE(notice(), QString("Failed to change password"));
+        QCOMPARE(noticeColor(), AppColors::current().negative);
+        QCOMPARE(sentBody()["newPassword"].toString(), newPassword);
+        QCOMPARE(child<QLineEdit>(page, "newPasswordInput")->text(), newPassword);
+        QCOMPARE(child<QLineEdit>(page, "oldPasswordInput")->text(), oldPassword);
+        QVERIFY(button()->isEnabled());
+    }
+
+    // A second tap while the change runs sends nothing.
+    void doubleTapSendsOnce() {
+        open();
+        RequestCounter counter(*sim, path);
+        counter.arm();
+        const qint64 held = sim->hold(path);
+        fill(user["password"].toString(), "brand-new-1", "brand-new-1");
+        submit();
+        QVERIFY(sim->waitUntilHeld(held));
+        QVERIFY(page->isSubmitting());
+        QVERIFY(!button()->isEnabled());
+        submit();
+        QMetaObject::invokeMethod(button(), "click");
+        testing::drainEvents();
+        QCOMPARE(sim->release(held), 1);
+        QTRY_VERIFY(!page);
+        QCOMPARE(counter.seen(), 1);
+    }
+
+    // Without a signed-in user nothing is sent.
+    void noUser() {
+        freshRun();
+        open();
+        RequestCounter counter(*sim, path);
+        counter.arm();
+        fill("old-secret", "new-secret", "new-secret");
+        submit();
+        QTRY_COMPARE(notice(), QString("User not found"));
+        QVERIFY(page && !page->isSubmitting());
+        QCOMPARE(counter.seen(), 0);
+    }
+};
+
+QTEST_MAIN(TestChangePassword)
+#include "tst_change_password.moc"

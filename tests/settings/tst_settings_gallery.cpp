@@ -1,0 +1,109 @@
+// Renders the language picker, the notification preferences and the password change at the
+// phone size in both themes into $BRENVOX_GALLERY_DIR, against the stand-in back end; the
+// picker also in Arabic, mirrored.
+
+#include "app/app_theme.h"
+#include "app/navigator.h"
+#include "app/translations.h"
+#include "providers/locale_provider.h"
+#include "screens/profile/change_password_screen.h"
+#include "screens/profile/language_screen.h"
+#include "screens/profile/notification_settings_screen.h"
+#include "screens/profile/settings_kit.h"
+#include "shared_state/shared_state_fixture.h"
+#include "support/session_fixture.h"
+#include "support/widget_helpers.h"
+#include "widgets/snack_bar.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace shared_state_testing;
+
+namespace {
+
+QString galleryDir() {
+    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+class TestSettingsGallery : public QObject, public SharedStateFixture {
+    Q_OBJECT
+
+    void save(Navigator& nav, const QString& name) {
+        testing::drainEvents(5);
+        const QImage image = nav.grab().toImage();
+        const QString file = QDir(galleryDir()).filePath(name + ".png");
+        QVERIFY2(image.save(file), qPrintable(file));
+        SnackBar::clear(&nav);
+    }
+
+private slots:
+    void initTestCase() {
+        testing::prepareWidgetSuite();
+        QVERIFY(start(60));
+    }
+    void init() {
+        freshRun();
+        QVERIFY(signIn());
+    }
+    void cleanup() {
+        testing::drainEvents();
+        finish();
+        i18n::setLanguage("en");
+    }
+    void cleanupTestCase() { stop(); }
+
+    void render_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("dark");
+        for (const char* page : {"language", "language_ar", "notifications", "password"})
+            for (bool dark : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("settings_%1_phone_%2")
+                                             .arg(QLatin1String(page), dark ? "dark" : "light")))
+                    << QString::fromLatin1(page) << dark;
+    }
+
+    void render() {
+        QFETCH(QString, page);
+        QFETCH(bool, dark);
+        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        auto nav = testing::showNavigator(QSize(390, 844));
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        if (page.startsWith("language")) {
+            const bool arabic = page.endsWith("_ar");
+            scope->notifier(localeProvider)
+                .setLanguage(arabic ? QStringLiteral("العربية") : QStringLiteral("Français"));
+            i18n::setLanguage(arabic ? "ar" : "fr");
+            nav->setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+            nav->push(new LanguageScreen);
+            save(*nav, name);
+        } else if (page == "notifications") {
+            auto* screen = new NotificationSettingsScreen;
+            nav->push(screen);
+            QTRY_VERIFY(!screen->isLoading());
+            // A save held in flight: the title-bar spinner shows beside the changed switch.
+            const qint64 held = sim->hold("/app/notification-preferences", "PUT");
+            QTest::mouseClick(screen->switchFor("email"), Qt::LeftButton);
+            QVERIFY(sim->waitUntilHeld(held));
+            save(*nav, name);
+            sim->release(held);
+            QTRY_VERIFY(!screen->isSaving());
+        } else {
+            auto* screen = new ChangePasswordScreen;
+            nav->push(screen);
+            QTest::keyClicks(testing::child<QLineEdit>(screen, "oldPasswordInput"), "secret-1");
+            QTest::keyClicks(testing::child<QLineEdit>(screen, "newPasswordInput"), "abc");
+            save(*nav, name);
+        }
+    }
+};
+
+QTEST_MAIN(TestSettingsGallery)
+#include "tst_settings_gallery.moc"
