@@ -115,8 +115,10 @@ private slots:
                 f.rawFile(name, QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(kind.toInt(), 'x'));
         const bool held = fault.value("kind") == QLatin1String("hold");
         if (held) {
-            ApiService::instance().mainClient().setTimeouts(
-                {std::chrono::seconds(8), std::chrono::seconds(5), std::chrono::milliseconds(800)});
+            ApiService::instance().mainClient().setTimeouts({std::chrono::seconds(8),
+                                                             std::chrono::seconds(5),
+                                                             std::chrono::milliseconds(800),
+                                                             {}});
             QVERIFY(f.sim->hold("/kyc/submit", "POST") > 0);
         } else if (!fault.isEmpty()) {
             fault.insert("path", "/kyc/submit");
