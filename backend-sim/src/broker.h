@@ -3,6 +3,7 @@
 #include "alerts.h"
 #include "content.h"
 #include "funds.h"
+#include "kyc.h"
 #include "market.h"
 #include "programmes.h"
 #include "security.h"
@@ -26,6 +27,7 @@ public:
     FundsDesk funds;
     ProgrammeBook programmes;
     SecurityDesk security;
+    KycDesk kyc;
 
     // Registration asks new users to confirm their address before they can sign in.
     bool emailVerificationRequired = true;

@@ -14,6 +14,13 @@ namespace {
 
 // Limits a real server has, so a few hostile clients cannot starve the others.
 constexpr size_t kMaxBodyBytes = 1024 * 1024;
+// The document upload takes pictures of up to 10 MB; a little above that still reaches the route,
+// so that it can say why it refuses.
+constexpr size_t kMaxUploadBytes = 16 * 1024 * 1024;
+const std::string kUploadPath = "/api/kyc/submit";
+// Where a multipart form's own Content-Type waits while cpp-httplib reads the body (see the
+// pre-routing handler).
+constexpr const char* kFormTypeHeader = "X-Sim-Form-Type";
 // Workers serve one connection each: enough for the terminal's connections plus dozens of
 // idle or half-open ones, which the read and keep-alive time-outs free again.
 constexpr size_t kWorkers = 128;
@@ -64,7 +71,8 @@ bool takesJsonBody(const httplib::Request& req) {
     if (req.body.empty())
         return false;
     const std::string type = req.get_header_value("Content-Type");
-    return type.empty() || type.find("json") != std::string::npos;
+    // Only the media type counts: a multipart boundary may hold any letters.
+    return type.empty() || type.substr(0, type.find(';')).find("json") != std::string::npos;
 }
 
 } // namespace
@@ -120,7 +128,7 @@ SimServer::SimServer(const ServerConfig& config)
     http_.set_keep_alive_timeout(kKeepAliveSeconds);
     http_.set_read_timeout(kReadTimeoutSeconds, 0);
     http_.set_write_timeout(kWriteTimeoutSeconds, 0);
-    http_.set_payload_max_length(kMaxBodyBytes);
+    http_.set_payload_max_length(kMaxUploadBytes);
 
     http_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.status == 404 && res.body.empty())
@@ -141,11 +149,23 @@ SimServer::SimServer(const ServerConfig& config)
     // the connection ends when the client stops sending (or the read time-out passes).
     http_.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         auto& request = const_cast<httplib::Request&>(req);
+        request.headers.erase(kFormTypeHeader);
+        const bool upload = req.path == kUploadPath;
+        // cpp-httplib files a multipart body's parts by name and loses their order; the upload
+        // route reads the form itself, so it gets the body as it came.
+        if (upload) {
+            const std::string type = req.get_header_value("Content-Type");
+            if (type.rfind("multipart/", 0) == 0) {
+                request.headers.erase("Content-Type");
+                request.set_header(kFormTypeHeader, type);
+                request.set_header("Content-Type", "application/octet-stream");
+            }
+        }
         if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
             request.set_header("Content-Length", "0");
         if (req.has_header("Content-Length")) {
             const auto length = contentLength(req);
-            if (!length || *length > kMaxBodyBytes) {
+            if (!length || *length > (upload ? kMaxUploadBytes : kMaxBodyBytes)) {
                 request.set_header("Connection", "close");
                 const Reply refusal =
                     length ? Reply::error(413, QStringLiteral("Request body too large"))
@@ -230,6 +250,13 @@ void SimServer::route(const char* method, const std::string& pattern, Access acc
                       Handler handler) {
     routeSegments_.insert(pattern.substr(1, pattern.find('/', 1) - 1));
     auto fn = [this, access, handler](const httplib::Request& req, httplib::Response& res) {
+        if (req.has_header(kFormTypeHeader)) { // the body is read: the form's type goes back
+            auto& request = const_cast<httplib::Request&>(req);
+            const std::string type = req.get_header_value(kFormTypeHeader);
+            request.headers.erase(kFormTypeHeader);
+            request.headers.erase("Content-Type");
+            request.set_header("Content-Type", type);
+        }
         if (!serveFault(req, res, true))
             dispatch(req, res, access, handler);
     };
@@ -327,6 +354,7 @@ void registerAllRoutes(SimServer& server) {
     registerProgrammeRoutes(server);
     registerProfileRoutes(server);
     registerUpdateRoutes(server);
+    registerKycRoutes(server);
     if (server.config().control)
         registerControlRoutes(server);
 }

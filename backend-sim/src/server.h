@@ -158,6 +158,7 @@ void registerProgrammeRoutes(SimServer& server);
 void registerProfileRoutes(SimServer& server);
 void registerControlRoutes(SimServer& server);
 void registerUpdateRoutes(SimServer& server);
+void registerKycRoutes(SimServer& server);
 void registerAllRoutes(SimServer& server);
 
 } // namespace sim

@@ -1,0 +1,143 @@
+#include "screens/profile/kyc_verification.h"
+
+#include "app/translations.h"
+#include "services/api_client.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonObject>
+
+#include <cmath>
+#include <limits>
+
+namespace kyc {
+
+bool isVerified(const QString& status) {
+    return status == QLatin1String("VERIFIED") || status == QLatin1String("APPROVED");
+}
+
+bool isPending(const QString& status) {
+    return status == QLatin1String("PENDING");
+}
+
+StatusLine statusLine(const QString& status, int level) {
+    if (isVerified(status))
+        return {level >= 2 ? QStringLiteral("Fully Verified") : QStringLiteral("Verified"),
+                Tone::positive};
+    if (isPending(status))
+        return {i18n::tr("pending_review"), Tone::pending};
+    return {i18n::tr("not_verified"), Tone::negative};
+}
+
+int stepsComplete(int level) {
+    return 1 + (level >= 1 ? 1 : 0) + (level >= 2 ? 1 : 0);
+}
+
+int readLevel(const QJsonValue& level) {
+    constexpr double maxLevel = std::numeric_limits<int>::max();
+    if (level.isDouble()) {
+        const double v = level.toDouble();
+        return std::isfinite(v) && v >= 0 && v <= maxLevel && std::floor(v) == v ? int(v) : 0;
+    }
+    if (level.isString()) {
+        bool ok = false;
+        const int v = level.toString().trimmed().toInt(&ok);
+        return ok && v >= 0 ? v : 0;
+    }
+    return 0;
+}
+
+StatusRead readStatusReply(const ApiReply& reply) {
+    if (!reply.isDelivered() || !reply.isObject())
+        return {};
+    const QJsonObject body = reply.object();
+    if (body.value(QStringLiteral("status")) != QJsonValue(QStringLiteral("ok")))
+        return {StatusRead::Outcome::ignored, {}, 0};
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    if (!data.isObject())
+        return {};
+    const QJsonObject record = data.toObject();
+    const QJsonValue status = record.value(QStringLiteral("status"));
+    QString text = QStringLiteral("NOT_SUBMITTED");
+    if (status.isString())
+        text = status.toString();
+    else if (status.isDouble() || status.isBool())
+        text = status.toVariant().toString();
+    return {StatusRead::Outcome::applied, text, readLevel(record.value(QStringLiteral("level")))};
+}
+
+QString documentFileName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+namespace {
+
+// A quoted header parameter may not hold '"' or line breaks; they are percent-encoded, as
+// browsers send file names.
+QByteArray quotedName(const QString& name) {
+    QByteArray bytes = name.toUtf8();
+    bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + bytes + '"';
+}
+
+QHttpPart textPart(const char* name, const QByteArray& value) {
+    QHttpPart part;
+    part.setRawHeader("Content-Disposition", QByteArray("form-data; name=\"") + name + '"');
+    part.setBody(value);
+    return part;
+}
+
+} // namespace
+
+QHttpMultiPart* buildForm(qint64 userId, int level, const QString& path, QString* error) {
+    auto* file = new QFile(path);
+    if (QFileInfo(path).isDir() || !file->open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QFileInfo(path).isDir() ? QStringLiteral("Not a file: %1").arg(path)
+                                             : file->errorString();
+        delete file;
+        return nullptr;
+    }
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    form->append(textPart("userId", QByteArray::number(userId)));
+    form->append(textPart("level", QByteArray::number(level)));
+    QHttpPart document;
+    document.setRawHeader("Content-Disposition", "form-data; name=\"document\"; filename=" +
+                                                     quotedName(documentFileName(path)));
+    document.setRawHeader("Content-Type", "application/octet-stream");
+    document.setBodyDevice(file);
+    file->setParent(form);
+    form->append(document);
+    return form;
+}
+
+UploadResult readUploadReply(const ApiReply& reply) {
+    if (reply.isDelivered() && !isRefusal(reply))
+        return {true, {}};
+    if (const auto text = errorTextOf(reply.body); text && !text->isEmpty())
+        return {false, *text};
+    if (!reply.description.isEmpty())
+        return {false, reply.description};
+    return {false, QStringLiteral("The server did not accept the document")};
+}
+
+QCoro::Task<StatusRead> fetchStatus(ApiClient& client, qint64 userId) {
+    const ApiReply reply = co_await client.send(
+        ApiRequest::get(QStringLiteral("/kyc/status")).query("userId", userId));
+    co_return readStatusReply(reply);
+}
+
+QCoro::Task<UploadResult> submitDocument(ApiClient& client, qint64 userId, int level,
+                                         QString path) {
+    QString error;
+    QHttpMultiPart* form = buildForm(userId, level, path, &error);
+    if (!form)
+        co_return UploadResult{false, error};
+    QNetworkRequest request =
+        client.newRequest(client.urlFor(ApiRequest::post(QStringLiteral("/kyc/submit"))));
+    const ApiReply reply = co_await client.send(std::move(request), "POST", form);
+    co_return readUploadReply(reply);
+}
+
+} // namespace kyc
