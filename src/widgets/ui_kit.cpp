@@ -65,6 +65,12 @@ void IconButton::setGlyph(line_icons::Glyph glyph) {
 
 void IconButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    // A back arrow points towards where the reader came from: the other way in a right-to-left
+    // page.
+    if (glyph_ == line_icons::Glyph::backArrow && layoutDirection() == Qt::RightToLeft) {
+        p.translate(width(), 0);
+        p.scale(-1, 1);
+    }
     const QRectF box((width() - iconSize_) / 2.0, (height() - iconSize_) / 2.0, iconSize_,
                      iconSize_);
     line_icons::paintGlyph(p, glyph_, box, color_(AppColors::current()));

@@ -8,7 +8,9 @@
 #include "screens/profile/settings_kit.h"
 #include "state/provider_scope.h"
 #include "widgets/header_card.h"
+#include "widgets/line_icons.h"
 #include "widgets/themed_label.h"
+#include "widgets/ui_kit.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -209,8 +211,10 @@ LanguageScreen::LanguageScreen(QWidget* parent)
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(8, 14, 16, 14);
     headerRow->setSpacing(8);
-    auto* back =
-        new settings_kit::BackArrow([](const AppColors&) { return QColor(Qt::white); }, header);
+    auto* back = new ui_kit::IconButton(
+        line_icons::Glyph::backArrow, 22, 40, [](const AppColors&) { return QColor(Qt::white); },
+        header);
+    back->setObjectName(QStringLiteral("backButton"));
     connect(back, &QAbstractButton::clicked, this, [this] { close(std::nullopt); });
     headerRow->addWidget(back, 0, Qt::AlignVCenter);
     headerRow->addWidget(new language_picker::TranslateIcon(header), 0, Qt::AlignVCenter);

@@ -9,26 +9,6 @@
 
 namespace settings_kit {
 
-BackArrow::BackArrow(ColorOf color, QWidget* parent)
-    : QAbstractButton(parent)
-    , color_(std::move(color)) {
-    setFixedSize(40, 40);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-    setObjectName(QStringLiteral("backButton"));
-}
-
-void BackArrow::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (layoutDirection() == Qt::RightToLeft) {
-        p.translate(width(), 0);
-        p.scale(-1, 1);
-    }
-    const QRectF box((width() - 22) / 2.0, (height() - 22) / 2.0, 22, 22);
-    line_icons::paintGlyph(p, line_icons::Glyph::backArrow, box, color_(AppColors::current()));
-}
-
 ToggleSwitch::ToggleSwitch(QWidget* parent)
     : QAbstractButton(parent) {
     setCheckable(true);

@@ -19,18 +19,6 @@ namespace settings_kit {
 
 using ui_kit::ColorOf;
 
-// The back arrow of a page; it points the other way in a right-to-left page.
-class BackArrow : public QAbstractButton {
-public:
-    BackArrow(ColorOf color, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    ColorOf color_;
-};
-
 // An on/off switch: on, an accent thumb on an accent track at 30 %; off, a secondary-text thumb
 // on a border-coloured track. The thumb slides when the value changes.
 class ToggleSwitch : public QAbstractButton {
