@@ -675,7 +675,9 @@ QWidget* WalletScreen::buildTabBar() {
     look.radius = 12;
     look.track = slot(&AppColors::cardBackground);
     look.highlight = slot(&AppColors::accent);
-    look.selectedText = slot(&AppColors::textPrimary);
+    // White on the accent in both themes: the light theme's primary text is a dark navy that
+    // cannot be read on its dark purple accent.
+    look.selectedText = [](const AppColors&) { return QColor(Qt::white); };
     look.text = slot(&AppColors::textSecondary);
     look.animationMs = 150;
     tabs_ = new ui_kit::SegmentedTabs(
