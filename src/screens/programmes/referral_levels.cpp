@@ -2,10 +2,17 @@
 
 #include "services/json_util.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <limits>
 
 namespace referral {
+
+bool Level::operator==(const Level& other) const {
+    return qstrcmp(name, other.name) == 0 && minimum == other.minimum &&
+           qstrcmp(icon, other.icon) == 0 && color == other.color;
+}
 
 const std::array<Level, 5>& levels() {
     static const std::array<Level, 5> table{{

@@ -19,7 +19,8 @@ struct Level {
     const char* icon;
     QRgb color;
 
-    bool operator==(const Level&) const = default;
+    // By content: the same text may sit at different addresses.
+    bool operator==(const Level& other) const;
 };
 
 // Starter, Silver, Gold, Platinum, Diamond, in ascending order.
