@@ -163,6 +163,9 @@ ConfirmDialog::ConfirmDialog(QWidget* context, const QString& title, const QStri
         row->addWidget(button);
     }
     column->addLayout(row);
+    card_->installEventFilter(this);
+    if (content_)
+        content_->installEventFilter(this);
     connect(this, &ModalOverlay::finished, this,
             [this](const QVariant& result) { emit answered(result == QVariant(true)); });
 }

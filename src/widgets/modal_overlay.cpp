@@ -108,6 +108,11 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event) {
     if (watched == host_ && event->type() == QEvent::Resize) {
         setGeometry(host_->rect());
         relayout();
+    } else if (watched != host_ && event->type() == QEvent::LayoutRequest) {
+        // A panel whose content changed (an error line shown, a field grown) fits it anew, once
+        // the content's own layout has taken the change.
+        QMetaObject::invokeMethod(
+            this, [this] { relayout(); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -328,8 +328,9 @@ private slots:
         QCOMPARE(d->actionButton(1)->text(), QStringLiteral("Apply"));
         QVERIFY(child<QWidget>(page, "orphanReferrerBanner")->isVisible());
         // The error line fits in the card.
-        QVERIFY(d->panelRect().contains(
-            d->findChild<QLabel*>("referralCodeError")->mapTo(d, QPoint(1, 1))));
+        const auto* errorLine = d->findChild<QLabel*>("referralCodeError");
+        QTRY_VERIFY(
+            d->panelRect().contains(errorLine->mapTo(d, QPoint(1, errorLine->height() - 1))));
     }
 
     void blanksOnlyAreNotSent() {

@@ -16,13 +16,11 @@
 #include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -449,7 +447,6 @@ public:
         error_->setText(error.value_or(QString()));
         error_->setVisible(error.has_value());
         box_->setFailed(error.has_value());
-        refit();
     }
 
     void setSubmitting(bool submitting, ui_kit::ConfirmDialog* dialog) {
@@ -490,16 +487,6 @@ protected:
     }
 
 private:
-    // The dialog places its card once per window size: a new error line needs a new fit.
-    void refit() {
-        auto* overlay = ui_kit::ModalOverlay::of(this);
-        if (!overlay || !overlay->parentWidget())
-            return;
-        QWidget* host = overlay->parentWidget();
-        QResizeEvent again(host->size(), host->size());
-        QApplication::sendEvent(host, &again);
-    }
-
     CodeFieldBox* box_;
     QLineEdit* edit_;
     ThemedLabel* error_;
