@@ -761,14 +761,17 @@ IbPartnerScreen::IbPartnerScreen(QWidget* parent)
 IbPartnerScreen::~IbPartnerScreen() = default;
 
 int IbPartnerScreen::tabIndex() const {
-    return tabPages_->currentIndex();
+    return tabs_->currentIndex();
 }
 
 void IbPartnerScreen::setTabIndex(int index) {
-    if (index == 1 && !referees_)
+    if (body_ != Body::content)
         return;
     tabs_->setCurrentIndex(index);
-    tabPages_->setCurrentIndex(index);
+    if (index == 1)
+        showReferees();
+    else
+        tabPages_->setCurrentIndex(0);
 }
 
 QWidget* IbPartnerScreen::overviewContent() const {
@@ -811,17 +814,28 @@ void IbPartnerScreen::rebuild() {
     shownSummary_ = summary;
     buildOverview(summary);
 
-    const qint64 walletId = json::toInteger(summary.value(QStringLiteral("_walletId"))).value_or(0);
-    if (!referees_ || referees_->walletId() != walletId) {
-        const int index = tabPages_->currentIndex();
-        if (referees_) {
-            tabPages_->removeWidget(referees_);
-            referees_->deleteLater();
-        }
-        referees_ = new RefereesView(walletId);
-        tabPages_->addWidget(referees_);
-        tabPages_->setCurrentIndex(index);
+    // A wallet id that changed leaves the referees of the old wallet behind.
+    if (referees_ && referees_->walletId() != walletId()) {
+        const bool shown = tabs_->currentIndex() == 1;
+        tabPages_->removeWidget(referees_);
+        referees_->deleteLater();
+        referees_ = nullptr;
+        if (shown)
+            showReferees();
     }
+}
+
+qint64 IbPartnerScreen::walletId() const {
+    return json::toInteger(shownSummary_.value(QStringLiteral("_walletId"))).value_or(0);
+}
+
+// The Referees tab is built, and its request sent, when it is first shown.
+void IbPartnerScreen::showReferees() {
+    if (!referees_) {
+        referees_ = new RefereesView(walletId());
+        tabPages_->addWidget(referees_);
+    }
+    tabPages_->setCurrentWidget(referees_);
 }
 
 void IbPartnerScreen::buildOverview(const QJsonObject& summary) {

@@ -79,7 +79,7 @@ public:
     QWidget* overviewContent() const;
     ui_kit::PullToRefresh* overviewPull() const { return overviewPull_; }
     ui_kit::PullToRefresh* errorPull() const { return errorPull_; }
-    // Built when the summary first carries a wallet id.
+    // Built when the Referees tab is first shown.
     partner_page::RefereesView* referees() const { return referees_; }
 
     QCoro::Task<> refreshSummary();
@@ -87,6 +87,8 @@ public:
 private:
     void rebuild();
     void buildOverview(const QJsonObject& summary);
+    void showReferees();
+    qint64 walletId() const;
 
     partner_page::Body body_ = partner_page::Body::loading;
     ui_kit::SegmentedTabs* tabs_;
