@@ -610,6 +610,13 @@ QWidget* rebateRow(const RebateRow& r) {
     return row;
 }
 
+// A phone list: it scrolls without a bar beside it.
+QScrollArea* phoneList() {
+    QScrollArea* area = ui_kit::scroller(new QWidget(), nullptr);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return area;
+}
+
 int pageHeightOf(const QWidget* w) {
     const QWidget* top = w->window();
     return top && top->height() > 0 ? top->height() : 844;
@@ -650,7 +657,7 @@ RefereesView::RefereesView(qint64 walletId, QWidget* parent)
     stack_ = new QStackedWidget(this);
     spinnerPage_ = centredSpinner();
     stack_->addWidget(spinnerPage_);
-    area_ = ui_kit::scroller(new QWidget(), nullptr);
+    area_ = phoneList();
     pull_ = new ui_kit::PullToRefresh(area_, [this] { return refresh(); });
     stack_->addWidget(pull_);
     column->addWidget(stack_);
@@ -737,12 +744,11 @@ IbPartnerScreen::IbPartnerScreen(QWidget* parent)
     stack_ = new QStackedWidget(this);
     stack_->addWidget(centredSpinner());
 
-    errorPull_ = new ui_kit::PullToRefresh(ui_kit::scroller(new QWidget(), nullptr),
-                                           [this] { return refreshSummary(); });
+    errorPull_ = new ui_kit::PullToRefresh(phoneList(), [this] { return refreshSummary(); });
     stack_->addWidget(errorPull_);
 
     tabPages_ = new QStackedWidget();
-    overviewArea_ = ui_kit::scroller(new QWidget(), nullptr);
+    overviewArea_ = phoneList();
     overviewPull_ = new ui_kit::PullToRefresh(overviewArea_, [this] { return refreshSummary(); });
     tabPages_->addWidget(overviewPull_);
     stack_->addWidget(tabPages_);
