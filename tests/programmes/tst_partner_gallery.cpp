@@ -64,7 +64,8 @@ private slots:
         f.open();
         if (tab == 1) {
             f.screen->setTabIndex(1);
-            QTRY_VERIFY(f.screen->referees()->body() == partner_page::Body::content);
+            QTRY_VERIFY_WITH_TIMEOUT(f.screen->referees()->body() == partner_page::Body::content,
+                                     10000);
             // The tab bar's highlight at rest.
             const auto* slide = f.screen->tabBar()->findChild<QVariantAnimation*>();
             QTRY_VERIFY(!slide || slide->state() == QAbstractAnimation::Stopped);

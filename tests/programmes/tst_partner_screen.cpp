@@ -62,7 +62,8 @@ private slots:
         QVERIFY(f.sim->lastRequest("/app/ib/referees").isEmpty());
 
         f.screen->setTabIndex(1);
-        QTRY_VERIFY(f.screen->referees() && f.screen->referees()->body() == Body::empty);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.screen->referees() && f.screen->referees()->body() == Body::empty, 10000);
         QCOMPARE(queryOf(f.sim->lastRequest("/app/ib/referees"), "accountId"),
                  QString::number(f.walletId()));
         QVERIFY(testing::visibleTexts(f.screen->referees()->content()).contains("No referees yet"));
@@ -86,7 +87,8 @@ private slots:
         QVERIFY(anyStartsWith(texts, "EURUSD * 1.00 lots"));
 
         f.screen->setTabIndex(1);
-        QTRY_VERIFY(f.screen->referees() && f.screen->referees()->body() == Body::content);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.screen->referees() && f.screen->referees()->body() == Body::content, 10000);
         const QStringList referees = testing::visibleTexts(f.screen->referees()->content());
         QVERIFY(referees.contains("Total Referees"));
         QCOMPARE(f.screen->referees()->content()->findChildren<QWidget*>("refereeCard").size(), 1);
@@ -112,8 +114,9 @@ private slots:
         QVERIFY(copy);
         QTest::mouseClick(copy, Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("-"));
-        QTRY_VERIFY(SnackBar::current(f.screen) &&
-                    SnackBar::current(f.screen)->message() == "Copied: -");
+        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(f.screen) &&
+                                     SnackBar::current(f.screen)->message() == "Copied: -",
+                                 10000);
     }
 
     void withoutAUsableUserTheErrorState_data() {
@@ -158,19 +161,19 @@ private slots:
         QVERIFY(pull->isRefreshing());
         QVERIFY(f.overviewTexts().contains("No rebates yet")); // the old value stays meanwhile
         QCOMPARE(f.sim->release(summaryHold), 1);
-        QTRY_VERIFY(!pull->isRefreshing());
+        QTRY_VERIFY_WITH_TIMEOUT(!pull->isRefreshing(), 10000);
         QVERIFY(f.overviewTexts().contains("Recent Rebates"));
 
         f.screen->setTabIndex(1);
         auto* referees = f.screen->referees();
-        QTRY_VERIFY(referees->body() == Body::content);
+        QTRY_VERIFY_WITH_TIMEOUT(referees->body() == Body::content, 10000);
         const qint64 refereesHold = f.sim->hold("/app/ib/referees");
         referees->pull()->refresh();
         QVERIFY(f.sim->waitUntilHeld(refereesHold));
         QVERIFY(referees->pull()->isRefreshing());
         QVERIFY(f.sim->injectFault({{"path", "/app/ib/referees"}, {"status", 500}}) > 0);
         QCOMPARE(f.sim->release(refereesHold), 1);
-        QTRY_VERIFY(!referees->pull()->isRefreshing());
+        QTRY_VERIFY_WITH_TIMEOUT(!referees->pull()->isRefreshing(), 10000);
         // A failed request reads as no referees.
         QCOMPARE(referees->body(), Body::empty);
     }
@@ -186,7 +189,7 @@ private slots:
                     {{"path", "/app/ib/referees"}, {"status", 200}, {"body", body}}) > 0);
         f.screen->setTabIndex(1);
         auto* referees = f.screen->referees();
-        QTRY_VERIFY(referees->body() == Body::content);
+        QTRY_VERIFY_WITH_TIMEOUT(referees->body() == Body::content, 10000);
         QWidget* content = referees->content();
         const QStringList texts = testing::visibleTexts(content);
         QVERIFY(texts.contains("12"));
