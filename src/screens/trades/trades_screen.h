@@ -82,8 +82,8 @@ public:
 
 protected:
     // The sheets the header opens.
-    virtual void showAccountSwitch() {}
-    virtual void openSortDrawer() {}
+    virtual void showAccountSwitch();
+    virtual void openSortDrawer();
     virtual void showSmartCloseSheet(const QList<QJsonObject>& positions) { Q_UNUSED(positions) }
 
     // One list item each.
