@@ -335,13 +335,14 @@ QSize ItemCard::sizeHint() const {
 void ItemCard::setItem(const QJsonObject& item, const QuoteMap& quotes, bool expanded,
                        SwipeSide side) {
     item_ = item;
+    const bool expansionChanged = expanded != expanded_ || !built_;
+    expanded_ = expanded;
     if (kind_ == Kind::position)
         fillPosition(quotes);
     else
         fillPending(quotes);
 
-    if (expanded != expanded_ || !built_) {
-        expanded_ = expanded;
+    if (expansionChanged) {
         face_->details->setVisible(expanded);
         updateGeometry();
         resize(width(), sizeHint().height());
@@ -394,7 +395,7 @@ void ItemCard::fillPosition(const QuoteMap& quotes) {
     showText(face.idLabel, QLatin1Char('#') + f.id);
     paintLabel(face.idLabel, c.border);
 
-    if (face.details->isVisible() || expanded_) {
+    if (expanded_) {
         fillChip(face.chips[0], QStringLiteral("SL"), levelText(f.sl, f.digits), c.negative);
         fillChip(face.chips[1], QStringLiteral("TP"), levelText(f.tp, f.digits), c.positive);
         fillChip(face.chips[2], QStringLiteral("Comm"), QString::number(f.commission, 'f', 2),
@@ -446,7 +447,7 @@ void ItemCard::fillPending(const QuoteMap& quotes) {
     showText(face.idLabel, QLatin1Char('#') + f.id);
     paintLabel(face.idLabel, c.border);
 
-    if (face.details->isVisible() || expanded_) {
+    if (expanded_) {
         fillChip(face.chips[0], QStringLiteral("Entry"), priceText(f.entryPrice, f.digits), orange);
         fillChip(face.chips[1], QStringLiteral("SL"), levelText(f.sl, f.digits), c.negative);
         fillChip(face.chips[2], QStringLiteral("TP"), levelText(f.tp, f.digits), c.positive);

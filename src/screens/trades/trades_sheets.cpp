@@ -61,7 +61,8 @@ protected:
         const AppColors& c = AppColors::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(active_ ? QColor(Qt::white) : c.textSecondary);
+        // White on the dark sheet; the light theme's sheet needs its own text colour.
+        p.setPen(active_ ? c.textPrimary : c.textSecondary);
         p.drawText(rect().adjusted(16, 0, -48, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
         if (!active_)
             return;
@@ -155,7 +156,7 @@ public:
         column->setContentsMargins(0, 0, 0, 16);
         column->setSpacing(8);
         auto* title = sheetLabel(QStringLiteral("Switch Account"), AppTheme::font(16, QFont::Bold),
-                                 Qt::white, this);
+                                 AppColors::current().textPrimary, this);
         title->setContentsMargins(16, 0, 16, 4);
         column->addWidget(title);
         body_ = new QVBoxLayout;
