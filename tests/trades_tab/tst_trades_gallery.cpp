@@ -6,13 +6,16 @@
 #include "providers/account_overview.h"
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
+#include "screens/trades/card_values.h"
 #include "screens/trades/trades_screen.h"
 #include "support/session_fixture.h"
+#include "widgets/bottom_sheet.h"
 
 #include "shared_state/shared_state_fixture.h"
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QVariantAnimation>
 
 using namespace shared_state_testing;
@@ -25,17 +28,21 @@ class TestTradesGallery : public QObject {
     static constexpr qint64 demoStandard = 5002;
     bool filled = false;
 
+    void saveImage(const QImage& image, const QString& name) {
+        const QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(dir);
+            QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("trades_tab_%1.png").arg(name))));
+        }
+    }
+
     void save(QWidget& window, const QString& name) {
         testing::drainEvents();
         // The tab highlight has slid to its place.
         for (auto* slide : window.findChildren<QVariantAnimation*>())
             QTRY_COMPARE(slide->state(), QAbstractAnimation::Stopped);
         const QImage image = window.grab().toImage();
-        const QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-        if (!dir.isEmpty()) {
-            QDir().mkpath(dir);
-            QVERIFY(image.save(QDir(dir).filePath(QStringLiteral("trades_tab_%1.png").arg(name))));
-        }
+        saveImage(image, name);
         // The dashboard's panel is the same dark violet in both themes.
         const QColor panel = image.pixelColor(16, 12);
         QVERIFY2(panel.blue() > panel.green() && panel.lightness() < 80, qPrintable(panel.name()));
@@ -106,6 +113,41 @@ private slots:
         QTRY_VERIFY(page->newOrderSheet()->findChild<QWidget*>("quoteBox")->isVisible());
         save(window, theme + "_new_order");
         page->closeNewOrderDrawer();
+        page->setDashboardExpanded(false);
+
+        // The cards: one expanded, one swiped open on each side, and the copy menu.
+        const QString first = trades_tab::idText(page->openPositions()[0]);
+        const QString second = trades_tab::idText(page->openPositions()[1]);
+        page->setExpandedId(first);
+        page->setSwiped(second, "left");
+        save(window, theme + "_cards");
+        page->setTabIndex(1);
+        const QString order = trades_tab::idText(page->pendingOrders()[0]);
+        page->setSwiped(order, "right");
+        save(window, theme + "_pending_swiped");
+        page->resetSwipe();
+        page->setExpandedId(order);
+        save(window, theme + "_pending_expanded");
+        page->setTabIndex(0);
+
+        page->showCopyMenu(page->openPositions()[0], window.mapToGlobal(QPoint(60, 300)));
+        auto* menu = page->findChild<QMenu*>("copyMenu");
+        QTRY_VERIFY(menu && menu->isVisible());
+        saveImage(menu->grab().toImage(), theme + "_copy_menu");
+        menu->close();
+
+        QTest::mouseClick(page->findChild<QWidget*>("sortAction"), Qt::LeftButton);
+        QWidget* sheet = nullptr;
+        QTRY_VERIFY((sheet = window.findChild<QWidget*>("sortSheet")) && sheet->isVisible());
+        save(window, theme + "_sort_sheet");
+        ui_kit::BottomSheet::of(sheet)->close();
+        QTRY_VERIFY(!window.findChild<QWidget*>("sortSheet"));
+
+        QTest::mouseClick(page->findChild<QWidget*>("accountLabel"), Qt::LeftButton);
+        QTRY_VERIFY((sheet = window.findChild<QWidget*>("accountSwitch")) && sheet->isVisible());
+        QTRY_VERIFY(!sheet->findChildren<QWidget*>("accountRow").isEmpty());
+        save(window, theme + "_account_sheet");
+        ui_kit::BottomSheet::of(sheet)->close();
         f.finish();
     }
 };

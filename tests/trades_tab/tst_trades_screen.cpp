@@ -217,7 +217,7 @@ private slots:
         QVERIFY(part("compactSummary")->isVisible());
         QCOMPARE(part<QLabel>("summaryCount")->text(), QString("2 pos  0.30L"));
         QVERIFY(part<QLabel>("summaryBest")->text().startsWith("▲"));
-        QCOMPARE(part("positionsList")->findChildren<QWidget*>("itemRow").size(), 2);
+        QCOMPARE(part("positionsList")->findChildren<QWidget*>("tradeCard").size(), 2);
 
         // Another tab clears the swipe and the expansion, and the summary goes.
         page->setSwiped("1", "left");

@@ -2,15 +2,20 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
+#include "app/navigator.h"
 #include "app/translations.h"
+#include "platform/clipboard.h"
 #include "platform/haptics.h"
 #include "providers/account_overview.h"
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
+#include "screens/chart/chart_screen.h"
+#include "screens/trades/trade_card.h"
 #include "services/api_service.h"
 #include "state/poll_clock.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/line_icons.h"
+#include "widgets/page_header.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/segmented_tabs.h"
 #include "widgets/snack_bar.h"
@@ -23,6 +28,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -193,32 +199,6 @@ QWidget* emptyState(bool orders, const QString& text, QWidget* parent) {
     column->addWidget(label);
     column->addStretch(1);
     return box;
-}
-
-// A plain row of a list item until the cards replace it.
-QWidget* plainRow(const QString& title, const QString& detail, const QString& amount,
-                  const QColor& amountColour, QWidget* parent) {
-    const AppColors& c = AppColors::current();
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("itemRow"));
-    row->setAttribute(Qt::WA_StyledBackground);
-    row->setStyleSheet(
-        QStringLiteral("#itemRow { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(c.cardBackground.name(), withOpacity(c.border, 0.5).name(QColor::HexArgb)));
-    auto* grid = new QGridLayout(row);
-    grid->setContentsMargins(12, 8, 12, 8);
-    grid->setVerticalSpacing(2);
-    auto* titleLabel = plainLabel(title, AppTheme::font(14, QFont::Bold), row);
-    setLabelColour(titleLabel, c.textPrimary);
-    auto* detailLabel = plainLabel(detail, AppTheme::font(11), row);
-    setLabelColour(detailLabel, c.textSecondary);
-    auto* amountLabel = plainLabel(amount, AppTheme::font(14, QFont::Bold), row);
-    amountLabel->setObjectName(QStringLiteral("rowAmount"));
-    setLabelColour(amountLabel, amountColour);
-    grid->addWidget(titleLabel, 0, 0);
-    grid->addWidget(detailLabel, 1, 0);
-    grid->addWidget(amountLabel, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
-    return row;
 }
 
 } // namespace
@@ -489,34 +469,56 @@ public:
         content->setAutoFillBackground(false);
         column_ = new QVBoxLayout(content);
         column_->setContentsMargins(0, 4, 0, 80);
-        column_->setSpacing(8);
+        column_->setSpacing(4);
         column_->addStretch(1);
         setWidget(content);
     }
 
-    // Replaces the items; nothing is rebuilt when they are the same as shown.
-    template <class Make>
-    void setItems(const QList<QJsonObject>& items, const QuoteMap& quotes, Make make) {
-        if (items == items_ && built_)
-            return;
+    // Shows the items in order. Cards are kept by their id text and refreshed in place, so a
+    // rebuild on every quote neither recreates them nor loses what is expanded or swiped.
+    template <class Make, class Refresh>
+    void setItems(const QList<QJsonObject>& items, const QuoteMap& quotes, Make make,
+                  Refresh refresh) {
         items_ = items;
-        built_ = true;
-        while (column_->count() > 1) {
-            QLayoutItem* item = column_->takeAt(0);
-            delete item->widget();
-            delete item;
+        QHash<QString, QWidget*> kept;
+        QList<QWidget*> order;
+        order.reserve(items.size());
+        for (const QJsonObject& item : items) {
+            QString key = idText(item);
+            // Two records with one id still get a card each.
+            while (kept.contains(key))
+                key += QLatin1Char('\x1f');
+            QWidget* card = cards_.take(key);
+            if (card && built_)
+                refresh(card, item, quotes);
+            else {
+                delete card;
+                card = make(item, quotes, widget());
+            }
+            kept.insert(key, card);
+            order << card;
         }
+        qDeleteAll(cards_);
+        cards_ = kept;
+        built_ = true;
+        if (order == shown_)
+            return;
+        while (column_->count() > 1)
+            delete column_->takeAt(0);
         int at = 0;
-        for (const QJsonObject& item : items)
-            column_->insertWidget(at++, make(item, quotes, widget()));
+        for (QWidget* card : order)
+            column_->insertWidget(at++, card);
+        shown_ = order;
     }
     int count() const { return int(items_.size()); }
-    // The next setItems builds the rows again (their colours follow the theme of that moment).
+    // The next setItems builds the cards again (their colours follow the theme of that moment).
     void reset() { built_ = false; }
 
 private:
     QVBoxLayout* column_;
     QList<QJsonObject> items_;
+    QHash<QString, QWidget*> cards_;
+    QList<QWidget*> shown_;
     bool built_ = false;
 };
 
@@ -730,14 +732,22 @@ void TradesScreen::fillDashboard() {
 }
 
 void TradesScreen::fillLists(const QuoteMap& quotes) {
-    positionsList_->setItems(positions_, quotes,
-                             [this](const QJsonObject& p, const QuoteMap& q, QWidget* parent) {
-                                 return tradeCard(p, q, parent);
-                             });
-    pendingList_->setItems(pending_, quotes,
-                           [this](const QJsonObject& o, const QuoteMap& q, QWidget* parent) {
-                               return pendingCard(o, q, parent);
-                           });
+    const auto refresh = [this](QWidget* card, const QJsonObject& item, const QuoteMap& q) {
+        if (auto* itemCard = qobject_cast<ItemCard*>(card))
+            refreshCard(itemCard, item, q);
+    };
+    positionsList_->setItems(
+        positions_, quotes,
+        [this](const QJsonObject& p, const QuoteMap& q, QWidget* parent) {
+            return tradeCard(p, q, parent);
+        },
+        refresh);
+    pendingList_->setItems(
+        pending_, quotes,
+        [this](const QJsonObject& o, const QuoteMap& q, QWidget* parent) {
+            return pendingCard(o, q, parent);
+        },
+        refresh);
     const AppColors& c = AppColors::current();
     for (QWidget* empty : {positionsEmpty_, pendingEmpty_}) {
         if (auto* text = empty->findChild<QLabel*>(QStringLiteral("emptyText")))
@@ -751,33 +761,140 @@ void TradesScreen::fillLists(const QuoteMap& quotes) {
     lists_->setCurrentWidget(shown);
 }
 
-QWidget* TradesScreen::tradeCard(const QJsonObject& position, const QuoteMap&, QWidget* parent) {
-    const AppColors& c = AppColors::current();
-    const QString symbol = s(position.value(QStringLiteral("symbol")));
-    const QString side = s(position.value(QStringLiteral("side"))).toUpper();
-    const double lots = d(position.value(QStringLiteral("volume_lots")));
-    const double open = d(position.value(QStringLiteral("open_price")));
-    const double profit = d(position.value(QStringLiteral("profit")));
-    const int digits = trade_symbols::digits(symbol);
-    return plainRow(symbol + QStringLiteral("  ") + side,
-                    QString::number(lots, 'f', 2) + QStringLiteral(" lot @ ") +
-                        QString::number(open, 'f', digits),
-                    signedMoney(profit), profit >= 0 ? c.positive : c.negative, parent);
+QWidget* TradesScreen::tradeCard(const QJsonObject& position, const QuoteMap& quotes,
+                                 QWidget* parent) {
+    return makeCard(ItemCard::Kind::position, position, quotes, parent);
 }
 
-QWidget* TradesScreen::pendingCard(const QJsonObject& order, const QuoteMap&, QWidget* parent) {
+QWidget* TradesScreen::pendingCard(const QJsonObject& order, const QuoteMap& quotes,
+                                   QWidget* parent) {
+    return makeCard(ItemCard::Kind::pending, order, quotes, parent);
+}
+
+ItemCard* TradesScreen::makeCard(ItemCard::Kind kind, const QJsonObject& item,
+                                 const QuoteMap& quotes, QWidget* parent) {
+    auto* card = new ItemCard(kind, parent);
+    refreshCard(card, item, quotes);
+    connect(card, &ItemCard::tapped, this, [this](const QString& id) { onTapTrade(id); });
+    connect(card, &ItemCard::swiped, this, [this](const QString& id, SwipeSide side) {
+        if (side == SwipeSide::none) {
+            resetSwipe();
+            return;
+        }
+        if (side == SwipeSide::left)
+            platform::haptics::mediumImpact();
+        else
+            platform::haptics::selectionClick();
+        setSwiped(id, side == SwipeSide::left ? QStringLiteral("left") : QStringLiteral("right"));
+    });
+    connect(card, &ItemCard::longPressed, this,
+            [this](const QJsonObject& record, const QPoint& at) { showCopyMenu(record, at); });
+    connect(card, &ItemCard::chartClicked, this, [this](const QString& symbol) {
+        resetSwipe();
+        openChart(symbol);
+    });
+    if (kind == ItemCard::Kind::position) {
+        connect(card, &ItemCard::editClicked, this, [this](const QJsonObject& record) {
+            resetSwipe();
+            openEditModal(record);
+        });
+        connect(card, &ItemCard::confirmClicked, this, [this](const QJsonObject& record) {
+            const PositionFacts f = positionFacts(record, {});
+            confirmClose(f.id, f.side, f.symbol, f.lots);
+        });
+    } else {
+        connect(card, &ItemCard::editClicked, this, [this](const QJsonObject& record) {
+            resetSwipe();
+            openEditPendingModal(record);
+        });
+        connect(card, &ItemCard::confirmClicked, this,
+                [this](const QJsonObject& record) { confirmCancelOrder(idText(record)); });
+        connect(card, &ItemCard::executeClicked, this,
+                [this](const QJsonObject& record) { executePendingNow(record); });
+    }
+    return card;
+}
+
+void TradesScreen::refreshCard(ItemCard* card, const QJsonObject& item, const QuoteMap& quotes) {
+    const QString id = idText(item);
+    SwipeSide side = SwipeSide::none;
+    if (swipedId_ == id)
+        side = swipeSide_ == QLatin1String("left") ? SwipeSide::left : SwipeSide::right;
+    card->setItem(item, quotes, expandedId_ == id, side);
+}
+
+void TradesScreen::onTapTrade(const QString& id) {
+    if (swipedId_) {
+        resetSwipe();
+        return;
+    }
+    platform::haptics::selectionClick();
+    if (expandedId_ == id)
+        expandedId_.reset();
+    else
+        expandedId_ = id;
+    build();
+}
+
+void TradesScreen::resetSwipe() {
+    setSwiped(std::nullopt, std::nullopt);
+}
+
+// Until the position and order actions land, each only closes the swipe.
+void TradesScreen::openEditModal(const QJsonObject&) {}
+void TradesScreen::confirmClose(const QString&, const QString&, const QString&, double) {
+    resetSwipe();
+}
+void TradesScreen::openEditPendingModal(const QJsonObject&) {}
+void TradesScreen::confirmCancelOrder(const QString&) {
+    resetSwipe();
+}
+void TradesScreen::executePendingNow(const QJsonObject&) {
+    resetSwipe();
+}
+
+void TradesScreen::openChart(const QString& symbol) {
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("cardChartPage"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new ui_kit::PageHeader(symbol, page));
+    column->addWidget(new ChartScreen(symbol, false, page), 1);
+    navigator->push(page);
+}
+
+void TradesScreen::showCopyMenu(const QJsonObject& item, const QPoint& globalPos) {
     const AppColors& c = AppColors::current();
-    const QString symbol = s(order.value(QStringLiteral("symbol")));
-    const QString kind =
-        s(order.value(QStringLiteral("order_type")), s(order.value(QStringLiteral("type"))));
-    const double lots = d(order.value(QStringLiteral("volume_lots")));
-    const double price = d(order.value(QStringLiteral("entry_price")));
-    const int digits = trade_symbols::digits(symbol);
-    const QString side = s(order.value(QStringLiteral("side"))).toUpper();
-    return plainRow(symbol + QStringLiteral("  ") +
-                        (side + QLatin1Char(' ') + kind.toUpper()).trimmed(),
-                    QString::number(lots, 'f', 2) + QStringLiteral(" lot"),
-                    QString::number(price, 'f', digits), c.textPrimary, parent);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("copyMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAttribute(Qt::WA_TranslucentBackground);
+    menu->setWindowFlag(Qt::FramelessWindowHint);
+    menu->setStyleSheet(
+        QStringLiteral("QMenu { background: #1A1A1A; border-radius: 10px; padding: 4px 0; }"
+                       "QMenu::item { height: 36px; padding: 0 16px; font-size: 12px;"
+                       " color: %1; background: transparent; }"
+                       "QMenu::item:selected { background: rgba(255,255,255,0.06); }")
+            .arg(withOpacity(c.textSecondary, 0.85).name(QColor::HexArgb)));
+    QPointer<TradesScreen> self(this);
+    for (const CopyItem& entry : copyMenuItems(item)) {
+        QAction* action = menu->addAction(entry.label);
+        const QString text = entry.text;
+        connect(action, &QAction::triggered, this, [this, text] {
+            platform::clipboard::setText(text);
+            platform::haptics::lightImpact();
+            SnackBar::clear(this);
+            SnackBar::Options options;
+            options.background = AppColors::current().accent;
+            options.durationMs = 1000;
+            SnackBar::show(this, QStringLiteral("Copied: ") + text, options);
+        });
+    }
+    menu->popup(globalPos);
 }
 
 void TradesScreen::setTabIndex(int index) {
@@ -802,11 +919,14 @@ void TradesScreen::setSort(const QString& key, bool ascending) {
 
 void TradesScreen::setExpandedId(std::optional<QString> id) {
     expandedId_ = std::move(id);
+    build();
 }
 
 void TradesScreen::setSwiped(std::optional<QString> id, std::optional<QString> side) {
+    // One state change, one build.
     swipedId_ = std::move(id);
     swipeSide_ = std::move(side);
+    build();
 }
 
 QCoro::Task<> TradesScreen::refresh() {

@@ -8,6 +8,7 @@
 // The tab also owns its new-order sheet and sends the orders placed there, one at a time.
 
 #include "screens/trades/new_order_sheet.h"
+#include "screens/trades/trade_card.h"
 #include "screens/trades/trades_values.h"
 
 #include <QCoro/QCoroTask>
@@ -60,6 +61,13 @@ public:
     std::optional<QString> swipedId() const { return swipedId_; }
     std::optional<QString> swipeSide() const { return swipeSide_; }
     void setSwiped(std::optional<QString> id, std::optional<QString> side);
+    // A tap on a card: closes an open swipe, else opens or closes the card's details.
+    void onTapTrade(const QString& id);
+    void resetSwipe();
+    // The long-press menu of a card's record, at a global position.
+    void showCopyMenu(const QJsonObject& item, const QPoint& globalPos);
+    // Pushes the chart page of `symbol` over the tab.
+    void openChart(const QString& symbol);
 
     // Opens the new-order sheet (each opening starts empty); the open sheet, if any.
     void openNewOrderDrawer();
@@ -74,8 +82,8 @@ public:
 
 protected:
     // The sheets the header opens.
-    virtual void showAccountSwitch() {}
-    virtual void openSortDrawer() {}
+    virtual void showAccountSwitch();
+    virtual void openSortDrawer();
     virtual void showSmartCloseSheet(const QList<QJsonObject>& positions) { Q_UNUSED(positions) }
 
     // One list item each.
@@ -83,6 +91,14 @@ protected:
                                QWidget* parent);
     virtual QWidget* pendingCard(const QJsonObject& order, const trades_tab::QuoteMap& quotes,
                                  QWidget* parent);
+
+    // What the cards' buttons run. The position and order actions only close the swipe here.
+    virtual void openEditModal(const QJsonObject& position);
+    virtual void confirmClose(const QString& id, const QString& side, const QString& symbol,
+                              double volume);
+    virtual void openEditPendingModal(const QJsonObject& order);
+    virtual void confirmCancelOrder(const QString& id);
+    virtual void executePendingNow(const QJsonObject& order);
 
     void changeEvent(QEvent* event) override;
 
@@ -92,6 +108,10 @@ private:
     void build();
     void fillDashboard();
     void fillLists(const trades_tab::QuoteMap& quotes);
+    trades_tab::ItemCard* makeCard(trades_tab::ItemCard::Kind kind, const QJsonObject& item,
+                                   const trades_tab::QuoteMap& quotes, QWidget* parent);
+    void refreshCard(trades_tab::ItemCard* card, const QJsonObject& item,
+                     const trades_tab::QuoteMap& quotes);
 
     // Fields that survive from one build to the next.
     std::optional<QString> expandedId_;

@@ -1,0 +1,151 @@
+#include "screens/trades/card_values.h"
+
+#include "screens/trades/trade_symbols.h"
+#include "services/json_util.h"
+
+#include <cmath>
+
+namespace trades_tab {
+
+namespace {
+
+QJsonValue field(const QJsonObject& record, const char* key) {
+    return record.value(QLatin1String(key));
+}
+
+// The quote of a card: under the symbol, then with "m", then with "M"; positions also take the
+// other name of the S&P 500 index.
+std::optional<QJsonObject> cardQuote(const QString& symbol, const QuoteMap& quotes,
+                                     bool indexAliases) {
+    QStringList keys{symbol, symbol + QLatin1Char('m'), symbol + QLatin1Char('M')};
+    if (indexAliases) {
+        if (symbol == QLatin1String("US500"))
+            keys << QStringLiteral("SPX500");
+        else if (symbol == QLatin1String("SPX500"))
+            keys << QStringLiteral("US500");
+    }
+    for (const QString& key : keys) {
+        const auto it = quotes.constFind(key);
+        if (it != quotes.constEnd())
+            return *it;
+    }
+    return std::nullopt;
+}
+
+// The value of the first key, falling back to the second when the first is exactly 0.
+double withFallback(const QJsonObject& record, const char* first, const char* second) {
+    const double value = d(field(record, first));
+    return value == 0 ? d(field(record, second)) : value;
+}
+
+} // namespace
+
+QString idText(const QJsonObject& record) {
+    const QJsonValue id = field(record, "id");
+    if (id.isDouble()) {
+        const double v = id.toDouble();
+        if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 9.0e15)
+            return QString::number(qint64(v));
+    }
+    return s(id);
+}
+
+double positionPrice(const QJsonObject& position, const QuoteMap& quotes) {
+    double price = d(field(position, "current_price"));
+    if (price == 0)
+        price = d(field(position, "open_price"));
+    const auto quote =
+        cardQuote(s(field(position, "symbol"), QStringLiteral("UNKNOWN")), quotes, true);
+    if (!quote)
+        return price;
+    for (const char* key : {"bid", "price", "close"}) {
+        const double v = d(field(*quote, key));
+        if (v > 0)
+            return v;
+    }
+    return price;
+}
+
+QString orderTypeLabel(const QJsonObject& order) {
+    const QJsonValue typeValue =
+        json::isPresent(field(order, "type")) ? field(order, "type") : field(order, "order_type");
+    const QString type = s(typeValue).toLower();
+    const QString side = s(field(order, "side")).toUpper();
+    if (type.contains(QLatin1String("limit")))
+        return side + QStringLiteral(" Limit");
+    if (type.contains(QLatin1String("stop")))
+        return side + QStringLiteral(" Stop");
+    return side + QStringLiteral(" Pending");
+}
+
+PositionFacts positionFacts(const QJsonObject& position, const QuoteMap& quotes) {
+    PositionFacts f;
+    f.id = idText(position);
+    f.symbol = s(field(position, "symbol"), QStringLiteral("UNKNOWN"));
+    f.side = s(field(position, "side"), QStringLiteral("BUY"));
+    f.lots = d(field(position, "volume_lots"));
+    f.openPrice = d(field(position, "open_price"));
+    f.profit = d(field(position, "profit"));
+    f.sl = d(field(position, "sl"));
+    f.tp = d(field(position, "tp"));
+    f.commission = withFallback(position, "commission", "comm");
+    f.swap = withFallback(position, "swap", "swaps");
+    f.currentPrice = positionPrice(position, quotes);
+    f.digits = trade_symbols::digits(f.symbol);
+    return f;
+}
+
+PendingFacts pendingFacts(const QJsonObject& order, const QuoteMap& quotes) {
+    PendingFacts f;
+    f.id = idText(order);
+    f.symbol = s(field(order, "symbol"), QStringLiteral("UNKNOWN"));
+    f.side = s(field(order, "side"), QStringLiteral("BUY"));
+    f.typeLabel = orderTypeLabel(order);
+    f.lots = d(field(order, "volume_lots"));
+    for (const char* key : {"price", "open_price", "entry_price"}) {
+        if (json::isPresent(field(order, key))) {
+            f.entryPrice = d(field(order, key));
+            break;
+        }
+    }
+    f.sl = d(field(order, "sl"));
+    f.tp = d(field(order, "tp"));
+    if (const auto quote = cardQuote(f.symbol, quotes, false)) {
+        f.currentPrice = d(field(*quote, f.side == QLatin1String("BUY") ? "ask" : "bid"));
+        if (f.currentPrice == 0)
+            f.currentPrice = d(field(*quote, "price"));
+    }
+    if (f.currentPrice > 0 && f.entryPrice > 0)
+        f.distance = std::abs(f.currentPrice - f.entryPrice);
+    f.digits = trade_symbols::digits(f.symbol);
+    return f;
+}
+
+QString priceText(double price, int digits) {
+    return QString::number(price, 'f', digits);
+}
+
+QString lotsText(double lots) {
+    return QString::number(lots, 'f', 2) + QLatin1Char('L');
+}
+
+QList<CopyItem> copyMenuItems(const QJsonObject& record) {
+    const QString id = idText(record);
+    const QString symbol = s(field(record, "symbol"));
+    // The digits follow the symbol the card shows.
+    const int digits = trade_symbols::digits(s(field(record, "symbol"), QStringLiteral("UNKNOWN")));
+    const QString price = priceText(d(field(record, "open_price")), digits);
+    return {{QStringLiteral("Copy ID: #") + id, id},
+            {QStringLiteral("Copy Price: ") + price, price},
+            {QStringLiteral("Copy Symbol: ") + symbol, symbol}};
+}
+
+SwipeSide swipeFor(double velocity) {
+    if (velocity < -swipeVelocity)
+        return SwipeSide::left;
+    if (velocity > swipeVelocity)
+        return SwipeSide::right;
+    return SwipeSide::none;
+}
+
+} // namespace trades_tab
