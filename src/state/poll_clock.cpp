@@ -1,5 +1,6 @@
 #include "state/poll_clock.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,13 +61,22 @@ struct WaitAwaiter {
         });
         // The timer object also goes when it fires (before or after firing, depending on the
         // clock): only a timer that never fired ends the wait without firing, on a later turn.
-        QObject::connect(timer, &QObject::destroyed, [w] {
-            QTimer::singleShot(0, [w] {
-                if (w->done)
-                    return;
-                w->done = true;
-                w->handle.resume();
-            });
+        // The later turn is posted to the application object, so a wait still open when the
+        // program ends is dropped with the application's queue instead of outliving it in the
+        // event dispatcher.
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QObject::connect(timer, &QObject::destroyed, app, [w, app] {
+            QMetaObject::invokeMethod(
+                app,
+                [w] {
+                    if (w->done)
+                        return;
+                    w->done = true;
+                    w->handle.resume();
+                },
+                Qt::QueuedConnection);
         });
     }
     bool await_resume() const noexcept { return waiter->fired; }
