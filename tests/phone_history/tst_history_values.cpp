@@ -303,6 +303,43 @@ private slots:
         QCOMPARE(history_tab::priceDecimals(symbol), decimals);
     }
 
+    void cardTexts_data() {
+        QTest::addColumn<double>("swap");
+        QTest::addColumn<double>("comm");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QStringList>("chips"); // label=value:tone
+        QTest::newRow("costs") << -1.0 << -7.0 << "$-3.00"
+                               << QStringList{"Open=—:s", "Gross=+$5.00:p", "Swap=$-1.00:n",
+                                              "Comm=$-7.00:n", "Ticket=#77:s"};
+        QTest::newRow("a swap credit still reads as a cost")
+            << 0.4 << 0.0 << "+$5.40"
+            << QStringList{"Open=—:s", "Gross=+$5.00:p", "Swap=$0.40:n", "Ticket=#77:s"};
+        QTest::newRow("no costs") << 0.0 << 0.0 << "+$5.00"
+                                  << QStringList{"Open=—:s", "Gross=+$5.00:p", "Ticket=#77:s"};
+    }
+    void cardTexts() {
+        QFETCH(double, swap);
+        QFETCH(double, comm);
+        QFETCH(QString, net);
+        QFETCH(QStringList, chips);
+        const Row r = row("77", "USDJPY", "SELL", 0.1, 151.2344, 150.9, 5, swap, comm,
+                          "2024-03-07T09:05:00Z");
+        const CardTexts t = history_tab::cardTexts(r, "Swap");
+        QCOMPARE(t.net, net);
+        QCOMPARE(t.netTone, toneOf(5 + swap + comm));
+        QCOMPARE(t.lots, "0.10 lot");
+        QCOMPARE(t.open, "151.234");
+        QCOMPARE(t.close, "150.900");
+        QCOMPARE(t.closeTime, "03/07 11:05");
+        QStringList shown;
+        for (const Chip& chip : t.chips)
+            shown << chip.label + "=" + chip.value + ":" +
+                         (chip.tone == Tone::positive   ? "p"
+                          : chip.tone == Tone::negative ? "n"
+                                                        : "s");
+        QCOMPARE(shown, chips);
+    }
+
     void timeDisplay() {
         QCOMPARE(formatTime("2024-03-07T09:05:00Z"), "03/07 11:05");
         QCOMPARE(formatTime("2024-03-07 09:05"), "03/07 09:05");

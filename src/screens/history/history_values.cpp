@@ -259,6 +259,25 @@ QString formatTime(const QString& input) {
     return at->toLocalTime().toString(QStringLiteral("MM/dd HH:mm"));
 }
 
+CardTexts cardTexts(const Row& row, const QString& swapLabel) {
+    CardTexts t;
+    t.lots = fixed(row.lots, 2) + QStringLiteral(" lot");
+    t.net = moneyText(row.net());
+    t.netTone = toneOf(row.net());
+    t.open = priceText(row.openPrice, row.symbol);
+    t.close = priceText(row.closePrice, row.symbol);
+    t.closeTime = formatTime(row.closeTime);
+    t.chips.append({QStringLiteral("Open"), formatTime(row.openTime), Tone::secondary});
+    t.chips.append({QStringLiteral("Gross"), moneyText(row.pnl), toneOf(row.pnl)});
+    // Swap and commission are costs to the eye, whatever their sign.
+    if (row.swap != 0)
+        t.chips.append({swapLabel, plainMoney(row.swap), Tone::negative});
+    if (row.comm != 0)
+        t.chips.append({QStringLiteral("Comm"), plainMoney(row.comm), Tone::negative});
+    t.chips.append({QStringLiteral("Ticket"), QStringLiteral("#") + row.id, Tone::secondary});
+    return t;
+}
+
 QString customChipText(const DayRange& range) {
     return QStringLiteral("%1/%2 - %3/%4")
         .arg(range.first.day())

@@ -98,6 +98,28 @@ QString priceText(double price, const QString& symbol);
 // "03/07 11:05" in local time; "—" for an empty text; a text that does not read, unchanged.
 QString formatTime(const QString& text);
 
+// The texts of a trade card, with the tone of each coloured one.
+enum class Tone { secondary, positive, negative };
+struct Chip {
+    QString label;
+    QString value;
+    Tone tone = Tone::secondary;
+};
+struct CardTexts {
+    QString lots; // "0.10 lot"
+    QString net;  // money text of gross + swap + commission
+    Tone netTone = Tone::positive;
+    QString open; // prices in the symbol's decimals
+    QString close;
+    QString closeTime;
+    QList<Chip> chips; // the expanded card's details, in order
+};
+// `swapLabel` is the translated "Swap".
+CardTexts cardTexts(const Row& row, const QString& swapLabel);
+inline Tone toneOf(double value) {
+    return value >= 0 ? Tone::positive : Tone::negative;
+}
+
 // The "Custom" chip's text: "3/5 - 17/6".
 QString customChipText(const DayRange& range);
 // The statement's period: "All Time", "Today", ..., "3/5/2024 - 17/6/2024", "Custom".
