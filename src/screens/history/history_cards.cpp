@@ -19,13 +19,13 @@ constexpr int padding = 12;
 constexpr int collapsedHeight = 66;
 constexpr int chipHeight = 22;
 constexpr int chipSpacing = 6;
-constexpr QRgb orange = 0xFFFF9800;
+constexpr QRgb sideOrange = 0xFFFF9800;
 
 QColor sideColour(const QString& side) {
-    return side == QLatin1String("BUY") ? AppColors::current().info : QColor::fromRgba(orange);
+    return side == QLatin1String("BUY") ? AppColors::current().info : QColor::fromRgba(sideOrange);
 }
 
-QColor toneColour(Tone tone) {
+QColor cardToneColour(Tone tone) {
     const AppColors& c = AppColors::current();
     switch (tone) {
     case Tone::positive:
@@ -67,7 +67,7 @@ CardList::CardList(QWidget* parent)
     , longPress_(new QTimer(this)) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -183,7 +183,7 @@ void CardList::paintCard(QPainter& p, int index, const QRect& card) const {
     const QFontMetrics big(p.font());
     const QString net = t.net;
     const int netWidth = big.horizontalAdvance(net);
-    p.setPen(toneColour(t.netTone));
+    p.setPen(cardToneColour(t.netTone));
     p.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, net);
     const int symbolRoom = std::max(0, line1.width() - netWidth - 130);
     const QString symbol = big.elidedText(row.symbol, Qt::ElideRight, std::max(symbolRoom, 60));
@@ -223,7 +223,7 @@ void CardList::paintCard(QPainter& p, int index, const QRect& card) const {
         for (int i = 0; i < rects.size(); ++i) {
             const Chip& chip = t.chips.at(i);
             const QRect r = rects.at(i).translated(left, dividerY + 9);
-            const QColor colour = toneColour(chip.tone);
+            const QColor colour = cardToneColour(chip.tone);
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(colour, 0.1));
             p.drawRoundedRect(r, 6, 6);

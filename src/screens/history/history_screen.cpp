@@ -68,7 +68,7 @@ void scheduleHistoryRead(qint64 accountId, QPointer<QObject> context,
     });
 }
 
-bool hasUser(const AuthState& auth) {
+bool historyHasUser(const AuthState& auth) {
     return auth.dbUser && json::isPresent(auth.dbUser->value(QStringLiteral("id")));
 }
 
@@ -79,7 +79,7 @@ const state::StreamProvider<QJsonArray> tradeHistoryProvider(
     [](state::Ref& ref, state::StreamSink<QJsonArray> sink) {
         const AuthState auth = ref.watch(authProvider);
         const qint64 accountId = ref.watch(selectedAccountProvider);
-        if (!hasUser(auth) || accountId == 0) {
+        if (!historyHasUser(auth) || accountId == 0) {
             sink.push({});
             return;
         }
@@ -433,6 +433,9 @@ public:
                 auto* l = plainLabel(QString(), AppTheme::font(10), cell);
                 auto* v = plainLabel(QString(), AppTheme::font(13, QFont::Bold), cell);
                 v->setObjectName(QStringLiteral("value"));
+                // Both at the reading start, whatever script each text is in.
+                l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                v->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
                 cellColumn->addWidget(l);
                 cellColumn->addWidget(v);
                 row->addWidget(cell, 1);
@@ -643,7 +646,7 @@ void HistoryScreen::build() {
     auto& scope = state::ProviderScope::current();
     const state::AsyncValue<QJsonArray> value = scope.read(tradeHistoryProvider);
     const AuthState auth = scope.read(authProvider);
-    const qint64 account = hasUser(auth) ? scope.read(selectedAccountProvider) : 0;
+    const qint64 account = historyHasUser(auth) ? scope.read(selectedAccountProvider) : 0;
     if (value.hasValue() && !value.isLoading)
         dataAccount_ = account;
 
