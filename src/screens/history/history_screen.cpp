@@ -658,7 +658,7 @@ void HistoryScreen::build() {
     QList<Row> rows;
     if (value.hasValue())
         rows = normaliseAll(value.value(), now);
-    rows = filterRows(rows, periodBounds(periodIndex_, customRange_, now));
+    rows = filterRows(std::move(rows), periodBounds(periodIndex_, customRange_, now));
     sortRows(rows, sortKey_, sortAsc_);
     shownTrades_ = rows;
     stats_ = computeStats(shownTrades_);

@@ -3,7 +3,6 @@
 #include "services/json_util.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -11,12 +10,113 @@ namespace history_tab {
 
 namespace {
 
-const QRegularExpression& isoPattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})"
-                       "(?:[Tt ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?"
-                       "\\s*([Zz]|[+-]\\d{2}(?::?\\d{2})?)?)?$"));
-    return pattern;
+// The parts of an ISO-8601 time text, read by hand: the lists run to thousands of rows and a
+// regular expression per text costs more than the rest of a build.
+struct IsoParts {
+    QDate date;
+    QTime time;
+    std::optional<int> offsetSeconds; // none: local time
+};
+
+bool readDigits(QStringView text, qsizetype& pos, int count, int& out) {
+    if (pos + count > text.size())
+        return false;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const QChar c = text[pos + i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    pos += count;
+    out = value;
+    return true;
+}
+
+bool readChar(QStringView text, qsizetype& pos, char c) {
+    if (pos < text.size() && text[pos] == QLatin1Char(c)) {
+        ++pos;
+        return true;
+    }
+    return false;
+}
+
+std::optional<IsoParts> readIso(QStringView text) {
+    text = text.trimmed();
+    qsizetype pos = 0;
+    int y = 0, mo = 0, d = 0;
+    if (!readDigits(text, pos, 4, y) || !readChar(text, pos, '-') ||
+        !readDigits(text, pos, 2, mo) || !readChar(text, pos, '-') || !readDigits(text, pos, 2, d))
+        return std::nullopt;
+    IsoParts parts;
+    parts.date = QDate(y, mo, d);
+    if (!parts.date.isValid())
+        return std::nullopt;
+    parts.time = QTime(0, 0);
+    if (pos == text.size())
+        return parts;
+    if (!readChar(text, pos, 'T') && !readChar(text, pos, 't') && !readChar(text, pos, ' '))
+        return std::nullopt;
+    int h = 0, mi = 0, sec = 0, ms = 0;
+    if (!readDigits(text, pos, 2, h) || !readChar(text, pos, ':') || !readDigits(text, pos, 2, mi))
+        return std::nullopt;
+    if (readChar(text, pos, ':')) {
+        if (!readDigits(text, pos, 2, sec))
+            return std::nullopt;
+        if (readChar(text, pos, '.') || readChar(text, pos, ',')) {
+            int digits = 0;
+            while (pos < text.size() && text[pos].isDigit()) {
+                if (digits < 3)
+                    ms = ms * 10 + (text[pos].unicode() - '0');
+                ++digits;
+                ++pos;
+            }
+            if (digits == 0)
+                return std::nullopt;
+            for (int i = digits; i < 3; ++i)
+                ms *= 10;
+        }
+    }
+    parts.time = QTime(h, mi, sec, ms);
+    if (!parts.time.isValid())
+        return std::nullopt;
+    while (pos < text.size() && text[pos] == QLatin1Char(' '))
+        ++pos;
+    if (pos == text.size())
+        return parts;
+    if (readChar(text, pos, 'Z') || readChar(text, pos, 'z')) {
+        parts.offsetSeconds = 0;
+    } else {
+        const QChar sign = text[pos];
+        if (sign != QLatin1Char('+') && sign != QLatin1Char('-'))
+            return std::nullopt;
+        ++pos;
+        int oh = 0, om = 0;
+        if (!readDigits(text, pos, 2, oh))
+            return std::nullopt;
+        if (pos < text.size()) {
+            readChar(text, pos, ':');
+            if (!readDigits(text, pos, 2, om))
+                return std::nullopt;
+        }
+        if (oh > 23 || om > 59)
+            return std::nullopt;
+        parts.offsetSeconds = (oh * 3600 + om * 60) * (sign == QLatin1Char('-') ? -1 : 1);
+    }
+    if (pos != text.size())
+        return std::nullopt;
+    return parts;
+}
+
+std::optional<qint64> isoMsecs(const QString& text) {
+    const std::optional<IsoParts> parts = readIso(text);
+    if (!parts)
+        return std::nullopt;
+    if (!parts->offsetSeconds)
+        return QDateTime(parts->date, parts->time).toMSecsSinceEpoch();
+    constexpr qint64 unixEpochDay = 2440588;
+    return (parts->date.toJulianDay() - unixEpochDay) * 86400000LL +
+           parts->time.msecsSinceStartOfDay() - qint64(*parts->offsetSeconds) * 1000;
 }
 
 double number(const QJsonObject& record, const char* key) {
@@ -59,35 +159,10 @@ QString repeat(QChar c, int n) {
 } // namespace
 
 std::optional<QDateTime> parseIsoTime(const QString& input) {
-    const QRegularExpressionMatch m = isoPattern().match(input.trimmed());
-    if (!m.hasMatch())
+    const std::optional<qint64> ms = isoMsecs(input);
+    if (!ms)
         return std::nullopt;
-    const QDate date(m.capturedView(1).toInt(), m.capturedView(2).toInt(),
-                     m.capturedView(3).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    int ms = 0;
-    if (m.capturedLength(7) > 0)
-        ms = m.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
-    const QTime time(m.capturedLength(4) ? m.capturedView(4).toInt() : 0,
-                     m.capturedLength(5) ? m.capturedView(5).toInt() : 0,
-                     m.capturedLength(6) ? m.capturedView(6).toInt() : 0, ms);
-    if (!time.isValid())
-        return std::nullopt;
-    const QString zone = m.captured(8);
-    if (zone.isEmpty())
-        return QDateTime(date, time);
-    int offsetSeconds = 0;
-    if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) != 0) {
-        QString digits = zone.mid(1);
-        digits.remove(QLatin1Char(':'));
-        const int hours = digits.left(2).toInt();
-        const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        offsetSeconds = (hours * 3600 + minutes * 60) * (zone.front() == QLatin1Char('-') ? -1 : 1);
-    }
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds).toLocalTime();
+    return QDateTime::fromMSecsSinceEpoch(*ms);
 }
 
 QDateTime parseDate(const QString& input, const QDateTime& now) {
@@ -103,11 +178,13 @@ Row normalise(const QJsonObject& record, const QDateTime& now) {
     row.openPrice = number(record, "open_price");
     row.closePrice = number(record, "close_price");
     row.openTime = text(record, "open_time").value_or(QString());
-    row.closeTime = text(record, "close_time").value_or(localIsoNow(now));
+    const std::optional<QString> closeTime = text(record, "close_time");
+    row.closeTime = closeTime ? *closeTime : localIsoNow(now);
     row.pnl = number(record, "pnl");
     row.swap = number(record, "swap");
     row.comm = number(record, "commission");
-    row.closeMs = parseDate(row.closeTime, now).toMSecsSinceEpoch();
+    const std::optional<qint64> closeMs = isoMsecs(row.closeTime);
+    row.closeMs = closeMs ? *closeMs : now.toMSecsSinceEpoch();
     return row;
 }
 
@@ -167,17 +244,14 @@ std::optional<Bounds> periodBounds(int index, const std::optional<DayRange>& cus
     return Bounds{today.addSecs(-spans * day - 1), localNow.addSecs(day)};
 }
 
-QList<Row> filterRows(const QList<Row>& rows, const std::optional<Bounds>& bounds) {
+QList<Row> filterRows(QList<Row> rows, const std::optional<Bounds>& bounds) {
     if (!bounds)
         return rows;
     const qint64 after = bounds->after.toMSecsSinceEpoch();
     const qint64 before = bounds->before.toMSecsSinceEpoch();
-    QList<Row> kept;
-    kept.reserve(rows.size());
-    for (const Row& row : rows)
-        if (row.closeMs > after && row.closeMs < before)
-            kept.append(row);
-    return kept;
+    rows.removeIf(
+        [after, before](const Row& row) { return row.closeMs <= after || row.closeMs >= before; });
+    return rows;
 }
 
 void sortRows(QList<Row>& rows, const QString& key, bool ascending) {
@@ -228,8 +302,6 @@ QString plainMoney(double value) {
 }
 
 int priceDecimals(const QString& symbol) {
-    static const QRegularExpression indices(
-        QStringLiteral("(US30|US500|USTEC|SPX|UK100|JP225|DE30|NAS)"));
     const QString s = symbol.toUpper();
     if (s.contains(QLatin1String("JPY")))
         return 3;
@@ -239,8 +311,9 @@ int priceDecimals(const QString& symbol) {
         return 3;
     if (s.contains(QLatin1String("BTC")) || s.contains(QLatin1String("ETH")))
         return 2;
-    if (indices.match(s).hasMatch())
-        return 2;
+    for (const char* index : {"US30", "US500", "USTEC", "SPX", "UK100", "JP225", "DE30", "NAS"})
+        if (s.contains(QLatin1String(index)))
+            return 2;
     if (s.contains(QLatin1String("OIL")) || s.contains(QLatin1String("XNG")))
         return 3;
     return 5;

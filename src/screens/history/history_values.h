@@ -67,7 +67,7 @@ struct Bounds {
 // last day, whatever the length of that day.
 std::optional<Bounds> periodBounds(int index, const std::optional<DayRange>& custom,
                                    const QDateTime& now);
-QList<Row> filterRows(const QList<Row>& rows, const std::optional<Bounds>& bounds);
+QList<Row> filterRows(QList<Row> rows, const std::optional<Bounds>& bounds);
 
 // "time" (close time), "pnl" (gross) or "symbol" (by character code); largest first unless
 // `ascending`.
