@@ -87,7 +87,10 @@ struct WaitAwaiter {
 QCoro::Task<bool> waitFor(QObject* context, std::chrono::milliseconds delay) {
     if (!context)
         co_return false;
-    const bool fired = co_await WaitAwaiter{context, delay};
+    // Awaited as a named object: gcc 12 can destroy an awaited temporary twice, and this one
+    // owns a shared pointer.
+    WaitAwaiter awaiter{context, delay};
+    const bool fired = co_await awaiter;
     co_return fired;
 }
 

@@ -117,20 +117,6 @@ QColor toneColour(Tone tone) {
     return c.textSecondary;
 }
 
-// Waits on the poll clock, so that tests move it by hand.
-struct ClockWait {
-    std::chrono::milliseconds delay;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) const {
-        auto* context = new QObject;
-        state::PollClock::current().after(context, delay, [context, handle] {
-            context->deleteLater();
-            handle.resume();
-        });
-    }
-    void await_resume() const noexcept {}
-};
-
 enum class Icon { share, tag, chartLine, priceChange, exchange, document, table };
 
 void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& colour) {
@@ -754,7 +740,7 @@ QCoro::Task<> HistoryScreen::refresh() {
     platform::haptics::mediumImpact();
     if (state::ProviderScope::hasCurrent())
         state::ProviderScope::current().invalidate(tradeHistoryProvider);
-    co_await ClockWait{refreshHold};
+    co_await state::waitFor(this, refreshHold);
 }
 
 // ---------------------------------------------------------------------------------------------

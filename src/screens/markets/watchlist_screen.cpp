@@ -33,25 +33,6 @@ QStringList marketChipLabels() {
             i18n::tr("commodities")};
 }
 
-// Waits `delay` on the poll clock. The wait also ends when `context` goes (its timer goes with
-// it); either way the waiting code resumes on a later turn of the event loop, never inside a
-// destructor.
-struct PollClockWait {
-    QObject* context;
-    std::chrono::milliseconds delay;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> waiting) const {
-        QObject* timer = state::PollClock::current().after(context, delay, [] {});
-        QObject::connect(timer, &QObject::destroyed, [waiting] {
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [waiting] { waiting.resume(); },
-                Qt::QueuedConnection);
-        });
-    }
-    void await_resume() const noexcept {}
-};
-
 } // namespace
 
 WatchlistScreen::WatchlistScreen(SymbolTap onSymbolTap, QWidget* parent)
@@ -263,7 +244,7 @@ QCoro::Task<> WatchlistScreen::refresh() {
     scope.invalidate(userAccountsProvider);
     scope.invalidate(dailyCandlesProvider);
     // The indicator stays a moment; the new data come when they come.
-    co_await PollClockWait{this, refreshHold};
+    co_await state::waitFor(this, refreshHold);
 }
 
 void WatchlistScreen::paintEvent(QPaintEvent*) {

@@ -529,24 +529,7 @@ using namespace trades_tab;
 // ---------------------------------------------------------------------------------------------
 // Page
 
-namespace {
-
-// Resumes the awaiting coroutine once `delay` has passed on the poll clock. The timer's context
-// is its own, so the wait ends even when the page that started it has gone.
-struct ClockWait {
-    std::chrono::milliseconds delay;
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) const {
-        auto* context = new QObject;
-        state::PollClock::current().after(context, delay, [context, handle] {
-            context->deleteLater();
-            handle.resume();
-        });
-    }
-    void await_resume() const noexcept {}
-};
-
-} // namespace
+namespace {} // namespace
 
 TradesScreen::TradesScreen(QWidget* parent)
     : QWidget(parent) {
@@ -937,7 +920,7 @@ QCoro::Task<> TradesScreen::refresh() {
         scope.invalidate(userAccountsProvider);
     }
     // The spinner stays a moment; the new snapshot follows with the overview's own period.
-    co_await ClockWait{refreshHold};
+    co_await state::waitFor(this, refreshHold);
 }
 
 // ---------------------------------------------------------------------------------------------
