@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,8 @@ struct BlurScratch {
     QImage image;
     std::vector<std::uint8_t> planes;
     std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> column;
+    std::vector<std::uint32_t> acc;
 };
 
 BlurScratch& scratch() {
@@ -57,35 +60,59 @@ const std::vector<std::uint32_t>& kernelFor(BlurScratch& s, double sigma) {
     return s.kernel;
 }
 
-// One direction of the blur over a plane of bytes; `stride` steps between neighbours along the
-// line, `lineStep` between lines. Outside the plane everything is transparent.
-void blurLines(std::uint8_t* plane, int length, int lines, int stride, int lineStep,
-               const std::vector<std::uint32_t>& kernel, std::vector<std::uint8_t>& line) {
-    const int radius = static_cast<int>(kernel.size()) - 1;
-    line.resize(static_cast<std::size_t>(length));
-    for (int j = 0; j < lines; ++j) {
-        std::uint8_t* base = plane + static_cast<std::ptrdiff_t>(j) * lineStep;
-        for (int i = 0; i < length; ++i)
-            line[static_cast<std::size_t>(i)] = base[static_cast<std::ptrdiff_t>(i) * stride];
-        for (int i = 0; i < length; ++i) {
-            std::uint32_t acc = kernel[0] * line[static_cast<std::size_t>(i)];
-            const int reach = std::min(radius, std::max(i, length - 1 - i));
-            for (int k = 1; k <= reach; ++k) {
-                const std::uint32_t left = i - k >= 0 ? line[static_cast<std::size_t>(i - k)] : 0;
-                const std::uint32_t right =
-                    i + k < length ? line[static_cast<std::size_t>(i + k)] : 0;
-                acc += kernel[static_cast<std::size_t>(k)] * (left + right);
-            }
-            base[static_cast<std::ptrdiff_t>(i) * stride] =
-                static_cast<std::uint8_t>(std::min<std::uint32_t>((acc + 32768) >> 16, 255));
-        }
-    }
-}
-
+// Both directions of the blur over a plane of bytes, outside of which everything is
+// transparent. Each pass runs along whole rows, one kernel tap at a time, so the compiler can
+// keep the inner loops in vector registers and the vertical pass walks memory in order.
 void blurPlane(std::uint8_t* plane, int width, int height, const std::vector<std::uint32_t>& k,
-               std::vector<std::uint8_t>& line) {
-    blurLines(plane, width, height, 1, width, k, line);
-    blurLines(plane, height, width, width, 1, k, line);
+               BlurScratch& s) {
+    const int radius = static_cast<int>(k.size()) - 1;
+    const auto w = static_cast<std::size_t>(width);
+    s.acc.resize(w);
+    std::uint32_t* acc = s.acc.data();
+    const auto store = [acc, w](std::uint8_t* out) {
+        for (std::size_t x = 0; x < w; ++x)
+            out[x] =
+                static_cast<std::uint8_t>(std::min<std::uint32_t>((acc[x] + 32768) >> 16, 255));
+    };
+
+    s.row.assign(w + 2 * static_cast<std::size_t>(radius), 0);
+    std::uint8_t* padded = s.row.data() + radius;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* line = plane + static_cast<std::ptrdiff_t>(y) * width;
+        std::copy(line, line + width, padded);
+        for (std::size_t x = 0; x < w; ++x)
+            acc[x] = k[0] * padded[x];
+        for (int t = 1; t <= radius; ++t) {
+            const std::uint32_t weight = k[static_cast<std::size_t>(t)];
+            const std::uint8_t* left = padded - t;
+            const std::uint8_t* right = padded + t;
+            for (std::size_t x = 0; x < w; ++x)
+                acc[x] += weight * (std::uint32_t(left[x]) + std::uint32_t(right[x]));
+        }
+        store(line);
+    }
+
+    s.column.assign(plane, plane + w * static_cast<std::size_t>(height));
+    const std::uint8_t* source = s.column.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* centre = source + static_cast<std::ptrdiff_t>(y) * width;
+        for (std::size_t x = 0; x < w; ++x)
+            acc[x] = k[0] * centre[x];
+        for (int t = 1; t <= radius; ++t) {
+            const std::uint32_t weight = k[static_cast<std::size_t>(t)];
+            if (y - t >= 0) {
+                const std::uint8_t* above = centre - static_cast<std::ptrdiff_t>(t) * width;
+                for (std::size_t x = 0; x < w; ++x)
+                    acc[x] += weight * above[x];
+            }
+            if (y + t < height) {
+                const std::uint8_t* below = centre + static_cast<std::ptrdiff_t>(t) * width;
+                for (std::size_t x = 0; x < w; ++x)
+                    acc[x] += weight * below[x];
+            }
+        }
+        store(plane + static_cast<std::ptrdiff_t>(y) * width);
+    }
 }
 
 // The one colour a pen and a brush paint with, when they agree; then only the coverage needs
@@ -103,6 +130,99 @@ std::optional<QColor> singleColour(const QPen& pen, const QBrush& brush) {
         colour = brush.color();
     }
     return colour;
+}
+
+} // namespace
+
+namespace {
+
+// Renders `path` through `toImage` into the scratch image of `width` x `height` and blurs it
+// there by `sigma` of its own pixels.
+void renderBlurred(BlurScratch& s, const QPainterPath& path, const QPen& pen, const QBrush& brush,
+                   const QTransform& toImage, int width, int height, double sigma) {
+    if (s.image.size() != QSize(width, height))
+        s.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    s.image.fill(Qt::transparent);
+    {
+        QPainter p(&s.image);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setTransform(toImage);
+        p.setPen(pen);
+        p.setBrush(brush);
+        p.drawPath(path);
+    }
+
+    const std::vector<std::uint32_t>& kernel = kernelFor(s, sigma);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    auto* pixels = reinterpret_cast<QRgb*>(s.image.bits());
+    if (const std::optional<QColor> colour = singleColour(pen, brush)) {
+        // One colour: blur the coverage alone and paint the colour through it.
+        s.planes.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            s.planes[i] = static_cast<std::uint8_t>(qAlpha(pixels[i]));
+        blurPlane(s.planes.data(), width, height, kernel, s);
+        // Every pixel is the colour at one of 256 coverages: look them up instead of dividing.
+        const QRgb c = colour->rgb();
+        std::array<QRgb, 256> shades{};
+        for (int a = 0; a < 256; ++a)
+            shades[static_cast<std::size_t>(a)] =
+                qRgba(qRed(c) * a / 255, qGreen(c) * a / 255, qBlue(c) * a / 255, a);
+        for (std::size_t i = 0; i < count; ++i)
+            pixels[i] = shades[s.planes[i]];
+    } else {
+        s.planes.resize(count * 4);
+        for (std::size_t i = 0; i < count; ++i) {
+            s.planes[i] = static_cast<std::uint8_t>(qAlpha(pixels[i]));
+            s.planes[count + i] = static_cast<std::uint8_t>(qRed(pixels[i]));
+            s.planes[2 * count + i] = static_cast<std::uint8_t>(qGreen(pixels[i]));
+            s.planes[3 * count + i] = static_cast<std::uint8_t>(qBlue(pixels[i]));
+        }
+        for (std::size_t c = 0; c < 4; ++c)
+            blurPlane(s.planes.data() + c * count, width, height, kernel, s);
+        for (std::size_t i = 0; i < count; ++i) {
+            const int a = s.planes[i];
+            // Premultiplied channels never exceed their alpha, rounding aside.
+            pixels[i] = qRgba(std::min<int>(s.planes[count + i], a),
+                              std::min<int>(s.planes[2 * count + i], a),
+                              std::min<int>(s.planes[3 * count + i], a), a);
+        }
+    }
+}
+
+// A blurred shape already rendered, kept by what it looks like rather than where it is: the
+// badges and price lines of a frame repeat one look at many heights, and a live chart moves them
+// every tick. A blur hides the sub-pixel offset at which it was rendered, so one image serves
+// the shape anywhere, drawn with smooth interpolation at the exact position.
+struct Sprite {
+    QPainterPath path; // control rectangle's top-left at (0, 0)
+    QPen pen;
+    QBrush brush;
+    double sigma = 0;
+    QTransform linear; // the canvas transform without its translation
+    double dpr = 1;
+    QImage image;
+    QRectF placed; // where the image goes, relative to the path's top-left on the canvas
+    std::uint64_t used = 0;
+};
+
+// Enough for every distinct look of a busy frame; small shapes only, so the memory stays small.
+constexpr std::size_t kSprites = 64;
+constexpr qint64 kMaxSpritePixels = 1 << 18;
+
+struct SpriteCache {
+    std::vector<Sprite> sprites;
+    std::uint64_t clock = 0;
+};
+
+SpriteCache& sprites() {
+    thread_local SpriteCache cache;
+    return cache;
+}
+
+bool sameLook(const Sprite& sprite, const QPainterPath& path, const QPen& pen, const QBrush& brush,
+              double sigma, const QTransform& linear, double dpr) {
+    return sprite.sigma == sigma && sprite.dpr == dpr && sprite.linear == linear &&
+           sprite.pen == pen && sprite.brush == brush && sprite.path == path;
 }
 
 } // namespace
@@ -132,71 +252,81 @@ void paintBlurred(QPainter& canvas, const QPainterPath& path, const QPen& pen, c
     const double dpr = device->devicePixelRatio();
     const double pixelSigma = sigma * worldScale * dpr;
     const double reach = 3 * sigma * worldScale; // how far the blur spreads, canvas px
-    QRectF shape = path.controlPointRect();
+    const QRectF bounds = path.controlPointRect();
+    QRectF shape = bounds;
     if (pen.style() != Qt::NoPen) {
         // Generous for miter joins; the blur margin dwarfs the difference.
         const double half = std::max(pen.widthF(), 1.0) * 2;
         shape.adjust(-half, -half, half, half);
     }
-    const QRectF visible = world.mapRect(visibleArea(canvas));
+    const QRectF visible =
+        world.mapRect(visibleArea(canvas)).adjusted(-reach, -reach, reach, reach);
+    const QRectF whole = world.mapRect(shape).adjusted(-reach, -reach, reach, reach);
+    if (!std::isfinite(whole.left()) || !std::isfinite(whole.top()) ||
+        !std::isfinite(whole.width()) || !std::isfinite(whole.height()))
+        return;
+    const double scale = dpr * std::min(1.0, kMaxWorkingSigma / pixelSigma);
+    const double kernelSigma = pixelSigma * scale / dpr;
+    BlurScratch& s = scratch();
+
+    // A small shape that can reach the view is drawn from (or into) the sprite cache whole.
+    if (whole.intersects(visible) &&
+        std::ceil(whole.width() * scale) * std::ceil(whole.height() * scale) <= kMaxSpritePixels) {
+        const QTransform linear(world.m11(), world.m12(), world.m21(), world.m22(), 0, 0);
+        const QPointF anchor = world.map(bounds.topLeft());
+        const QPainterPath local = path.translated(-bounds.topLeft());
+        SpriteCache& cache = sprites();
+        auto hit = std::find_if(cache.sprites.begin(), cache.sprites.end(), [&](const Sprite& sp) {
+            return sameLook(sp, local, pen, brush, sigma, linear, dpr);
+        });
+        if (hit == cache.sprites.end()) {
+            const QRectF placed = whole.translated(-anchor);
+            const int width = std::max(1, static_cast<int>(std::ceil(placed.width() * scale)));
+            const int height = std::max(1, static_cast<int>(std::ceil(placed.height() * scale)));
+            renderBlurred(s, local, pen, brush,
+                          linear * QTransform::fromTranslate(-placed.left(), -placed.top()) *
+                              QTransform::fromScale(scale, scale),
+                          width, height, kernelSigma);
+            Sprite sprite{local,
+                          pen,
+                          brush,
+                          sigma,
+                          linear,
+                          dpr,
+                          s.image.copy(),
+                          QRectF(placed.topLeft(), QSizeF(width / scale, height / scale)),
+                          0};
+            if (cache.sprites.size() < kSprites) {
+                cache.sprites.push_back(std::move(sprite));
+                hit = cache.sprites.end() - 1;
+            } else {
+                hit = std::min_element(
+                    cache.sprites.begin(), cache.sprites.end(),
+                    [](const Sprite& a, const Sprite& b) { return a.used < b.used; });
+                *hit = std::move(sprite);
+            }
+        }
+        hit->used = ++cache.clock;
+        canvas.save();
+        canvas.resetTransform();
+        canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        canvas.drawImage(hit->placed.translated(anchor), hit->image);
+        canvas.restore();
+        return;
+    }
+
     // Only what can reach the visible part is rendered: a line running far off the canvas
     // costs no more than one across it.
-    const QRectF reached = world.mapRect(shape).adjusted(-reach, -reach, reach, reach) &
-                           visible.adjusted(-reach, -reach, reach, reach);
-    if (reached.isEmpty() || !std::isfinite(reached.left()) || !std::isfinite(reached.top()) ||
-        !std::isfinite(reached.width()) || !std::isfinite(reached.height()))
+    const QRectF reached = whole & visible;
+    if (reached.isEmpty())
         return;
     const QRect area = reached.toAlignedRect();
-    const double scale = dpr * std::min(1.0, kMaxWorkingSigma / pixelSigma);
     const int width = std::max(1, static_cast<int>(std::ceil(area.width() * scale)));
     const int height = std::max(1, static_cast<int>(std::ceil(area.height() * scale)));
-
-    BlurScratch& s = scratch();
-    if (s.image.size() != QSize(width, height))
-        s.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    s.image.fill(Qt::transparent);
-    {
-        QPainter p(&s.image);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setTransform(world * QTransform::fromTranslate(-area.x(), -area.y()) *
-                       QTransform::fromScale(scale, scale));
-        p.setPen(pen);
-        p.setBrush(brush);
-        p.drawPath(path);
-    }
-
-    const std::vector<std::uint32_t>& kernel = kernelFor(s, pixelSigma * scale / dpr);
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    auto* pixels = reinterpret_cast<QRgb*>(s.image.bits());
-    if (const std::optional<QColor> colour = singleColour(pen, brush)) {
-        // One colour: blur the coverage alone and paint the colour through it.
-        s.planes.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
-            s.planes[i] = static_cast<std::uint8_t>(qAlpha(pixels[i]));
-        blurPlane(s.planes.data(), width, height, kernel, s.row);
-        const QRgb c = colour->rgb();
-        for (std::size_t i = 0; i < count; ++i) {
-            const int a = s.planes[i];
-            pixels[i] = qRgba(qRed(c) * a / 255, qGreen(c) * a / 255, qBlue(c) * a / 255, a);
-        }
-    } else {
-        s.planes.resize(count * 4);
-        for (std::size_t i = 0; i < count; ++i) {
-            s.planes[i] = static_cast<std::uint8_t>(qAlpha(pixels[i]));
-            s.planes[count + i] = static_cast<std::uint8_t>(qRed(pixels[i]));
-            s.planes[2 * count + i] = static_cast<std::uint8_t>(qGreen(pixels[i]));
-            s.planes[3 * count + i] = static_cast<std::uint8_t>(qBlue(pixels[i]));
-        }
-        for (std::size_t c = 0; c < 4; ++c)
-            blurPlane(s.planes.data() + c * count, width, height, kernel, s.row);
-        for (std::size_t i = 0; i < count; ++i) {
-            const int a = s.planes[i];
-            // Premultiplied channels never exceed their alpha, rounding aside.
-            pixels[i] = qRgba(std::min<int>(s.planes[count + i], a),
-                              std::min<int>(s.planes[2 * count + i], a),
-                              std::min<int>(s.planes[3 * count + i], a), a);
-        }
-    }
+    renderBlurred(s, path, pen, brush,
+                  world * QTransform::fromTranslate(-area.x(), -area.y()) *
+                      QTransform::fromScale(scale, scale),
+                  width, height, kernelSigma);
 
     canvas.save();
     canvas.resetTransform();

@@ -595,6 +595,36 @@ private slots:
         QVERIFY(std::abs(image.pixelColor(37, 60).green() - image.pixelColor(82, 60).green()) <= 3);
     }
 
+    void blurredShapeIsReusedOnlyForTheSameLook() {
+        // The same shape moved by whole pixels comes out the same; another colour, size or
+        // spread does not reuse what was rendered for the first.
+        const auto blurred = [](const QPointF& at, const QColor& colour, double side,
+                                double sigma) {
+            QImage image(160, 120, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainterPath square;
+            square.addRoundedRect(QRectF(at, QSizeF(side, 20)), 6, 6);
+            QPainter p(&image);
+            paintBlurred(p, square, Qt::NoPen, colour, sigma);
+            return image;
+        };
+        const QImage first = blurred(QPointF(30, 30), QColor(0, 255, 0), 40, 4);
+        const QImage moved = blurred(QPointF(70, 60), QColor(0, 255, 0), 40, 4);
+        for (int y = 10; y < 70; ++y)
+            for (int x = 10; x < 90; ++x)
+                QVERIFY2(near(moved.pixelColor(x + 40, y + 30), first.pixelColor(x, y), 2),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+
+        const QImage red = blurred(QPointF(30, 30), QColor(255, 0, 0), 40, 4);
+        QCOMPARE(red.pixelColor(50, 40).green(), 0);
+        QVERIFY(red.pixelColor(50, 40).red() > 200);
+        const QImage wider = blurred(QPointF(30, 30), QColor(0, 255, 0), 80, 4);
+        QVERIFY(wider.pixelColor(100, 40).green() > 200);
+        QCOMPARE(first.pixelColor(100, 40), QColor(Qt::black));
+        const QImage softer = blurred(QPointF(30, 30), QColor(0, 255, 0), 40, 8);
+        QVERIFY(softer.pixelColor(22, 40).green() > first.pixelColor(22, 40).green() + 10);
+    }
+
     void blurOfAHugeShapeStaysBounded() {
         // A shape far larger than the canvas only renders what can reach the canvas.
         QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
