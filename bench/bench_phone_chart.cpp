@@ -3,6 +3,7 @@
 // settings as they come: <= 2 ms median.
 
 #include "phone_chart/chart_painter.h"
+#include "platform/undivided_paint.h"
 
 #include "bench_fixture.h"
 
@@ -40,9 +41,10 @@ void paintFrames(benchmark::State& state, const phone_chart::ChartPainterInputs&
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         image.fill(Qt::transparent);
-        QPainter p(&image);
-        painter.paint(p, QSizeF(size));
-        p.end();
+        platform::paintUndivided([&] {
+            QPainter p(&image);
+            painter.paint(p, QSizeF(size));
+        });
         benchmark::DoNotOptimize(image.constBits());
     }
 }

@@ -5,6 +5,7 @@
 
 #include "bench_fixture.h"
 #include "phone_chart/chart_painter.h"
+#include "platform/undivided_paint.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -160,9 +161,11 @@ void addEverythingElse(ChartPainterInputs& in) {
 void paintLoop(benchmark::State& state, const ChartPainterInputs& in) {
     QImage image(kSize.toSize(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        QPainter painter(&image);
-        ChartPainter(in).paint(painter, kSize);
-        painter.end();
+        // As the chart page paints: on a pool thread, so that no fill is split across threads.
+        platform::paintUndivided([&] {
+            QPainter painter(&image);
+            ChartPainter(in).paint(painter, kSize);
+        });
         benchmark::DoNotOptimize(image.constBits());
     }
 }

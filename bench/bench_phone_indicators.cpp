@@ -6,6 +6,7 @@
 #include "bench_fixture.h"
 #include "phone_chart/chart_painter.h"
 #include "phone_chart/phone_indicators.h"
+#include "platform/undivided_paint.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -120,9 +121,11 @@ void frameBench(benchmark::State& state) {
     const ChartPainter painter(in);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        painter.paint(p, QSizeF(size));
+        platform::paintUndivided([&] {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            painter.paint(p, QSizeF(size));
+        });
     }
 }
 BENCHMARK(frameBench)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 // bid and ask and the crosshair over 2 000 candles at 400 x 800: <= 4 ms median per frame.
 
 #include "phone_chart/chart_painter.h"
+#include "platform/undivided_paint.h"
 
 #include "bench_fixture.h"
 
@@ -92,10 +93,11 @@ void tradingLayersOver2000Candles(benchmark::State& state) {
     const ChartPainter painter(tradingFrame());
     QImage image(kCanvas.toSize(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        QPainter canvas(&image);
-        canvas.setRenderHint(QPainter::Antialiasing);
-        painter.paint(canvas, kCanvas);
-        canvas.end();
+        platform::paintUndivided([&] {
+            QPainter canvas(&image);
+            canvas.setRenderHint(QPainter::Antialiasing);
+            painter.paint(canvas, kCanvas);
+        });
         benchmark::DoNotOptimize(image.constBits());
     }
 }

@@ -4,6 +4,7 @@
 #include "app/app_theme.h"
 #include "platform/app_lifecycle.h"
 #include "platform/preferences.h"
+#include "platform/undivided_paint.h"
 #include "providers/account_overview.h"
 #include "providers/auth_provider.h"
 #include "providers/market_providers.h"
@@ -221,9 +222,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
         const phone_chart::ChartPainter painter(page_->inputs_);
-        painter.paint(p, QSizeF(size()));
+        const QSizeF size(this->size());
+        frame_.paint(*this, p, [&painter, size](QPainter& canvas) { painter.paint(canvas, size); });
     }
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton)
@@ -246,6 +247,7 @@ protected:
 
 private:
     ChartScreen* page_;
+    platform::UndividedFrame frame_;
 };
 
 namespace {
