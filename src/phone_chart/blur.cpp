@@ -7,6 +7,7 @@
 #include "phone_chart/chart_painter.h"
 
 #include <QImage>
+#include <QMutex>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTransform>
@@ -214,9 +215,16 @@ struct SpriteCache {
     std::uint64_t clock = 0;
 };
 
+// One for the program: frames are painted on whichever pool thread is free, and a cache per
+// thread would render each look again on every one of them.
 SpriteCache& sprites() {
-    thread_local SpriteCache cache;
+    static SpriteCache cache;
     return cache;
+}
+
+QMutex& spritesLock() {
+    static QMutex lock;
+    return lock;
 }
 
 bool sameLook(const Sprite& sprite, const QPainterPath& path, const QPen& pen, const QBrush& brush,
@@ -275,6 +283,7 @@ void paintBlurred(QPainter& canvas, const QPainterPath& path, const QPen& pen, c
         const QTransform linear(world.m11(), world.m12(), world.m21(), world.m22(), 0, 0);
         const QPointF anchor = world.map(bounds.topLeft());
         const QPainterPath local = path.translated(-bounds.topLeft());
+        const QMutexLocker locker(&spritesLock());
         SpriteCache& cache = sprites();
         auto hit = std::find_if(cache.sprites.begin(), cache.sprites.end(), [&](const Sprite& sp) {
             return sameLook(sp, local, pen, brush, sigma, linear, dpr);
