@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <type_traits>
 
 // The helpers live in a namespace of their own rather than an unnamed one: in a unity batch every
@@ -20,12 +21,71 @@ using namespace phone_chart;
 
 // ---- Writer ---------------------------------------------------------------------------------
 
+// Both the document buffer and a QByteArray take numbers.
+template <class Buffer> void appendInteger(Buffer& out, qint64 value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+template <class Buffer> void appendNumber(Buffer& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // Whole numbers up to 2^53 in full (a negative zero as 0).
+    if (value == std::trunc(value) && std::abs(value) <= 9007199254740992.0) {
+        appendInteger(out, static_cast<qint64>(value));
+        return;
+    }
+    // The shortest digits that read back as the same number, in exponent form or positional
+    // form, whichever is shorter (positional on a tie).
+    char sci[32];
+    const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const char* end = result.ptr;
+    const char* e = sci;
+    while (e < end && *e != 'e')
+        ++e;
+    const bool negative = sci[0] == '-';
+    char digits[24];
+    int count = 0;
+    for (const char* p = sci + (negative ? 1 : 0); p < e; ++p) {
+        if (*p != '.')
+            digits[count++] = *p;
+    }
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    const qsizetype sciLength = end - sci - (negative ? 1 : 0);
+    const qsizetype positionalLength = exponent < 0            ? 1 - exponent + count
+                                       : exponent + 1 >= count ? exponent + 1
+                                                               : count + 1;
+    if (positionalLength > sciLength) {
+        out.append(sci, end - sci);
+        return;
+    }
+    if (negative)
+        out += '-';
+    if (exponent < 0) {
+        out += "0.";
+        out.append(-exponent - 1, '0');
+        out.append(digits, count);
+    } else if (exponent + 1 >= count) {
+        out.append(digits, count);
+        out.append(exponent + 1 - count, '0');
+    } else {
+        out.append(digits, exponent + 1);
+        out += '.';
+        out.append(digits + exponent + 1, count - exponent - 1);
+    }
+}
+
 // The writer runs at every gesture end, so each object's keys go straight into the one document
-// buffer in the order they are added, with no object or value built on the way. Keys are plain
-// ASCII names and need no escaping; the object is closed when the writer goes out of scope.
+// buffer in the order they are added, with no object or value built on the way (a std::string,
+// whose small appends are inline). Keys are plain ASCII names and need no escaping; the object is
+// closed when the writer goes out of scope.
 class ObjectWriter {
 public:
-    explicit ObjectWriter(QByteArray& out)
+    explicit ObjectWriter(std::string& out)
         : out_(out) {
         out_ += '{';
     }
@@ -34,11 +94,11 @@ public:
     ObjectWriter& operator=(const ObjectWriter&) = delete;
 
     ObjectWriter& number(const char* key, double value) {
-        appendJsonNumber(name(key), value);
+        appendNumber(name(key), value);
         return *this;
     }
     ObjectWriter& integer(const char* key, qint64 value) {
-        json::appendInteger(name(key), value);
+        appendInteger(name(key), value);
         return *this;
     }
     ObjectWriter& flag(const char* key, bool value) {
@@ -47,13 +107,15 @@ public:
     }
     ObjectWriter& time(const char* key, const std::optional<qint64>& t) {
         if (t)
-            json::appendInteger(name(key), *t);
+            appendInteger(name(key), *t);
         else
             name(key) += "null";
         return *this;
     }
     ObjectWriter& text(const char* key, const QString& value) {
-        json::appendString(name(key), value);
+        QByteArray text;
+        json::appendString(text, value);
+        name(key).append(text.constData(), static_cast<size_t>(text.size()));
         return *this;
     }
     // "color" and "locked", in this order.
@@ -61,7 +123,7 @@ public:
         return integer("color", static_cast<qint64>(colour.rgba())).flag("locked", locked);
     }
     // The key of a value the caller writes itself.
-    QByteArray& name(const char* key) {
+    std::string& name(const char* key) {
         if (!first_)
             out_ += ',';
         first_ = false;
@@ -72,7 +134,7 @@ public:
     }
 
 private:
-    QByteArray& out_;
+    std::string& out_;
     bool first_ = true;
 };
 
@@ -86,12 +148,12 @@ template <class Obj> ObjectWriter& twoPoints(ObjectWriter& out, const Obj& obj) 
         .time("t2", obj.t2);
 }
 
-void write(QByteArray& doc, const HLineObj& obj) {
+void write(std::string& doc, const HLineObj& obj) {
     ObjectWriter out(doc);
     out.number("price", obj.price).style(obj.color, obj.locked).number("strokePx", obj.strokePx);
 }
 
-void write(QByteArray& doc, const VLineObj& obj) {
+void write(std::string& doc, const VLineObj& obj) {
     ObjectWriter out(doc);
     out.number("xIndex", obj.xIndex)
         .time("t", obj.t)
@@ -100,29 +162,29 @@ void write(QByteArray& doc, const VLineObj& obj) {
 }
 
 // Trend lines, rays and arrows.
-template <class Obj> void writeLine(QByteArray& doc, const Obj& obj) {
+template <class Obj> void writeLine(std::string& doc, const Obj& obj) {
     ObjectWriter out(doc);
     twoPoints(out, obj).style(obj.color, obj.locked).number("strokePx", obj.strokePx);
 }
 
-void write(QByteArray& doc, const TrendLineObj& obj) {
+void write(std::string& doc, const TrendLineObj& obj) {
     writeLine(doc, obj);
 }
-void write(QByteArray& doc, const RayObj& obj) {
+void write(std::string& doc, const RayObj& obj) {
     writeLine(doc, obj);
 }
-void write(QByteArray& doc, const ArrowObj& obj) {
+void write(std::string& doc, const ArrowObj& obj) {
     writeLine(doc, obj);
 }
 
-void write(QByteArray& doc, const BoxObj& obj) {
+void write(std::string& doc, const BoxObj& obj) {
     ObjectWriter out(doc);
     twoPoints(out, obj).style(obj.color, obj.locked).flag("fill", obj.fill);
 }
 
-void write(QByteArray& doc, const FibObj& obj) {
+void write(std::string& doc, const FibObj& obj) {
     ObjectWriter out(doc);
-    QByteArray& levels = twoPoints(out, obj).style(obj.color, obj.locked).name("levels");
+    std::string& levels = twoPoints(out, obj).style(obj.color, obj.locked).name("levels");
     levels += '[';
     bool first = true;
     for (const FibLevel& level : obj.levels) {
@@ -137,7 +199,7 @@ void write(QByteArray& doc, const FibObj& obj) {
     levels += ']';
 }
 
-void write(QByteArray& doc, const ChannelObj& obj) {
+void write(std::string& doc, const ChannelObj& obj) {
     ObjectWriter out(doc);
     twoPoints(out, obj)
         .number("yOffset", obj.yOffset)
@@ -145,7 +207,7 @@ void write(QByteArray& doc, const ChannelObj& obj) {
         .number("strokePx", obj.strokePx);
 }
 
-void write(QByteArray& doc, const EllipseObj& obj) {
+void write(std::string& doc, const EllipseObj& obj) {
     ObjectWriter out(doc);
     twoPoints(out, obj)
         .style(obj.color, obj.locked)
@@ -153,7 +215,7 @@ void write(QByteArray& doc, const EllipseObj& obj) {
         .flag("fill", obj.fill);
 }
 
-void write(QByteArray& doc, const TextLabelObj& obj) {
+void write(std::string& doc, const TextLabelObj& obj) {
     ObjectWriter out(doc);
     out.number("xIndex", obj.xIndex)
         .number("price", obj.price)
@@ -164,7 +226,7 @@ void write(QByteArray& doc, const TextLabelObj& obj) {
         .flag("locked", obj.locked);
 }
 
-void write(QByteArray& doc, const EqChannelObj& obj) {
+void write(std::string& doc, const EqChannelObj& obj) {
     ObjectWriter out(doc);
     out.number("x1", obj.x1)
         .number("y1", obj.y1)
@@ -180,7 +242,7 @@ void write(QByteArray& doc, const EqChannelObj& obj) {
         .flag("fill", obj.fill);
 }
 
-template <class Obj> void appendMember(QByteArray& out, const char* name, const QList<Obj>& list) {
+template <class Obj> void appendMember(std::string& out, const char* name, const QList<Obj>& list) {
     if (out.size() > 1)
         out += ',';
     out += '"';
@@ -500,54 +562,7 @@ QString shapeKey(const std::optional<QJsonObject>& dbUser, const QString& symbol
 }
 
 void appendJsonNumber(QByteArray& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    // Whole numbers up to 2^53 in full (a negative zero as 0).
-    if (value == std::trunc(value) && std::abs(value) <= 9007199254740992.0) {
-        json::appendInteger(out, static_cast<qint64>(value));
-        return;
-    }
-    // The shortest digits that read back as the same number, in exponent form or positional
-    // form, whichever is shorter (positional on a tie).
-    char sci[32];
-    const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
-    const char* end = result.ptr;
-    const char* e = sci;
-    while (e < end && *e != 'e')
-        ++e;
-    const bool negative = sci[0] == '-';
-    char digits[24];
-    int count = 0;
-    for (const char* p = sci + (negative ? 1 : 0); p < e; ++p) {
-        if (*p != '.')
-            digits[count++] = *p;
-    }
-    int exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
-    const qsizetype sciLength = end - sci - (negative ? 1 : 0);
-    const qsizetype positionalLength = exponent < 0            ? 1 - exponent + count
-                                       : exponent + 1 >= count ? exponent + 1
-                                                               : count + 1;
-    if (positionalLength > sciLength) {
-        out.append(sci, end - sci);
-        return;
-    }
-    if (negative)
-        out += '-';
-    if (exponent < 0) {
-        out += "0.";
-        out.append(-exponent - 1, '0');
-        out.append(digits, count);
-    } else if (exponent + 1 >= count) {
-        out.append(digits, count);
-        out.append(exponent + 1 - count, '0');
-    } else {
-        out.append(digits, exponent + 1);
-        out += '.';
-        out.append(digits + exponent + 1, count - exponent - 1);
-    }
+    stored_drawings::appendNumber(out, value);
 }
 
 QByteArray drawingsDocument(const DrawingsState& drawings) {
@@ -556,9 +571,9 @@ QByteArray drawingsDocument(const DrawingsState& drawings) {
         drawings.boxes.size() + drawings.fibs.size() * 5 + drawings.rays.size() +
         drawings.channels.size() + drawings.ellipses.size() + drawings.textLabels.size() +
         drawings.arrows.size() + drawings.eqChannels.size();
-    QByteArray out;
+    std::string out;
     // About what an object takes, a Fibonacci object with its levels about five times that.
-    out.reserve(200 + objects * 160);
+    out.reserve(static_cast<size_t>(200 + objects * 160));
     out += '{';
     stored_drawings::appendMember(out, "hLines", drawings.hLines);
     stored_drawings::appendMember(out, "vLines", drawings.vLines);
@@ -572,7 +587,7 @@ QByteArray drawingsDocument(const DrawingsState& drawings) {
     stored_drawings::appendMember(out, "arrows", drawings.arrows);
     stored_drawings::appendMember(out, "eqChannels", drawings.eqChannels);
     out += '}';
-    return out;
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 bool readDrawingsDocument(const QString& text, const QList<CandleX>& candles,
