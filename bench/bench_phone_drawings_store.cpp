@@ -99,6 +99,26 @@ void saveToStore(benchmark::State& state) {
 }
 BENCHMARK(saveToStore)->Unit(benchmark::kMillisecond);
 
+// The same save into a store that also holds the drawings of four other symbols and the usual
+// small settings, all of which every write of the file carries along.
+void saveBesideOtherSymbols(benchmark::State& state) {
+    QTemporaryDir dir;
+    platform::Preferences store(dir.filePath(QStringLiteral("preferences.json")));
+    const QList<CandleX> series = candles();
+    DrawingsState d = drawings(series);
+    const QString other = QString::fromUtf8(drawingsDocument(d));
+    for (const char* symbol : {"GBPUSD", "USDJPY", "XAUUSD", "BTCUSD"})
+        store.setString(QStringLiteral("chart_shapes_42_") + QLatin1String(symbol), other);
+    for (int i = 0; i < 40; ++i)
+        store.setString(QStringLiteral("setting_%1").arg(i), QStringLiteral("value"));
+    for (auto _ : state) {
+        d.setTimesFromIndices(series);
+        const bool written = store.setString(key, QString::fromUtf8(drawingsDocument(d)));
+        benchmark::DoNotOptimize(written);
+    }
+}
+BENCHMARK(saveBesideOtherSymbols)->Unit(benchmark::kMillisecond);
+
 // The document alone, without the store.
 void saveDocument(benchmark::State& state) {
     const QList<CandleX> series = candles();

@@ -1,10 +1,14 @@
 #pragma once
 
-// The key-value preference store: preferences.json in the configuration folder, read and written
-// through QSettings with a JSON format so that booleans, numbers, texts and text lists keep their
-// types. Reads are synchronous; a write is flushed at once and reports whether it reached disk.
+// The key-value preference store: preferences.json in the configuration folder, a JSON object
+// whose booleans, numbers, texts and text lists keep their types. Reads answer from memory; every
+// write replaces the file at once (a new copy synced to disk, then renamed over the old one) and
+// reports whether it got there. A file that another program changed since it was last read is
+// read again before a write, so that the write adds its own change to that file's content.
 
-#include <QSettings>
+#include <QByteArray>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -51,8 +55,37 @@ public:
     static void resetInstance();
 
 private:
-    bool write(const QString& key, const QVariant& value);
-    std::unique_ptr<QSettings> settings_;
+    // What identifies one version of the file on disk (its identity, size and change time).
+    struct FileStamp {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
+    struct Entry {
+        QVariant value;
+        // The value's JSON text, made on the first write that needs it.
+        QByteArray encoded;
+    };
+
+    static FileStamp stampOf(const QString& path);
+    // `value` nothing removes the key.
+    bool write(const QString& key, std::optional<QVariant> value);
+    // Takes in what another writer put into the file since it was last read or written; false
+    // when the file is there but cannot be read (it is then left alone).
+    bool refresh();
+    bool commit();
+    QByteArray document();
+
+    QString path_;
+    QMap<QString, Entry> entries_;
+    // Keys changed in memory whose change has not reached the file yet.
+    QSet<QString> unsaved_;
+    // The file as this store last read or wrote it; nothing while it could not be read.
+    std::optional<FileStamp> stamp_;
 };
 
 } // namespace platform

@@ -12,6 +12,10 @@ class TestPreferences : public QObject {
     Q_OBJECT
 private slots:
     void typesSurviveAReopen() {
+        // A stored document: quotes, backslashes, line ends, control and non-Latin characters
+        // and a lone surrogate half all come back as they were.
+        const QString document = QStringLiteral("{\"text\":\"a \\\"b\\\" \\\\ c\"}\n\t\x01 € ") +
+                                 QChar(0xD83D) + QString::fromUcs4(U"\U0001F600");
         QTemporaryDir dir;
         const QString path = dir.filePath("preferences.json");
         {
@@ -21,6 +25,7 @@ private slots:
             QVERIFY(p.setInt("selected_account_id", 12345678901LL));
             QVERIFY(p.setDouble("zoom", 1.25));
             QVERIFY(p.setStringList("favorites", {"EURUSD", "BTCUSD"}));
+            QVERIFY(p.setString("chart_shapes_42_EURUSD", document));
         }
         Preferences p(path);
         QCOMPARE(p.getString("app_language").value(), QStringLiteral("日本語"));
@@ -28,7 +33,8 @@ private slots:
         QCOMPARE(p.getInt("selected_account_id").value(), 12345678901LL);
         QCOMPARE(p.getDouble("zoom").value(), 1.25);
         QCOMPARE(p.getStringList("favorites").value(), (QStringList{"EURUSD", "BTCUSD"}));
-        QCOMPARE(p.keys().size(), 5);
+        QCOMPARE(p.getString("chart_shapes_42_EURUSD").value(), document);
+        QCOMPARE(p.keys().size(), 6);
     }
 
     void wrongTypeOrAbsentReadsAsNothing() {
@@ -107,8 +113,31 @@ private slots:
         QVERIFY(QFile::remove(folder));
         QVERIFY(QDir().mkdir(folder));
         QVERIFY(p.setBool("second", true));
+        // The write that got through carries what the failed one could not write, and what the
+        // lost file held.
         Preferences again(folder + "/preferences.json");
         QCOMPARE(again.getBool("second"), std::optional<bool>(true));
+        QCOMPARE(again.getBool("lost"), std::optional<bool>(true));
+        QCOMPARE(again.getBool("first"), std::optional<bool>(true));
+    }
+
+    // Another copy of the program on the same file: each write adds its own change to what the
+    // file holds by then, and a key the other one removed stays removed.
+    void writesOfAnotherStoreOnTheFileAreKept() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("preferences.json");
+        Preferences first(path);
+        Preferences second(path);
+        QVERIFY(first.setString("theme_mode", "dark"));
+        QVERIFY(first.setBool("chart_showGrid", true));
+        QVERIFY(second.setString("app_language", "de"));
+        QVERIFY(second.remove("chart_showGrid"));
+        QVERIFY(first.setInt("selected_account_id", 7));
+        QCOMPARE(first.getString("app_language"), std::optional<QString>("de"));
+        QVERIFY(!first.contains("chart_showGrid"));
+        Preferences reread(path);
+        QCOMPARE(reread.keys(), (QStringList{"app_language", "selected_account_id", "theme_mode"}));
+        QCOMPARE(reread.getInt("selected_account_id"), std::optional<qint64>(7));
     }
 
     // The store may hold an old copy of the session: it is the user's alone from its creation.

@@ -7,7 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <type_traits>
 
 // The helpers live in a namespace of their own rather than an unnamed one: in a unity batch every
@@ -16,145 +18,242 @@
 namespace chart_screen::stored_drawings {
 
 using namespace phone_chart;
-using json::OrderedJson;
 
 // ---- Writer ---------------------------------------------------------------------------------
 
-qint64 argbOf(const QColor& colour) {
-    return static_cast<qint64>(colour.rgba());
+// Both the document buffer and a QByteArray take numbers.
+template <class Buffer> void appendInteger(Buffer& out, qint64 value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
 }
 
-void addTime(OrderedJson& out, const QString& key, const std::optional<qint64>& t) {
-    if (t)
-        out.add(key, *t);
-    else
-        out.addNull(key);
+template <class Buffer> void appendNumber(Buffer& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // Whole numbers up to 2^53 in full (a negative zero as 0).
+    if (value == std::trunc(value) && std::abs(value) <= 9007199254740992.0) {
+        appendInteger(out, static_cast<qint64>(value));
+        return;
+    }
+    // The shortest digits that read back as the same number, in exponent form or positional
+    // form, whichever is shorter (positional on a tie).
+    char sci[32];
+    const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const char* end = result.ptr;
+    const char* e = sci;
+    while (e < end && *e != 'e')
+        ++e;
+    const bool negative = sci[0] == '-';
+    char digits[24];
+    int count = 0;
+    for (const char* p = sci + (negative ? 1 : 0); p < e; ++p) {
+        if (*p != '.')
+            digits[count++] = *p;
+    }
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    const qsizetype sciLength = end - sci - (negative ? 1 : 0);
+    const qsizetype positionalLength = exponent < 0            ? 1 - exponent + count
+                                       : exponent + 1 >= count ? exponent + 1
+                                                               : count + 1;
+    if (positionalLength > sciLength) {
+        out.append(sci, end - sci);
+        return;
+    }
+    if (negative)
+        out += '-';
+    if (exponent < 0) {
+        out += "0.";
+        out.append(-exponent - 1, '0');
+        out.append(digits, count);
+    } else if (exponent + 1 >= count) {
+        out.append(digits, count);
+        out.append(exponent + 1 - count, '0');
+    } else {
+        out.append(digits, exponent + 1);
+        out += '.';
+        out.append(digits + exponent + 1, count - exponent - 1);
+    }
 }
+
+// The writer runs at every gesture end, so each object's keys go straight into the one document
+// buffer in the order they are added, with no object or value built on the way (a std::string,
+// whose small appends are inline). Keys are plain ASCII names and need no escaping; the object is
+// closed when the writer goes out of scope.
+class ObjectWriter {
+public:
+    explicit ObjectWriter(std::string& out)
+        : out_(out) {
+        out_ += '{';
+    }
+    ~ObjectWriter() { out_ += '}'; }
+    ObjectWriter(const ObjectWriter&) = delete;
+    ObjectWriter& operator=(const ObjectWriter&) = delete;
+
+    ObjectWriter& number(const char* key, double value) {
+        appendNumber(name(key), value);
+        return *this;
+    }
+    ObjectWriter& integer(const char* key, qint64 value) {
+        appendInteger(name(key), value);
+        return *this;
+    }
+    ObjectWriter& flag(const char* key, bool value) {
+        name(key) += value ? "true" : "false";
+        return *this;
+    }
+    ObjectWriter& time(const char* key, const std::optional<qint64>& t) {
+        if (t)
+            appendInteger(name(key), *t);
+        else
+            name(key) += "null";
+        return *this;
+    }
+    ObjectWriter& text(const char* key, const QString& value) {
+        QByteArray text;
+        json::appendString(text, value);
+        name(key).append(text.constData(), static_cast<size_t>(text.size()));
+        return *this;
+    }
+    // "color" and "locked", in this order.
+    ObjectWriter& style(const QColor& colour, bool locked) {
+        return integer("color", static_cast<qint64>(colour.rgba())).flag("locked", locked);
+    }
+    // The key of a value the caller writes itself.
+    std::string& name(const char* key) {
+        if (!first_)
+            out_ += ',';
+        first_ = false;
+        out_ += '"';
+        out_ += key;
+        out_ += "\":";
+        return out_;
+    }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
 
 // "x1", "y1", "x2", "y2", "t1", "t2": the head of every two-point object.
-template <class Obj> OrderedJson twoPoints(const Obj& obj) {
-    OrderedJson out;
-    out.add(QStringLiteral("x1"), obj.x1)
-        .add(QStringLiteral("y1"), obj.y1)
-        .add(QStringLiteral("x2"), obj.x2)
-        .add(QStringLiteral("y2"), obj.y2);
-    addTime(out, QStringLiteral("t1"), obj.t1);
-    addTime(out, QStringLiteral("t2"), obj.t2);
-    return out;
+template <class Obj> ObjectWriter& twoPoints(ObjectWriter& out, const Obj& obj) {
+    return out.number("x1", obj.x1)
+        .number("y1", obj.y1)
+        .number("x2", obj.x2)
+        .number("y2", obj.y2)
+        .time("t1", obj.t1)
+        .time("t2", obj.t2);
 }
 
-OrderedJson& addStyle(OrderedJson& out, const QColor& colour, bool locked) {
-    return out.add(QStringLiteral("color"), argbOf(colour)).add(QStringLiteral("locked"), locked);
+void write(std::string& doc, const HLineObj& obj) {
+    ObjectWriter out(doc);
+    out.number("price", obj.price).style(obj.color, obj.locked).number("strokePx", obj.strokePx);
 }
 
-OrderedJson written(const HLineObj& obj) {
-    OrderedJson out;
-    out.add(QStringLiteral("price"), obj.price);
-    return addStyle(out, obj.color, obj.locked).add(QStringLiteral("strokePx"), obj.strokePx);
-}
-
-OrderedJson written(const VLineObj& obj) {
-    OrderedJson out;
-    out.add(QStringLiteral("xIndex"), obj.xIndex);
-    addTime(out, QStringLiteral("t"), obj.t);
-    return addStyle(out, obj.color, obj.locked).add(QStringLiteral("strokePx"), obj.strokePx);
+void write(std::string& doc, const VLineObj& obj) {
+    ObjectWriter out(doc);
+    out.number("xIndex", obj.xIndex)
+        .time("t", obj.t)
+        .style(obj.color, obj.locked)
+        .number("strokePx", obj.strokePx);
 }
 
 // Trend lines, rays and arrows.
-template <class Obj> OrderedJson writtenLine(const Obj& obj) {
-    OrderedJson out = twoPoints(obj);
-    return addStyle(out, obj.color, obj.locked).add(QStringLiteral("strokePx"), obj.strokePx);
+template <class Obj> void writeLine(std::string& doc, const Obj& obj) {
+    ObjectWriter out(doc);
+    twoPoints(out, obj).style(obj.color, obj.locked).number("strokePx", obj.strokePx);
 }
 
-OrderedJson written(const TrendLineObj& obj) {
-    return writtenLine(obj);
+void write(std::string& doc, const TrendLineObj& obj) {
+    writeLine(doc, obj);
 }
-OrderedJson written(const RayObj& obj) {
-    return writtenLine(obj);
+void write(std::string& doc, const RayObj& obj) {
+    writeLine(doc, obj);
 }
-OrderedJson written(const ArrowObj& obj) {
-    return writtenLine(obj);
-}
-
-OrderedJson written(const BoxObj& obj) {
-    OrderedJson out = twoPoints(obj);
-    return addStyle(out, obj.color, obj.locked).add(QStringLiteral("fill"), obj.fill);
+void write(std::string& doc, const ArrowObj& obj) {
+    writeLine(doc, obj);
 }
 
-// OrderedJson holds objects only, so the levels array is added to its text.
-QByteArray writtenFib(const FibObj& obj) {
-    OrderedJson head = twoPoints(obj);
-    QByteArray out = addStyle(head, obj.color, obj.locked).toJson();
-    out.chop(1); // the closing brace
-    out += ",\"levels\":[";
+void write(std::string& doc, const BoxObj& obj) {
+    ObjectWriter out(doc);
+    twoPoints(out, obj).style(obj.color, obj.locked).flag("fill", obj.fill);
+}
+
+void write(std::string& doc, const FibObj& obj) {
+    ObjectWriter out(doc);
+    std::string& levels = twoPoints(out, obj).style(obj.color, obj.locked).name("levels");
+    levels += '[';
     bool first = true;
     for (const FibLevel& level : obj.levels) {
         if (!first)
-            out += ',';
+            levels += ',';
         first = false;
-        out += OrderedJson()
-                   .add(QStringLiteral("value"), level.value)
-                   .add(QStringLiteral("color"), argbOf(level.color))
-                   .add(QStringLiteral("enabled"), level.enabled)
-                   .toJson();
+        ObjectWriter(levels)
+            .number("value", level.value)
+            .integer("color", static_cast<qint64>(level.color.rgba()))
+            .flag("enabled", level.enabled);
     }
-    out += "]}";
-    return out;
+    levels += ']';
 }
 
-OrderedJson written(const ChannelObj& obj) {
-    OrderedJson out = twoPoints(obj);
-    out.add(QStringLiteral("yOffset"), obj.yOffset);
-    return addStyle(out, obj.color, obj.locked).add(QStringLiteral("strokePx"), obj.strokePx);
+void write(std::string& doc, const ChannelObj& obj) {
+    ObjectWriter out(doc);
+    twoPoints(out, obj)
+        .number("yOffset", obj.yOffset)
+        .style(obj.color, obj.locked)
+        .number("strokePx", obj.strokePx);
 }
 
-OrderedJson written(const EllipseObj& obj) {
-    OrderedJson out = twoPoints(obj);
-    return addStyle(out, obj.color, obj.locked)
-        .add(QStringLiteral("strokePx"), obj.strokePx)
-        .add(QStringLiteral("fill"), obj.fill);
+void write(std::string& doc, const EllipseObj& obj) {
+    ObjectWriter out(doc);
+    twoPoints(out, obj)
+        .style(obj.color, obj.locked)
+        .number("strokePx", obj.strokePx)
+        .flag("fill", obj.fill);
 }
 
-OrderedJson written(const TextLabelObj& obj) {
-    OrderedJson out;
-    out.add(QStringLiteral("xIndex"), obj.xIndex).add(QStringLiteral("price"), obj.price);
-    addTime(out, QStringLiteral("t"), obj.t);
-    return out.add(QStringLiteral("text"), obj.text)
-        .add(QStringLiteral("color"), argbOf(obj.color))
-        .add(QStringLiteral("fontSize"), obj.fontSize)
-        .add(QStringLiteral("locked"), obj.locked);
+void write(std::string& doc, const TextLabelObj& obj) {
+    ObjectWriter out(doc);
+    out.number("xIndex", obj.xIndex)
+        .number("price", obj.price)
+        .time("t", obj.t)
+        .text("text", obj.text)
+        .integer("color", static_cast<qint64>(obj.color.rgba()))
+        .number("fontSize", obj.fontSize)
+        .flag("locked", obj.locked);
 }
 
-OrderedJson written(const EqChannelObj& obj) {
-    OrderedJson out;
-    out.add(QStringLiteral("x1"), obj.x1)
-        .add(QStringLiteral("y1"), obj.y1)
-        .add(QStringLiteral("x2"), obj.x2)
-        .add(QStringLiteral("y2"), obj.y2)
-        .add(QStringLiteral("x3"), obj.x3)
-        .add(QStringLiteral("y3"), obj.y3);
-    addTime(out, QStringLiteral("t1"), obj.t1);
-    addTime(out, QStringLiteral("t2"), obj.t2);
-    addTime(out, QStringLiteral("t3"), obj.t3);
-    return addStyle(out, obj.color, obj.locked)
-        .add(QStringLiteral("strokePx"), obj.strokePx)
-        .add(QStringLiteral("fill"), obj.fill);
+void write(std::string& doc, const EqChannelObj& obj) {
+    ObjectWriter out(doc);
+    out.number("x1", obj.x1)
+        .number("y1", obj.y1)
+        .number("x2", obj.x2)
+        .number("y2", obj.y2)
+        .number("x3", obj.x3)
+        .number("y3", obj.y3)
+        .time("t1", obj.t1)
+        .time("t2", obj.t2)
+        .time("t3", obj.t3)
+        .style(obj.color, obj.locked)
+        .number("strokePx", obj.strokePx)
+        .flag("fill", obj.fill);
 }
 
-template <class Obj> void appendMember(QByteArray& out, QStringView name, const QList<Obj>& list) {
+template <class Obj> void appendMember(std::string& out, const char* name, const QList<Obj>& list) {
     if (out.size() > 1)
         out += ',';
-    json::appendString(out, name);
-    out += ":[";
+    out += '"';
+    out += name;
+    out += "\":[";
     bool first = true;
     for (const Obj& obj : list) {
         if (!first)
             out += ',';
         first = false;
-        if constexpr (std::is_same_v<Obj, FibObj>)
-            out += writtenFib(obj);
-        else
-            out += written(obj).toJson();
+        write(out, obj);
     }
     out += ']';
 }
@@ -462,29 +561,33 @@ QString shapeKey(const std::optional<QJsonObject>& dbUser, const QString& symbol
            platform::keySuffix(symbol);
 }
 
+void appendJsonNumber(QByteArray& out, double value) {
+    stored_drawings::appendNumber(out, value);
+}
+
 QByteArray drawingsDocument(const DrawingsState& drawings) {
     const qsizetype objects =
         drawings.hLines.size() + drawings.vLines.size() + drawings.trendLines.size() +
         drawings.boxes.size() + drawings.fibs.size() * 5 + drawings.rays.size() +
         drawings.channels.size() + drawings.ellipses.size() + drawings.textLabels.size() +
         drawings.arrows.size() + drawings.eqChannels.size();
-    QByteArray out;
+    std::string out;
     // About what an object takes, a Fibonacci object with its levels about five times that.
-    out.reserve(200 + objects * 160);
+    out.reserve(static_cast<size_t>(200 + objects * 160));
     out += '{';
-    stored_drawings::appendMember(out, u"hLines", drawings.hLines);
-    stored_drawings::appendMember(out, u"vLines", drawings.vLines);
-    stored_drawings::appendMember(out, u"trendLines", drawings.trendLines);
-    stored_drawings::appendMember(out, u"boxes", drawings.boxes);
-    stored_drawings::appendMember(out, u"fibs", drawings.fibs);
-    stored_drawings::appendMember(out, u"rays", drawings.rays);
-    stored_drawings::appendMember(out, u"channels", drawings.channels);
-    stored_drawings::appendMember(out, u"ellipses", drawings.ellipses);
-    stored_drawings::appendMember(out, u"textLabels", drawings.textLabels);
-    stored_drawings::appendMember(out, u"arrows", drawings.arrows);
-    stored_drawings::appendMember(out, u"eqChannels", drawings.eqChannels);
+    stored_drawings::appendMember(out, "hLines", drawings.hLines);
+    stored_drawings::appendMember(out, "vLines", drawings.vLines);
+    stored_drawings::appendMember(out, "trendLines", drawings.trendLines);
+    stored_drawings::appendMember(out, "boxes", drawings.boxes);
+    stored_drawings::appendMember(out, "fibs", drawings.fibs);
+    stored_drawings::appendMember(out, "rays", drawings.rays);
+    stored_drawings::appendMember(out, "channels", drawings.channels);
+    stored_drawings::appendMember(out, "ellipses", drawings.ellipses);
+    stored_drawings::appendMember(out, "textLabels", drawings.textLabels);
+    stored_drawings::appendMember(out, "arrows", drawings.arrows);
+    stored_drawings::appendMember(out, "eqChannels", drawings.eqChannels);
     out += '}';
-    return out;
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 bool readDrawingsDocument(const QString& text, const QList<CandleX>& candles,

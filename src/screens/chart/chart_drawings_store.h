@@ -27,6 +27,11 @@ namespace chart_screen {
 // this prefix.
 QString shapeKey(const std::optional<QJsonObject>& dbUser, const QString& symbol);
 
+// Appends a number in the form Qt's JSON writer gives it (whole numbers up to 2^53 in full,
+// others in the shorter of the exponent and positional forms of the fewest digits that read back
+// the same, "null" for one that is not finite), without building a JSON value for it.
+void appendJsonNumber(QByteArray& out, double value);
+
 // The document of the eleven lists as they are, in compact UTF-8 JSON.
 QByteArray drawingsDocument(const DrawingsState& drawings);
 
