@@ -273,7 +273,12 @@ private slots:
         const int mails = f.sim->outbox().size();
         RequestCounter reads(*f.sim, addressesPath);
         reads.arm();
+        // A double tap sends one e-mail.
+        const qint64 hold = f.sim->hold(addressesPath + "/*", "POST", 1);
+        QTest::mouseDClick(cards()[0]->findChild<QAbstractButton*>("resendEmail"), Qt::LeftButton);
         QTest::mouseClick(cards()[0]->findChild<QAbstractButton*>("resendEmail"), Qt::LeftButton);
+        QVERIFY(f.sim->waitUntilHeld(hold));
+        f.sim->release(hold);
         QTRY_COMPARE(snackText(page), QString("Check your email for the confirmation link"));
         QCOMPARE(f.sim->outbox().size(), mails + 1);
         QTRY_COMPARE(reads.seen(), 1);

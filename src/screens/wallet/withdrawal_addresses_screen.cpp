@@ -484,6 +484,9 @@ QCoro::Task<> WithdrawalAddressesScreen::confirmDelete(QJsonObject address) {
 }
 
 QCoro::Task<> WithdrawalAddressesScreen::resend(qint64 id) {
+    if (resending_.contains(id))
+        co_return;
+    resending_.insert(id);
     QPointer<WithdrawalAddressesScreen> self(this);
     QString failure;
     bool failed = false;
@@ -495,6 +498,7 @@ QCoro::Task<> WithdrawalAddressesScreen::resend(qint64 id) {
     }
     if (!self)
         co_return;
+    resending_.remove(id);
     if (failed) {
         snack(failure, AppColors::current().negative);
         co_return;

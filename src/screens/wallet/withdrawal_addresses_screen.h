@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -59,6 +60,8 @@ private:
     QJsonArray addresses_;
     bool loading_ = true;
     QString error_;
+    // Addresses whose e-mail is being sent again: a second tap meanwhile sends nothing.
+    QSet<qint64> resending_;
 
     ui_kit::PageHeader* header_ = nullptr;
     ui_kit::PullToRefresh* pull_ = nullptr;
