@@ -174,7 +174,7 @@ QJsonObject WithdrawalAddress::toJson() const {
         {"label", label},
         {"status", status},
         {"np_whitelisted_at", whitelistedMs ? QJsonValue(isoTime(*whitelistedMs)) : QJsonValue()},
-        {"rejected_reason", QJsonValue()},
+        {"rejected_reason", rejectedReason ? QJsonValue(*rejectedReason) : QJsonValue()},
         {"created_at", isoTime(createdMs)},
     };
 }
@@ -636,6 +636,21 @@ QJsonObject FundsDesk::confirmAddressByCode(qint64 userId, qint64 addressId, con
         throw ApiError(400, QStringLiteral("Invalid confirmation code"));
     }
     confirmAddressByToken(a.confirmToken, nowMs);
+    return a.toJson();
+}
+
+QJsonObject FundsDesk::reviewAddress(qint64 addressId, const QString& status,
+                                     const std::optional<QString>& rejectedReason,
+                                     std::optional<bool> whitelisted, qint64 nowMs) {
+    auto it = addresses_.find(addressId);
+    if (it == addresses_.end())
+        throw ApiError(404, QStringLiteral("Address not found"));
+    WithdrawalAddress& a = it.value();
+    a.status = status;
+    if (rejectedReason)
+        a.rejectedReason = rejectedReason->isEmpty() ? std::nullopt : rejectedReason;
+    if (whitelisted)
+        a.whitelistedMs = *whitelisted ? std::optional<qint64>(nowMs) : std::nullopt;
     return a.toJson();
 }
 

@@ -52,6 +52,7 @@ struct WithdrawalAddress {
     qint64 mailSentMs = 0;
     qint64 createdMs = 0;
     std::optional<qint64> whitelistedMs;
+    std::optional<QString> rejectedReason; // set through the control API's review
 
     QJsonObject toJson() const;
 };
@@ -129,6 +130,12 @@ public:
     bool confirmAddressByToken(const QString& token, qint64 nowMs);
     QJsonObject confirmAddressByCode(qint64 userId, qint64 addressId, const QString& code,
                                      qint64 nowMs);
+    // The broker's review, for the control API: sets any status text as given, the rejection
+    // reason (nothing: unchanged, an empty text: none) and whether the address is whitelisted
+    // (nothing: unchanged). 404 for an unknown id.
+    QJsonObject reviewAddress(qint64 addressId, const QString& status,
+                              const std::optional<QString>& rejectedReason,
+                              std::optional<bool> whitelisted, qint64 nowMs);
 
     // Completes what is due by now; returns the deposits that completed.
     QVector<CompletedDeposit> evaluate(qint64 nowMs);

@@ -151,6 +151,18 @@ Reply settleDeposit(Context& ctx) {
     return Reply::okMessage(QStringLiteral("Deposit settled"));
 }
 
+// The broker's review of a whitelisted address, which the stand-in does not simulate.
+Reply reviewAddress(Context& ctx) {
+    const QJsonValue whitelisted = ctx.body.value("whitelisted");
+    if (!whitelisted.isUndefined() && !whitelisted.isBool())
+        throw ApiError(400, QStringLiteral("whitelisted must be true or false"));
+    return Reply::ok(ctx.broker.funds.reviewAddress(
+        requireInteger(ctx.body, QStringLiteral("addressId")),
+        requireText(ctx.body, QStringLiteral("status")),
+        optText(ctx.body, QStringLiteral("rejectedReason")),
+        whitelisted.isBool() ? std::optional<bool>(whitelisted.toBool()) : std::nullopt, ctx.now));
+}
+
 Reply setConfig(Context& ctx) {
     if (ctx.body.value("emailVerification").isBool())
         ctx.broker.emailVerificationRequired = ctx.body.value("emailVerification").toBool();
@@ -214,6 +226,7 @@ void registerControlRoutes(SimServer& server) {
     server.control("POST", "/config", setConfig);
     server.control("POST", "/announcements", addAnnouncement);
     server.control("POST", "/deposit", settleDeposit);
+    server.control("POST", "/address", reviewAddress);
 }
 
 } // namespace sim

@@ -107,6 +107,12 @@ ApiRequest& ApiRequest::asRead() {
     return *this;
 }
 
+ApiRequest& ApiRequest::withIdempotencyKey(QByteArray key) {
+    if (!key.isEmpty() && isActionMethod(method_))
+        idempotencyKey_ = std::move(key);
+    return *this;
+}
+
 QUrl ApiRequest::url(const QString& baseUrl) const {
     if (!valid_)
         return {};

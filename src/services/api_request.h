@@ -56,6 +56,10 @@ public:
     // A request that only reads, whatever its method: no idempotency key, and it shares the
     // connections of the other reads.
     ApiRequest& asRead();
+    // An action that repeats one the user already started (a second Confirm of the same
+    // confirmation) carries that action's key instead of a fresh one. An empty key changes
+    // nothing.
+    ApiRequest& withIdempotencyKey(QByteArray key);
 
     const QByteArray& method() const { return method_; }
     // The percent-encoded path, beginning with "/".

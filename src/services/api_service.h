@@ -111,7 +111,10 @@ public:
     // answer raises "Deposit Failed: Exception: Empty response from server".
     QCoro::Task<QJsonObject> createDeposit(qint64 accountId, QString cryptoCurrency,
                                            double amountUsd);
-    QCoro::Task<> withdrawFunds(qint64 walletId, qint64 addressId, double amount);
+    // Sent with `idempotencyKey` as its "Idempotency-Key" (a fresh one when empty): a caller that
+    // confirms the same withdrawal again passes the same key, so the back end pays it once.
+    QCoro::Task<> withdrawFunds(qint64 walletId, qint64 addressId, double amount,
+                                QByteArray idempotencyKey = {});
     // The credit moved along with the money ("creditMoved"), 0.0 when the answer names none.
     QCoro::Task<double> universalTransfer(qint64 sourceId, qint64 destId, double amount);
 

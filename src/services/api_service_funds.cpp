@@ -289,12 +289,15 @@ QCoro::Task<QJsonObject> ApiService::createDeposit(qint64 accountId, QString cry
                                       .add(QStringLiteral("cryptoCurrency"), cryptoCurrency))));
 }
 
-QCoro::Task<> ApiService::withdrawFunds(qint64 walletId, qint64 addressId, double amount) {
-    return readWithdrawal(mainClient_.send(postJson(
-        QStringLiteral("/wallet/withdraw"), json::OrderedJson()
-                                                .add(QStringLiteral("walletId"), walletId)
-                                                .add(QStringLiteral("amount"), amount)
-                                                .add(QStringLiteral("addressId"), addressId))));
+QCoro::Task<> ApiService::withdrawFunds(qint64 walletId, qint64 addressId, double amount,
+                                        QByteArray idempotencyKey) {
+    return readWithdrawal(
+        mainClient_.send(postJson(QStringLiteral("/wallet/withdraw"),
+                                  json::OrderedJson()
+                                      .add(QStringLiteral("walletId"), walletId)
+                                      .add(QStringLiteral("amount"), amount)
+                                      .add(QStringLiteral("addressId"), addressId))
+                             .withIdempotencyKey(std::move(idempotencyKey))));
 }
 
 QCoro::Task<double> ApiService::universalTransfer(qint64 sourceId, qint64 destId, double amount) {

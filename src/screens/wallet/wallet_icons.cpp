@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace wallet {
 
 void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color) {
@@ -15,6 +17,9 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         return;
     case Glyph::gift:
         line_icons::paintGlyph(p, line_icons::Glyph::giftCard, box, color);
+        return;
+    case Glyph::info:
+        line_icons::paintGlyph(p, line_icons::Glyph::info, box, color);
         return;
     default:
         break;
@@ -134,6 +139,138 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         p.setBrush(color);
         p.setPen(Qt::NoPen);
         p.drawEllipse(QPointF(12, 17.2), 1.2, 1.2);
+        break;
+    }
+    case Glyph::checkCircle: {
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        QPainterPath tick;
+        tick.moveTo(7.8, 12.3);
+        tick.lineTo(10.8, 15.2);
+        tick.lineTo(16.4, 9.2);
+        p.drawPath(tick);
+        break;
+    }
+    case Glyph::hourglass: {
+        p.drawLine(QPointF(6, 3), QPointF(18, 3));
+        p.drawLine(QPointF(6, 21), QPointF(18, 21));
+        QPainterPath glass;
+        glass.moveTo(7.5, 3);
+        glass.cubicTo(7.5, 8, 12, 10, 12, 12);
+        glass.cubicTo(12, 14, 7.5, 16, 7.5, 21);
+        glass.moveTo(16.5, 3);
+        glass.cubicTo(16.5, 8, 12, 10, 12, 12);
+        glass.cubicTo(12, 14, 16.5, 16, 16.5, 21);
+        p.drawPath(glass);
+        break;
+    }
+    case Glyph::unreadLetter: {
+        p.drawRoundedRect(QRectF(2.5, 6, 16, 13), 2, 2);
+        QPainterPath flap;
+        flap.moveTo(2.8, 7);
+        flap.lineTo(10.5, 13);
+        flap.lineTo(18.2, 7);
+        p.drawPath(flap);
+        p.setBrush(color);
+        p.drawEllipse(QPointF(19, 5.5), 2.6, 2.6);
+        break;
+    }
+    case Glyph::crossCircle:
+    case Glyph::errorCircle: {
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        if (glyph == Glyph::crossCircle) {
+            p.drawLine(QPointF(9, 9), QPointF(15, 15));
+            p.drawLine(QPointF(15, 9), QPointF(9, 15));
+        } else {
+            p.drawLine(QPointF(12, 7.5), QPointF(12, 13));
+            p.setBrush(color);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPointF(12, 16.3), 1.2, 1.2);
+        }
+        break;
+    }
+    case Glyph::timerOff: {
+        p.drawArc(QRectF(4, 5, 16, 16), 0, 360 * 16);
+        p.drawLine(QPointF(9.5, 2.5), QPointF(14.5, 2.5));
+        p.drawLine(QPointF(12, 9), QPointF(12, 13));
+        p.drawLine(QPointF(3, 3), QPointF(21, 21));
+        break;
+    }
+    case Glyph::questionCircle: {
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        QPainterPath hook;
+        hook.moveTo(9.4, 9.6);
+        hook.cubicTo(9.4, 7.6, 14.6, 7.2, 14.6, 9.8);
+        hook.cubicTo(14.6, 11.8, 12, 11.8, 12, 14);
+        p.drawPath(hook);
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(12, 16.9), 1.15, 1.15);
+        break;
+    }
+    case Glyph::copy: {
+        p.drawRoundedRect(QRectF(8.5, 8.5, 12, 12.5), 2, 2);
+        QPainterPath back;
+        back.moveTo(15.5, 5.5);
+        back.lineTo(15.5, 4.5);
+        back.quadTo(15.5, 3, 14, 3);
+        back.lineTo(5, 3);
+        back.quadTo(3.5, 3, 3.5, 4.5);
+        back.lineTo(3.5, 14);
+        back.quadTo(3.5, 15.5, 5, 15.5);
+        back.lineTo(5.5, 15.5);
+        p.drawPath(back);
+        break;
+    }
+    case Glyph::refresh: {
+        p.drawArc(QRectF(4, 4, 16, 16), 40 * 16, 290 * 16);
+        QPainterPath head;
+        head.moveTo(19.8, 4.5);
+        head.lineTo(19.4, 9.3);
+        head.lineTo(14.7, 8.6);
+        p.drawPath(head);
+        break;
+    }
+    case Glyph::bin: {
+        p.drawLine(QPointF(3.5, 6), QPointF(20.5, 6));
+        QPainterPath lid;
+        lid.moveTo(9, 6);
+        lid.lineTo(9, 3.5);
+        lid.lineTo(15, 3.5);
+        lid.lineTo(15, 6);
+        p.drawPath(lid);
+        QPainterPath can;
+        can.moveTo(5.5, 6);
+        can.lineTo(6.6, 20.5);
+        can.lineTo(17.4, 20.5);
+        can.lineTo(18.5, 6);
+        p.drawPath(can);
+        p.drawLine(QPointF(10, 10), QPointF(10, 16.5));
+        p.drawLine(QPointF(14, 10), QPointF(14, 16.5));
+        break;
+    }
+    case Glyph::paste: {
+        p.drawRoundedRect(QRectF(4.5, 4.5, 15, 17), 2, 2);
+        p.drawRoundedRect(QRectF(8.5, 2.5, 7, 4), 1.2, 1.2);
+        p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
+        p.drawLine(QPointF(8.5, 16), QPointF(13.5, 16));
+        break;
+    }
+    case Glyph::settings: {
+        p.drawEllipse(QPointF(12, 12), 3, 3);
+        QPainterPath gear;
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = i * M_PI / 4;
+            gear.moveTo(12 + 6.2 * std::cos(a), 12 + 6.2 * std::sin(a));
+            gear.lineTo(12 + 9 * std::cos(a), 12 + 9 * std::sin(a));
+        }
+        p.drawPath(gear);
+        p.drawEllipse(QPointF(12, 12), 6.2, 6.2);
+        break;
+    }
+    case Glyph::clock: {
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        p.drawLine(QPointF(12, 7), QPointF(12, 12));
+        p.drawLine(QPointF(12, 12), QPointF(15.5, 14));
         break;
     }
     default:

@@ -20,6 +20,21 @@ enum class Glyph {
     moreVertical,
     cloudCrossed,
     warning,
+    // The withdrawal pages.
+    checkCircle,
+    hourglass,
+    unreadLetter,
+    crossCircle,
+    timerOff,
+    questionCircle,
+    copy,
+    refresh,
+    bin,
+    paste,
+    info,
+    errorCircle,
+    settings,
+    clock,
 };
 
 void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color);

@@ -10,10 +10,14 @@
 // handle, input field and full-width button).
 
 #include "providers/wallet_data.h"
+#include "widgets/bottom_sheet.h"
+#include "widgets/modal_dialogs.h"
 #include "widgets/theme_color.h"
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -25,7 +29,6 @@ class QVBoxLayout;
 class ThemedLabel;
 
 namespace ui_kit {
-class BottomSheet;
 class PullToRefresh;
 class SegmentedTabs;
 class SpinnerButton;
@@ -110,6 +113,25 @@ public:
     // Pull to refresh: reads the data again and lets the spinner go after half a second.
     QCoro::Task<> onRefresh();
 
+    // --- Withdrawal ----------------------------------------------------------------------------
+
+    // Reads the whitelist behind a spinner, then opens the withdraw sheet with the approved
+    // addresses, or "No Approved Address" when there is none (also when the list is unreadable).
+    QCoro::Task<> showWithdrawModal(QJsonObject mainWallet);
+    // The confirmation of one withdrawal. It makes the idempotency key that every Confirm of it
+    // sends, so a confirmation sent again after a failure cannot pay twice.
+    void showWithdrawConfirm(qint64 walletId, qint64 addressId, const QString& address,
+                             const QString& network, qint64 amountCents);
+    // Sends the withdrawal behind a spinner that cannot be dismissed; one at a time.
+    QCoro::Task<> executeWithdrawal(qint64 walletId, qint64 addressId, qint64 amountCents,
+                                    QByteArray idempotencyKey);
+    // "Withdrawal Failed" with the message, over the confirmation.
+    void errorDialog(const QString& message);
+
+    ui_kit::BottomSheet* withdrawSheet() const { return withdrawSheet_; }
+    ui_kit::ConfirmDialog* withdrawConfirmation() const { return withdrawConfirm_; }
+    bool isWithdrawing() const { return withdrawing_; }
+
 signals:
     // Places of the flows that later parts of the page add.
     void accountOptionsRequested(qint64 accountId, bool archived, qint64 leverage, bool demoTab);
@@ -131,6 +153,12 @@ private:
     void tabItem(int index);
     void buildAccountList(const QJsonArray& tabAccounts, bool demoTab);
     QWidget* createBtn(const QString& label, std::function<void()> action);
+    QWidget* confirmRow(const QString& label, const QString& value, QWidget* parent) const;
+    void openWithdrawSheet(qint64 walletId, const QJsonArray& approved);
+    void noApprovedAddressDialog();
+    void reviewWithdrawal(qint64 walletId, const QJsonArray& approved);
+    void pushAddressesPage();
+    qint64 mainBalanceCents(const QJsonObject& shownWallet) const;
     QWidget* accountCard(const QJsonObject& account, bool demoTab);
     QWidget* loadingView();
     QWidget* retryView();
@@ -165,4 +193,9 @@ private:
     QWidget* listContent_ = nullptr;
     QVBoxLayout* listColumn_ = nullptr;
     QString shownList_;
+
+    QPointer<ui_kit::BottomSheet> withdrawSheet_;
+    QPointer<ui_kit::ConfirmDialog> withdrawConfirm_;
+    bool loadingWhitelist_ = false;
+    bool withdrawing_ = false;
 };
