@@ -356,6 +356,26 @@ private slots:
                  QStringLiteral("No active contests"));
     }
 
+    void tabsAndSwipesFollowEachOther() {
+        open();
+        ui_kit::SegmentedTabs* tabs = page->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {},
+                          tabs->tabRect(RewardsScreen::tiersTab).center());
+        QTRY_COMPARE(page->pages()->position(), 1.0);
+        QCOMPARE(page->tabIndex(), int(RewardsScreen::tiersTab));
+
+        // A sideways drag over a tier card turns to the contests, and the bar follows.
+        QWidget* from = named(page->tabContent(RewardsScreen::tiersTab), "tierCard").value(0);
+        QVERIFY(from);
+        const QPoint start = from->mapToGlobal(from->rect().center());
+        QTest::mousePress(from, Qt::LeftButton, {}, from->mapFromGlobal(start));
+        for (int i = 1; i <= 8; ++i)
+            QTest::mouseMove(from, from->mapFromGlobal(start + QPoint(-160 * i / 8, 0)));
+        QTest::mouseRelease(from, Qt::LeftButton, {}, from->mapFromGlobal(start + QPoint(-160, 0)));
+        QTRY_COMPARE(page->pages()->position(), 2.0);
+        QCOMPARE(tabs->currentIndex(), int(RewardsScreen::contestsTab));
+    }
+
     void pullKeepsTheTab() {
         open();
         page->pages()->jumpToPage(RewardsScreen::historyTab);

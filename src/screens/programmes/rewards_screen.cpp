@@ -255,13 +255,15 @@ private:
     qreal radius_;
 };
 
-// A card on a diagonal gradient with an outline.
+// A card on a diagonal gradient with an outline. A translucent gradient may lie on an opaque
+// base, so that it reads the same on a light page as on a dark one.
 class GradientPanel : public QWidget {
 public:
-    GradientPanel(QColor from, QColor to, QColor outline, qreal radius)
+    GradientPanel(QColor from, QColor to, QColor outline, qreal radius, QColor base = QColor())
         : from_(std::move(from))
         , to_(std::move(to))
         , outline_(std::move(outline))
+        , base_(std::move(base))
         , radius_(radius) {}
 
 protected:
@@ -272,6 +274,11 @@ protected:
         QLinearGradient g(box.topLeft(), box.bottomRight());
         g.setColorAt(0, from_);
         g.setColorAt(1, to_);
+        if (base_.isValid()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(base_);
+            p.drawRoundedRect(box, radius_, radius_);
+        }
         p.setPen(QPen(outline_, 1));
         p.setBrush(g);
         p.drawRoundedRect(box, radius_, radius_);
@@ -281,6 +288,7 @@ private:
     QColor from_;
     QColor to_;
     QColor outline_;
+    QColor base_;
     qreal radius_;
 };
 
@@ -826,8 +834,9 @@ QWidget* RewardsScreen::buildHeader() {
     auto* holder = new QWidget();
     auto* holderRow = new QVBoxLayout(holder);
     holderRow->setContentsMargins(16, 4, 16, 4);
+    // The card is dark in both themes: its texts are light.
     auto* card = new GradientPanel(withOpacity(tier, 0.15), QColor::fromRgba(kHeaderEnd),
-                                   withOpacity(tier, 0.3), 18);
+                                   withOpacity(tier, 0.3), 18, QColor::fromRgba(kHeaderEnd));
     card->setObjectName(QStringLiteral("rewardsHeader"));
     card->setProperty("tierColour", tier);
     holderRow->addWidget(card);
