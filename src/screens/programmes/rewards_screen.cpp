@@ -29,6 +29,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace rewards_page {
@@ -44,7 +46,10 @@ QLabel* text(const QString& content, int px, QFont::Weight weight, const QColor&
              qreal spacing = 0) {
     auto* l = new QLabel(content);
     l->setTextFormat(Qt::PlainText);
-    l->setFont(AppTheme::font(px, weight, spacing));
+    // Spaced letters would tear apart scripts whose letters join (Arabic, Devanagari).
+    const bool latin =
+        std::all_of(content.begin(), content.end(), [](QChar ch) { return ch.unicode() < 0x250; });
+    l->setFont(AppTheme::font(px, weight, latin ? spacing : 0));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
