@@ -376,6 +376,20 @@ private slots:
         QCOMPARE(tabs->currentIndex(), int(RewardsScreen::contestsTab));
     }
 
+    void closedWhileLoading() {
+        const qint64 hold = sim->hold(kStatus, "GET");
+        AnswerCounter answers(kStatus);
+        open(false);
+        QVERIFY(sim->waitUntilHeld(hold));
+        nav.reset();
+        page = nullptr;
+        QCOMPARE(sim->release(hold), 1);
+        QTRY_COMPARE(answers.count(), 1);
+        testing::drainEvents();
+        // The answer is dropped and the reads stop with the page.
+        QVERIFY(sim->lastRequest(kTiers).isEmpty());
+    }
+
     void pullKeepsTheTab() {
         open();
         page->pages()->jumpToPage(RewardsScreen::historyTab);
