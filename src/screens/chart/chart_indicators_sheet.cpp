@@ -245,7 +245,9 @@ void ChartIndicatorsSheet::indRow(const QString& name, bool DisplaySettings::*on
     auto* label = new ThemedLabel(name, secondaryText, AppTheme::font(12, QFont::Medium), main);
     label->setObjectName(QStringLiteral("name"));
     line->addWidget(label, 1);
-    line->addWidget(swatch(color, main));
+    QWidget* rowSwatch = swatch(color, main);
+    rowSwatch->setObjectName(QStringLiteral("swatch"));
+    line->addWidget(rowSwatch);
     blockColumn->addWidget(main);
     connect(toggle, &QAbstractButton::clicked, this, [this, on] {
         working_.*on = !(working_.*on);
