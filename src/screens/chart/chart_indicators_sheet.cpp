@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -116,6 +117,12 @@ ChartIndicatorsSheet::ChartIndicatorsSheet(const DisplaySettings& current, Apply
     listColumn_->setSpacing(2);
     QScrollArea* scroll = ui_kit::scroller(list_, this);
     scroll->setObjectName(QStringLiteral("indicatorScroll"));
+    scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px; }"
+        "QScrollBar::handle:vertical { background: rgba(128,128,128,110); border-radius: 3px;"
+        " min-height: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"));
     column->addWidget(scroll, 1);
 
     using D = DisplaySettings;

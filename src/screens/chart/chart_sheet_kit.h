@@ -30,6 +30,8 @@ public:
     // Shows `on` without emitting anything; the knob slides while the switch shows.
     void setOn(bool on);
     void setLook(const Look& look);
+    // False while the knob is on its way.
+    bool isSettled() const { return slide_.state() != QAbstractAnimation::Running; }
     QSize sizeHint() const override { return look_.size; }
 
 protected:
