@@ -27,7 +27,7 @@ constexpr int extrasIndent = 46;
 // The sliders move in thousandths, which reads as a slider without steps.
 constexpr int sliderScale = 1000;
 
-QColor secondaryText(const AppColors& c) {
+QColor dimIndicatorText(const AppColors& c) {
     return c.textSecondary;
 }
 
@@ -202,7 +202,7 @@ void ChartIndicatorsSheet::close() {
 void ChartIndicatorsSheet::sectionLabel(const QString& text) {
     QFont font = AppTheme::font(12, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    auto* label = new ThemedLabel(text, secondaryText, font, list_);
+    auto* label = new ThemedLabel(text, dimIndicatorText, font, list_);
     label->setContentsMargins(0, 4, 0, 4);
     listColumn_->addWidget(label);
 }
@@ -217,8 +217,7 @@ QWidget* ChartIndicatorsSheet::swatch(QColor DisplaySettings::*color, QWidget* p
         pickColor_(working_.*color, [self, color](const QColor& picked) {
             if (!self)
                 return;
-            self->working_.*color = picked;
-            self->refresh();
+            self->takeColour(color, picked);
         });
     });
     refreshers_.push_back([this, button, color] { button->setColour(working_.*color); });
@@ -244,12 +243,12 @@ void ChartIndicatorsSheet::indRow(const QString& name, bool DisplaySettings::*on
          [this, color](const AppColors&) { return withOpacity(working_.*color, 0.25); },
          [this, color](const AppColors&) { return working_.*color; },
          [](const AppColors& c) { return withOpacity(c.border, 0.4); },
-         secondaryText},
+         dimIndicatorText},
         main);
     toggle->setObjectName(QStringLiteral("switch"));
     line->addWidget(toggle);
     line->addSpacing(8);
-    auto* label = new ThemedLabel(name, secondaryText, AppTheme::font(12, QFont::Medium), main);
+    auto* label = new ThemedLabel(name, dimIndicatorText, AppTheme::font(12, QFont::Medium), main);
     label->setObjectName(QStringLiteral("name"));
     line->addWidget(label, 1);
     QWidget* rowSwatch = swatch(color, main);
@@ -287,7 +286,7 @@ void ChartIndicatorsSheet::indRow(const QString& name, bool DisplaySettings::*on
         toggle->setOn(isOn);
         toggle->update();
         label->setColor(isOn ? ui_kit::ColorOf([](const AppColors& c) { return c.textPrimary; })
-                             : ui_kit::ColorOf(secondaryText));
+                             : ui_kit::ColorOf(dimIndicatorText));
         for (QWidget* extra : extras)
             extra->setVisible(isOn);
     });
@@ -299,7 +298,7 @@ QWidget* ChartIndicatorsSheet::stepper(const QString& row, const QString& label,
     box->setObjectName(row + QLatin1Char(' ') + label);
     QHBoxLayout* line = lineOf(box, 0);
     line->setSpacing(4);
-    line->addWidget(new ThemedLabel(label, secondaryText, AppTheme::font(12), box));
+    line->addWidget(new ThemedLabel(label, dimIndicatorText, AppTheme::font(12), box));
     auto* minus = new StepButton(false, box);
     minus->setObjectName(QStringLiteral("minus"));
     auto* value = new ThemedLabel(
@@ -336,7 +335,7 @@ QWidget* ChartIndicatorsSheet::dStepper(const QString& row, const QString& label
     box->setObjectName(row + QLatin1Char(' ') + label);
     QHBoxLayout* line = lineOf(box, 0);
     line->setSpacing(4);
-    line->addWidget(new ThemedLabel(label, secondaryText, AppTheme::font(12), box));
+    line->addWidget(new ThemedLabel(label, dimIndicatorText, AppTheme::font(12), box));
     auto* minus = new StepButton(false, box);
     minus->setObjectName(QStringLiteral("minus"));
     auto* value = new ThemedLabel(
@@ -372,7 +371,7 @@ QWidget* ChartIndicatorsSheet::dualColorRow(const QString& label1, QColor Displa
     for (const auto& [text, color] : {std::pair{label1, color1}, std::pair{label2, color2}}) {
         if (line->count() > 0)
             line->addSpacing(12);
-        line->addWidget(new ThemedLabel(text, secondaryText, AppTheme::font(12), box));
+        line->addWidget(new ThemedLabel(text, dimIndicatorText, AppTheme::font(12), box));
         line->addSpacing(4);
         QWidget* s = swatch(color, box);
         s->setObjectName(text);
@@ -388,7 +387,7 @@ void ChartIndicatorsSheet::opacityRow(const QString& name, const QString& label,
     row->setObjectName(name);
     QHBoxLayout* line = lineOf(row, 0);
     line->setSpacing(8);
-    line->addWidget(new ThemedLabel(label, secondaryText, AppTheme::font(12), row));
+    line->addWidget(new ThemedLabel(label, dimIndicatorText, AppTheme::font(12), row));
     auto* slider = new QSlider(Qt::Horizontal, row);
     slider->setObjectName(QStringLiteral("slider"));
     slider->setRange(sliderScale / 10, sliderScale);
@@ -405,7 +404,7 @@ void ChartIndicatorsSheet::opacityRow(const QString& name, const QString& label,
     style();
     connect(&AppTheme::instance(), &AppTheme::changed, slider, style);
     line->addWidget(slider, 1);
-    auto* value = new ThemedLabel(QString(), secondaryText, AppTheme::font(12), row);
+    auto* value = new ThemedLabel(QString(), dimIndicatorText, AppTheme::font(12), row);
     value->setObjectName(QStringLiteral("value"));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Room for "100%" too.
@@ -422,6 +421,11 @@ void ChartIndicatorsSheet::opacityRow(const QString& name, const QString& label,
         slider->setValue(int(std::lround(working_.*field * sliderScale)));
         value->setText(percentText(working_.*field));
     });
+}
+
+void ChartIndicatorsSheet::takeColour(QColor DisplaySettings::*field, const QColor& colour) {
+    working_.*field = colour;
+    refresh();
 }
 
 void ChartIndicatorsSheet::refresh() {

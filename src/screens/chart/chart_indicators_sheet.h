@@ -42,6 +42,9 @@ private:
     QWidget* swatch(QColor DisplaySettings::*color, QWidget* parent);
     void opacityRow(const QString& name, const QString& label, double DisplaySettings::*field);
     void sectionLabel(const QString& text);
+    // A picked colour into the working copy (out of line: GCC misreads the member write when it
+    // is inlined into the chooser's callback).
+    void takeColour(QColor DisplaySettings::*field, const QColor& colour);
     void refresh();
     void close();
 

@@ -28,7 +28,7 @@ const std::array<std::pair<const char*, ChartThemePreset>, 4> themeChoices{{
     {"Custom", ChartThemePreset::custom},
 }};
 
-QColor primaryText(const AppColors& c) {
+QColor settingsText(const AppColors& c) {
     return c.textPrimary;
 }
 
@@ -45,7 +45,7 @@ public:
         setFixedHeight(44);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
-        auto* label = new ThemedLabel(title, primaryText, AppTheme::font(13), this);
+        auto* label = new ThemedLabel(title, settingsText, AppTheme::font(13), this);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(label, 1);
         toggle = new SheetSwitch({{40, 22},
@@ -94,7 +94,7 @@ ChartSettingsSheet::ChartSettingsSheet(const SettingsDraft& draft, ApplyAll onCh
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
-    auto* title = new ThemedLabel(QStringLiteral("Chart Settings"), primaryText,
+    auto* title = new ThemedLabel(QStringLiteral("Chart Settings"), settingsText,
                                   AppTheme::font(16, QFont::ExtraBold), this);
     title->setContentsMargins(0, 0, 0, 8);
     column->addWidget(title);
@@ -110,7 +110,7 @@ ChartSettingsSheet::ChartSettingsSheet(const SettingsDraft& draft, ApplyAll onCh
     auto* themeLine = new QHBoxLayout(themeRow);
     themeLine->setContentsMargins(0, 0, 0, 0);
     themeLine->addWidget(
-        new ThemedLabel(QStringLiteral("Theme"), primaryText, AppTheme::font(13), themeRow), 1);
+        new ThemedLabel(QStringLiteral("Theme"), settingsText, AppTheme::font(13), themeRow), 1);
     theme_ = new ThemeBox(themeRow);
     theme_->setObjectName(QStringLiteral("themePreset"));
     theme_->setFont(AppTheme::font(13));
@@ -179,7 +179,7 @@ void ChartSettingsSheet::addColorRow(const CustomPaletteSlot& slot) {
     row->setObjectName(QStringLiteral("color ") + label);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new ThemedLabel(label, primaryText, AppTheme::font(13), row), 1);
+    line->addWidget(new ThemedLabel(label, settingsText, AppTheme::font(13), row), 1);
     auto* swatch =
         new SwatchButton(draft_.palette.*slot.slot,
                          {{44, 24}, 7, 1, [](const AppColors& c) { return c.textSecondary; }}, row);
@@ -194,11 +194,15 @@ void ChartSettingsSheet::addColorRow(const CustomPaletteSlot& slot) {
         pickColor_(draft_.palette.*member, [self, member](const QColor& picked) {
             if (!self)
                 return;
-            self->draft_.palette.*member = picked;
-            self->applyAll();
+            self->takeColour(member, picked);
         });
     });
     refreshers_.push_back([this, swatch, member] { swatch->setColour(draft_.palette.*member); });
+}
+
+void ChartSettingsSheet::takeColour(QColor phone_chart::ChartPalette::*slot, const QColor& colour) {
+    draft_.palette.*slot = colour;
+    applyAll();
 }
 
 void ChartSettingsSheet::applyAll() {

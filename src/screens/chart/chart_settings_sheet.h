@@ -32,6 +32,9 @@ public:
 private:
     void addSwitchRow(const QString& title, bool SettingsDraft::*field);
     void addColorRow(const CustomPaletteSlot& slot);
+    // A picked colour into the working palette, then applyAll (out of line: GCC misreads the
+    // member write when it is inlined into the chooser's callback).
+    void takeColour(QColor phone_chart::ChartPalette::*slot, const QColor& colour);
     // Hands the copy to the page, then shows it.
     void applyAll();
     void refresh();
