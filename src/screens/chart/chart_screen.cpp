@@ -393,10 +393,6 @@ void ChartScreen::loadShapesForSymbol() {
     rebuild();
 }
 
-QCoro::Task<> ChartScreen::loadChartSettings() {
-    co_return;
-}
-
 QCoro::Task<> ChartScreen::start() {
     QPointer<ChartScreen> self(this);
     loadChartSymbols();

@@ -56,6 +56,13 @@ public:
     const phone_chart::ChartPainterInputs& painterInputs() const { return inputs_; }
     QSizeF chartSize() const { return chartSize_; }
 
+    // The "Chart Settings" sheet and the indicators sheet over the page; each returns at once.
+    void openSettings();
+    void openIndicators();
+    // The page's one colour chooser: `onPicked` receives a tapped swatch's colour, at most once;
+    // completes when the dialog has closed.
+    QCoro::Task<> pickColor(QColor current, std::function<void(const QColor&)> onPicked);
+
 protected:
     // The loads and saves of the parts; the page runs them in the order of its lifecycle.
     // The history load is started, not awaited; an answer for a symbol or timeframe the page
@@ -66,8 +73,10 @@ protected:
     virtual void refreshAlertsFromServer() {}
     virtual void loadShapesForSymbol();
     virtual QCoro::Task<> saveShapesForSymbol();
+    // The display settings from the store, all in one state change; the stored timeframe too.
     virtual QCoro::Task<> loadChartSettings();
-    virtual void saveChartSettings() {}
+    // Writes every display setting as the page holds it now; a failed write is only logged.
+    virtual void saveChartSettings();
 
     // The page's own parts, for the routines that change them.
     chart_screen::CandleState candles_;
