@@ -293,9 +293,9 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
 
     chartBox_ = new ChartBox(this, body_);
     chartBox_->setObjectName(QStringLiteral("chartBox"));
-    // The trade drawer's place under the chart; the page background shows until it is filled.
-    tradeDrawer_ = new QWidget(body_);
-    tradeDrawer_->setObjectName(QStringLiteral("tradeDrawer"));
+    // The trade drawer under the chart.
+    tradeDrawer_ = new chart_screen::TradeDrawer(body_);
+    connectTradeDrawer();
 
     auto* hint = new ToolHintPill(chartBox_);
     hint->setObjectName(QStringLiteral("toolHint"));
@@ -576,7 +576,7 @@ void ChartScreen::layoutPass() {
     const int w = int(width);
     const int hc = int(std::ceil(chartHeight));
     chartBox_->setGeometry(0, 0, w, hc);
-    tradeDrawer_->setGeometry(0, hc, w, int(drawer));
+    placeTradeDrawer(QRect(0, hc, w, int(drawer)));
 
     const QString hint = drawings_.toolHint();
     toolHint_->setVisible(!hint.isEmpty());

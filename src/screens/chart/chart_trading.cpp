@@ -152,8 +152,9 @@ QList<std::optional<double>> TradingOverlay::pendingPnl(const QString& symbol,
             out.append(std::nullopt);
             continue;
         }
-        out.append(calcPnL(order.isBuy() ? QStringLiteral("BUY") : QStringLiteral("SELL"), symbol,
-                           *level, order.price, order.lots));
+        out.append(
+            chart_screen::calcPnL(order.isBuy() ? QStringLiteral("BUY") : QStringLiteral("SELL"),
+                                  symbol, *level, order.price, order.lots));
     }
     return out;
 }
