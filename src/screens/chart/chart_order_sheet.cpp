@@ -108,6 +108,24 @@ protected:
     }
 };
 
+// The order-type selector: the platform's box with a chevron of its own where the style sheet
+// leaves the arrow out.
+class TypeBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppColors::current().textSecondary, 1.6, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+        const QPointF c(width() - 18, height() / 2.0);
+        p.drawPolyline(QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
+    }
+};
+
 ui_kit::SpinnerButton* actionButton(const QString& text, QRgb fill, QWidget* parent) {
     ui_kit::SpinnerButton::Look look;
     look.fill = [fill](const AppColors&) { return QColor::fromRgba(fill); };
@@ -171,13 +189,15 @@ ChartOrderSheet::ChartOrderSheet(const QString& chartSymbol, QStringList symbols
     column->addWidget(area);
 
     // 3. Order type.
-    orderType_ = new QComboBox(this);
+    orderType_ = new TypeBox(this);
     orderType_->setObjectName(QStringLiteral("orderType"));
     orderType_->addItems(chartOrderTypes());
     orderType_->setFixedHeight(42);
     orderType_->setStyleSheet(
         QStringLiteral("QComboBox { background: %1; color: %2; border: 1px "
-                       "solid %3; border-radius: 10px; padding: 0 10px; }")
+                       "solid %3; border-radius: 10px; padding: 0 10px; }"
+                       "QComboBox::drop-down { border: none; width: 32px; }"
+                       "QComboBox::down-arrow { image: none; }")
             .arg(c.raisedBackground.name(), c.textPrimary.name(), c.border.name(QColor::HexArgb)));
     column->addWidget(orderType_);
 

@@ -66,6 +66,11 @@ QString formatPnL(double amount) {
     return QStringLiteral("-$") + QString::number(-amount, 'f', 2);
 }
 
+std::optional<double> inUsd(double amount, const QString& symbol,
+                            const QMap<QString, QJsonObject>& quotes) {
+    return ::toUsd(amount, symbol, quotes);
+}
+
 std::optional<double> calcPnLUsd(const QString& side, const QString& symbol, double price,
                                  double open, double lots,
                                  const QMap<QString, QJsonObject>& quotes) {

@@ -25,6 +25,10 @@ double calcPnL(const QString& side, const QString& symbol, double price, double 
 // rounds to nothing) keeps its own sign.
 QString formatPnL(double amount);
 
+// An amount in the symbol's quote currency in US dollars at the live quotes; nothing while no
+// rate is known.
+std::optional<double> inUsd(double amount, const QString& symbol,
+                            const QMap<QString, QJsonObject>& quotes);
 // calcPnL turned from the symbol's quote currency into US dollars at the live quotes; nothing
 // while no rate is known, so that no yen amount is ever written as dollars.
 std::optional<double> calcPnLUsd(const QString& side, const QString& symbol, double price,

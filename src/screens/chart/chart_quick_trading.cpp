@@ -5,6 +5,7 @@
 #include "screens/chart/chart_screen.h"
 
 #include "app/translations.h"
+#include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_order_sheet.h"
 #include "screens/chart/chart_prices.h"
@@ -29,6 +30,13 @@ constexpr int successMs = 800;
 constexpr int successBottomMargin = 120;
 
 } // namespace
+
+QMap<QString, QJsonObject> ChartScreen::liveQuotes() const {
+    if (!state::ProviderScope::hasCurrent())
+        return {};
+    const auto& feed = state::ProviderScope::current().read(marketFeedProvider);
+    return feed.hasValue() ? feed.value() : QMap<QString, QJsonObject>{};
+}
 
 void ChartScreen::connectTradeDrawer() {
     TradeDrawer* drawer = tradeDrawer_;

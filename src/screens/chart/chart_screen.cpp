@@ -571,7 +571,8 @@ void ChartScreen::layoutPass() {
     if (viewport_.scroll < 0)
         viewport_.scroll = 0;
 
-    fillPainterInputs(trading_.tradePnlMaps(symbol_));
+    const QuoteMap quotes = liveQuotes();
+    fillPainterInputs(trading_.tradePnlMaps(symbol_, &quotes));
 
     const int w = int(width);
     const int hc = int(std::ceil(chartHeight));
@@ -685,8 +686,9 @@ void ChartScreen::fillPainterInputs(const TradePnlMaps& pnl) {
     in.pendingColorOf = [palette = d.palette](const phone_chart::PendingOrder& order) {
         return TradingOverlay::pendingColor(order, palette);
     };
-    in.pendingTpPnl = trading_.pendingPnl(symbol_, true);
-    in.pendingSlPnl = trading_.pendingPnl(symbol_, false);
+    const QuoteMap quotes = liveQuotes();
+    in.pendingTpPnl = trading_.pendingPnl(symbol_, true, &quotes);
+    in.pendingSlPnl = trading_.pendingPnl(symbol_, false, &quotes);
     in.tradeTpPnl = pnl.tp;
     in.tradeSlPnl = pnl.sl;
     in.vLines = drawings_.vLines;

@@ -138,6 +138,8 @@ private:
     void toggleCrosshair();
     void clearSelection();
 
+    // The feed's quotes of the moment, for turning amounts into dollars.
+    QMap<QString, QJsonObject> liveQuotes() const;
     void connectTradeDrawer();
     void placeTradeDrawer(const QRect& slot);
     QCoro::Task<> fetchChartSymbols();
