@@ -8,6 +8,7 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_trade_drawer.h"
 #include "screens/trades/new_order_sheet.h"
+#include "widgets/bottom_sheet.h"
 #include "widgets/snack_bar.h"
 
 #include "shared_state/shared_state_fixture.h"
@@ -249,6 +250,17 @@ private slots:
         QVERIFY(f.signIn());
         f.sim->setPrice("EURUSD", 1.1);
         show();
+        // From the sheet: it stays open with what was typed.
+        ChartOrderSheet* sheet = openSheet();
+        in<QLineEdit>(sheet, "volumeField")->setText("0.5");
+        QTest::mouseClick(in<QAbstractButton>(sheet, "buyButton"), Qt::LeftButton);
+        QCOMPARE(snackText(), QString("No Account Selected"));
+        QCOMPARE(page->newOrderSheet(), sheet);
+        QCOMPARE(in<QLineEdit>(sheet, "volumeField")->text(), QString("0.5"));
+        QVERIFY(in<QAbstractButton>(sheet, "buyButton")->isEnabled());
+        ui_kit::BottomSheet::of(sheet)->close();
+        QTRY_VERIFY(!page->newOrderSheet());
+
         expand();
         QTest::mouseClick(drawer()->sellButton(), Qt::LeftButton);
         QCOMPARE(snackText(), QString("No Account Selected"));
