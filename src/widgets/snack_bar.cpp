@@ -18,7 +18,6 @@
 namespace {
 const char* hostProperty = "brenvoxSnackBarHost";
 constexpr int sideMargin = 16;
-constexpr int bottomMargin = 10;
 constexpr int fadeMs = 150;
 } // namespace
 
@@ -169,8 +168,8 @@ void SnackBar::place() {
     const int width = std::max(0, host->width() - 2 * sideMargin) + 4;
     const int height =
         layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
-    setGeometry(sideMargin - 2 + dragOffset_, host->height() - bottomMargin - height + 2, width,
-                height);
+    setGeometry(sideMargin - 2 + dragOffset_, host->height() - options_.bottomMargin - height + 2,
+                width, height);
 }
 
 void SnackBar::enter() {

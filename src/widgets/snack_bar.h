@@ -21,6 +21,9 @@ public:
         // Background; none gives the theme's default snack bar colour.
         std::optional<QColor> background;
         int durationMs = 4000;
+        // Room between the message and the bottom of its host (a page whose bottom holds
+        // controls the message must not cover asks for more).
+        int bottomMargin = 10;
     };
 
     // Queues a message on the host of `context` (the nearest ancestor marked as host, else the
@@ -40,6 +43,7 @@ public:
     static SnackBar* current(QWidget* context);
 
     QString message() const { return message_; }
+    const Options& options() const { return options_; }
     QColor background() const;
 
     // Starts the exit now.

@@ -117,6 +117,7 @@ void Box::paintEvent(QPaintEvent*) {
 SpinnerButton::SpinnerButton(const Look& look, QWidget* parent)
     : QAbstractButton(parent)
     , spinner_(new Spinner(look.spinnerSize, 2, this))
+    , fill_(look.fill)
     , radius_(look.radius)
     , sizeHint_(look.sizeHint) {
     setFont(look.font);
@@ -138,7 +139,7 @@ void SpinnerButton::resizeEvent(QResizeEvent*) {
 }
 
 void SpinnerButton::paintEvent(QPaintEvent*) {
-    const QColor accent = AppColors::current().accent;
+    const QColor accent = fill_(AppColors::current());
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);

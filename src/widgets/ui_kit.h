@@ -93,11 +93,12 @@ private:
     qreal radius_;
 };
 
-// A button filled in the accent colour (faded while disabled) with its text in white; while
-// loading it is disabled and shows a white spinner in place of the text.
+// A button filled in the accent colour, or another one of its look, (faded while disabled) with
+// its text in white; while loading it is disabled and shows a white spinner in place of the text.
 class SpinnerButton : public QAbstractButton {
 public:
     struct Look {
+        ColorOf fill = [](const AppColors& c) { return c.accent; };
         int height = 50;
         qreal radius = 12;
         int spinnerSize = 20;
@@ -116,6 +117,7 @@ protected:
 
 private:
     Spinner* spinner_;
+    ColorOf fill_;
     qreal radius_;
     QSize sizeHint_;
     bool loading_ = false;

@@ -296,6 +296,35 @@ private slots:
         QVERIFY(qAbs(*sl[1] + 1000) < 1e-6);
     }
 
+    // With the live quotes the projections are dollars: a yen amount is converted, an amount
+    // in a currency without a rate is left out rather than drawn as dollars.
+    void pnlInDollars() {
+        TradingOverlay overlay;
+        overlay.openTrades = objs("[{'id':1,'symbol':'USDJPY','open_price':150,'volume_lots':1,"
+                                  "'tp':151},"
+                                  " {'id':2,'symbol':'DE30','open_price':18000,'volume_lots':1,"
+                                  "'tp':18010},"
+                                  " {'id':3,'symbol':'US500','open_price':5000,'volume_lots':2,"
+                                  "'tp':5010}]");
+        const QMap<QString, QJsonObject> quotes{
+            {"USDJPY", QJsonObject{{"bid", 151}, {"ask", 151}}}};
+        const TradePnlMaps maps = overlay.tradePnlMaps("USDJPY", &quotes);
+        QCOMPARE(maps.tp.size(), 2);
+        QVERIFY(qAbs(maps.tp.value(1) - 100000.0 / 151) < 1e-6);
+        QVERIFY(!maps.tp.contains(2));
+        QCOMPARE(maps.tp.value(3), 20.0); // one unit of the index per lot
+
+        PendingOrder order;
+        order.type = PendingType::buyLimit;
+        order.price = 150;
+        order.lots = 1;
+        order.tp = 151;
+        overlay.pendingOrders = {order};
+        QVERIFY(qAbs(*overlay.pendingPnl("USDJPY", true, &quotes)[0] - 100000.0 / 151) < 1e-6);
+        const QMap<QString, QJsonObject> none;
+        QVERIFY(!overlay.pendingPnl("EURJPY", true, &none)[0]);
+    }
+
     void toolHint_data() {
         QTest::addColumn<int>("tool");
         QTest::addColumn<int>("points"); // placement points already set

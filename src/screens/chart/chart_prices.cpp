@@ -1,5 +1,7 @@
 #include "screens/chart/chart_prices.h"
 
+#include "screens/desktop/symbol_specs.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -33,7 +35,7 @@ int digitsForSymbol(const QString& symbol) {
 }
 
 double pointValue(const QString& symbol) {
-    return std::pow(10.0, -digitsForSymbol(symbol));
+    return std::pow(10.0, -chart_screen::digitsForSymbol(symbol));
 }
 
 double contractSize(const QString& symbol) {
@@ -42,8 +44,9 @@ double contractSize(const QString& symbol) {
         return 100;
     if (s.contains(QLatin1String("XAG")))
         return 5000;
-    if (containsAny(
-            s, {"BTC", "ETH", "US30", "SPX", "NAS", "DE30", "US100", "JP225", "USTEC", "UK100"}))
+    // US500 is an index of the catalogue like the others, though no older index text is in it.
+    if (containsAny(s, {"BTC", "ETH", "US30", "SPX", "NAS", "DE30", "US100", "JP225", "USTEC",
+                        "UK100", "US500"}))
         return 1;
     if (containsAny(s, {"CRUDE", "OIL", "WTI", "BRENT"}))
         return 1000;
@@ -55,6 +58,33 @@ double calcPnL(const QString& side, const QString& symbol, double price, double 
         return 0;
     const double move = side.toUpper() == QLatin1String("BUY") ? price - open : open - price;
     return move * lots * contractSize(symbol);
+}
+
+QString formatPnL(double amount) {
+    if (amount >= 0)
+        return QStringLiteral("+$") + QString::number(amount, 'f', 2);
+    return QStringLiteral("-$") + QString::number(-amount, 'f', 2);
+}
+
+std::optional<double> inUsd(double amount, const QString& symbol,
+                            const QMap<QString, QJsonObject>& quotes) {
+    return ::toUsd(amount, symbol, quotes);
+}
+
+std::optional<double> calcPnLUsd(const QString& side, const QString& symbol, double price,
+                                 double open, double lots,
+                                 const QMap<QString, QJsonObject>& quotes) {
+    return ::toUsd(chart_screen::calcPnL(side, symbol, price, open, lots), symbol, quotes);
+}
+
+QString formatPnLUsd(const std::optional<double>& amount) {
+    return amount ? formatPnL(*amount) : QStringLiteral("—");
+}
+
+double spreadPips(const QString& symbol, double bid, double ask) {
+    const int digits = chart_screen::digitsForSymbol(symbol);
+    const int pipExponent = digits >= 4 ? digits - 1 : 1;
+    return (ask - bid) * std::pow(10.0, pipExponent);
 }
 
 } // namespace chart_screen

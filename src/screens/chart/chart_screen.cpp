@@ -295,9 +295,9 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
 
     chartBox_ = new ChartBox(this, body_);
     chartBox_->setObjectName(QStringLiteral("chartBox"));
-    // The trade drawer's place under the chart; the page background shows until it is filled.
-    tradeDrawer_ = new QWidget(body_);
-    tradeDrawer_->setObjectName(QStringLiteral("tradeDrawer"));
+    // The trade drawer under the chart.
+    tradeDrawer_ = new chart_screen::TradeDrawer(body_);
+    connectTradeDrawer();
 
     auto* hint = new ToolHintPill(chartBox_);
     hint->setObjectName(QStringLiteral("toolHint"));
@@ -569,12 +569,13 @@ void ChartScreen::layoutPass() {
     if (viewport_.scroll < 0)
         viewport_.scroll = 0;
 
-    fillPainterInputs(trading_.tradePnlMaps(symbol_));
+    const QuoteMap quotes = liveQuotes();
+    fillPainterInputs(trading_.tradePnlMaps(symbol_, &quotes));
 
     const int w = int(width);
     const int hc = int(std::ceil(chartHeight));
     chartBox_->setGeometry(0, 0, w, hc);
-    tradeDrawer_->setGeometry(0, hc, w, int(drawer));
+    placeTradeDrawer(QRect(0, hc, w, int(drawer)));
 
     const QString hint = drawings_.toolHint();
     toolHint_->setVisible(!hint.isEmpty());
@@ -683,8 +684,9 @@ void ChartScreen::fillPainterInputs(const TradePnlMaps& pnl) {
     in.pendingColorOf = [palette = d.palette](const phone_chart::PendingOrder& order) {
         return TradingOverlay::pendingColor(order, palette);
     };
-    in.pendingTpPnl = trading_.pendingPnl(symbol_, true);
-    in.pendingSlPnl = trading_.pendingPnl(symbol_, false);
+    const QuoteMap quotes = liveQuotes();
+    in.pendingTpPnl = trading_.pendingPnl(symbol_, true, &quotes);
+    in.pendingSlPnl = trading_.pendingPnl(symbol_, false, &quotes);
     in.tradeTpPnl = pnl.tp;
     in.tradeSlPnl = pnl.sl;
     in.vLines = drawings_.vLines;

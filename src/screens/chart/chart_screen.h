@@ -12,6 +12,7 @@
 #include "screens/chart/chart_candles.h"
 #include "screens/chart/chart_display.h"
 #include "screens/chart/chart_drawings.h"
+#include "screens/chart/chart_trade_drawer.h"
 #include "screens/chart/chart_trading.h"
 #include "screens/chart/chart_viewport.h"
 
@@ -27,7 +28,14 @@ class QFrame;
 namespace chart_screen {
 class ChartBox;
 class ChartAppBar;
+class ChartOrderSheet;
+class TradeDrawer;
+struct ChartOrder;
 } // namespace chart_screen
+
+namespace ui_kit {
+class BottomSheet;
+}
 
 class ChartScreen : public QWidget {
     Q_OBJECT
@@ -63,12 +71,23 @@ public:
     // completes when the dialog has closed.
     QCoro::Task<> pickColor(QColor current, std::function<void(const QColor&)> onPicked);
 
+    // Quick trading under the chart (chart_quick_trading.cpp). Every order from the chart goes
+    // through executeChartTrade, one at a time; a call while one is out is dropped.
+    QCoro::Task<> executeChartTrade(chart_screen::ChartOrder order);
+    void openNewOrderDrawer();
+    void handleNewOrder();
+    void openLotPicker();
+    void setLot(double lots);
+    chart_screen::TradeDrawer* tradeDrawer() const { return tradeDrawer_; }
+    // The new-order sheet while it is open.
+    chart_screen::ChartOrderSheet* newOrderSheet() const;
+
 protected:
     // The loads and saves of the parts; the page runs them in the order of its lifecycle.
     // The history load is started, not awaited; an answer for a symbol or timeframe the page
     // has left by then is dropped.
     virtual void loadHistory();
-    virtual void loadChartSymbols() {}
+    virtual void loadChartSymbols();
     virtual void loadAlerts() {}
     virtual void refreshAlertsFromServer() {}
     virtual void loadShapesForSymbol();
@@ -77,6 +96,9 @@ protected:
     virtual QCoro::Task<> loadChartSettings();
     // Writes every display setting as the page holds it now; a failed write is only logged.
     virtual void saveChartSettings();
+    // The timeframe sheet and the add-alert dialog the drawer opens.
+    virtual void openTimeframes() {}
+    virtual void openAddAlertDialog() {}
 
     // The page's own parts, for the routines that change them.
     chart_screen::CandleState candles_;
@@ -125,6 +147,13 @@ private:
     void toggleCrosshair();
     void clearSelection();
 
+    // The feed's quotes of the moment, for turning amounts into dollars.
+    QMap<QString, QJsonObject> liveQuotes() const;
+    void connectTradeDrawer();
+    void placeTradeDrawer(const QRect& slot);
+    QCoro::Task<> fetchChartSymbols();
+    void closeNewOrderDrawer();
+
     QString symbol_;
     QString requestedSymbol_; // the last symbol asked for; the change may still be saving
     phone_chart::ChartPainterInputs inputs_;
@@ -144,6 +173,8 @@ private:
     QLabel* positionsChipText_ = nullptr;
     QWidget* selectedPanel_ = nullptr;
     QWidget* tradeInfoPanel_ = nullptr;
-    QWidget* tradeDrawer_ = nullptr;
+    chart_screen::TradeDrawer* tradeDrawer_ = nullptr;
+    QPointer<chart_screen::ChartOrderSheet> orderSheet_;
+    QPointer<ui_kit::BottomSheet> orderSheetFrame_;
     QObject* alertsTimer_ = nullptr;
 };

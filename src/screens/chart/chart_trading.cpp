@@ -142,8 +142,9 @@ QColor TradingOverlay::pendingColor(const PendingOrder& order,
     return order.isBuy() ? palette.accent : palette.bear;
 }
 
-QList<std::optional<double>> TradingOverlay::pendingPnl(const QString& symbol,
-                                                        bool takeProfit) const {
+QList<std::optional<double>>
+TradingOverlay::pendingPnl(const QString& symbol, bool takeProfit,
+                           const QMap<QString, QJsonObject>* quotes) const {
     QList<std::optional<double>> out;
     out.reserve(pendingOrders.size());
     for (const PendingOrder& order : pendingOrders) {
@@ -152,13 +153,16 @@ QList<std::optional<double>> TradingOverlay::pendingPnl(const QString& symbol,
             out.append(std::nullopt);
             continue;
         }
-        out.append(calcPnL(order.isBuy() ? QStringLiteral("BUY") : QStringLiteral("SELL"), symbol,
-                           *level, order.price, order.lots));
+        const double pnl =
+            chart_screen::calcPnL(order.isBuy() ? QStringLiteral("BUY") : QStringLiteral("SELL"),
+                                  symbol, *level, order.price, order.lots);
+        out.append(quotes ? chart_screen::inUsd(pnl, symbol, *quotes) : pnl);
     }
     return out;
 }
 
-TradePnlMaps TradingOverlay::tradePnlMaps(const QString& symbol) const {
+TradePnlMaps TradingOverlay::tradePnlMaps(const QString& symbol,
+                                          const QMap<QString, QJsonObject>* quotes) const {
     TradePnlMaps maps;
     for (const QJsonObject& trade : openTrades) {
         const double open = realOf(trade, QStringLiteral("open_price"));
@@ -177,7 +181,10 @@ TradePnlMaps TradingOverlay::tradePnlMaps(const QString& symbol) const {
             double pnl = 0;
             if (open > 0 && lots > 0)
                 pnl = (buy ? level - open : open - level) * lots * contractSize(tradeSymbol);
-            (tp ? maps.tp : maps.sl).insert(key, pnl);
+            const std::optional<double> shown =
+                quotes ? chart_screen::inUsd(pnl, tradeSymbol, *quotes) : pnl;
+            if (shown)
+                (tp ? maps.tp : maps.sl).insert(key, *shown);
         }
     }
     return maps;

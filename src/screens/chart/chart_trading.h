@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -66,9 +67,14 @@ struct TradingOverlay {
     // A pending order's line colour.
     static QColor pendingColor(const phone_chart::PendingOrder& order,
                                const phone_chart::ChartPalette& palette);
-    // The projections the painter labels the pending orders' TP and SL lines with.
-    QList<std::optional<double>> pendingPnl(const QString& symbol, bool takeProfit) const;
-    TradePnlMaps tradePnlMaps(const QString& symbol) const;
+    // The projections the painter labels the pending orders' TP and SL lines with. With the live
+    // quotes given they are in US dollars, and a projection without a known rate is left out
+    // (none, or no map entry) rather than shown in another currency as dollars.
+    QList<std::optional<double>>
+    pendingPnl(const QString& symbol, bool takeProfit,
+               const QMap<QString, QJsonObject>* quotes = nullptr) const;
+    TradePnlMaps tradePnlMaps(const QString& symbol,
+                              const QMap<QString, QJsonObject>* quotes = nullptr) const;
     // The positions chip's text; empty until the chip has content of its own.
     QString positionsChipText() const { return {}; }
 };

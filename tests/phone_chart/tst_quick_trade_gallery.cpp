@@ -1,0 +1,124 @@
+// Renders the phone chart's quick trading live against the stand-in at 390 x 844, dark and
+// light: the trade drawer collapsed and expanded in one-click mode, the lot picker and the
+// new-order sheet in "Buy Limit", into PNG files in $BRENVOX_GALLERY_DIR (set by CTest to the
+// build folder's gallery/) or a temporary folder.
+
+#include "app/app_theme.h"
+#include "providers/market_providers.h"
+#include "providers/selected_account.h"
+#include "screens/chart/chart_order_sheet.h"
+#include "screens/chart/chart_screen.h"
+#include "screens/chart/chart_trade_drawer.h"
+
+#include "shared_state/shared_state_fixture.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QVariantAnimation>
+
+using namespace shared_state_testing;
+
+namespace {
+
+QString galleryDir() {
+    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+class OneClickChart : public ChartScreen {
+public:
+    using ChartScreen::ChartScreen;
+    void setOneClick(bool on) {
+        display_.oneClick = on;
+        rebuild();
+    }
+};
+
+} // namespace
+
+class TestQuickTradeGallery : public QObject {
+    Q_OBJECT
+
+    SharedStateFixture f;
+
+    void save(QWidget& page, const QString& name) {
+        testing::drainEvents(5);
+        // Slides and reveals have come to rest (a spinner turns for ever and is left).
+        for (auto* animation : page.findChildren<QVariantAnimation*>()) {
+            if (animation->loopCount() != -1)
+                QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
+        }
+        testing::drainEvents(5);
+        const QImage image = page.grab().toImage();
+        QVERIFY(!image.isNull());
+        QVERIFY(image.save(
+            QDir(galleryDir())
+                .filePath(QStringLiteral("phone_chart_trade_%1_%2.png")
+                              .arg(QString::fromLatin1(QTest::currentDataTag()), name))));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(f.start(72)); }
+    void init() { f.freshRun(); }
+    void cleanup() {
+        chart_screen::CandleState::setClock(nullptr);
+        f.finish();
+        AppTheme::instance().apply(AppTheme::darkTheme());
+    }
+    void cleanupTestCase() { f.stop(); }
+
+    void trading_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void trading() {
+        QFETCH(bool, dark);
+        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        QVERIFY(f.signIn());
+        const auto history = testing::await(ApiService::instance().getHistory("EURUSD", "1m"));
+        QVERIFY(history && !history->isEmpty());
+        f.sim->setPrice("EURUSD", history->last().toObject().value("close").toDouble());
+        f.scope->notifier(selectedAccountProvider).select(f.accountId("STANDARD"));
+        f.scope->notifier(watchlistSymbolsProvider).set({"EURUSD"});
+
+        OneClickChart page("EURUSD");
+        chart_screen::CandleState::setClock([&page] {
+            const auto& candles = page.candles().candles;
+            return candles.isEmpty() ? 0 : candles.last().t / 1000 + 17;
+        });
+        page.resize(390, 844);
+        page.show();
+        QTRY_VERIFY(!page.candles().candles.isEmpty());
+        QTRY_VERIFY(page.candles().liveBid > 0);
+        QTRY_VERIFY(!page.trading().chartSymbols.isEmpty());
+        save(page, "collapsed");
+
+        page.setOneClick(true);
+        QTest::mouseClick(page.tradeDrawer()->newOrderButton(), Qt::LeftButton);
+        page.setLot(0.1);
+        save(page, "expanded");
+
+        QTest::mouseClick(page.tradeDrawer()->lotBox(), Qt::LeftButton);
+        QVERIFY(page.findChild<chart_screen::LotPicker*>());
+        save(page, "lot_picker");
+        QTest::keyClick(page.findChild<chart_screen::LotPicker*>()->field(), Qt::Key_Return);
+        QTRY_VERIFY(!page.findChild<chart_screen::LotPicker*>());
+
+        page.openNewOrderDrawer();
+        chart_screen::ChartOrderSheet* sheet = page.newOrderSheet();
+        QVERIFY(sheet);
+        sheet->findChild<QComboBox*>("orderType")->setCurrentText("Buy Limit");
+        sheet->findChild<QLineEdit*>("volumeField")->setText("0.1");
+        QTest::mouseClick(sheet->findChildren<QAbstractButton*>("quickVolume")[2], Qt::LeftButton);
+        save(page, "order_sheet");
+    }
+};
+
+QTEST_MAIN(TestQuickTradeGallery)
+#include "tst_quick_trade_gallery.moc"
