@@ -222,7 +222,7 @@ ui_kit::ColorOf negativeColor() {
     return [](const AppColors& c) { return c.negative; };
 }
 
-constexpr int rowHeight = 54;
+constexpr int rowHeight = 50;
 
 QHBoxLayout* rowLayout(QWidget* row) {
     auto* layout = new QHBoxLayout(row);
@@ -409,7 +409,8 @@ public:
         auto* row = rowLayout(this);
         row->addWidget(new RowIconView(icon, 22, secondaryText(), this));
         title_ = new ThemedLabel(QString(), primaryText(), AppTheme::font(15), this);
-        row->addWidget(title_, 1);
+        row->addWidget(title_);
+        row->addStretch(1);
         value_ = new ThemedLabel(QString(), secondaryText(), AppTheme::font(14), this);
         value_->setObjectName(QStringLiteral("rowValue"));
         value_->hide();
@@ -438,8 +439,8 @@ public:
         auto* row = rowLayout(this);
         row->addWidget(new RowIconView(RowIcon::trash, 22, negativeColor(), this));
         row->addWidget(new ThemedLabel(QStringLiteral("Delete Account"), negativeColor(),
-                                       AppTheme::font(15, QFont::DemiBold), this),
-                       1);
+                                       AppTheme::font(15, QFont::DemiBold), this));
+        row->addStretch(1);
         chevron_ = new RowIconView(RowIcon::chevron, 16, negativeColor(), this);
         row->addWidget(chevron_);
         spinner_ = new Spinner(16, 2, this);
@@ -519,7 +520,7 @@ SettingsScreen::SettingsScreen(QWidget* parent)
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 8, 16, 16);
+    column->setContentsMargins(16, 0, 16, 16);
     column->setSpacing(0);
 
     notificationsRow_ = new NavRow(QStringLiteral("notifications"), RowIcon::bell, content);
@@ -532,7 +533,13 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     connect(languageRow_, &QAbstractButton::clicked, this, [this] { openLanguageScreen(); });
     appearanceRow_ = new NavRow(QStringLiteral("appearance"), RowIcon::moon, content);
     connect(appearanceRow_, &QAbstractButton::clicked, this, [this] { openAppearanceSheet(); });
-    column->addWidget(sectionLabel(QStringLiteral("PREFERENCES"), content));
+    // A caption stands at the start side above its card, in either text direction.
+    const auto addCaption = [column](ThemedLabel* caption) {
+        column->addSpacing(column->count() == 0 ? 8 : 18);
+        column->addWidget(caption, 0, Qt::AlignLeading);
+        column->addSpacing(8);
+    };
+    addCaption(sectionLabel(QStringLiteral("PREFERENCES"), content));
     column->addWidget(groupCard({notificationsRow_, languageRow_, appearanceRow_}, content));
 
     auto* screenshotsRow = new QWidget(content);
@@ -543,7 +550,8 @@ SettingsScreen::SettingsScreen(QWidget* parent)
         row->addWidget(new RowIconView(RowIcon::phoneCrossed, 22, secondaryText(), screenshotsRow));
         screenshotsTitle_ = new ThemedLabel(QStringLiteral("Disable Screenshots"), primaryText(),
                                             AppTheme::font(15), screenshotsRow);
-        row->addWidget(screenshotsTitle_, 1);
+        row->addWidget(screenshotsTitle_);
+        row->addStretch(1);
         screenshotsSwitch_ = new settings_kit::ToggleSwitch(screenshotsRow);
         screenshotsSwitch_->setObjectName(QStringLiteral("screenshotsSwitch"));
         screenshotsSwitch_->setChecked(disableScreenshots_);
@@ -563,7 +571,7 @@ SettingsScreen::SettingsScreen(QWidget* parent)
             nav->push(new TwoFactorAuthScreen);
     });
     securityCaption_ = sectionLabel(QString(), content);
-    column->addWidget(securityCaption_);
+    addCaption(securityCaption_);
     column->addWidget(groupCard({screenshotsRow, passwordRow_, twoFactorRow_}, content));
 
     auto* termsRow = new NavRow(QStringLiteral("terms"), RowIcon::document, content);
@@ -575,14 +583,14 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     connect(privacyRow, &QAbstractButton::clicked, this,
             [this] { openUrl(legalPageUrl(QStringLiteral("/legal/privacy"))); });
     aboutCaption_ = sectionLabel(QString(), content);
-    column->addWidget(aboutCaption_);
+    addCaption(aboutCaption_);
     column->addWidget(groupCard({termsRow, privacyRow, new InfoRow(content)}, content));
 
     deleteRow_ = new DangerRow(content);
     connect(deleteRow_, &QAbstractButton::clicked, this, [this] { confirmDeleteAccount(); });
-    column->addWidget(sectionLabel(QStringLiteral("ACCOUNT"), content));
+    addCaption(sectionLabel(QStringLiteral("ACCOUNT"), content));
     column->addWidget(groupCard({deleteRow_}, content));
-    column->addSpacing(28);
+    column->addSpacing(24);
 
     logoutButton_ = new LogoutButton(content);
     connect(logoutButton_, &QAbstractButton::clicked, this, [this] { handleLogout(); });
@@ -607,7 +615,7 @@ QString SettingsScreen::legalPageUrl(const QString& path) {
 
 ThemedLabel* SettingsScreen::sectionLabel(const QString& text, QWidget* parent) {
     auto* label = new ThemedLabel(text, secondaryText(), AppTheme::font(12, QFont::Bold), parent);
-    label->setContentsMargins(4, 22, 4, 8);
+    label->setContentsMargins(4, 0, 4, 0);
     return label;
 }
 

@@ -105,6 +105,38 @@ ThemedLabel* label(const QString& text, ui_kit::ColorOf color, const QFont& font
     return l;
 }
 
+// The key: a long run of letters without blanks, broken anywhere to fit the box rather than
+// widening the page.
+class KeyLabel : public ThemedLabel {
+public:
+    KeyLabel(ColorOf color, const QFont& font, QWidget* parent)
+        : ThemedLabel(QString(), std::move(color), font, parent) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return fontMetrics()
+            .boundingRect(QRect(0, 0, std::max(width, 1), 10000), flags(), text())
+            .height();
+    }
+    QSize sizeHint() const override { return {200, heightForWidth(200)}; }
+    QSize minimumSizeHint() const override { return {40, fontMetrics().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(font());
+        p.drawText(rect(), flags(), text());
+    }
+
+private:
+    int flags() const {
+        return int(Qt::TextWrapAnywhere | Qt::AlignVCenter |
+                   (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    }
+};
+
 ui_kit::ColorOf secondary() {
     return [](const AppColors& c) { return c.textSecondary; };
 }
@@ -118,7 +150,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
-        row->addSpacing(26);
+        row->addSpacing(28);
         row->addWidget(label(text, secondary(), AppTheme::font(14), this), 1);
         setMinimumHeight(26);
     }
@@ -280,11 +312,9 @@ TwoFactorAuthScreen::TwoFactorAuthScreen(QWidget* parent)
     auto* keyRow = new QHBoxLayout(keyBox);
     keyRow->setContentsMargins(14, 6, 6, 6);
     keyRow->setSpacing(8);
-    keyLabel_ = label(
-        QString(), [](const AppColors& c) { return c.positive; }, AppTheme::font(15, QFont::Bold),
-        keyBox);
+    keyLabel_ = new KeyLabel([](const AppColors& c) { return c.positive; },
+                             AppTheme::font(15, QFont::Bold), keyBox);
     keyLabel_->setObjectName(QStringLiteral("setupKey"));
-    keyLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     keyRow->addWidget(keyLabel_, 1);
     auto* copy = new CopyIcon(keyBox);
     copy->setObjectName(QStringLiteral("copyKeyButton"));
