@@ -148,6 +148,19 @@ private slots:
         QCOMPARE(rowValue("password"), QString());
         QCOMPARE(rowValue("version"), platform::appVersion());
         QVERIFY(platform::appVersion() != "1.0.0");
+        // The danger row's title is drawn in the negative colour, the others' in the primary
+        // text colour (rows are buttons, whose children would otherwise take the button text).
+        const auto ink = [this](const QString& rowName, const QString& text) {
+            for (QLabel* label :
+                 page->findChild<QWidget*>("row_" + rowName)->findChildren<QLabel*>()) {
+                if (label->text() == text)
+                    return label->palette().color(label->foregroundRole());
+            }
+            return QColor();
+        };
+        QCOMPARE(ink("delete", "Delete Account"), AppColors::current().negative);
+        QCOMPARE(ink("terms", "Terms of Service"), AppColors::current().textPrimary);
+        QCOMPARE(ink("language", "English"), AppColors::current().textSecondary);
     }
 
     // Stored texts are shown as stored; the sheet marks the tile of a known appearance only.

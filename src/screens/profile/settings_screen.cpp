@@ -268,6 +268,10 @@ class PressRow : public QAbstractButton {
 public:
     explicit PressRow(QWidget* parent)
         : QAbstractButton(parent) {
+        // A button hands its children the button-text role; the row's labels carry their own
+        // colours in the window-text role.
+        setBackgroundRole(QPalette::Window);
+        setForegroundRole(QPalette::WindowText);
         setFixedHeight(rowHeight);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);

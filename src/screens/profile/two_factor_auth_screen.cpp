@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 // File-local pieces live in the page's own namespace, so that no other source compiled in the
