@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace platform {
@@ -71,11 +72,25 @@ bool BackendSettings::isAcceptableUrl(const QUrl& url) {
     return scheme == QLatin1String("http") && isLoopbackHost(url.host());
 }
 
+bool BackendSettings::isAcceptableEmail(const QString& address) {
+    // Deliberately narrow: the address ends up in a "mailto:" link, so nothing that could add
+    // recipients, headers or a body to it (",", "?", "&", blanks) passes.
+    static const QRegularExpression shape(
+        QStringLiteral("^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+$"));
+    return shape.match(address).hasMatch();
+}
+
+QString BackendSettings::defaultSupportEmail() {
+    return QString::fromUtf8(buildconfig::defaultSupportEmail);
+}
+
 BackendSettings BackendSettings::defaults() {
     return {withoutTrailingSlash(QString::fromUtf8(buildconfig::defaultApiBaseUrl)),
             QString::fromUtf8(buildconfig::defaultApiKey),
-            QString::fromUtf8(buildconfig::defaultUpdateManifestUrl), QString(),
-            withoutTrailingSlash(QString::fromUtf8(buildconfig::defaultWebSiteUrl))};
+            QString::fromUtf8(buildconfig::defaultUpdateManifestUrl),
+            QString(),
+            withoutTrailingSlash(QString::fromUtf8(buildconfig::defaultWebSiteUrl)),
+            defaultSupportEmail()};
 }
 
 BackendSettings BackendSettings::load(const QString& iniPath) {
@@ -94,6 +109,14 @@ BackendSettings BackendSettings::load(const QString& iniPath) {
         settings.updateManifestUrl = *url;
     if (const auto url = acceptedUrl(ini, QStringLiteral("web/site_url")))
         settings.webSiteUrl = *url;
+    const QString email = ini.value(QStringLiteral("web/support_email")).toString().trimmed();
+    if (!email.isEmpty()) {
+        if (isAcceptableEmail(email))
+            settings.supportEmail = email;
+        else
+            qWarning().noquote() << "[backend_settings] web/support_email in backend.ini is not "
+                                    "an e-mail address; using the default";
+    }
     const QString host = ini.value(QStringLiteral("update/download_host")).toString().trimmed();
     if (!host.isEmpty()) {
         const QUrl probe(QStringLiteral("https://") + host, QUrl::StrictMode);

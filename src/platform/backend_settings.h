@@ -12,6 +12,7 @@
 //   download_host=downloads.example.com   (optional: a second host the installer may come from)
 //   [web]
 //   site_url=https://www.example.com
+//   support_email=help@example.com
 //
 // Addresses must be https://, or plain http:// to a loopback host (the stand-in back end); any
 // other value falls back to the default with a warning. The key itself is never logged.
@@ -32,6 +33,9 @@ struct BackendSettings {
     QString updateDownloadHost;
     // The broker's public web site (the legal pages lie under it), without a trailing slash.
     QString webSiteUrl;
+    // The address users write to for support (account deletion, help). Settings built in code
+    // that do not name it keep the compiled default.
+    QString supportEmail = defaultSupportEmail();
 
     bool operator==(const BackendSettings&) const = default;
 
@@ -44,11 +48,14 @@ struct BackendSettings {
 
     // The compiled defaults.
     static BackendSettings defaults();
+    static QString defaultSupportEmail();
     // The defaults overridden by the ini file at the given path (a missing file changes nothing).
     static BackendSettings load(const QString& iniPath);
 
     // https:// with a host, or http:// to a loopback host.
     static bool isAcceptableUrl(const QUrl& url);
+    // One plain address, local part "@" domain, that a "mailto:" link and a sentence can hold.
+    static bool isAcceptableEmail(const QString& address);
 };
 
 } // namespace platform

@@ -93,6 +93,33 @@ private slots:
         }
     }
 
+    // The support address goes into "mailto:" links and deletion texts: one plain address or
+    // the compiled default.
+    void supportEmail_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("expected");
+        const QString fallback = platform::BackendSettings::defaultSupportEmail();
+        QTest::newRow("absent") << QByteArray() << fallback;
+        QTest::newRow("plain") << QByteArray("help@broker.example") << "help@broker.example";
+        QTest::newRow("blanks trimmed")
+            << QByteArray("  help@broker.example ") << "help@broker.example";
+        QTest::newRow("second recipient")
+            << QByteArray("\"help@broker.example,evil@x.example\"") << fallback;
+        QTest::newRow("added header")
+            << QByteArray("help@broker.example?cc=evil@x.example") << fallback;
+        QTest::newRow("no domain") << QByteArray("help@") << fallback;
+        QTest::newRow("no at sign") << QByteArray("broker.example") << fallback;
+    }
+    void supportEmail() {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, expected);
+        QVERIFY(platform::BackendSettings::isAcceptableEmail(
+            platform::BackendSettings::defaultSupportEmail()));
+        const QByteArray ini =
+            value.isEmpty() ? QByteArray("[web]\n") : "[web]\nsupport_email=" + value + "\n";
+        QCOMPARE(platform::BackendSettings::load(writeIni(ini)).supportEmail, expected);
+    }
+
     void rejectedKeyIsNeverLogged() {
         qInstallMessageHandler(capture);
         const auto settings = platform::BackendSettings::load(

@@ -1,6 +1,7 @@
-// Renders the language picker, the notification preferences and the password change at the
-// phone size in both themes into $BRENVOX_GALLERY_DIR, against the stand-in back end; the
-// picker also in Arabic, mirrored.
+// Renders the settings page, the language picker, the notification preferences, the password
+// change and the authenticator set-up at the phone size in both themes into
+// $BRENVOX_GALLERY_DIR, against the stand-in back end; the picker and the settings page also in
+// Arabic, mirrored.
 
 #include "app/app_theme.h"
 #include "app/navigator.h"
@@ -10,11 +11,14 @@
 #include "screens/profile/language_screen.h"
 #include "screens/profile/notification_settings_screen.h"
 #include "screens/profile/settings_kit.h"
+#include "screens/profile/settings_screen.h"
+#include "screens/profile/two_factor_auth_screen.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
 #include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QtTest>
@@ -63,7 +67,9 @@ private slots:
     void render_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("dark");
-        for (const char* page : {"language", "language_ar", "notifications", "password"})
+        for (const char* page :
+             {"language", "language_ar", "notifications", "password", "settings", "settings_ar",
+              "settings_appearance", "two_factor", "two_factor_setup", "two_factor_on"})
             for (bool dark : {true, false})
                 QTest::newRow(qPrintable(QStringLiteral("settings_%1_phone_%2")
                                              .arg(QLatin1String(page), dark ? "dark" : "light")))
@@ -95,6 +101,31 @@ private slots:
             save(*nav, name);
             sim->release(held);
             QTRY_VERIFY(!screen->isSaving());
+        } else if (page.startsWith("settings")) {
+            const bool arabic = page.endsWith("_ar");
+            if (arabic) {
+                i18n::setLanguage("ar");
+                nav->setLayoutDirection(Qt::RightToLeft);
+                platform::Preferences::instance().setString("app_language",
+                                                            QStringLiteral("العربية"));
+            }
+            auto* screen = new SettingsScreen;
+            nav->push(screen);
+            if (page == "settings_appearance")
+                QTest::mouseClick(testing::child<QAbstractButton>(screen, "row_appearance"),
+                                  Qt::LeftButton);
+            save(*nav, name);
+        } else if (page.startsWith("two_factor")) {
+            platform::Preferences::instance().setBool("2fa_enabled", page == "two_factor_on");
+            auto* screen = new TwoFactorAuthScreen;
+            nav->push(screen);
+            if (page == "two_factor_setup") {
+                QTest::mouseClick(testing::child<QAbstractButton>(screen, "mainButton"),
+                                  Qt::LeftButton);
+                QTRY_VERIFY(screen->isInSetup());
+                QTest::keyClicks(testing::child<QLineEdit>(screen, "codeInput"), "123");
+            }
+            save(*nav, name);
         } else {
             auto* screen = new ChangePasswordScreen;
             nav->push(screen);
