@@ -2,6 +2,7 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
+#include "widgets/phone_labels.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,19 +24,6 @@ constexpr QRgb sideOrange = 0xFFFF9800;
 
 QColor sideColour(const QString& side) {
     return side == QLatin1String("BUY") ? AppColors::current().info : QColor::fromRgba(sideOrange);
-}
-
-QColor cardToneColour(Tone tone) {
-    const AppColors& c = AppColors::current();
-    switch (tone) {
-    case Tone::positive:
-        return c.positive;
-    case Tone::negative:
-        return c.negative;
-    case Tone::secondary:
-        break;
-    }
-    return c.textSecondary;
 }
 
 QFont chipFont() {
@@ -183,7 +171,7 @@ void CardList::paintCard(QPainter& p, int index, const QRect& card) const {
     const QFontMetrics big(p.font());
     const QString net = t.net;
     const int netWidth = big.horizontalAdvance(net);
-    p.setPen(cardToneColour(t.netTone));
+    p.setPen(ui_kit::toneColour(t.netTone));
     p.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, net);
     const int symbolRoom = std::max(0, line1.width() - netWidth - 130);
     const QString symbol = big.elidedText(row.symbol, Qt::ElideRight, std::max(symbolRoom, 60));
@@ -223,7 +211,7 @@ void CardList::paintCard(QPainter& p, int index, const QRect& card) const {
         for (int i = 0; i < rects.size(); ++i) {
             const Chip& chip = t.chips.at(i);
             const QRect r = rects.at(i).translated(left, dividerY + 9);
-            const QColor colour = cardToneColour(chip.tone);
+            const QColor colour = ui_kit::toneColour(chip.tone);
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(colour, 0.1));
             p.drawRoundedRect(r, 6, 6);

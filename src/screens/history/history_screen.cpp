@@ -14,6 +14,7 @@
 #include "widgets/date_range_picker.h"
 #include "widgets/line_icons.h"
 #include "widgets/modal_dialogs.h"
+#include "widgets/phone_labels.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -89,33 +90,11 @@ const state::StreamProvider<QJsonArray> tradeHistoryProvider(
 
 namespace history_tab {
 
+using ui_kit::plainLabel;
+using ui_kit::setLabelColour;
+using ui_kit::toneColour;
+
 namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
-void setLabelColour(QLabel* label, const QColor& colour) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-}
-
-QColor toneColour(Tone tone) {
-    const AppColors& c = AppColors::current();
-    switch (tone) {
-    case Tone::positive:
-        return c.positive;
-    case Tone::negative:
-        return c.negative;
-    case Tone::secondary:
-        break;
-    }
-    return c.textSecondary;
-}
 
 enum class Icon { share, tag, chartLine, priceChange, exchange, document, table };
 

@@ -16,6 +16,7 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/line_icons.h"
 #include "widgets/page_header.h"
+#include "widgets/phone_labels.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/segmented_tabs.h"
 #include "widgets/snack_bar.h"
@@ -44,36 +45,14 @@ using namespace std::chrono_literals;
 
 namespace trades_tab {
 
+using ui_kit::plainLabel;
+using ui_kit::setLabelColour;
+using ui_kit::toneColour;
+
 namespace {
 
 constexpr QRgb gold = 0xFFFFD700;
 constexpr auto refreshHold = 500ms;
-
-QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
-void setLabelColour(QLabel* label, const QColor& colour) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-}
-
-QColor toneColour(Tone tone) {
-    const AppColors& c = AppColors::current();
-    switch (tone) {
-    case Tone::positive:
-        return c.positive;
-    case Tone::negative:
-        return c.negative;
-    case Tone::secondary:
-        break;
-    }
-    return withOpacity(c.textSecondary, 0.8);
-}
 
 enum class HeaderGlyph { close, sort, add, chevron };
 
@@ -709,7 +688,7 @@ void TradesScreen::fillDashboard() {
                      {QStringLiteral("Free Margin"), amount(f.freeMargin),
                       freeNegative ? c.negative : plain, false},
                      {QStringLiteral("Margin Level"), marginLevelText(f.marginLevel),
-                      toneColour(marginLevelTone(f.marginLevel)), false}};
+                      toneColour(marginLevelTone(f.marginLevel), 0.8), false}};
     dashboard_->setFigures(left, right);
     dashboard_->setExpanded(dashboardExpanded_);
 }
