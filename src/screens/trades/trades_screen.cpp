@@ -37,6 +37,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -489,8 +490,6 @@ public:
         place();
     }
     int count() const { return int(items_.size()); }
-    // The cards that exist now (those in view and near it).
-    int builtCount() const { return int(cards_.size()); }
     // The next setItems builds the cards again (their colours follow the theme of that moment).
     void reset() { built_ = false; }
 
@@ -498,6 +497,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override {
         QScrollArea::resizeEvent(event);
         place();
+    }
+    void showEvent(QShowEvent* event) override {
+        QScrollArea::showEvent(event);
+        if (stale_)
+            place();
     }
 
 private:
@@ -517,6 +521,13 @@ private:
     void place() {
         if (placing_)
             return;
+        // The list of the other tab waits until it shows: its cards would be refreshed on every
+        // quote for nobody.
+        if (!isVisible()) {
+            stale_ = true;
+            return;
+        }
+        stale_ = false;
         placing_ = true;
         const int width = viewport()->width();
         const int viewTop = verticalScrollBar()->value();
@@ -567,6 +578,7 @@ private:
     QHash<QString, int> heights_;
     bool built_ = false;
     bool placing_ = false;
+    bool stale_ = false;
 };
 
 } // namespace trades_tab
