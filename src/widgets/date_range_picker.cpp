@@ -46,6 +46,11 @@ public:
                 "QCalendarWidget QToolButton { color: %2; font-weight: bold; }")
                 .arg(c.cardBackground.name(), c.textPrimary.name(), c.info.name(),
                      c.textSecondary.name()));
+        // Weekends read like any other day, not in the calendar's own red.
+        QTextCharFormat weekend;
+        weekend.setForeground(c.textPrimary);
+        calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+        calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
         column->addWidget(calendar);
         connect(calendar, &QCalendarWidget::clicked, this, [this](QDate day) { click(day); });
         paintSpan();
@@ -71,6 +76,7 @@ private:
     void paintSpan() {
         const AppColors& c = AppColors::current();
         calendar->setDateTextFormat(QDate(), QTextCharFormat());
+        greyOutOfRange();
         if (span_.first.isValid() && span_.last.isValid()) {
             QTextCharFormat inside;
             QColor tint = c.info;
@@ -91,6 +97,21 @@ private:
         caption_->setText(choosingEnd_
                               ? text(span_.first) + QStringLiteral(" – …")
                               : text(span_.first) + QStringLiteral(" – ") + text(span_.last));
+    }
+
+    // The days the calendar shows but does not let be picked (after the last day, before the
+    // first) read as unavailable. A month page shows at most six weeks, so the days within
+    // that of either bound are all that can show.
+    void greyOutOfRange() {
+        QTextCharFormat unavailable;
+        unavailable.setForeground(withOpacity(AppColors::current().textPrimary, 0.38));
+        constexpr int pageDays = 6 * 7;
+        const QDate last = calendar->maximumDate();
+        for (int i = 1; i <= pageDays; ++i)
+            calendar->setDateTextFormat(last.addDays(i), unavailable);
+        const QDate first = calendar->minimumDate();
+        for (int i = 1; i <= pageDays; ++i)
+            calendar->setDateTextFormat(first.addDays(-i), unavailable);
     }
 
     QLabel* caption_;

@@ -11,6 +11,9 @@
 #include "shared_state/shared_state_fixture.h"
 
 #include <QDir>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 using namespace shared_state_testing;
 
@@ -111,6 +114,14 @@ private slots:
         QTRY_COMPARE(page->cardList()->count(), 8);
         page->toggleSummary();
         page->tapCard("10477");
+        // The summary and the card open over 200 ms.
+        const auto settled = [page] {
+            const auto animations = page->findChildren<QVariantAnimation*>();
+            return std::none_of(animations.cbegin(), animations.cend(), [](QVariantAnimation* a) {
+                return a->state() == QAbstractAnimation::Running;
+            });
+        };
+        QTRY_VERIFY(settled());
         save(window, "history_tab_" + theme + "_list");
         if (arabic) {
             i18n::setLanguage(QStringLiteral("en"));

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QNetworkReply>
+#include <QVariantAnimation>
 
 #include <ctime>
 
@@ -285,19 +286,107 @@ private slots:
 
     // --- Cards, copy and export ----------------------------------------------------------------
 
+    // At most one card is open; a card opens and closes over 200 ms from the height it shows.
     void cardsExpandOneAtATime() {
         QVERIFY(signInWithAccount());
         show();
         QVERIFY(nextList(sevenTrades));
-        clickCard(0);
+        auto* list = page->cardList();
+        QVariantAnimation* resize = list->resizeAnimation();
+        const int collapsed = list->cardRect(0).height();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cardRect(0).center());
         QCOMPARE(page->expandedId(), std::optional<QString>("g"));
-        const int expandedHeight = page->cardList()->cardRect(0).height();
-        QVERIFY(expandedHeight > page->cardList()->cardRect(1).height());
+        QCOMPARE(resize->state(), QAbstractAnimation::Running);
+        QCOMPARE(resize->duration(), 200);
+        QCOMPARE(list->cardRect(0).height(), collapsed);
+        QTRY_COMPARE(resize->state(), QAbstractAnimation::Stopped);
+        const int expandedHeight = list->cardRect(0).height();
+        QVERIFY(expandedHeight > collapsed);
+
         clickCard(1);
         QCOMPARE(page->expandedId(), std::optional<QString>("f"));
-        QVERIFY(!page->cardList()->isExpanded(0));
-        clickCard(1);
+        QVERIFY(!list->isExpanded(0));
+        QTRY_COMPARE(resize->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(list->cardRect(0).height(), collapsed);
+        const int otherExpanded = list->cardRect(1).height();
+        QVERIFY(otherExpanded > collapsed);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cardRect(1).center());
         QCOMPARE(page->expandedId(), std::nullopt);
+        QCOMPARE(list->cardRect(1).height(), otherExpanded);
+        QTRY_COMPARE(list->cardRect(1).height(), collapsed);
+    }
+
+    // The summary bar opens and closes over 200 ms; its figures show until it has closed.
+    void summaryBarResizesOverTime() {
+        QVERIFY(signInWithAccount());
+        show();
+        QVERIFY(nextList(sevenTrades));
+        QWidget* bar = part("summaryBar");
+        auto* grow = bar->findChild<QVariantAnimation*>("summaryResize");
+        QVERIFY(grow);
+        const int closed = bar->height();
+        QTest::mouseClick(bar, Qt::LeftButton);
+        QCOMPARE(grow->state(), QAbstractAnimation::Running);
+        QCOMPARE(grow->duration(), 200);
+        QCOMPARE(bar->height(), closed);
+        QTRY_COMPARE(grow->state(), QAbstractAnimation::Stopped);
+        testing::drainEvents();
+        const int open = bar->height();
+        QVERIFY(open > closed + 40);
+        QVERIFY(part("stat_Wins")->isVisible());
+
+        QTest::mouseClick(bar, Qt::LeftButton);
+        QVERIFY(page->isSummaryCollapsed());
+        QCOMPARE(grow->state(), QAbstractAnimation::Running);
+        QVERIFY(part("stat_Wins")->isVisible());
+        QTRY_COMPARE(grow->state(), QAbstractAnimation::Stopped);
+        testing::drainEvents();
+        QVERIFY(!part("stat_Wins")->isVisible());
+        QCOMPARE(bar->height(), closed);
+    }
+
+    // Right to left, a card is drawn mirrored: the side stripe on the right, the net result
+    // on the left.
+    void cardsMirrorRightToLeft_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void cardsMirrorRightToLeft() {
+        QFETCH(Qt::LayoutDirection, direction);
+        history_tab::CardList list;
+        list.setLayoutDirection(direction);
+        list.resize(390, 200);
+        list.show();
+        (void)QTest::qWaitForWindowExposed(&list);
+        const QDateTime now = QDateTime::currentDateTime();
+        const QJsonArray records{
+            QJsonObject{{"id", "a"}, {"symbol", "EURUSD"}, {"side", "BUY"}, {"pnl", 12.5}}};
+        list.setRows(history_tab::normaliseAll(records, now), std::nullopt);
+        const QImage image = list.grab().toImage();
+        const QRect card = list.cardRect(0);
+        const int middle = card.center().y();
+        const QColor stripe = AppColors::current().info;
+        const bool rtl = direction == Qt::RightToLeft;
+        QCOMPARE(image.pixelColor(rtl ? card.right() - 2 : card.left() + 2, middle), stripe);
+        QVERIFY(image.pixelColor(rtl ? card.left() + 2 : card.right() - 2, middle) != stripe);
+
+        // The net "+$12.50" is the only text in the positive colour.
+        const QColor positive = AppColors::current().positive;
+        int sumX = 0;
+        int found = 0;
+        for (int y = card.top(); y < card.top() + 36; ++y) {
+            for (int x = card.left(); x <= card.right(); ++x) {
+                if (image.pixelColor(x, y) == positive) {
+                    sumX += x;
+                    ++found;
+                }
+            }
+        }
+        QVERIFY(found > 10);
+        const int centre = sumX / found;
+        QVERIFY2(rtl ? centre < card.center().x() - 80 : centre > card.center().x() + 80,
+                 qPrintable(QString::number(centre)));
     }
 
     void longPressCopiesAValue() {

@@ -21,8 +21,11 @@
 #include "shared_state/shared_state_fixture.h"
 
 #include <QAbstractButton>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
@@ -207,6 +210,65 @@ private slots:
         QTest::mouseClick(order, Qt::LeftButton);
         QTest::mouseClick(order, Qt::LeftButton);
         QVERIFY(button(order, "executeNow")->isVisible());
+    }
+
+    // A long list builds only the cards near the view; scrolling builds the ones that come
+    // into it and drops those far above, and a card scrolled away and back keeps its expansion.
+    void longListBuildsOnlyCardsInView() {
+        QVERIFY(f.signIn());
+        const qint64 standard = f.accountId("STANDARD");
+        f.scope->notifier(selectedAccountProvider).select(standard);
+        QJsonArray positions;
+        for (int i = 0; i < 120; ++i)
+            positions.append(QJsonObject{{"id", 9000 + i},
+                                         {"account_id", standard},
+                                         {"symbol", "EURUSD"},
+                                         {"side", "BUY"},
+                                         {"volume_lots", 0.1},
+                                         {"open_price", 1.08},
+                                         {"profit", 120 - i},
+                                         {"open_time", "2024-03-07T09:05:00Z"}});
+        // The list answers the first reads, whichever of them the first build waits for.
+        RequestCounter canned(*f.sim, "/trades/open");
+        const QString body =
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"data", positions}}).toJson());
+        canned.answer(200, body);
+        canned.answer(200, body);
+        show();
+        QVERIFY(nextSnapshot());
+        QTRY_COMPARE(page->openPositions().size(), 120);
+        page->setSort("profit", false);
+        testing::drainEvents();
+
+        const auto built = [this] {
+            QStringList ids;
+            for (ItemCard* c : page->findChildren<ItemCard*>()) {
+                if (c->isVisibleTo(page))
+                    ids << c->id();
+            }
+            return ids;
+        };
+        const QStringList first = built();
+        QVERIFY(first.contains("9000"));
+        QVERIFY2(first.size() > 5 && first.size() < 60, qPrintable(QString::number(first.size())));
+        QVERIFY(!first.contains("9119"));
+        QTest::mouseClick(card("9000"), Qt::LeftButton);
+        QCOMPARE(page->expandedId(), std::optional<QString>("9000"));
+
+        auto* list = page->findChild<QWidget*>("positionsList")->findChild<QScrollArea*>();
+        QScrollBar* bar = list->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        testing::drainEvents();
+        QTRY_VERIFY(built().contains("9119"));
+        QVERIFY(!built().contains("9000"));
+        QVERIFY(card("9119")->geometry().bottom() <= list->widget()->height());
+        QVERIFY(built().size() < 60);
+
+        bar->setValue(0);
+        testing::drainEvents();
+        QTRY_VERIFY(card("9000"));
+        QVERIFY(card("9000")->isExpanded());
+        QCOMPARE(card("9000")->mapTo(list->viewport(), QPoint(0, 0)).y(), 4);
     }
 
     void longPressCopies() {

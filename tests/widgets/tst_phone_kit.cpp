@@ -6,12 +6,14 @@
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/date_range_picker.h"
 #include "widgets/header_card.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/page_header.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/segmented_tabs.h"
 
+#include <QCalendarWidget>
 #include <QCoro/QCoroSignal>
 #include <QLabel>
 #include <QLineEdit>
@@ -468,6 +470,39 @@ private slots:
         nav->push(other);
         QTest::mouseClick(ownHeader->backButton(), Qt::LeftButton);
         QCOMPARE(nav->depth(), 2);
+    }
+
+    // The picker reads in the theme: weekends like other days, the days it does not offer (after
+    // the last day, before the first) greyed, and those cannot be picked.
+    void dateRangePickerThemedDays_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void dateRangePickerThemedDays() {
+        QFETCH(bool, dark);
+        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        const AppColors& c = AppColors::current();
+        auto nav = testing::showNavigator(kPhone);
+        const QDate first(2020, 1, 1);
+        const QDate last(2026, 3, 18); // a Wednesday
+        QPointer<ConfirmDialog> dialog =
+            DateRangePicker::open(nav->currentWidget(), first, last, {last.addDays(-7), last});
+        QCalendarWidget* calendar = DateRangePicker::calendarOf(dialog);
+        QVERIFY(calendar);
+        for (Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
+            QCOMPARE(calendar->weekdayTextFormat(day).foreground().color(), c.textPrimary);
+        const QColor greyed = withOpacity(c.textPrimary, 0.38);
+        for (QDate day : {last.addDays(1), last.addDays(3), last.addDays(20), first.addDays(-1)})
+            QCOMPARE(calendar->dateTextFormat(day).foreground().color(), greyed);
+        QVERIFY(calendar->dateTextFormat(last.addDays(-20)).foreground().color() != greyed);
+
+        // Picking again keeps the greyed days greyed.
+        DateRangePicker::clickDay(dialog, last.addDays(-3));
+        DateRangePicker::clickDay(dialog, last.addDays(2));
+        QCOMPARE(calendar->dateTextFormat(last.addDays(2)).foreground().color(), greyed);
+        dialog->finish();
+        AppTheme::instance().apply(AppTheme::darkTheme());
     }
 
     void gradientCardIsTheSameInBothThemes() {

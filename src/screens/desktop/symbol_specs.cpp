@@ -55,61 +55,68 @@ std::optional<double> midOf(const QMap<QString, QJsonObject>& quotes, const QStr
 
 } // namespace
 
-int digitsForSymbol(const QString& symbol) {
+double matchSymbolRow(const QString& symbol, std::initializer_list<SymbolRow> rows,
+                      double fallback) {
     const QString s = symbol.toUpper();
-    if (s.contains(QLatin1String("JPY")))
-        return 3;
-    if (s.contains(QLatin1String("XAU")))
-        return 2;
-    if (s.contains(QLatin1String("XAG")))
-        return 3;
-    if (s.contains(QLatin1String("BTC")) || s.contains(QLatin1String("ETH")))
-        return 2;
-    if (containsAny(s, {"US30", "US500", "USTEC", "SPX", "UK100", "JP225", "DE30", "NAS"}))
-        return 2;
-    if (s.contains(QLatin1String("OIL")) || s.contains(QLatin1String("XNG")))
-        return 3;
-    if (containsAny(s, {"SOL", "BNB", "DOT", "LINK", "ADA", "XRP", "DOGE", "LTC"}))
-        return 4;
-    return 5;
+    for (const SymbolRow& row : rows) {
+        if (s.contains(QLatin1String(row.text)))
+            return row.value;
+    }
+    return fallback;
+}
+
+int digitsForSymbol(const QString& symbol) {
+    return static_cast<int>(matchSymbolRow(
+        symbol, {{"JPY", 3},   {"XAU", 2},   {"XAG", 3}, {"BTC", 2},   {"ETH", 2},   {"US30", 2},
+                 {"US500", 2}, {"USTEC", 2}, {"SPX", 2}, {"UK100", 2}, {"JP225", 2}, {"DE30", 2},
+                 {"NAS", 2},   {"OIL", 3},   {"XNG", 3}, {"SOL", 4},   {"BNB", 4},   {"DOT", 4},
+                 {"LINK", 4},  {"ADA", 4},   {"XRP", 4}, {"DOGE", 4},  {"LTC", 4}},
+        5));
+}
+
+double stepRowForSymbol(const QString& symbol, double fallback) {
+    return matchSymbolRow(symbol,
+                          {{"JPY", 0.01},
+                           {"XAU", 0.1},
+                           {"XAG", 0.01},
+                           {"BTC", 1},
+                           {"ETH", 0.5},
+                           {"US30", 1},
+                           {"NAS", 1},
+                           {"US100", 1},
+                           {"DE30", 0.5},
+                           {"SPX", 0.5},
+                           {"JP225", 0.5}},
+                          fallback);
 }
 
 double stepForSymbol(const QString& symbol) {
-    const QString s = symbol.toUpper();
-    if (s.contains(QLatin1String("JPY")))
-        return 0.01;
-    if (s.contains(QLatin1String("XAU")))
-        return 0.1;
-    if (s.contains(QLatin1String("XAG")))
-        return 0.01;
-    if (s.contains(QLatin1String("BTC")))
-        return 1;
-    if (s.contains(QLatin1String("ETH")))
-        return 0.5;
-    if (containsAny(s, {"US30", "NAS", "US100"}))
-        return 1;
-    if (containsAny(s, {"DE30", "SPX", "JP225"}))
-        return 0.5;
-    // A step finer than the last written decimal would write back the same text.
+    // A symbol without a row of its own: a step finer than its last written decimal would write
+    // back the same text.
     const int digits = digitsForSymbol(symbol);
-    if (digits < 4)
-        return std::pow(10.0, -digits);
-    return fallbackStep;
+    return stepRowForSymbol(symbol, digits < 4 ? std::pow(10.0, -digits) : fallbackStep);
 }
 
 double contractSizeForSymbol(const QString& symbol) {
-    const QString s = symbol.toUpper();
-    if (s.contains(QLatin1String("XAU")))
-        return 100;
-    if (s.contains(QLatin1String("XAG")))
-        return 5000;
-    if (s.contains(QLatin1String("BTC")) || s.contains(QLatin1String("ETH")))
-        return 1;
-    if (containsAny(s, {"US30", "US500", "USTEC", "UK100", "SPX", "NAS", "DE30", "US100", "JP225"}))
-        return 1;
-    if (containsAny(s, {"CRUDE", "OIL", "WTI", "BRENT"}))
-        return 1000;
-    return 100000;
+    return matchSymbolRow(symbol,
+                          {{"XAU", 100},
+                           {"XAG", 5000},
+                           {"BTC", 1},
+                           {"ETH", 1},
+                           {"US30", 1},
+                           {"US500", 1},
+                           {"USTEC", 1},
+                           {"UK100", 1},
+                           {"SPX", 1},
+                           {"NAS", 1},
+                           {"DE30", 1},
+                           {"US100", 1},
+                           {"JP225", 1},
+                           {"CRUDE", 1000},
+                           {"OIL", 1000},
+                           {"WTI", 1000},
+                           {"BRENT", 1000}},
+                          100000);
 }
 
 double calcPnL(const QString& side, const QString& symbol, double price, double entry,

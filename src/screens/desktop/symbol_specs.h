@@ -13,7 +13,19 @@
 #include <QMap>
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
+
+// One row of a symbol table: the value of every symbol whose upper-cased name holds `text`.
+struct SymbolRow {
+    const char* text;
+    double value;
+};
+
+// The value of the first row whose text occurs in the upper-cased symbol; `fallback` when none
+// does. Every symbol table reads through this, so all of them match names alike.
+double matchSymbolRow(const QString& symbol, std::initializer_list<SymbolRow> rows,
+                      double fallback);
 
 // Decimals with which prices of the symbol are written (5 when no row matches).
 int digitsForSymbol(const QString& symbol);
@@ -22,6 +34,9 @@ int digitsForSymbol(const QString& symbol);
 // by one unit of its last written decimal when that is coarser than 0.0001 (US500 0.01, USOIL
 // 0.001), so that the written price always changes; every other symbol moves by 0.0001.
 double stepForSymbol(const QString& symbol);
+
+// The step of the symbol's row of the stepper table; `fallback` for a symbol without one.
+double stepRowForSymbol(const QString& symbol, double fallback);
 
 // Units of the instrument in one lot (100000 when no row matches).
 double contractSizeForSymbol(const QString& symbol);

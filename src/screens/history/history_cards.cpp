@@ -2,12 +2,18 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
+#include "widgets/phone_labels.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 namespace history_tab {
 
@@ -25,19 +31,6 @@ QColor sideColour(const QString& side) {
     return side == QLatin1String("BUY") ? AppColors::current().info : QColor::fromRgba(sideOrange);
 }
 
-QColor cardToneColour(Tone tone) {
-    const AppColors& c = AppColors::current();
-    switch (tone) {
-    case Tone::positive:
-        return c.positive;
-    case Tone::negative:
-        return c.negative;
-    case Tone::secondary:
-        break;
-    }
-    return c.textSecondary;
-}
-
 QFont chipFont() {
     return AppTheme::font(11, QFont::Medium);
 }
@@ -49,7 +42,8 @@ QList<QRect> chipRects(const QList<Chip>& chips, int width) {
     int x = 0;
     int y = 0;
     for (const Chip& chip : chips) {
-        const int w = fm.horizontalAdvance(chip.label + QLatin1Char(' ') + chip.value) + 16;
+        const int w = fm.horizontalAdvance(chip.label) + fm.horizontalAdvance(QLatin1Char(' ')) +
+                      fm.horizontalAdvance(chip.value) + 16;
         if (x > 0 && x + w > width) {
             x = 0;
             y += chipHeight + chipSpacing;
@@ -64,7 +58,8 @@ QList<QRect> chipRects(const QList<Chip>& chips, int width) {
 
 CardList::CardList(QWidget* parent)
     : QAbstractScrollArea(parent)
-    , longPress_(new QTimer(this)) {
+    , longPress_(new QTimer(this))
+    , resize_(new QVariantAnimation(this)) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -79,11 +74,47 @@ CardList::CardList(QWidget* parent)
         longFired_ = true;
         emit longPressed(pressIndex_);
     });
+    resize_->setObjectName(QStringLiteral("cardResize"));
+    resize_->setDuration(resizeMs);
+    resize_->setStartValue(0.0);
+    resize_->setEndValue(1.0);
+    resize_->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(resize_, &QVariantAnimation::valueChanged, this, [this] {
+        relayout();
+        viewport()->update();
+    });
+    connect(resize_, &QVariantAnimation::finished, this, [this] {
+        resizing_.clear();
+        relayout();
+        viewport()->update();
+    });
 }
 
 void CardList::setRows(const QList<Row>& rows, const std::optional<QString>& expandedId) {
+    // The cards that open or close start from the height they show now.
+    QList<Resize> resizing;
+    if (expandedId != expanded_ && isVisible()) {
+        QHash<QString, int> shown;
+        for (int i = 0; i < count(); ++i)
+            shown.insert(rows_.at(i).id, cardHeight(i));
+        for (const Row& row : rows) {
+            const bool changes = row.id == expanded_ || row.id == expandedId;
+            if (changes && shown.contains(row.id) &&
+                std::none_of(resizing.cbegin(), resizing.cend(),
+                             [&](const Resize& r) { return r.id == row.id; }))
+                resizing.append({row.id, shown.value(row.id),
+                                 restingHeight(row, expandedId && row.id == *expandedId)});
+        }
+    }
     rows_ = rows;
     expanded_ = expandedId;
+    if (!resizing.isEmpty()) {
+        resize_->stop();
+        resizing_ = resizing;
+        resize_->start();
+    } else if (resize_->state() != QAbstractAnimation::Running) {
+        resizing_.clear();
+    }
     relayout();
     viewport()->update();
 }
@@ -103,13 +134,27 @@ bool CardList::isExpanded(int index) const {
     return expanded_ && index >= 0 && index < count() && rows_.at(index).id == *expanded_;
 }
 
-int CardList::cardHeight(int index) const {
-    if (!isExpanded(index))
+int CardList::restingHeight(const Row& row, bool expanded) const {
+    if (!expanded)
         return collapsedHeight;
     const int inner = viewport()->width() - 2 * sideMargin - 2 * padding - 4;
-    const QList<QRect> chips = chipRects(cardTexts(rows_.at(index), swapLabel_).chips, inner);
+    const QList<QRect> chips = chipRects(cardTexts(row, swapLabel_).chips, inner);
     const int chipsHeight = chips.isEmpty() ? 0 : chips.back().bottom() + 1;
     return collapsedHeight + 17 + chipsHeight;
+}
+
+int CardList::cardHeight(int index) const {
+    const Row& row = rows_.at(index);
+    const int resting = restingHeight(row, isExpanded(index));
+    if (resizing_.isEmpty())
+        return resting;
+    for (const Resize& r : resizing_) {
+        if (r.id == row.id) {
+            const double t = resize_->currentValue().toDouble();
+            return int(std::lround(r.from + (r.to - r.from) * t));
+        }
+    }
+    return resting;
 }
 
 void CardList::relayout() {
@@ -163,17 +208,31 @@ void CardList::paintCard(QPainter& p, int index, const QRect& card) const {
     const CardTexts t = cardTexts(row, swapLabel_);
     const bool expanded = isExpanded(index);
     const QColor side = sideColour(row.side);
+    // Laid out from the reading start, then mirrored within the card for right-to-left; the
+    // texts themselves are numbers and codes and keep their own order.
+    const Qt::LayoutDirection direction = layoutDirection();
+    const auto at = [&](const QRect& logical) {
+        return QStyle::visualRect(direction, card, logical);
+    };
+    const auto align = [&](Qt::Alignment logical) {
+        return QStyle::visualAlignment(direction, logical);
+    };
+    const Qt::Alignment start = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment end = Qt::AlignRight | Qt::AlignVCenter;
 
     p.save();
+    p.setLayoutDirection(Qt::LeftToRight);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     p.fillPath(shape, c.cardBackground);
     p.setClipPath(shape);
-    p.fillRect(QRect(card.left(), card.top(), 4, card.height()), side);
+    p.fillRect(at(QRect(card.left(), card.top(), 4, card.height())), side);
     p.setClipping(false);
     p.setPen(QPen(expanded ? c.accent : withOpacity(c.border, 0.5), expanded ? 1.5 : 1));
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
+    // A card changing height shows what fits.
+    p.setClipRect(card);
 
     const int left = card.left() + padding + 4;
     const int right = card.right() - padding;
@@ -183,37 +242,46 @@ void CardList::paintCard(QPainter& p, int index, const QRect& card) const {
     const QFontMetrics big(p.font());
     const QString net = t.net;
     const int netWidth = big.horizontalAdvance(net);
-    p.setPen(cardToneColour(t.netTone));
-    p.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, net);
+    p.setPen(ui_kit::toneColour(t.netTone));
+    p.drawText(at(line1), align(end), net);
     const int symbolRoom = std::max(0, line1.width() - netWidth - 130);
     const QString symbol = big.elidedText(row.symbol, Qt::ElideRight, std::max(symbolRoom, 60));
     p.setPen(c.textPrimary);
-    p.drawText(line1, Qt::AlignLeft | Qt::AlignVCenter, symbol);
+    p.drawText(at(line1), align(start), symbol);
     int x = left + big.horizontalAdvance(symbol) + 8;
     p.setFont(AppTheme::font(10, QFont::Bold));
     const QFontMetrics small(p.font());
     const QString sideText = small.elidedText(row.side, Qt::ElideRight, 60);
-    const QRect badge(x, line1.center().y() - 8, small.horizontalAdvance(sideText) + 10, 16);
+    const QRect badge =
+        at(QRect(x, line1.center().y() - 8, small.horizontalAdvance(sideText) + 10, 16));
     p.setPen(Qt::NoPen);
     p.setBrush(withOpacity(side, 0.15));
     p.drawRoundedRect(badge, 4, 4);
     p.setPen(side);
     p.drawText(badge, Qt::AlignCenter, sideText);
-    x = badge.right() + 8;
+    x += badge.width() + 8;
     p.setFont(AppTheme::font(11));
     p.setPen(c.textSecondary);
-    p.drawText(QRect(x, line1.top(), std::max(0, right - netWidth - 8 - x), line1.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, t.lots);
+    p.drawText(at(QRect(x, line1.top(), std::max(0, right - netWidth - 8 - x), line1.height())),
+               align(start), t.lots);
 
-    // Line 2: the prices; the close time at the far end.
+    // Line 2: the prices with an arrow pointing onwards; the close time at the far end.
     const QRect line2(left, line1.bottom() + 5, right - left, 18);
     p.setFont(AppTheme::font(12));
+    const QFontMetrics prices(p.font());
     p.setPen(withOpacity(c.textSecondary, 0.9));
-    p.drawText(line2, Qt::AlignLeft | Qt::AlignVCenter, t.open + QStringLiteral("  →  ") + t.close);
+    const QString arrow =
+        direction == Qt::RightToLeft ? QStringLiteral("  ←  ") : QStringLiteral("  →  ");
+    int px = left;
+    for (const QString& part : {t.open, arrow, t.close}) {
+        const int w = prices.horizontalAdvance(part);
+        p.drawText(at(QRect(px, line2.top(), w, line2.height())), start, part);
+        px += w;
+    }
     p.setFont(AppTheme::font(11));
-    p.drawText(line2, Qt::AlignRight | Qt::AlignVCenter, t.closeTime);
+    p.drawText(at(line2), align(end), t.closeTime);
 
-    if (expanded) {
+    if (cardHeight(index) > collapsedHeight) {
         const int dividerY = card.top() + collapsedHeight + 4;
         p.setPen(QPen(withOpacity(c.border, 0.6), 1));
         p.drawLine(left, dividerY, right, dividerY);
@@ -222,17 +290,21 @@ void CardList::paintCard(QPainter& p, int index, const QRect& card) const {
         const QFontMetrics fm(p.font());
         for (int i = 0; i < rects.size(); ++i) {
             const Chip& chip = t.chips.at(i);
-            const QRect r = rects.at(i).translated(left, dividerY + 9);
-            const QColor colour = cardToneColour(chip.tone);
+            const QRect r = at(rects.at(i).translated(left, dividerY + 9));
+            const QColor colour = ui_kit::toneColour(chip.tone);
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(colour, 0.1));
             p.drawRoundedRect(r, 6, 6);
-            const QString label = chip.label + QLatin1Char(' ');
+            // Inside the chip the label comes first in reading order, a space before the value.
+            const int labelWidth = fm.horizontalAdvance(chip.label);
+            const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+            const QRect inner = r.adjusted(8, 0, -8, 0);
+            const QRect labelRect(inner.left(), inner.top(), labelWidth, inner.height());
+            const QRect valueRect = inner.adjusted(labelWidth + gap, 0, 0, 0);
             p.setPen(c.textSecondary);
-            p.drawText(r.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
+            p.drawText(QStyle::visualRect(direction, inner, labelRect), align(start), chip.label);
             p.setPen(colour);
-            p.drawText(r.adjusted(8 + fm.horizontalAdvance(label), 0, 0, 0),
-                       Qt::AlignLeft | Qt::AlignVCenter, chip.value);
+            p.drawText(QStyle::visualRect(direction, inner, valueRect), align(start), chip.value);
         }
     }
     p.restore();

@@ -2,7 +2,9 @@
 
 // The history tab's list of trade cards, painted row by row on one scrolling surface: thousands
 // of trades cost no widgets, and a new answer only replaces the rows and repaints what shows.
-// A tap on a card reports it; a press held half a second reports a long press instead.
+// A tap on a card reports it; a press held half a second reports a long press instead. A card
+// that opens or closes changes its height over 200 ms. In a right-to-left layout every card is
+// drawn mirrored.
 
 #include "screens/history/history_values.h"
 
@@ -12,6 +14,7 @@
 #include <optional>
 
 class QTimer;
+class QVariantAnimation;
 
 namespace history_tab {
 
@@ -32,6 +35,9 @@ public:
     void setEmptyText(const QString& text);
 
     static constexpr int longPressMs = 500;
+    static constexpr int resizeMs = 200;
+    // Runs while a card changes its height.
+    QVariantAnimation* resizeAnimation() const { return resize_; }
 
 signals:
     void tapped(int index);
@@ -47,7 +53,9 @@ protected:
 
 private:
     void relayout();
+    // The card's height as shown now, and its height at rest.
     int cardHeight(int index) const;
+    int restingHeight(const Row& row, bool expanded) const;
     void paintCard(QPainter& p, int index, const QRect& card) const;
     void paintEmpty(QPainter& p) const;
 
@@ -58,6 +66,14 @@ private:
     QString swapLabel_ = QStringLiteral("Swap");
     QString emptyText_ = QStringLiteral("No closed trades");
     QTimer* longPress_;
+    // The cards changing height: their ids, with the heights they go from and to.
+    struct Resize {
+        QString id;
+        int from;
+        int to;
+    };
+    QList<Resize> resizing_;
+    QVariantAnimation* resize_;
     int pressIndex_ = -1;
     QPoint pressPos_;
     bool longFired_ = false;

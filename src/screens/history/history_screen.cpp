@@ -14,6 +14,7 @@
 #include "widgets/date_range_picker.h"
 #include "widgets/line_icons.h"
 #include "widgets/modal_dialogs.h"
+#include "widgets/phone_labels.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -30,6 +31,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <coroutine>
 
@@ -89,33 +91,11 @@ const state::StreamProvider<QJsonArray> tradeHistoryProvider(
 
 namespace history_tab {
 
+using ui_kit::plainLabel;
+using ui_kit::setLabelColour;
+using ui_kit::toneColour;
+
 namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
-void setLabelColour(QLabel* label, const QColor& colour) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-}
-
-QColor toneColour(Tone tone) {
-    const AppColors& c = AppColors::current();
-    switch (tone) {
-    case Tone::positive:
-        return c.positive;
-    case Tone::negative:
-        return c.negative;
-    case Tone::secondary:
-        break;
-    }
-    return c.textSecondary;
-}
 
 enum class Icon { share, tag, chartLine, priceChange, exchange, document, table };
 
@@ -419,9 +399,6 @@ public:
                 auto* l = plainLabel(QString(), AppTheme::font(10), cell);
                 auto* v = plainLabel(QString(), AppTheme::font(13, QFont::Bold), cell);
                 v->setObjectName(QStringLiteral("value"));
-                // Both at the reading start, whatever script each text is in.
-                l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                v->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
                 cellColumn->addWidget(l);
                 cellColumn->addWidget(v);
                 row->addWidget(cell, 1);
@@ -431,6 +408,33 @@ public:
         }
         column->addWidget(body);
         body->hide();
+        head_ = head;
+        grow = new QVariantAnimation(this);
+        grow->setObjectName(QStringLiteral("summaryResize"));
+        grow->setDuration(resizeMs);
+        grow->setEasingCurve(QEasingCurve::InOutCubic);
+        connect(grow, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { setFixedHeight(v.toInt()); });
+        connect(grow, &QVariantAnimation::finished, this, [this] { settle(); });
+    }
+
+    // Opens or closes the figures, changing the bar's height over 200 ms while it shows.
+    void setExpanded(bool expanded) {
+        if (expanded == expanded_)
+            return;
+        expanded_ = expanded;
+        if (!isVisible()) {
+            settle();
+            return;
+        }
+        const int from = height();
+        body->show();
+        const int to = expanded ? openHeight() : closedHeight();
+        grow->stop();
+        grow->setStartValue(from);
+        grow->setEndValue(to);
+        setFixedHeight(from);
+        grow->start();
     }
 
     // One figure: the label above the value.
@@ -442,14 +446,23 @@ public:
         setLabelColour(cell.label, c.textSecondary);
         cell.value->setText(value);
         setLabelColour(cell.value, colour);
+        // Both at the reading start of the page, whatever script each text is in: a label
+        // otherwise aligns by its own text, so numbers would stand left in Arabic.
+        const Qt::Alignment start =
+            Qt::AlignAbsolute | Qt::AlignVCenter |
+            (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        cell.label->setAlignment(start);
+        cell.value->setAlignment(start);
     }
 
+    static constexpr int resizeMs = 200;
     std::function<void()> onTap;
     QLabel* title;
     QLabel* net;
     QLabel* arrow;
     QWidget* body;
     QWidget* divider;
+    QVariantAnimation* grow;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
@@ -464,6 +477,24 @@ private:
         QLabel* label;
         QLabel* value;
     };
+
+    int closedHeight() const {
+        const QMargins m = layout()->contentsMargins();
+        return m.top() + head_->sizeHint().height() + m.bottom();
+    }
+    int openHeight() const {
+        return closedHeight() + layout()->spacing() + body->sizeHint().height();
+    }
+    // At rest: the body shows only while open, and the bar takes its natural height.
+    void settle() {
+        grow->stop();
+        body->setVisible(expanded_);
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+
+    QLayout* head_ = nullptr;
+    bool expanded_ = false;
     QList<Cell> cells;
 };
 
@@ -577,7 +608,7 @@ HistoryScreen::HistoryScreen(QWidget* parent)
 HistoryScreen::~HistoryScreen() = default;
 
 void HistoryScreen::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange)
         scheduleBuild();
     QWidget::changeEvent(event);
 }
@@ -706,7 +737,7 @@ void HistoryScreen::build() {
     summary_->setCol(4, QStringLiteral("Losses"), QString::number(stats_.losses), c.negative);
     summary_->setCol(5, QStringLiteral("Win Rate"), fixed(stats_.winRate, 1) + QStringLiteral("%"),
                      stats_.winRate >= 50 ? c.positive : c.negative);
-    summary_->body->setVisible(!summaryCollapsed_);
+    summary_->setExpanded(!summaryCollapsed_);
 
     list_->setSwapLabel(i18n::tr("swap"));
     list_->setRows(shownTrades_, expandedId_);

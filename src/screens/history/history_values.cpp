@@ -1,5 +1,6 @@
 #include "screens/history/history_values.h"
 
+#include "screens/desktop/symbol_specs.h"
 #include "services/json_util.h"
 
 #include <QHash>
@@ -302,21 +303,10 @@ QString plainMoney(double value) {
 }
 
 int priceDecimals(const QString& symbol) {
-    const QString s = symbol.toUpper();
-    if (s.contains(QLatin1String("JPY")))
-        return 3;
-    if (s.contains(QLatin1String("XAU")))
-        return 2;
-    if (s.contains(QLatin1String("XAG")))
-        return 3;
-    if (s.contains(QLatin1String("BTC")) || s.contains(QLatin1String("ETH")))
-        return 2;
-    for (const char* index : {"US30", "US500", "USTEC", "SPX", "UK100", "JP225", "DE30", "NAS"})
-        if (s.contains(QLatin1String(index)))
-            return 2;
-    if (s.contains(QLatin1String("OIL")) || s.contains(QLatin1String("XNG")))
-        return 3;
-    return 5;
+    // The desktop table but for its row of the other crypto coins (the only one of 4 decimals):
+    // SOLUSD and the like keep 5 here.
+    const int digits = digitsForSymbol(symbol);
+    return digits == 4 ? 5 : digits;
 }
 
 QString priceText(double price, const QString& symbol) {

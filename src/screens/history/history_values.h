@@ -5,6 +5,8 @@
 // card and the two clipboard exports. The time reader here is the one every page of the
 // account side uses for the back end's time texts.
 
+#include "widgets/phone_labels.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
@@ -99,7 +101,7 @@ QString priceText(double price, const QString& symbol);
 QString formatTime(const QString& text);
 
 // The texts of a trade card, with the tone of each coloured one.
-enum class Tone { secondary, positive, negative };
+using ui_kit::Tone;
 struct Chip {
     QString label;
     QString value;

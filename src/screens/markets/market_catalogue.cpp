@@ -1,5 +1,7 @@
 #include "screens/markets/market_catalogue.h"
 
+#include "screens/desktop/symbol_specs.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -82,11 +84,6 @@ BadgeSquare currencySquare(const QString& code) {
     return {QString::fromLatin1(it->label), it->background, it->text};
 }
 
-bool containsAny(const QString& text, std::initializer_list<const char*> parts) {
-    return std::any_of(parts.begin(), parts.end(),
-                       [&](const char* part) { return text.contains(QLatin1String(part)); });
-}
-
 } // namespace
 
 const QStringList& categories() {
@@ -137,22 +134,7 @@ QString displayName(const QString& symbol) {
 }
 
 int digits(const QString& symbol) {
-    const QString s = symbol.toUpper();
-    if (s.contains(QLatin1String("JPY")))
-        return 3;
-    if (s.contains(QLatin1String("XAU")))
-        return 2;
-    if (s.contains(QLatin1String("XAG")))
-        return 3;
-    if (s.contains(QLatin1String("BTC")) || s.contains(QLatin1String("ETH")))
-        return 2;
-    if (containsAny(s, {"US30", "US500", "USTEC", "SPX", "UK100", "JP225", "DE30", "NAS"}))
-        return 2;
-    if (s.contains(QLatin1String("OIL")) || s.contains(QLatin1String("XNG")))
-        return 3;
-    if (containsAny(s, {"SOL", "BNB", "DOT", "LINK", "ADA", "XRP", "DOGE", "LTC"}))
-        return 4;
-    return 5;
+    return digitsForSymbol(symbol);
 }
 
 BadgeLook badgeLook(const QString& symbol) {

@@ -5,6 +5,7 @@
 #include "app/translations.h"
 #include "services/json_util.h"
 #include "widgets/line_icons.h"
+#include "widgets/phone_labels.h"
 #include "widgets/spinner.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,9 @@
 
 namespace trades_tab {
 
+using ui_kit::plainLabel;
+using ui_kit::setLabelColour;
+
 namespace {
 
 constexpr QRgb sellBlue = 0xFF2196F3;
@@ -32,19 +36,6 @@ constexpr QRgb quoteBoxFill = 0xFF1A1A2E;
 // A number the user typed: finite, else nothing.
 std::optional<double> typedNumber(const QLineEdit* edit) {
     return json::toNumber(QJsonValue(edit->text().trimmed()));
-}
-
-QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
-void setLabelColour(QLabel* label, const QColor& colour) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
 }
 
 // A filled, rounded button with white text; while it spins it shows a spinner for its text.

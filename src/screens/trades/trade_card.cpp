@@ -2,6 +2,7 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
+#include "widgets/phone_labels.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -39,10 +40,8 @@ QString cardCss(const QColor& c) {
 }
 
 QLabel* cardLabel(const char* name, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = ui_kit::plainLabel(QString(), font, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

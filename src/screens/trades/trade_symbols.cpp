@@ -8,76 +8,36 @@
 
 namespace trade_symbols {
 
-namespace {
-
-bool containsAny(const QString& upper, std::initializer_list<const char*> texts) {
-    for (const char* text : texts) {
-        if (upper.contains(QLatin1String(text)))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 int digits(const QString& symbol) {
-    const QString s = symbol.toUpper();
-    if (s.contains(QLatin1String("JPY")))
-        return 3;
-    if (s.contains(QLatin1String("XAU")))
-        return 2;
-    if (s.contains(QLatin1String("XAG")))
-        return 3;
-    if (containsAny(s, {"BTC", "ETH"}))
-        return 2;
-    if (containsAny(s, {"US30", "SPX", "NAS", "DE30", "US100", "JP225"}))
-        return 1;
-    return 5;
+    return static_cast<int>(matchSymbolRow(symbol,
+                                           {{"JPY", 3},
+                                            {"XAU", 2},
+                                            {"XAG", 3},
+                                            {"BTC", 2},
+                                            {"ETH", 2},
+                                            {"US30", 1},
+                                            {"SPX", 1},
+                                            {"NAS", 1},
+                                            {"DE30", 1},
+                                            {"US100", 1},
+                                            {"JP225", 1}},
+                                           5));
 }
 
 double stepFor(const QString& symbol) {
-    const QString s = symbol.toUpper();
-    if (s.contains(QLatin1String("JPY")))
-        return 0.01;
-    if (s.contains(QLatin1String("XAU")))
-        return 0.1;
-    if (s.contains(QLatin1String("XAG")))
-        return 0.01;
-    if (s.contains(QLatin1String("BTC")))
-        return 1;
-    if (s.contains(QLatin1String("ETH")))
-        return 0.5;
-    if (containsAny(s, {"US30", "NAS", "US100"}))
-        return 1;
-    if (containsAny(s, {"DE30", "SPX", "JP225"}))
-        return 0.5;
-    return 0.0001;
+    // The tab's steppers keep 0.0001 for every symbol without a row, whatever its decimals.
+    return stepRowForSymbol(symbol, 0.0001);
 }
 
+// The catalogue's indices, US500, USTEC and UK100 among them, trade one unit per lot: the
+// desktop ticket's table says the same.
 double contractSize(const QString& symbol) {
-    const QString s = symbol.toUpper();
-    if (s.contains(QLatin1String("XAU")))
-        return 100;
-    if (s.contains(QLatin1String("XAG")))
-        return 5000;
-    if (containsAny(s, {"BTC", "ETH"}))
-        return 1;
-    // The catalogue's indices trade one unit of the index per lot; US500, USTEC and UK100 are
-    // indices too, though their names hold none of the older index texts.
-    if (containsAny(s, {"US30", "SPX", "NAS", "DE30", "US100", "JP225", "US500", "USTEC", "UK100"}))
-        return 1;
-    if (containsAny(s, {"CRUDE", "OIL", "WTI", "BRENT"}))
-        return 1000;
-    return 100000;
+    return contractSizeForSymbol(symbol);
 }
 
 double calcPnL(const QString& side, const QString& symbol, double price, double openPrice,
                double lots) {
-    if (!(openPrice > 0) || !(price > 0) || !(lots > 0))
-        return 0;
-    const bool buy = side.toUpper() == QLatin1String("BUY");
-    const double difference = buy ? price - openPrice : openPrice - price;
-    return difference * lots * contractSize(symbol);
+    return ::calcPnL(side, symbol, price, openPrice, lots);
 }
 
 std::optional<double> inUsd(double amount, const QString& symbol, const QuoteMap& quotes) {

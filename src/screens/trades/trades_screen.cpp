@@ -16,6 +16,7 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/line_icons.h"
 #include "widgets/page_header.h"
+#include "widgets/phone_labels.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/segmented_tabs.h"
 #include "widgets/snack_bar.h"
@@ -27,53 +28,36 @@
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <cmath>
 #include <coroutine>
+#include <functional>
 
 using namespace std::chrono_literals;
 
 namespace trades_tab {
 
+using ui_kit::plainLabel;
+using ui_kit::setLabelColour;
+using ui_kit::toneColour;
+
 namespace {
 
 constexpr QRgb gold = 0xFFFFD700;
 constexpr auto refreshHold = 500ms;
-
-QLabel* plainLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
-void setLabelColour(QLabel* label, const QColor& colour) {
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-}
-
-QColor toneColour(Tone tone) {
-    const AppColors& c = AppColors::current();
-    switch (tone) {
-    case Tone::positive:
-        return c.positive;
-    case Tone::negative:
-        return c.negative;
-    case Tone::secondary:
-        break;
-    }
-    return withOpacity(c.textSecondary, 0.8);
-}
 
 enum class HeaderGlyph { close, sort, add, chevron };
 
@@ -456,70 +440,145 @@ public:
 // ---------------------------------------------------------------------------------------------
 // Lists
 
-// A scrolling column of items with room below the last one.
+// A scrolling column of items with room below the last one. Only the cards in view, and a
+// screen's height above and below it, exist: scrolling builds those that come near and drops
+// those that leave, so a long list costs the same per quote as a short one. Cards are kept by
+// their id text and refreshed in place, so a rebuild on every quote neither recreates them nor
+// loses what is expanded or swiped.
 class ItemList : public QScrollArea {
 public:
+    using Make = std::function<QWidget*(const QJsonObject&, const QuoteMap&, QWidget*)>;
+    using Refresh = std::function<void(QWidget*, const QJsonObject&, const QuoteMap&)>;
+
     explicit ItemList(QWidget* parent)
         : QScrollArea(parent) {
         setFrameShape(QFrame::NoFrame);
-        setWidgetResizable(true);
+        setWidgetResizable(false);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         viewport()->setAutoFillBackground(false);
-        auto* content = new QWidget(this);
-        content->setAutoFillBackground(false);
-        column_ = new QVBoxLayout(content);
-        column_->setContentsMargins(0, 4, 0, 80);
-        column_->setSpacing(4);
-        column_->addStretch(1);
-        setWidget(content);
+        content_ = new QWidget(this);
+        content_->setAutoFillBackground(false);
+        setWidget(content_);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
     }
 
-    // Shows the items in order. Cards are kept by their id text and refreshed in place, so a
-    // rebuild on every quote neither recreates them nor loses what is expanded or swiped.
-    template <class Make, class Refresh>
+    // Shows the items in order.
     void setItems(const QList<QJsonObject>& items, const QuoteMap& quotes, Make make,
                   Refresh refresh) {
         items_ = items;
-        QHash<QString, QWidget*> kept;
-        QList<QWidget*> order;
-        order.reserve(items.size());
+        quotes_ = quotes;
+        make_ = std::move(make);
+        refresh_ = std::move(refresh);
+        keys_.clear();
+        keys_.reserve(items.size());
+        QSet<QString> seen;
         for (const QJsonObject& item : items) {
             QString key = idText(item);
             // Two records with one id still get a card each.
-            while (kept.contains(key))
+            while (seen.contains(key))
                 key += QLatin1Char('\x1f');
-            QWidget* card = cards_.take(key);
-            if (card && built_)
-                refresh(card, item, quotes);
-            else {
-                delete card;
-                card = make(item, quotes, widget());
-            }
-            kept.insert(key, card);
-            order << card;
+            seen.insert(key);
+            keys_ << key;
         }
-        qDeleteAll(cards_);
-        cards_ = kept;
-        built_ = true;
-        if (order == shown_)
-            return;
-        while (column_->count() > 1)
-            delete column_->takeAt(0);
-        int at = 0;
-        for (QWidget* card : order)
-            column_->insertWidget(at++, card);
-        shown_ = order;
+        if (!built_) {
+            for (QWidget* card : std::as_const(cards_))
+                dropCard(card);
+            cards_.clear();
+            heights_.clear();
+            built_ = true;
+        }
+        place();
     }
     int count() const { return int(items_.size()); }
     // The next setItems builds the cards again (their colours follow the theme of that moment).
     void reset() { built_ = false; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        place();
+    }
+    void showEvent(QShowEvent* event) override {
+        QScrollArea::showEvent(event);
+        if (stale_)
+            place();
+    }
+
 private:
-    QVBoxLayout* column_;
+    static constexpr int topMargin = 4;
+    static constexpr int bottomMargin = 80;
+    static constexpr int spacing = 4;
+    // Until a card of the item has been built, its height is taken to be a collapsed card's.
+    static constexpr int assumedHeight = 62;
+
+    // A card may be the one whose tap led here: it goes once the event is over.
+    static void dropCard(QWidget* card) {
+        card->hide();
+        card->deleteLater();
+    }
+
+    // Lays the items out, building or refreshing those near the view and dropping the others.
+    void place() {
+        if (placing_)
+            return;
+        // The list of the other tab waits until it shows: its cards would be refreshed on every
+        // quote for nobody.
+        if (!isVisible()) {
+            stale_ = true;
+            return;
+        }
+        stale_ = false;
+        placing_ = true;
+        const int width = viewport()->width();
+        const int viewTop = verticalScrollBar()->value();
+        const int reach = std::max(viewport()->height(), 1);
+        const int nearTop = viewTop - reach;
+        const int nearBottom = viewTop + viewport()->height() + reach;
+        QHash<QString, QWidget*> kept;
+        QHash<QString, int> heights;
+        int y = topMargin;
+        for (qsizetype i = 0; i < items_.size(); ++i) {
+            const QString& key = keys_.at(i);
+            int height = heights_.value(key, assumedHeight);
+            if (y + height > nearTop && y < nearBottom) {
+                QWidget* card = cards_.take(key);
+                if (card)
+                    refresh_(card, items_.at(i), quotes_);
+                else
+                    card = make_(items_.at(i), quotes_, content_);
+                height = card->sizeHint().height();
+                card->setGeometry(0, y, width, height);
+                if (card->isHidden())
+                    card->show();
+                kept.insert(key, card);
+            }
+            heights.insert(key, height);
+            y += height + spacing;
+        }
+        for (QWidget* card : std::as_const(cards_))
+            dropCard(card);
+        cards_ = kept;
+        heights_ = heights;
+        const int total = items_.isEmpty() ? 0 : y - spacing + bottomMargin;
+        if (content_->size() != QSize(width, total))
+            content_->resize(width, total);
+        placing_ = false;
+        // A shorter column may have pulled the view up past the cards just placed.
+        if (verticalScrollBar()->value() != viewTop)
+            place();
+    }
+
+    QWidget* content_;
     QList<QJsonObject> items_;
+    QStringList keys_;
+    QuoteMap quotes_;
+    Make make_;
+    Refresh refresh_;
     QHash<QString, QWidget*> cards_;
-    QList<QWidget*> shown_;
+    QHash<QString, int> heights_;
     bool built_ = false;
+    bool placing_ = false;
+    bool stale_ = false;
 };
 
 } // namespace trades_tab
@@ -645,9 +704,13 @@ void TradesScreen::build() {
     const auto snapshot =
         account_overview::snapshotFor(scope.read(accountOverviewProvider), selected);
     const auto feed = scope.read(marketFeedProvider);
-    const QuoteMap quotes = feed.hasValue() ? feed.value() : QuoteMap{};
+    buildFrom(accounts.data, selected, snapshot, feed.hasValue() ? feed.value() : QuoteMap{});
+}
 
-    shown_ = resolveAccount(accounts.data, selected, snapshot);
+void TradesScreen::buildFrom(const std::optional<QJsonArray>& accounts, qint64 selected,
+                             const std::optional<OverviewSnapshotRecord>& snapshot,
+                             const QuoteMap& quotes) {
+    shown_ = resolveAccount(accounts, selected, snapshot);
     if (shown_.choose) {
         // After the build, and through the state alone: an automatic choice is not stored.
         const qint64 chosen = shown_.shownId;
@@ -709,7 +772,7 @@ void TradesScreen::fillDashboard() {
                      {QStringLiteral("Free Margin"), amount(f.freeMargin),
                       freeNegative ? c.negative : plain, false},
                      {QStringLiteral("Margin Level"), marginLevelText(f.marginLevel),
-                      toneColour(marginLevelTone(f.marginLevel)), false}};
+                      toneColour(marginLevelTone(f.marginLevel), 0.8), false}};
     dashboard_->setFigures(left, right);
     dashboard_->setExpanded(dashboardExpanded_);
 }

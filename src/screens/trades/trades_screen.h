@@ -102,6 +102,12 @@ protected:
 
     void changeEvent(QEvent* event) override;
 
+    // One build from what build() reads of the providers: the accounts list (none while it
+    // loads), the selected id, the selected account's snapshot and the quotes.
+    void buildFrom(const std::optional<QJsonArray>& accounts, qint64 selected,
+                   const std::optional<OverviewSnapshotRecord>& snapshot,
+                   const trades_tab::QuoteMap& quotes);
+
 private:
     QCoro::Task<> loadInstruments();
     void scheduleBuild();

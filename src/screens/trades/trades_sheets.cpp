@@ -9,6 +9,7 @@
 #include "services/json_util.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/line_icons.h"
+#include "widgets/phone_labels.h"
 #include "widgets/spinner.h"
 
 #include <QAbstractButton>
@@ -28,13 +29,9 @@ using namespace trades_tab;
 namespace {
 
 QLabel* sheetLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
+    auto* label = ui_kit::plainLabel(text, font, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
+    ui_kit::setLabelColour(label, colour);
     return label;
 }
 

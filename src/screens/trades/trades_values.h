@@ -5,6 +5,7 @@
 // compact summary, with the tab's lenient readers and its ways of writing money.
 
 #include "providers/account_overview.h"
+#include "widgets/phone_labels.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -78,7 +79,7 @@ QString signedMoney(double value);
 // "245%" above 0, "∞" otherwise, "—" while unknown.
 QString marginLevelText(const std::optional<double>& level);
 
-enum class Tone { secondary, positive, negative };
+using ui_kit::Tone;
 // Exactly 0 (and unknown) reads in the secondary colour, up to 150 in the negative one, anything
 // else in the positive one.
 Tone marginLevelTone(const std::optional<double>& level);
