@@ -278,8 +278,11 @@ bool ManageAlertsForm::isDeleting(const QJsonValue& id) const {
 
 void ManageAlertsForm::rebuildList() {
     while (QLayoutItem* item = list_->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        // Later: the row may hold the icon whose click led here.
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     if (alerts_.isEmpty()) {

@@ -129,6 +129,7 @@ QWidget* specAppBar(const QString& symbol, const QString& name, QWidget* page) {
     row->addWidget(back);
     auto* titles = new QVBoxLayout();
     titles->setSpacing(0);
+    titles->addStretch(1);
     auto* symbolLabel = specLabel(
         symbol, [](const AppColors& c) { return c.textPrimary; }, 18, QFont::Bold, bar);
     symbolLabel->setObjectName(QStringLiteral("detailsSymbol"));
@@ -137,6 +138,7 @@ QWidget* specAppBar(const QString& symbol, const QString& name, QWidget* page) {
     nameLabel->setObjectName(QStringLiteral("detailsName"));
     titles->addWidget(symbolLabel);
     titles->addWidget(nameLabel);
+    titles->addStretch(1);
     row->addLayout(titles, 1);
     return bar;
 }

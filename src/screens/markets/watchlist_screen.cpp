@@ -315,7 +315,8 @@ ui_kit::ConfirmDialog* WatchlistScreen::showAddAlertDialog() {
     form->setAlerts(alerts_);
     auto* scroll = ui_kit::scroller(form, nullptr);
     scroll->setObjectName(QStringLiteral("manageAlertsScroll"));
-    scroll->setMinimumHeight(360);
+    // Tall enough for the form, the open suggestions and a few alerts on a phone.
+    scroll->setMinimumHeight(std::min(540, std::max(240, height() - 260)));
     std::vector<ui_kit::ConfirmDialog::Action> actions;
     actions.push_back({.text = QStringLiteral("Close"),
                        .color = [](const AppColors& c) { return c.accent; },
