@@ -21,7 +21,7 @@ namespace {
 constexpr QRgb kAlertDownRed = 0xFFFF5252;
 constexpr QRgb kAlertUpGreen = 0xFF69F0AE;
 
-QString idKey(const QJsonValue& id) {
+QString alertIdKey(const QJsonValue& id) {
     return QString::fromUtf8(json::encodeValue(id));
 }
 
@@ -266,14 +266,14 @@ void ManageAlertsForm::setCreating(bool creating) {
 
 void ManageAlertsForm::setDeleting(const QJsonValue& id, bool deleting) {
     if (deleting)
-        deleting_.insert(idKey(id));
+        deleting_.insert(alertIdKey(id));
     else
-        deleting_.remove(idKey(id));
+        deleting_.remove(alertIdKey(id));
     rebuildList();
 }
 
 bool ManageAlertsForm::isDeleting(const QJsonValue& id) const {
-    return deleting_.contains(idKey(id));
+    return deleting_.contains(alertIdKey(id));
 }
 
 void ManageAlertsForm::rebuildList() {

@@ -32,7 +32,7 @@ ThemedLabel* specLabel(const QString& text, ui_kit::ColorOf color, int px, QFont
     return new ThemedLabel(text, std::move(color), AppTheme::font(px, weight), parent);
 }
 
-ui_kit::ColorOf toneColor(Tone tone) {
+ui_kit::ColorOf specToneColor(Tone tone) {
     switch (tone) {
     case Tone::positive:
         return [](const AppColors& c) { return c.positive; };
@@ -161,7 +161,7 @@ QWidget* specRow(const instrument_details::SpecRow& row, QWidget* parent) {
         row.label, [](const AppColors& c) { return c.textSecondary; }, 14, QFont::Normal, line));
     layout->addStretch(1);
     auto* value =
-        specLabel(json::shownText(row.value), toneColor(row.tone), 14, QFont::DemiBold, line);
+        specLabel(json::shownText(row.value), specToneColor(row.tone), 14, QFont::DemiBold, line);
     value->setObjectName(QStringLiteral("specValue"));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(value);

@@ -8,7 +8,7 @@ namespace instrument_details {
 
 namespace {
 
-QString textOr(const QJsonObject& r, const char* key, const QString& fallback) {
+QString detailTextOr(const QJsonObject& r, const char* key, const QString& fallback) {
     return asText(r.value(QLatin1String(key))).value_or(fallback);
 }
 
@@ -37,27 +37,27 @@ Tone swapTone(const QJsonValue& value) {
 
 Spec buildSpec(const QJsonObject& r, const QString& symbol) {
     Spec spec;
-    spec.title = textOr(r, "display_name", textOr(r, "symbol", symbol));
-    spec.category = textOr(r, "category", QStringLiteral("Unknown"));
-    spec.baseCurrency = textOr(r, "base_currency", QString());
-    spec.quoteCurrency = textOr(r, "quote_currency", QString());
+    spec.title = detailTextOr(r, "display_name", detailTextOr(r, "symbol", symbol));
+    spec.category = detailTextOr(r, "category", QStringLiteral("Unknown"));
+    spec.baseCurrency = detailTextOr(r, "base_currency", QString());
+    spec.quoteCurrency = detailTextOr(r, "quote_currency", QString());
 
     const QString dash = QStringLiteral("-");
     const auto plain = [&](const char* label, const char* key) {
-        return SpecRow{QString::fromLatin1(label), textOr(r, key, dash), Tone::primary};
+        return SpecRow{QString::fromLatin1(label), detailTextOr(r, key, dash), Tone::primary};
     };
     const auto points = [&](const char* label, const char* key) {
-        return SpecRow{QString::fromLatin1(label), textOr(r, key, dash) + QStringLiteral(" points"),
-                       Tone::primary};
+        return SpecRow{QString::fromLatin1(label),
+                       detailTextOr(r, key, dash) + QStringLiteral(" points"), Tone::primary};
     };
     const auto perLot = [&](const char* label, const char* key) {
         return SpecRow{QString::fromLatin1(label),
-                       QStringLiteral("$") + textOr(r, key, QStringLiteral("0")) +
+                       QStringLiteral("$") + detailTextOr(r, key, QStringLiteral("0")) +
                            QStringLiteral(" / lot"),
                        Tone::primary};
     };
     const auto swap = [&](const char* label, const char* key) {
-        return SpecRow{QString::fromLatin1(label), textOr(r, key, dash),
+        return SpecRow{QString::fromLatin1(label), detailTextOr(r, key, dash),
                        swapTone(r.value(QLatin1String(key)))};
     };
 

@@ -11,7 +11,7 @@ QJsonValue orEmptyText(const QJsonValue& value) {
     return json::isPresent(value) ? value : QJsonValue(QString());
 }
 
-double quoteValue(const QJsonObject& quote, const char* key) {
+double alertQuoteNumber(const QJsonObject& quote, const char* key) {
     return json::toNumber(quote.value(QLatin1String(key))).value_or(0);
 }
 
@@ -66,8 +66,8 @@ double currentPrice(const QuoteMap& quotes, const QString& symbol) {
         it = quotes.constFind(symbol + QLatin1Char('m'));
     if (it == quotes.constEnd())
         return 0;
-    const double bid = quoteValue(*it, "bid");
-    return bid > 0 ? bid : quoteValue(*it, "price");
+    const double bid = alertQuoteNumber(*it, "bid");
+    return bid > 0 ? bid : alertQuoteNumber(*it, "price");
 }
 
 QString directionFor(double target, double currentPrice) {
