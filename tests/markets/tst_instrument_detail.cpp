@@ -251,7 +251,8 @@ private slots:
         QTRY_VERIFY(page->error().has_value());
         QCOMPARE(*page->error(), QStringLiteral("Exception: Instrument not found"));
         QTRY_VERIFY(page->findChild<QWidget*>("detailsError"));
-        QVERIFY(testing::visibleTexts(page).contains("Failed to load details"));
+        // A layout shows a new child on the next turn of the event loop.
+        QTRY_VERIFY(testing::visibleTexts(page).contains("Failed to load details"));
         QCOMPARE(labelText(page, "detailsErrorText"),
                  QStringLiteral("Exception: Instrument not found"));
 
