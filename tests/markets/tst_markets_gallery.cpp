@@ -1,10 +1,18 @@
 // Renders the phone markets tab against the stand-in back end into $BRENVOX_GALLERY_DIR (set by
 // CTest to the build folder's gallery/) or a temporary folder: the favourites and the forex page,
-// dark and light, and the favourites in Arabic, mirrored.
+// dark and light, and the favourites in Arabic, mirrored; the instrument specification page and
+// the two alert dialogs, dark and light.
 
 #include "markets_fixture.h"
 
+#include "app/navigator.h"
 #include "app/translations.h"
+#include "screens/markets/alert_dialogs.h"
+#include "screens/markets/instrument_detail_screen.h"
+#include "support/widget_helpers.h"
+#include "widgets/modal_dialogs.h"
+
+#include <QLineEdit>
 
 #include <QDir>
 
@@ -82,6 +90,65 @@ private slots:
         f.teardown();
         if (arabic)
             i18n::setLanguage(QStringLiteral("en"));
+        AppTheme::instance().apply(AppTheme::darkTheme());
+    }
+
+    void instrumentPage_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << "markets_instrument_eurusd_dark" << true;
+        QTest::newRow("light") << "markets_instrument_eurusd_light" << false;
+    }
+    void instrumentPage() {
+        QFETCH(QString, name);
+        QFETCH(bool, dark);
+        QVERIFY(f.freshSignedIn());
+        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        auto navigator = testing::showNavigator(phoneSize);
+        auto* page = new InstrumentDetailScreen("EURUSD", "EUR/USD");
+        navigator->push(page);
+        QTRY_VERIFY(!page->isLoading() && page->findChild<QWidget*>("detailsContent"));
+        testing::drainEvents(5);
+        const QImage image = navigator->grab().toImage();
+        QCOMPARE(image.size(), phoneSize);
+        QVERIFY(image.save(QDir(galleryDir()).filePath(name + QStringLiteral(".png"))));
+        navigator.reset();
+        f.teardown();
+        AppTheme::instance().apply(AppTheme::darkTheme());
+    }
+
+    void alertDialogs_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("quick");
+        QTest::newRow("manage dark") << "markets_manage_alerts_dark" << true << false;
+        QTest::newRow("manage light") << "markets_manage_alerts_light" << false << false;
+        QTest::newRow("quick dark") << "markets_quick_alert_dark" << true << true;
+        QTest::newRow("quick light") << "markets_quick_alert_light" << false << true;
+    }
+    void alertDialogs() {
+        QFETCH(QString, name);
+        QFETCH(bool, dark);
+        QFETCH(bool, quick);
+        QVERIFY(f.freshSignedIn());
+        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        auto& api = ApiService::instance();
+        QVERIFY(testing::await(api.createAlert(f.userId(), "EURUSD", 1.095, "ABOVE")).has_value());
+        QVERIFY(testing::await(api.createAlert(f.userId(), "XAUUSD", 2300, "BELOW")).has_value());
+        f.show();
+        QTRY_COMPARE(f.screen->alerts().size(), 2);
+        if (quick) {
+            f.screen->showAddAlertForSymbol("EURUSD", 5, 1.085);
+        } else {
+            ui_kit::ConfirmDialog* dialog = f.screen->showAddAlertDialog();
+            auto* form = dialog->findChild<markets::ManageAlertsForm*>();
+            QTest::keyClicks(form->assetEdit(), "gbp");
+        }
+        testing::drainEvents(5);
+        const QImage image = f.window->grab().toImage();
+        QCOMPARE(image.size(), phoneSize);
+        QVERIFY(image.save(QDir(galleryDir()).filePath(name + QStringLiteral(".png"))));
+        f.teardown();
         AppTheme::instance().apply(AppTheme::darkTheme());
     }
 };

@@ -4,19 +4,26 @@
 #include "app/app_theme.h"
 #include "app/translations.h"
 #include "platform/haptics.h"
+#include "providers/auth_provider.h"
 #include "providers/selected_account.h"
+#include "screens/markets/alert_dialogs.h"
 #include "screens/markets/market_catalogue.h"
 #include "screens/markets/markets_header.h"
+#include "screens/markets/price_alerts.h"
 #include "screens/markets/quote_row.h"
+#include "services/api_service.h"
 #include "services/notification_service.h"
 #include "state/poll_clock.h"
 #include "state/provider_scope.h"
+#include "widgets/modal_dialogs.h"
 #include "widgets/page_view.h"
 #include "widgets/pull_to_refresh.h"
+#include "widgets/snack_bar.h"
 #include "widgets/ui_kit.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
@@ -27,6 +34,8 @@
 #include <QDebug>
 
 namespace {
+
+constexpr int alertSnackMs = 3000;
 
 QStringList marketChipLabels() {
     return {i18n::tr("favorites"), i18n::tr("forex"), i18n::tr("crypto"), i18n::tr("indices"),
@@ -278,6 +287,186 @@ QCoro::Task<> WatchlistScreen::loadAlerts() {
 }
 
 QCoro::Task<> WatchlistScreen::refreshAlertsFromServer() {
-    // The tab's alert list is read by its alert sheets, which are not built yet.
-    co_return;
+    const std::optional<qint64> userId =
+        state::ProviderScope::current().read(authProvider).userId();
+    if (!userId || alertsRefreshing_)
+        co_return;
+    alertsRefreshing_ = true;
+    QPointer<WatchlistScreen> self(this);
+    try {
+        const QJsonArray records = co_await ApiService::instance().getAlerts(*userId);
+        if (self)
+            alerts_ = price_alerts::alertMaps(records);
+    } catch (...) {
+        // A refresh that fails leaves no trace; the next tick tries again.
+    }
+    if (self)
+        alertsRefreshing_ = false;
+}
+
+void WatchlistScreen::showAlertFailure() {
+    SnackBar::clear(this);
+    SnackBar::show(this, QStringLiteral("Failed to set alert. Try again."),
+                   SnackBar::Options{AppColors::current().negative, alertSnackMs});
+}
+
+ui_kit::ConfirmDialog* WatchlistScreen::showAddAlertDialog() {
+    auto* form = new markets::ManageAlertsForm;
+    form->setAlerts(alerts_);
+    auto* scroll = ui_kit::scroller(form, nullptr);
+    scroll->setObjectName(QStringLiteral("manageAlertsScroll"));
+    // Tall enough for the form, the open suggestions and a few alerts on a phone.
+    scroll->setMinimumHeight(std::min(540, std::max(240, height() - 260)));
+    std::vector<ui_kit::ConfirmDialog::Action> actions;
+    actions.push_back({.text = QStringLiteral("Close"),
+                       .color = [](const AppColors& c) { return c.accent; },
+                       .style = ui_kit::DialogButton::Style::text,
+                       .bold = true,
+                       .result = false});
+    auto* dialog = ui_kit::ConfirmDialog::open(this, QStringLiteral("Manage Alerts"), QString(),
+                                               scroll, actions, ui_kit::ConfirmDialog::Look());
+    dialog->setObjectName(QStringLiteral("manageAlertsDialog"));
+    QPointer<markets::ManageAlertsForm> guard(form);
+    connect(form, &markets::ManageAlertsForm::setAlertPressed, this,
+            [this, guard] { createFromManageDialog(guard); });
+    connect(form, &markets::ManageAlertsForm::deletePressed, this,
+            [this, guard](const QJsonObject& alert) { deleteFromManageDialog(guard, alert); });
+    return dialog;
+}
+
+QCoro::Task<> WatchlistScreen::createFromManageDialog(QPointer<markets::ManageAlertsForm> form) {
+    if (!form || form->isCreating())
+        co_return;
+    QPointer<WatchlistScreen> self(this);
+    try {
+        const QString symbol = form->chosenSymbol();
+        const double target = price_alerts::parseTarget(form->targetEdit()->text());
+        if (symbol.isEmpty() || !(target > 0))
+            co_return;
+        const std::optional<qint64> userId =
+            state::ProviderScope::current().read(authProvider).userId();
+        if (!userId)
+            co_return;
+        // Read once: the price the user saw when pressing, not one that moves during the call.
+        const double current = price_alerts::currentPrice(quotes_, symbol);
+        const QString direction = price_alerts::directionFor(target, current);
+        form->setCreating(true);
+        const std::optional<QJsonObject> created =
+            co_await ApiService::instance().createAlert(*userId, symbol, target, direction);
+        if (!self) {
+            if (form)
+                form->setCreating(false);
+            co_return;
+        }
+        if (!created) {
+            if (form)
+                form->setCreating(false);
+            showAlertFailure();
+            co_return;
+        }
+        co_await refreshAlertsFromServer();
+        if (!form)
+            co_return;
+        form->setCreating(false);
+        if (self) {
+            form->resetAfterCreate();
+            form->setAlerts(alerts_);
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[watchlist_screen] alert create failed:" << e.what();
+        if (form)
+            form->setCreating(false);
+    } catch (...) {
+        if (form)
+            form->setCreating(false);
+    }
+}
+
+QCoro::Task<> WatchlistScreen::deleteFromManageDialog(QPointer<markets::ManageAlertsForm> form,
+                                                      QJsonObject alert) {
+    QPointer<WatchlistScreen> self(this);
+    const QJsonValue rawId = alert.value(QLatin1String("id"));
+    try {
+        const std::optional<qint64> alertId = price_alerts::deleteId(alert);
+        const std::optional<qint64> userId =
+            state::ProviderScope::current().read(authProvider).userId();
+        if (!alertId || !userId || (form && form->isDeleting(rawId)))
+            co_return;
+        if (form)
+            form->setDeleting(rawId, true);
+        const bool cancelled = co_await ApiService::instance().cancelAlert(*alertId, *userId);
+        if (cancelled && self)
+            co_await refreshAlertsFromServer();
+        if (!form)
+            co_return;
+        form->setDeleting(rawId, false);
+        if (cancelled && self)
+            form->setAlerts(alerts_);
+    } catch (...) {
+        if (form)
+            form->setDeleting(rawId, false);
+    }
+}
+
+ui_kit::ConfirmDialog* WatchlistScreen::showAddAlertForSymbol(const QString& symbol, int digits,
+                                                              double price) {
+    auto* form = new markets::QuickAlertForm(QString::number(price, 'f', digits));
+    std::vector<ui_kit::ConfirmDialog::Action> actions;
+    actions.push_back({.text = QStringLiteral("Cancel"),
+                       .color = [](const AppColors& c) { return c.textSecondary; },
+                       .style = ui_kit::DialogButton::Style::text,
+                       .bold = false,
+                       .result = false});
+    // Without a result: the target is read before the dialog closes.
+    actions.push_back({.text = QStringLiteral("SET"),
+                       .color = [](const AppColors& c) { return c.accent; },
+                       .style = ui_kit::DialogButton::Style::text,
+                       .bold = true,
+                       .result = QVariant()});
+    auto* dialog =
+        ui_kit::ConfirmDialog::open(this, QStringLiteral("Alert for ") + symbol, QString(), form,
+                                    actions, ui_kit::ConfirmDialog::Look());
+    dialog->setObjectName(QStringLiteral("quickAlertDialog"));
+    QPointer<ui_kit::ConfirmDialog> guard(dialog);
+    QPointer<markets::QuickAlertForm> formGuard(form);
+    connect(dialog, &ui_kit::ConfirmDialog::triggered, this,
+            [this, guard, formGuard, symbol, digits, price](int index) {
+                if (index != 1 || !guard || guard->isFinished() || !formGuard)
+                    return;
+                const double target = price_alerts::parseTarget(formGuard->targetEdit()->text());
+                guard->finish(true);
+                if (target > 0)
+                    createQuickAlert(symbol, digits, price, target);
+            });
+    form->targetEdit()->setFocus();
+    return dialog;
+}
+
+QCoro::Task<> WatchlistScreen::createQuickAlert(QString symbol, int digits, double price,
+                                                double target) {
+    QPointer<WatchlistScreen> self(this);
+    try {
+        const std::optional<qint64> userId =
+            state::ProviderScope::current().read(authProvider).userId();
+        if (!userId)
+            co_return;
+        const QString direction = price_alerts::quickDirection(target, price);
+        const std::optional<QJsonObject> created =
+            co_await ApiService::instance().createAlert(*userId, symbol, target, direction);
+        if (!self)
+            co_return;
+        if (!created) {
+            showAlertFailure();
+            co_return;
+        }
+        co_await refreshAlertsFromServer();
+        if (!self)
+            co_return;
+        SnackBar::clear(this);
+        SnackBar::show(this, price_alerts::alertSetMessage(symbol, direction, target, digits),
+                       SnackBar::Options{AppColors::current().accent, alertSnackMs});
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[watchlist_screen] quick alert failed:" << e.what();
+    } catch (...) {
+    }
 }

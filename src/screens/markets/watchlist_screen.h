@@ -21,8 +21,13 @@
 
 class PageView;
 
+namespace ui_kit {
+class ConfirmDialog;
+}
+
 namespace markets {
 class CategoryStrip;
+class ManageAlertsForm;
 class MarketsHeader;
 class QuoteRow;
 } // namespace markets
@@ -61,6 +66,17 @@ public:
     // candles, then holds the indicator for a moment without waiting for the new data.
     QCoro::Task<> refresh();
 
+    // --- Price alerts ---------------------------------------------------------------------
+    // The user's alerts as the last refresh read them (kept alert maps, every symbol).
+    const QJsonArray& alerts() const { return alerts_; }
+    bool isRefreshingAlerts() const { return alertsRefreshing_; }
+    // Reads the alerts again; returns at once while another read runs.
+    QCoro::Task<> refreshAlertsFromServer();
+    // "Manage Alerts": create an alert for any catalogue symbol, list and delete them all.
+    ui_kit::ConfirmDialog* showAddAlertDialog();
+    // The quick alert of one symbol, its target prefilled with `price` at `digits` decimals.
+    ui_kit::ConfirmDialog* showAddAlertForSymbol(const QString& symbol, int digits, double price);
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void changeEvent(QEvent* event) override;
@@ -76,11 +92,15 @@ private:
     void fillPage(int index);
 
     QCoro::Task<> loadAlerts();
-    QCoro::Task<> refreshAlertsFromServer();
+    // Started by the dialogs' buttons and awaited by nobody: each catches everything itself.
+    QCoro::Task<> createFromManageDialog(QPointer<markets::ManageAlertsForm> form);
+    QCoro::Task<> deleteFromManageDialog(QPointer<markets::ManageAlertsForm> form,
+                                         QJsonObject alert);
+    QCoro::Task<> createQuickAlert(QString symbol, int digits, double price, double target);
+    void showAlertFailure();
 
     // Sheets and dialogs of the tab that are not built yet: their buttons do nothing.
     void showEditWatchlist() {}
-    void showAddAlertDialog() {}
     void showSearchSheet() {}
     void showQuickActions(const QString&, int, double) {}
     void showAccountSwitch() {}
