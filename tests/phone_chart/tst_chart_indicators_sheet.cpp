@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(ui_kit::ModalOverlay::of(sheet)->panelRect().height(), 549);
         QVERIFY(shown("SMA P:"));
         QCOMPARE(valueOf("SMA P:"), "20");
-        for (const QString& stepper :
+        for (const QString stepper :
              {"EMA P:", "Bollinger Bands P:", "Bollinger Bands σ:", "RSI P:", "Stochastic K:",
               "MACD F:", "ATR P:", "ADX P:", "Williams %R P:", "Ichimoku T:"})
             QVERIFY2(!shown(stepper), qPrintable(stepper));
