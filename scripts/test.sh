@@ -31,6 +31,23 @@ if [ ${#sources[@]} -gt 0 ]; then
             $bad = 1;
         }
         END { exit($bad ? 1 : 0) }'
+
+    # The same compiler can destroy twice a temporary that a conditional expression makes
+    # inside an awaited statement (heap corruption in the release build only): such a value
+    # is made in a statement of its own.
+    echo "== conditional expressions in co_await statements"
+    printf '%s\0' "${sources[@]}" | xargs -0 perl -0777 -ne '
+        my $text = $_;
+        $text =~ s/"(?:[^"\\\n]|\\.)*"/""/g; # string literals may hold a "?"
+        $text =~ s{//[^\n]*}{}g;               # and so may comments
+        while ($text =~ /\bco_await\b([^;{}]*);/g) {
+            my ($statement, $at) = ($1, $-[0]);
+            next unless $statement =~ /\?/;
+            my $line = 1 + (substr($text, 0, $at) =~ tr/\n//);
+            print "$ARGV:$line: conditional expression in a co_await statement; make the value first\n";
+            $bad = 1;
+        }
+        END { exit($bad ? 1 : 0) }'
 fi
 
 # The build scripts compile through ccache when it is installed. Settings the machine already

@@ -590,13 +590,15 @@ QCoro::Task<> WithdrawalAddressesScreen::submitAddress(QPointer<ui_kit::BottomSh
         content->findChild<QLineEdit*>(QStringLiteral("labelField"))->text().trimmed();
     const QString network =
         content->findChild<QComboBox*>(QStringLiteral("networkChoice"))->currentData().toString();
+    // Made before the co_await: GCC 12 can destroy a temporary of a conditional expression
+    // inside an awaited call twice.
+    const std::optional<QString> label =
+        labelText.isEmpty() ? std::nullopt : std::optional<QString>(labelText);
     QPointer<WithdrawalAddressesScreen> self(this);
     QString failure;
     bool failed = false;
     try {
-        co_await ApiService::instance().addWithdrawalAddress(
-            address, labelText.isEmpty() ? std::nullopt : std::optional<QString>(labelText),
-            network);
+        co_await ApiService::instance().addWithdrawalAddress(address, label, network);
     } catch (const std::exception& e) {
         failed = true;
         failure = wallet::cleanedFailure(e);
