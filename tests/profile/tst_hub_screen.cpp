@@ -174,6 +174,26 @@ private slots:
         // The picture slide shows the stand-in's PNG.
         QTRY_VERIFY(!page->slidePicture(2).isNull());
         QCOMPARE(page->slidePicture(2).size(), QSize(640, 260));
+        // The picture's request carries neither the API key nor the session token.
+        const QJsonObject seen = sim->lastRequest(kPicture);
+        QVERIFY(!seen.isEmpty());
+        const QJsonObject headers = seen["headers"].toObject();
+        QVERIFY(!headers.contains("x-api-key"));
+        QVERIFY(!headers.contains("authorization"));
+        QVERIFY(!headers.contains("cookie"));
+    }
+
+    // A picture that cannot be had leaves the card's gradient and text.
+    void failedPictureLeavesTheGradient() {
+        QVERIFY(sim->injectFault({{"path", kPicture}, {"status", 404}}) > 0);
+        const qint64 held = sim->hold(kPicture);
+        open();
+        waitForPromotions();
+        QVERIFY(sim->waitUntilHeld(held));
+        QCOMPARE(sim->release(held), 1);
+        // The answer has been handled once the hub's loader has nothing left in flight.
+        QTRY_VERIFY(page->picturesInFlight() == 0);
+        QVERIFY(page->slidePicture(2).isNull());
     }
 
     void slideLinks() {

@@ -41,10 +41,13 @@ QPainterPath starPath(QPointF centre, qreal outer, qreal inner) {
 
 void paintGear(QPainter& p) {
     p.drawEllipse(QPointF(12, 12), 3, 3);
+    // Eight teeth around a ring.
     QPainterPath gear;
-    for (int i = 0; i < 16; ++i) {
-        const qreal r = i % 4 < 2 ? 9.5 : 7.2;
-        const qreal a = (i - 0.5) * std::numbers::pi / 8;
+    constexpr int teeth = 8;
+    for (int i = 0; i < teeth * 4; ++i) {
+        const bool outer = i % 4 == 1 || i % 4 == 2;
+        const qreal r = outer ? 9.5 : 7.3;
+        const qreal a = (i - 0.5) * 2 * std::numbers::pi / (teeth * 4);
         const QPointF at(12 + r * std::cos(a), 12 + r * std::sin(a));
         if (i == 0)
             gear.moveTo(at);
@@ -312,6 +315,11 @@ IconView::IconView(Glyph glyph, int size, ui_kit::ColorOf color, QWidget* parent
 }
 
 void IconView::paintIcon(QPainter& p, const QRectF& box, const QColor& color) {
+    if (glyph_ == Glyph::chevron && layoutDirection() == Qt::RightToLeft) {
+        // The chevron points the way the page goes: to the left in right-to-left text.
+        p.translate(box.center().x() * 2, 0);
+        p.scale(-1, 1);
+    }
     paintGlyph(p, glyph_, box, color);
 }
 

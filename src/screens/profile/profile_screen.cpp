@@ -76,7 +76,8 @@ protected:
         const AppColors& c = AppColors::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(0, 0, 0, 0);
+        p.setLayoutDirection(Qt::LeftToRight);
+        const QRectF card(rect());
         QPainterPath shape;
         shape.addRoundedRect(card, 16, 16);
         p.setClipPath(shape);
@@ -127,7 +128,8 @@ protected:
             p.setFont(font);
             p.setPen(c.textSecondary);
             const QRectF box(left, bottom - 36, textWidth, 36);
-            p.drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, slide_.sub);
+            p.drawText(box, Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignBottom | Qt::TextWordWrap,
+                       slide_.sub);
             bottom -= QFontMetricsF(font)
                           .boundingRect(box, Qt::AlignLeft | Qt::TextWordWrap, slide_.sub)
                           .height() +
@@ -137,7 +139,8 @@ protected:
             p.setFont(AppTheme::font(19, QFont::Bold));
             p.setPen(c.textPrimary);
             p.drawText(QRectF(left, bottom - 28, textWidth + 40, 28),
-                       Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine, slide_.title);
+                       Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignBottom | Qt::TextSingleLine,
+                       slide_.title);
         }
     }
 
@@ -630,6 +633,10 @@ QImage ProfileScreen::slidePicture(int index) const {
     auto* card = pager_ ? qobject_cast<QWidget*>(pager_->page(index)) : nullptr;
     auto* slide = dynamic_cast<SlideCard*>(card);
     return slide ? slide->picture() : QImage();
+}
+
+int ProfileScreen::picturesInFlight() const {
+    return images_->inFlight();
 }
 
 void ProfileScreen::advanceSlide() {

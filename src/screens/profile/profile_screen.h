@@ -43,6 +43,8 @@ public:
     int currentSlide() const { return currentSlide_; }
     // The picture shown on a slide, null while none is.
     QImage slidePicture(int index) const;
+    // Promotion pictures asked for and not yet answered.
+    int picturesInFlight() const;
 
     // The sheets of the Support group.
     void showHelpCenter();

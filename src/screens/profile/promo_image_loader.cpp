@@ -63,6 +63,7 @@ void PromoImageLoader::fetch(const QString& address, QObject* receiver,
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     QNetworkReply* reply = network_->get(request);
+    ++inFlight_;
     // A declared or received size past the limit ends the transfer.
     const auto overLimit = [reply] {
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -77,8 +78,9 @@ void PromoImageLoader::fetch(const QString& address, QObject* receiver,
         if (received > maxBytes)
             reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [reply, report, overLimit] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, report, overLimit] {
         reply->deleteLater();
+        --inFlight_;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299 ||
             overLimit()) {

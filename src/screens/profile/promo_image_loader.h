@@ -35,11 +35,15 @@ public:
     // `receiver` lives. The call back never comes before fetch returns.
     void fetch(const QString& address, QObject* receiver, std::function<void(QImage)> done);
 
+    // Fetches sent and not yet answered.
+    int inFlight() const { return inFlight_; }
+
     // Decodes `bytes` within the pixel limit; null when they are no picture or too large.
     static QImage decode(const QByteArray& bytes);
 
 private:
     QNetworkAccessManager* network_;
+    int inFlight_ = 0;
 };
 
 } // namespace profile_hub
