@@ -139,6 +139,23 @@ private slots:
         QCOMPARE(statColor(page, "statVerification").rgba(), QRgb(0xFF00E676));
     }
 
+    // A new user without money: the demo account's virtual funds are left out, the total of
+    // 0 is in the primary text colour, and the status is "Not verified" in grey.
+    void unfundedNewUser() {
+        freshRun();
+        const QJsonObject fresh = sim->createUser({{"funded", false}});
+        QVERIFY(testing::await(
+                    scope->notifier(authProvider)
+                        .loginWithEmail(fresh["email"].toString(), fresh["password"].toString()))
+                    .value_or(false));
+        open();
+        QTRY_COMPARE(statValue(page, "statTotalAssets"), QStringLiteral("$0.00"));
+        QCOMPARE(statColor(page, "statTotalAssets"), AppColors::current().textPrimary);
+        QCOMPARE(statValue(page, "statAccounts"), QStringLiteral("2"));
+        QCOMPARE(statValue(page, "statVerification"), QStringLiteral("Not verified"));
+        QCOMPARE(statColor(page, "statVerification").rgba(), QRgb(0xFF9E9E9E));
+    }
+
     void statisticsBeforeAndWithoutWalletData() {
         const qint64 held = sim->hold("/app/wallets");
         open();

@@ -202,7 +202,7 @@ protected:
         qreal x = (width() - total) / 2;
         for (int i = 0; i < count_; ++i) {
             const qreal w = widthOf(i);
-            p.setBrush(i == current_ ? c.accent : withOpacity(c.textSecondary, 0.5));
+            p.setBrush(i == current_ ? c.accent : c.textSecondary);
             p.drawRoundedRect(QRectF(x, height() / 2.0 - 3, w, 6), 3, 3);
             x += w + gap;
         }
@@ -240,7 +240,6 @@ public:
     void setValue(const QString& text, ui_kit::ColorOf color) {
         value_->setText(text);
         value_->setColor(std::move(color));
-        valueColor_ = value_->palette().color(QPalette::WindowText);
     }
     void setLabel(const QString& text) { label_->setText(text); }
     QString value() const { return value_->text(); }
@@ -259,7 +258,6 @@ protected:
 private:
     ThemedLabel* value_;
     ThemedLabel* label_;
-    QColor valueColor_;
 };
 
 // A row of a menu group: a tinted icon tile, the title, the badge when given and, for a row
@@ -463,7 +461,6 @@ ProfileScreen::ProfileScreen(QWidget* parent)
     };
     const QColor accentTint = QColor::fromRgba(0xFF7C5CFF);
     const QColor green = QColor::fromRgba(0xFF00E676);
-    const QColor amber = QColor::fromRgba(0xFFFFC107);
     const QColor blue = QColor::fromRgba(0xFF2196F3);
 
     caption("account");
@@ -509,7 +506,6 @@ ProfileScreen::ProfileScreen(QWidget* parent)
         else if (name == QLatin1String("row_rewards"))
             r->setTitle(QStringLiteral("Rewards"));
     }
-    Q_UNUSED(amber);
 
     column->addSpacing(20);
     auto* actions = new QHBoxLayout();
