@@ -37,6 +37,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <functional>
+
 namespace profile_hub {
 
 using profile_icons::Glyph;
