@@ -61,22 +61,27 @@ QJsonArray ContentBoard::announcementsSince(std::optional<qint64> sinceMs, qint6
     return out;
 }
 
-QJsonArray ContentBoard::promotions() const {
+QJsonArray ContentBoard::promotions(const QString& mediaRoot) const {
     const auto promo = [](const char* title, const char* subtitle, const char* icon,
-                          const char* button, const char* action, const char* from,
-                          const char* to) {
+                          const char* button, const QString& action, const char* from,
+                          const char* to, const QJsonValue& imageUrl) {
         return QJsonObject{{"title", title},         {"subtitle", subtitle},
-                           {"icon", icon},           {"image_url", QJsonValue()},
+                           {"icon", icon},           {"image_url", imageUrl},
                            {"button_text", button},  {"link_action", action},
                            {"gradient_start", from}, {"gradient_end", to}};
     };
+    // One promotion names an in-app destination, one a web page and one carries a picture, so
+    // that a client meets each kind.
     return QJsonArray{
-        promo("Deposit bonus", "Up to 20% on every crypto deposit, by loyalty tier", "gift",
-              "Deposit", "deposit", "#7C5CFF", "#00D1A7"),
-        promo("Invite a friend", "You and your friend both get a bonus", "group", "Invite",
-              "referral", "#FF8A00", "#FF2D55"),
-        promo("Monthly trading contest", "Trade the most lots and share the prize pool", "trophy",
-              "Join", "rewards", "#1E88E5", "#7C5CFF"),
+        promo("Deposit bonus", "Up to 20% on every crypto deposit, by loyalty tier",
+              "card_giftcard", "Deposit", QStringLiteral("deposit"), "#7C5CFF", "#00D1A7",
+              QJsonValue()),
+        promo("Invite a friend", "You and your friend both get a bonus", "rocket", "Invite",
+              QStringLiteral("https://brenvox.test/promo/invite"), "#FF8A00", "#FF2D55",
+              QJsonValue()),
+        promo("Monthly trading contest", "Trade the most lots and share the prize pool",
+              "workspace_premium", "Join", QStringLiteral("rewards"), "#1E88E5", "#7C5CFF",
+              mediaRoot + QStringLiteral("/media/promo-contest.png")),
     };
 }
 

@@ -31,7 +31,9 @@ public:
     // Published after `sinceMs` (all without it) and not in the future, oldest first, at most
     // the newest maxAnnouncements.
     QJsonArray announcementsSince(std::optional<qint64> sinceMs, qint64 nowMs) const;
-    QJsonArray promotions() const;
+    // `mediaRoot` ("http://127.0.0.1:PORT") is where the stand-in serves the promotions'
+    // pictures.
+    QJsonArray promotions(const QString& mediaRoot) const;
 
 private:
     QVector<Announcement> announcements_;

@@ -23,8 +23,9 @@ QString normalisedPath(const QString& path) {
     QString p = path.trimmed();
     if (!p.startsWith(QLatin1Char('/')))
         p.prepend(QLatin1Char('/'));
-    // The updater's files live beside the API, under "/win".
-    if (p.startsWith(QLatin1String("/win/")))
+    // The updater's files and the promotions' pictures live beside the API, under "/win" and
+    // "/media".
+    if (p.startsWith(QLatin1String("/win/")) || p.startsWith(QLatin1String("/media/")))
         return p;
     if (!p.startsWith(QLatin1String("/api/")) && p != QLatin1String("/api") &&
         !p.startsWith(QLatin1String("/api*")))

@@ -6,12 +6,73 @@
 #include "json_util.h"
 #include "server.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace sim {
 
 namespace {
 
 QString textOr(const QJsonObject& o, const char* key) {
     return optText(o, QString::fromLatin1(key)).value_or(QString());
+}
+
+// The contest promotion's picture: a night-blue card with a gold disc and rays, written as an
+// 8-bit RGB PNG with Qt Core alone (qCompress gives the zlib stream after a 4-byte length).
+QByteArray promotionPicture() {
+    constexpr int width = 640;
+    constexpr int height = 260;
+    QByteArray raw;
+    raw.reserve((width * 3 + 1) * height);
+    for (int y = 0; y < height; ++y) {
+        raw.append(char(0)); // no filter
+        for (int x = 0; x < width; ++x) {
+            const double dx = x - 500.0;
+            const double dy = y - 120.0;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            const double angle = std::atan2(dy, dx);
+            int r = 10 + x * 30 / width;
+            int g = 20 + y * 40 / height;
+            int b = 70 + x * 90 / width;
+            if (d < 70) {
+                r = 255;
+                g = 196 - int(d);
+                b = 40;
+            } else if (d < 240 && std::fmod(angle + 4 * M_PI, M_PI / 8) < M_PI / 32) {
+                r = std::min(255, r + 90);
+                g = std::min(255, g + 70);
+                b = std::min(255, b + 10);
+            }
+            raw.append(char(r));
+            raw.append(char(g));
+            raw.append(char(b));
+        }
+    }
+    const auto crc = [](const QByteArray& bytes) {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char ch : bytes) {
+            c ^= quint8(ch);
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    const auto be32 = [](quint32 v) {
+        QByteArray out(4, Qt::Uninitialized);
+        for (int i = 0; i < 4; ++i)
+            out[i] = char((v >> (24 - 8 * i)) & 0xFF);
+        return out;
+    };
+    const auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray typed = QByteArray(type) + data;
+        return be32(quint32(data.size())) + typed + be32(crc(typed));
+    };
+    QByteArray header = be32(width) + be32(height);
+    header.append(char(8)); // bit depth
+    header.append(char(2)); // RGB
+    header.append(3, char(0));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+           chunk("IDAT", qCompress(raw, 9).mid(4)) + chunk("IEND", QByteArray());
 }
 
 QString bearerToken(const Context& ctx) {
@@ -94,8 +155,16 @@ Reply logoutEverywhere(Context& ctx) {
 void registerProfileRoutes(SimServer& server) {
     using A = SimServer::Access;
     server.route("GET", "/app/announcements", A::user, announcements);
-    server.route("GET", "/app/promotions", A::user,
-                 [](Context& ctx) { return Reply::ok(ctx.broker.content.promotions()); });
+    server.route("GET", "/app/promotions", A::user, [](Context& ctx) {
+        QString mediaRoot = ctx.linkBase;
+        mediaRoot.chop(int(std::strlen("/api")));
+        return Reply::ok(ctx.broker.content.promotions(mediaRoot));
+    });
+    server.raw("/media/promo-contest.png", [](const httplib::Request&, httplib::Response& res) {
+        static const QByteArray picture = promotionPicture();
+        res.status = 200;
+        res.set_content(picture.constData(), size_t(picture.size()), "image/png");
+    });
 
     server.route("GET", "/app/notification-preferences", A::user, [](Context& ctx) {
         return Reply::ok(ctx.broker.security.preferences(ctx.userId()));

@@ -80,6 +80,21 @@ bool BackendSettings::isAcceptableEmail(const QString& address) {
     return shape.match(address).hasMatch();
 }
 
+bool BackendSettings::isAcceptableHandle(const QString& handle) {
+    static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    return shape.match(handle).hasMatch();
+}
+
+ChatChannel BackendSettings::defaultSupportChannel() {
+    return {QString::fromUtf8(buildconfig::defaultSupportChannel),
+            QString::fromUtf8(buildconfig::defaultSupportChannelUrl)};
+}
+
+ChatChannel BackendSettings::defaultNewsChannel() {
+    return {QString::fromUtf8(buildconfig::defaultNewsChannel),
+            QString::fromUtf8(buildconfig::defaultNewsChannelUrl)};
+}
+
 QString BackendSettings::defaultSupportEmail() {
     return QString::fromUtf8(buildconfig::defaultSupportEmail);
 }
@@ -90,7 +105,9 @@ BackendSettings BackendSettings::defaults() {
             QString::fromUtf8(buildconfig::defaultUpdateManifestUrl),
             QString(),
             withoutTrailingSlash(QString::fromUtf8(buildconfig::defaultWebSiteUrl)),
-            defaultSupportEmail()};
+            defaultSupportEmail(),
+            defaultSupportChannel(),
+            defaultNewsChannel()};
 }
 
 BackendSettings BackendSettings::load(const QString& iniPath) {
@@ -116,6 +133,20 @@ BackendSettings BackendSettings::load(const QString& iniPath) {
         else
             qWarning().noquote() << "[backend_settings] web/support_email in backend.ini is not "
                                     "an e-mail address; using the default";
+    }
+    for (const auto& [prefix, channel] :
+         {std::pair{QStringLiteral("web/support_channel"), &settings.supportChannel},
+          std::pair{QStringLiteral("web/news_channel"), &settings.newsChannel}}) {
+        const QString handle = ini.value(prefix).toString().trimmed();
+        if (!handle.isEmpty()) {
+            if (isAcceptableHandle(handle))
+                channel->handle = handle;
+            else
+                qWarning().noquote() << "[backend_settings]" << prefix
+                                     << "in backend.ini is not a channel handle; using the default";
+        }
+        if (const auto url = acceptedUrl(ini, prefix + QStringLiteral("_url")))
+            channel->url = *url;
     }
     const QString host = ini.value(QStringLiteral("update/download_host")).toString().trimmed();
     if (!host.isEmpty()) {

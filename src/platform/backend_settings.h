@@ -13,6 +13,10 @@
 //   [web]
 //   site_url=https://www.example.com
 //   support_email=help@example.com
+//   support_channel=example_support      (a chat channel's handle, shown after "@")
+//   support_channel_url=https://t.me/example_support
+//   news_channel=example_news
+//   news_channel_url=https://t.me/example_news
 //
 // Addresses must be https://, or plain http:// to a loopback host (the stand-in back end); any
 // other value falls back to the default with a warning. The key itself is never logged.
@@ -23,6 +27,12 @@
 #include <optional>
 
 namespace platform {
+
+struct ChatChannel {
+    QString handle;
+    QString url;
+    bool operator==(const ChatChannel&) const = default;
+};
 
 struct BackendSettings {
     // Without a trailing slash; operation paths are appended to it.
@@ -36,6 +46,9 @@ struct BackendSettings {
     // The address users write to for support (account deletion, help). Settings built in code
     // that do not name it keep the compiled default.
     QString supportEmail = defaultSupportEmail();
+    // The broker's two chat channels: handles (without "@") and their https:// addresses.
+    ChatChannel supportChannel = defaultSupportChannel();
+    ChatChannel newsChannel = defaultNewsChannel();
 
     bool operator==(const BackendSettings&) const = default;
 
@@ -49,6 +62,8 @@ struct BackendSettings {
     // The compiled defaults.
     static BackendSettings defaults();
     static QString defaultSupportEmail();
+    static ChatChannel defaultSupportChannel();
+    static ChatChannel defaultNewsChannel();
     // The defaults overridden by the ini file at the given path (a missing file changes nothing).
     static BackendSettings load(const QString& iniPath);
 
@@ -56,6 +71,8 @@ struct BackendSettings {
     static bool isAcceptableUrl(const QUrl& url);
     // One plain address, local part "@" domain, that a "mailto:" link and a sentence can hold.
     static bool isAcceptableEmail(const QString& address);
+    // Letters, digits and "_", 1 to 64 of them: what "@" and a handle can show.
+    static bool isAcceptableHandle(const QString& handle);
 };
 
 } // namespace platform

@@ -120,6 +120,45 @@ private slots:
         QCOMPARE(platform::BackendSettings::load(writeIni(ini)).supportEmail, expected);
     }
 
+    // The chat channels: a handle shown after "@" and an https:// address; anything else keeps
+    // the compiled default of that value alone.
+    void chatChannels_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<QString>("url");
+        const platform::ChatChannel fallback = platform::BackendSettings::defaultSupportChannel();
+        QTest::newRow("absent") << QByteArray("[web]\n") << fallback.handle << fallback.url;
+        QTest::newRow("both given") << QByteArray("[web]\nsupport_channel=broker_help\n"
+                                                  "support_channel_url=https://t.me/broker_help\n")
+                                    << "broker_help"
+                                    << "https://t.me/broker_help";
+        QTest::newRow("handle with a blank") << QByteArray("[web]\nsupport_channel=broker help\n")
+                                             << fallback.handle << fallback.url;
+        QTest::newRow("handle with a path")
+            << QByteArray("[web]\nsupport_channel=a/../b\n") << fallback.handle << fallback.url;
+        QTest::newRow("plain http to a remote host")
+            << QByteArray("[web]\nsupport_channel_url=http://t.me/broker_help\n") << fallback.handle
+            << fallback.url;
+        QTest::newRow("another scheme")
+            << QByteArray("[web]\nsupport_channel_url=tg://resolve?domain=x\n") << fallback.handle
+            << fallback.url;
+    }
+    void chatChannels() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, handle);
+        QFETCH(QString, url);
+        for (const platform::ChatChannel& c : {platform::BackendSettings::defaultSupportChannel(),
+                                               platform::BackendSettings::defaultNewsChannel()}) {
+            QVERIFY(platform::BackendSettings::isAcceptableHandle(c.handle));
+            QVERIFY(platform::BackendSettings::isAcceptableUrl(QUrl(c.url)));
+        }
+        qInstallMessageHandler(capture);
+        const auto settings = platform::BackendSettings::load(writeIni(ini));
+        QCOMPARE(settings.supportChannel.handle, handle);
+        QCOMPARE(settings.supportChannel.url, url);
+        QCOMPARE(settings.newsChannel, platform::BackendSettings::defaultNewsChannel());
+    }
+
     void rejectedKeyIsNeverLogged() {
         qInstallMessageHandler(capture);
         const auto settings = platform::BackendSettings::load(
