@@ -491,8 +491,7 @@ std::optional<CompletedDeposit> FundsDesk::settleDeposit(qint64 transactionId,
         if (status == QLatin1String("COMPLETED"))
             return complete(tx, nowMs);
         if (status != QLatin1String("ABANDONED") && status != QLatin1String("FAILED"))
-            throw ApiError(400,
-                           QStringLiteral("status must be COMPLETED, ABANDONED or FAILED"));
+            throw ApiError(400, QStringLiteral("status must be COMPLETED, ABANDONED or FAILED"));
         tx.status = status;
         tx.updatedMs = nowMs;
         return std::nullopt;

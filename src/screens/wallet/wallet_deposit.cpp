@@ -64,16 +64,14 @@ QIcon coinIcon(const QString& code) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     wallet::paintGlyph(p, wallet::Glyph::coin, QRectF(0, 0, 16, 16),
-                       wallet::isTetherCode(code) ? AppColors::current().positive
-                                                  : kDepositAmber);
+                       wallet::isTetherCode(code) ? AppColors::current().positive : kDepositAmber);
     return QIcon(pixmap);
 }
 
 // A filled button of one colour with black text and an optional leading glyph.
 class FilledChip : public QAbstractButton {
 public:
-    FilledChip(const QString& text, std::optional<wallet::Glyph> glyph, int height,
-               QWidget* parent)
+    FilledChip(const QString& text, std::optional<wallet::Glyph> glyph, int height, QWidget* parent)
         : QAbstractButton(parent)
         , glyph_(glyph)
         , height_(height) {
@@ -101,8 +99,7 @@ protected:
         }
         p.setPen(Qt::black);
         p.setFont(font());
-        p.drawText(textBox, Qt::AlignVCenter | (glyph_ ? Qt::AlignLeft : Qt::AlignHCenter),
-                   text());
+        p.drawText(textBox, Qt::AlignVCenter | (glyph_ ? Qt::AlignLeft : Qt::AlignHCenter), text());
     }
 
 private:
@@ -157,8 +154,8 @@ protected:
 
 std::optional<QJsonObject> WalletScreen::activeDeposit() const {
     const auto wallet = shownMainWallet();
-    if (!storedDeposit_ || !wallet || !wallet::depositBelongsTo(*storedDeposit_,
-                                                                wallet::idOf(*wallet)))
+    if (!storedDeposit_ || !wallet ||
+        !wallet::depositBelongsTo(*storedDeposit_, wallet::idOf(*wallet)))
         return std::nullopt;
     return storedDeposit_;
 }
@@ -196,9 +193,9 @@ void WalletScreen::showDepositModal(QJsonObject mainWallet) {
                                  QStringLiteral("Minimum deposit: $10"), QStringLiteral("$ "),
                                  content));
     column->addSpacing(20);
-    auto* generate =
-        fullBtn(QStringLiteral("Generate Payment Address"), AppColors::current().positive,
-                Qt::black, [this] { generatePressed(); }, content);
+    auto* generate = fullBtn(
+        QStringLiteral("Generate Payment Address"), AppColors::current().positive, Qt::black,
+        [this] { generatePressed(); }, content);
     generate->setObjectName(QStringLiteral("generateAddress"));
     column->addWidget(generate);
     depositSheet_ = showSheet(content);
@@ -269,9 +266,8 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
 
     auto* titleRow = new QHBoxLayout();
     titleRow->setSpacing(8);
-    titleRow->addWidget(
-        new wallet::IconView(wallet::Glyph::paymentCard, 22, depositSlot(&AppColors::positive),
-                             content));
+    titleRow->addWidget(new wallet::IconView(wallet::Glyph::paymentCard, 22,
+                                             depositSlot(&AppColors::positive), content));
     auto* title = depositText(QStringLiteral("Send Payment"), depositSlot(&AppColors::textPrimary),
                               AppTheme::font(18, QFont::Bold), content);
     title->setObjectName(QStringLiteral("paymentTitle"));
@@ -286,8 +282,9 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
     column->addLayout(qrRow);
     column->addSpacing(14);
 
-    auto* warning = new ui_kit::Box([](const AppColors&) { return withOpacity(kDepositOrange, 0.1); },
-                                    fixedColor(withOpacity(kDepositOrange, 0.5)), 10, content);
+    auto* warning =
+        new ui_kit::Box([](const AppColors&) { return withOpacity(kDepositOrange, 0.1); },
+                        fixedColor(withOpacity(kDepositOrange, 0.5)), 10, content);
     auto* warningColumn = new QVBoxLayout(warning);
     warningColumn->setContentsMargins(12, 10, 12, 10);
     warningColumn->setSpacing(6);
@@ -354,8 +351,9 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
     statusRow->addWidget(status, 1);
     column->addLayout(statusRow);
     column->addSpacing(10);
-    auto* note = depositText(QStringLiteral("You can hide this and come back from the wallet screen."),
-                             depositSlot(&AppColors::textSecondary), AppTheme::font(11), content);
+    auto* note =
+        depositText(QStringLiteral("You can hide this and come back from the wallet screen."),
+                    depositSlot(&AppColors::textSecondary), AppTheme::font(11), content);
     note->setAlignment(Qt::AlignHCenter);
     note->setWordWrap(true);
     column->addWidget(note);
@@ -384,8 +382,8 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
 
     // The address takes one line, cut with an ellipsis where it does not fit.
     const auto elide = [addressLabel, address] {
-        addressLabel->setText(addressLabel->fontMetrics().elidedText(address, Qt::ElideRight,
-                                                                     addressLabel->width()));
+        addressLabel->setText(
+            addressLabel->fontMetrics().elidedText(address, Qt::ElideRight, addressLabel->width()));
     };
     QMetaObject::invokeMethod(addressLabel, elide, Qt::QueuedConnection);
     addressLabel->setText(address);
@@ -447,8 +445,7 @@ void WalletScreen::saveActiveDeposit(const QJsonObject& reply, qint64 walletId) 
 }
 
 void WalletScreen::loadActiveDeposit() {
-    const std::optional<QString> stored =
-        platform::Preferences::instance().getString(kDepositKey);
+    const std::optional<QString> stored = platform::Preferences::instance().getString(kDepositKey);
     if (!stored)
         return;
     const std::optional<QJsonObject> pending = wallet::readPendingDeposit(*stored);
@@ -540,13 +537,13 @@ QWidget* WalletScreen::buildPendingDepositBanner() {
     column->addWidget(depositText(QStringLiteral("Pending deposit"),
                                   depositSlot(&AppColors::textPrimary),
                                   AppTheme::font(14, QFont::Bold), banner));
-    bannerDetail_ = depositText(QString(), depositSlot(&AppColors::textSecondary),
-                                AppTheme::font(12), banner);
+    bannerDetail_ =
+        depositText(QString(), depositSlot(&AppColors::textSecondary), AppTheme::font(12), banner);
     bannerDetail_->setObjectName(QStringLiteral("pendingDepositDetail"));
     column->addWidget(bannerDetail_);
     row->addLayout(column, 1);
-    row->addWidget(new wallet::IconView(wallet::Glyph::chevronRight, 18,
-                                        fixedColor(kDepositOrange), banner));
+    row->addWidget(
+        new wallet::IconView(wallet::Glyph::chevronRight, 18, fixedColor(kDepositOrange), banner));
     connect(banner, &QAbstractButton::clicked, this, [this] {
         if (const auto pending = activeDeposit())
             showPaymentDetails(*pending);

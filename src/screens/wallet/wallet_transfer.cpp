@@ -120,16 +120,17 @@ QWidget* WalletScreen::buildActionBar() {
             if (const auto wallet = shownMainWallet())
                 showDepositModal(*wallet);
         });
-    add(wallet::Glyph::arrowUp, "withdraw", [](const AppColors&) { return kActionOrange; },
-        QStringLiteral("withdrawAction"), [this] {
+    add(
+        wallet::Glyph::arrowUp, "withdraw", [](const AppColors&) { return kActionOrange; },
+        QStringLiteral("withdrawAction"),
+        [this] {
             if (const auto wallet = shownMainWallet())
                 showWithdrawModal(*wallet);
         });
     add(wallet::Glyph::swapHorizontal, "transfer", transferSlot(&AppColors::info),
         QStringLiteral("transferAction"), [this] {
             if (const auto wallet = shownMainWallet())
-                showTransferModal(*wallet,
-                                  wallet::transferAccounts(value_.value().accounts()));
+                showTransferModal(*wallet, wallet::transferAccounts(value_.value().accounts()));
         });
     row->addStretch(1);
     return bar;
@@ -142,8 +143,8 @@ QWidget* WalletScreen::transferSelector(const QString& title, const QString& nam
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(4);
-    column->addWidget(new ThemedLabel(title, transferSlot(&AppColors::textSecondary),
-                                      AppTheme::font(12), tile));
+    column->addWidget(
+        new ThemedLabel(title, transferSlot(&AppColors::textSecondary), AppTheme::font(12), tile));
     auto* choice = new wallet::ThemedComboBox(tile);
     choice->setObjectName(name);
     column->addWidget(choice);
@@ -163,8 +164,8 @@ void WalletScreen::showTransferModal(QJsonObject mainWallet, QJsonArray liveAcco
                                       transferSlot(&AppColors::textPrimary),
                                       AppTheme::font(20, QFont::Bold), content));
     column->addSpacing(16);
-    column->addWidget(transferSelector(QStringLiteral("From"), QStringLiteral("transferFrom"),
-                                       content));
+    column->addWidget(
+        transferSelector(QStringLiteral("From"), QStringLiteral("transferFrom"), content));
     auto* swapRow = new QHBoxLayout();
     swapRow->setContentsMargins(0, 6, 0, 6);
     swapRow->addStretch(1);
@@ -181,8 +182,8 @@ void WalletScreen::showTransferModal(QJsonObject mainWallet, QJsonArray liveAcco
     column->addWidget(inputField(amount, QStringLiteral("Amount"), {}, {}, content));
     column->addSpacing(20);
     auto* send = fullBtn(
-        i18n::tr("transfer"), AppColors::current().accent, Qt::white,
-        [this] { transferPressed(); }, content);
+        i18n::tr("transfer"), AppColors::current().accent, Qt::white, [this] { transferPressed(); },
+        content);
     send->setObjectName(QStringLiteral("sendTransfer"));
     column->addWidget(send);
 
@@ -211,8 +212,7 @@ void WalletScreen::transferPressed() {
         content->findChild<QComboBox*>(QStringLiteral("transferFrom"))->currentData().toList();
     const QVariantList to =
         content->findChild<QComboBox*>(QStringLiteral("transferTo"))->currentData().toList();
-    const QString typed =
-        content->findChild<QLineEdit*>(QStringLiteral("transferAmount"))->text();
+    const QString typed = content->findChild<QLineEdit*>(QStringLiteral("transferAmount"))->text();
     const wallet::MoveCheck check = wallet::checkTransferAmount(typed, from.value(1).toLongLong());
     if (check.verdict == wallet::MoveCheck::Verdict::ignored)
         return;
