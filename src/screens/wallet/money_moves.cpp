@@ -32,7 +32,7 @@ TypedCents typedCents(const QString& text) {
     return typed;
 }
 
-constexpr qint64 dayMs = 24LL * 60 * 60 * 1000;
+constexpr qint64 pendingDepositLifeMs = 24LL * 60 * 60 * 1000;
 
 } // namespace
 
@@ -173,7 +173,7 @@ std::optional<QJsonObject> readPendingDeposit(const QString& stored) {
 
 bool pendingDepositExpired(const QJsonObject& pending, qint64 nowMs) {
     const qint64 createdAt = wholeNumberOf(pending.value(QStringLiteral("createdAt")));
-    return nowMs - createdAt > dayMs;
+    return nowMs - createdAt > pendingDepositLifeMs;
 }
 
 bool depositBelongsTo(const QJsonObject& pending, qint64 walletId) {

@@ -42,7 +42,7 @@ ui_kit::ColorOf depositSlot(QColor AppColors::*member) {
     return [member](const AppColors& c) { return c.*member; };
 }
 
-ui_kit::ColorOf fixedColor(QColor color) {
+ui_kit::ColorOf depositFixed(QColor color) {
     return [color](const AppColors&) { return color; };
 }
 
@@ -53,7 +53,7 @@ ThemedLabel* depositText(const QString& value, ui_kit::ColorOf color, const QFon
     return label;
 }
 
-qint64 nowMs() {
+qint64 depositClockMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
 
@@ -69,9 +69,10 @@ QIcon coinIcon(const QString& code) {
 }
 
 // A filled button of one colour with black text and an optional leading glyph.
-class FilledChip : public QAbstractButton {
+class DepositChip : public QAbstractButton {
 public:
-    FilledChip(const QString& text, std::optional<wallet::Glyph> glyph, int height, QWidget* parent)
+    DepositChip(const QString& text, std::optional<wallet::Glyph> glyph, int height,
+                QWidget* parent)
         : QAbstractButton(parent)
         , glyph_(glyph)
         , height_(height) {
@@ -284,15 +285,15 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
 
     auto* warning =
         new ui_kit::Box([](const AppColors&) { return withOpacity(kDepositOrange, 0.1); },
-                        fixedColor(withOpacity(kDepositOrange, 0.5)), 10, content);
+                        depositFixed(withOpacity(kDepositOrange, 0.5)), 10, content);
     auto* warningColumn = new QVBoxLayout(warning);
     warningColumn->setContentsMargins(12, 10, 12, 10);
     warningColumn->setSpacing(6);
     auto* warningHead = new QHBoxLayout();
     warningHead->setSpacing(6);
     warningHead->addWidget(
-        new wallet::IconView(wallet::Glyph::warning, 16, fixedColor(kDepositOrange), warning));
-    warningHead->addWidget(depositText(QStringLiteral("SEND EXACTLY"), fixedColor(kDepositOrange),
+        new wallet::IconView(wallet::Glyph::warning, 16, depositFixed(kDepositOrange), warning));
+    warningHead->addWidget(depositText(QStringLiteral("SEND EXACTLY"), depositFixed(kDepositOrange),
                                        AppTheme::font(12, QFont::Bold), warning),
                            1);
     warningColumn->addLayout(warningHead);
@@ -305,7 +306,7 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
     amountLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     amountLabel->setWordWrap(true);
     amountRow->addWidget(amountLabel, 1);
-    auto* copyAmount = new FilledChip(QStringLiteral("COPY"), wallet::Glyph::copy, 30, warning);
+    auto* copyAmount = new DepositChip(QStringLiteral("COPY"), wallet::Glyph::copy, 30, warning);
     copyAmount->setObjectName(QStringLiteral("copyAmount"));
     amountRow->addWidget(copyAmount);
     warningColumn->addLayout(amountRow);
@@ -367,7 +368,7 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
                                  ui_kit::DialogButton::Style::text, false, content);
     cancel->setObjectName(QStringLiteral("cancelPayment"));
     actions->addWidget(cancel);
-    auto* hide = new FilledChip(QStringLiteral("Hide"), std::nullopt, 38, content);
+    auto* hide = new DepositChip(QStringLiteral("Hide"), std::nullopt, 38, content);
     hide->setObjectName(QStringLiteral("hidePayment"));
     hide->setFont(AppTheme::font(14, QFont::Bold));
     actions->addWidget(hide);
@@ -436,7 +437,7 @@ void WalletScreen::askCancelPayment() {
 // --- The stored pending deposit -----------------------------------------------------------------
 
 void WalletScreen::saveActiveDeposit(const QJsonObject& reply, qint64 walletId) {
-    const QByteArray text = wallet::pendingDepositJson(reply, walletId, nowMs());
+    const QByteArray text = wallet::pendingDepositJson(reply, walletId, depositClockMs());
     if (!platform::Preferences::instance().setString(kDepositKey, QString::fromUtf8(text)))
         qInfo().noquote() << "[wallet_screen] swallowed: the pending deposit was not stored";
     storedDeposit_ = wallet::readPendingDeposit(QString::fromUtf8(text));
@@ -454,7 +455,7 @@ void WalletScreen::loadActiveDeposit() {
         return;
     }
     // Nobody can still pay an expired deposit, whoever made it.
-    if (wallet::pendingDepositExpired(*pending, nowMs())) {
+    if (wallet::pendingDepositExpired(*pending, depositClockMs())) {
         platform::Preferences::instance().remove(kDepositKey);
         return;
     }
@@ -531,7 +532,7 @@ QWidget* WalletScreen::buildPendingDepositBanner() {
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(10);
     row->addWidget(
-        new wallet::IconView(wallet::Glyph::clock, 22, fixedColor(kDepositOrange), banner));
+        new wallet::IconView(wallet::Glyph::clock, 22, depositFixed(kDepositOrange), banner));
     auto* column = new QVBoxLayout();
     column->setSpacing(2);
     column->addWidget(depositText(QStringLiteral("Pending deposit"),
@@ -542,8 +543,8 @@ QWidget* WalletScreen::buildPendingDepositBanner() {
     bannerDetail_->setObjectName(QStringLiteral("pendingDepositDetail"));
     column->addWidget(bannerDetail_);
     row->addLayout(column, 1);
-    row->addWidget(
-        new wallet::IconView(wallet::Glyph::chevronRight, 18, fixedColor(kDepositOrange), banner));
+    row->addWidget(new wallet::IconView(wallet::Glyph::chevronRight, 18,
+                                        depositFixed(kDepositOrange), banner));
     connect(banner, &QAbstractButton::clicked, this, [this] {
         if (const auto pending = activeDeposit())
             showPaymentDetails(*pending);

@@ -32,9 +32,10 @@ ui_kit::ColorOf transferSlot(QColor AppColors::*member) {
 }
 
 // One button of the action bar: a 46 px circle tinted with its colour over the label.
-class ActionButton : public QAbstractButton {
+class WalletActionButton : public QAbstractButton {
 public:
-    ActionButton(wallet::Glyph glyph, const QString& label, ui_kit::ColorOf color, QWidget* parent)
+    WalletActionButton(wallet::Glyph glyph, const QString& label, ui_kit::ColorOf color,
+                       QWidget* parent)
         : QAbstractButton(parent)
         , glyph_(glyph)
         , color_(std::move(color)) {
@@ -71,9 +72,9 @@ private:
 };
 
 // The small round swap button between the two selectors.
-class SwapButton : public QAbstractButton {
+class TransferSwapButton : public QAbstractButton {
 public:
-    explicit SwapButton(QWidget* parent)
+    explicit TransferSwapButton(QWidget* parent)
         : QAbstractButton(parent) {
         setFixedSize(36, 36);
         setCursor(Qt::PointingHandCursor);
@@ -108,7 +109,7 @@ QWidget* WalletScreen::buildActionBar() {
     row->setSpacing(0);
     const auto add = [&](wallet::Glyph glyph, const char* key, ui_kit::ColorOf color,
                          const QString& name, std::function<void()> tap) {
-        auto* button = new ActionButton(glyph, i18n::tr(key), std::move(color), bar);
+        auto* button = new WalletActionButton(glyph, i18n::tr(key), std::move(color), bar);
         button->setObjectName(name);
         connect(button, &QAbstractButton::clicked, this, std::move(tap));
         row->addStretch(1);
@@ -169,7 +170,7 @@ void WalletScreen::showTransferModal(QJsonObject mainWallet, QJsonArray liveAcco
     auto* swapRow = new QHBoxLayout();
     swapRow->setContentsMargins(0, 6, 0, 6);
     swapRow->addStretch(1);
-    auto* swap = new SwapButton(content);
+    auto* swap = new TransferSwapButton(content);
     swap->setObjectName(QStringLiteral("transferSwap"));
     swapRow->addWidget(swap);
     swapRow->addStretch(1);
