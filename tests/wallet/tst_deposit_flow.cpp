@@ -402,6 +402,18 @@ private slots:
             QCOMPARE(bannerDetail(), QString("12.5 USDTTRC20 • tap to view payment"));
     }
 
+    // A stored value that does not read as a deposit is kept as it is and shows nothing.
+    void anUnreadableStoredDepositIsKept() {
+        QVERIFY(f.signInWith());
+        platform::Preferences::instance().setString(storeKey, "[1,2]");
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^\\[wallet_screen\\] swallowed"));
+        open();
+        QVERIFY(!bannerShown());
+        QCOMPARE(storedText(), QString("[1,2]"));
+        tapDeposit();
+        QVERIFY(sheetOpen());
+    }
+
     // Another user's deposit on this machine is not shown, polled or cleared; Deposit opens the
     // sheet, and a new deposit replaces it.
     void anotherUsersDepositIsLeftAlone() {

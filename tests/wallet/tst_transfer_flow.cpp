@@ -218,9 +218,10 @@ private slots:
         QVERIFY(f.sim->waitUntilHeld(hold));
         const QString firstKey = sentKey();
         QTRY_COMPARE_WITH_TIMEOUT(snackText(page), QString("Transfer Failed"), 10000);
+        // The short time-out was for that request only; the reads below must not hit it.
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         QCOMPARE(f.sim->release(hold), 1);
         QTRY_COMPARE(balanceOf(1), 10025.0);
-        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         send("25");
         QTRY_COMPARE(snackText(page), QString("Transfer Successful"));
         QCOMPARE(sentKey(), firstKey);
