@@ -490,8 +490,8 @@ std::optional<CompletedDeposit> FundsDesk::settleDeposit(qint64 transactionId,
             throw ApiError(409, QStringLiteral("Not a pending deposit"));
         if (status == QLatin1String("COMPLETED"))
             return complete(tx, nowMs);
-        if (status != QLatin1String("ABANDONED"))
-            throw ApiError(400, QStringLiteral("status must be COMPLETED or ABANDONED"));
+        if (status != QLatin1String("ABANDONED") && status != QLatin1String("FAILED"))
+            throw ApiError(400, QStringLiteral("status must be COMPLETED, ABANDONED or FAILED"));
         tx.status = status;
         tx.updatedMs = nowMs;
         return std::nullopt;

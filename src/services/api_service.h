@@ -116,7 +116,9 @@ public:
     QCoro::Task<> withdrawFunds(qint64 walletId, qint64 addressId, double amount,
                                 QByteArray idempotencyKey = {});
     // The credit moved along with the money ("creditMoved"), 0.0 when the answer names none.
-    QCoro::Task<double> universalTransfer(qint64 sourceId, qint64 destId, double amount);
+    // Sent with `idempotencyKey` (a fresh one when empty), as withdrawFunds is.
+    QCoro::Task<double> universalTransfer(qint64 sourceId, qint64 destId, double amount,
+                                          QByteArray idempotencyKey = {});
 
     // The whitelist of withdrawal addresses; raises "Failed to load addresses".
     QCoro::Task<QJsonArray> getMyWithdrawalAddresses();

@@ -300,14 +300,16 @@ QCoro::Task<> ApiService::withdrawFunds(qint64 walletId, qint64 addressId, doubl
                              .withIdempotencyKey(std::move(idempotencyKey))));
 }
 
-QCoro::Task<double> ApiService::universalTransfer(qint64 sourceId, qint64 destId, double amount) {
+QCoro::Task<double> ApiService::universalTransfer(qint64 sourceId, qint64 destId, double amount,
+                                                  QByteArray idempotencyKey) {
     const QString failed = QStringLiteral("Transfer Failed");
     return readCreditMoved(
         act(mainClient_.send(postJson(QStringLiteral("/app/transfer"),
                                       json::OrderedJson()
                                           .add(QStringLiteral("sourceId"), sourceId)
                                           .add(QStringLiteral("destId"), destId)
-                                          .add(QStringLiteral("amount"), amount))),
+                                          .add(QStringLiteral("amount"), amount))
+                                 .withIdempotencyKey(std::move(idempotencyKey))),
             FailurePolicy::fixed(failed)),
         failed);
 }

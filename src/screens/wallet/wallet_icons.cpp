@@ -273,6 +273,46 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         p.drawLine(QPointF(12, 12), QPointF(15.5, 14));
         break;
     }
+    case Glyph::arrowUp: {
+        p.drawLine(QPointF(12, 20), QPointF(12, 4.5));
+        p.drawLine(QPointF(5.5, 11), QPointF(12, 4.5));
+        p.drawLine(QPointF(18.5, 11), QPointF(12, 4.5));
+        break;
+    }
+    case Glyph::swapHorizontal: {
+        p.drawLine(QPointF(4, 8), QPointF(19, 8));
+        p.drawLine(QPointF(15.5, 4.5), QPointF(19, 8));
+        p.drawLine(QPointF(15.5, 11.5), QPointF(19, 8));
+        p.drawLine(QPointF(20, 16), QPointF(5, 16));
+        p.drawLine(QPointF(8.5, 12.5), QPointF(5, 16));
+        p.drawLine(QPointF(8.5, 19.5), QPointF(5, 16));
+        break;
+    }
+    case Glyph::swapVertical: {
+        p.drawLine(QPointF(8, 20), QPointF(8, 5));
+        p.drawLine(QPointF(4.5, 8.5), QPointF(8, 5));
+        p.drawLine(QPointF(11.5, 8.5), QPointF(8, 5));
+        p.drawLine(QPointF(16, 4), QPointF(16, 19));
+        p.drawLine(QPointF(12.5, 15.5), QPointF(16, 19));
+        p.drawLine(QPointF(19.5, 15.5), QPointF(16, 19));
+        break;
+    }
+    case Glyph::coin: {
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        p.drawEllipse(QRectF(7, 7, 10, 10));
+        break;
+    }
+    case Glyph::paymentCard: {
+        p.drawRoundedRect(QRectF(2.5, 5, 19, 14), 2, 2);
+        p.drawLine(QPointF(2.5, 9.5), QPointF(21.5, 9.5));
+        p.drawLine(QPointF(6, 15), QPointF(10, 15));
+        break;
+    }
+    case Glyph::chevronRight: {
+        p.drawLine(QPointF(9, 5.5), QPointF(15.5, 12));
+        p.drawLine(QPointF(15.5, 12), QPointF(9, 18.5));
+        break;
+    }
     default:
         break;
     }

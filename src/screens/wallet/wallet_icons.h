@@ -35,6 +35,13 @@ enum class Glyph {
     errorCircle,
     settings,
     clock,
+    // The action bar and the deposit.
+    arrowUp,
+    swapHorizontal,
+    swapVertical,
+    coin,
+    paymentCard,
+    chevronRight,
 };
 
 void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color);

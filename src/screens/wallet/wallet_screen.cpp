@@ -338,10 +338,15 @@ WalletScreen::WalletScreen(QWidget* parent)
     // The action bar and the pending-deposit banner stand here.
     actionBarSlot_ = new QWidget(accountsView_);
     actionBarSlot_->setObjectName(QStringLiteral("actionBarSlot"));
-    actionBarSlot_->hide();
+    auto* barLine = new QVBoxLayout(actionBarSlot_);
+    barLine->setContentsMargins(0, 0, 0, 0);
+    barLine->addWidget(buildActionBar());
     column->addWidget(actionBarSlot_);
     depositBannerSlot_ = new QWidget(accountsView_);
     depositBannerSlot_->setObjectName(QStringLiteral("depositBannerSlot"));
+    auto* bannerLine = new QVBoxLayout(depositBannerSlot_);
+    bannerLine->setContentsMargins(16, 0, 16, 12);
+    bannerLine->addWidget(buildPendingDepositBanner());
     depositBannerSlot_->hide();
     column->addWidget(depositBannerSlot_);
     column->addWidget(buildTabBar());
@@ -370,6 +375,7 @@ WalletScreen::WalletScreen(QWidget* parent)
                                               value_ = value;
                                               rebuild();
                                           });
+    loadActiveDeposit();
 }
 
 WalletScreen::~WalletScreen() = default;
@@ -438,6 +444,7 @@ void WalletScreen::rebuild() {
         return;
     }
     updateHeader(holdings);
+    updateDepositBanner();
     const bool demoTab = tabIndex_ == 1;
     buildAccountList(demoTab ? holdings.demo : holdings.live, demoTab);
     showView(View::accounts);

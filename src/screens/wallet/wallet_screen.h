@@ -20,7 +20,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -132,6 +134,41 @@ public:
     ui_kit::ConfirmDialog* withdrawConfirmation() const { return withdrawConfirm_; }
     bool isWithdrawing() const { return withdrawing_; }
 
+    // --- Action bar and transfer ----------------------------------------------------------------
+
+    // Deposit, Withdraw and Transfer; each tap uses the data the page shows at that moment.
+    QWidget* buildActionBar();
+    // The transfer sheet: From is the main wallet, To the first live account (the main wallet
+    // again when there is none).
+    void showTransferModal(QJsonObject mainWallet, QJsonArray liveAccounts);
+    // One transfer at a time (a second call while one runs is only logged). Every transfer of the
+    // same sides and amount sends the same idempotency key until one succeeds, so a transfer
+    // that timed out and is sent again is made once.
+    QCoro::Task<> executeTransfer(qint64 sourceId, qint64 destId, qint64 amountCents);
+    ui_kit::BottomSheet* transferSheet() const { return transferSheet_; }
+    bool isTransferInFlight() const { return transferInFlight_; }
+
+    // --- Crypto deposit ------------------------------------------------------------------------
+
+    // The stored pending deposit's payment details when there is one for this wallet, else the
+    // deposit sheet.
+    void showDepositModal(QJsonObject mainWallet);
+    // Asks for the payment address behind a spinner that cannot be dismissed.
+    QCoro::Task<> executeDeposit(qint64 walletId, QString code, qint64 amountCents);
+    // The payment details: QR code, amount and address with copy buttons, Cancel and Hide.
+    void showPaymentDetails(const QJsonObject& record);
+    void saveActiveDeposit(const QJsonObject& reply, qint64 walletId);
+    void loadActiveDeposit();
+    void clearActiveDeposit();
+    // Reads the wallet's transactions every 20 seconds (first after 20) while the page lives.
+    void startDepositPoll();
+    // The stored pending deposit when it was made for the main wallet the page shows; another
+    // user's deposit left on this machine is never shown, polled or cleared.
+    std::optional<QJsonObject> activeDeposit() const;
+    ui_kit::BottomSheet* depositSheet() const { return depositSheet_; }
+    ui_kit::ConfirmDialog* paymentDetails() const { return paymentDetails_; }
+    bool isDepositPollRunning() const { return depositPollTimer_ != nullptr; }
+
 signals:
     // Places of the flows that later parts of the page add.
     void accountOptionsRequested(qint64 accountId, bool archived, qint64 leverage, bool demoTab);
@@ -165,6 +202,14 @@ private:
     QWidget* errorView();
     QWidget* spinnerView();
     void updateHeader(const wallet::Holdings& holdings);
+    QWidget* transferSelector(const QString& title, const QString& name, QWidget* parent);
+    void transferPressed();
+    void generatePressed();
+    void askCancelPayment();
+    QWidget* buildPendingDepositBanner();
+    void updateDepositBanner();
+    QCoro::Task<> depositPollTick();
+    std::optional<QJsonObject> shownMainWallet() const;
 
     state::AsyncValue<WalletDataRecord> value_;
     View view_ = View::spinner;
@@ -198,4 +243,17 @@ private:
     QPointer<ui_kit::ConfirmDialog> withdrawConfirm_;
     bool loadingWhitelist_ = false;
     bool withdrawing_ = false;
+
+    QPointer<ui_kit::BottomSheet> transferSheet_;
+    bool transferInFlight_ = false;
+    // The key of the last transfer that did not succeed, and what it was for.
+    QByteArray transferKey_;
+    std::array<qint64, 3> transferKeyFor_{};
+
+    QPointer<ui_kit::BottomSheet> depositSheet_;
+    QPointer<ui_kit::ConfirmDialog> paymentDetails_;
+    // The deposit read from or written to the store, whichever wallet it was made for.
+    std::optional<QJsonObject> storedDeposit_;
+    QPointer<QObject> depositPollTimer_;
+    QLabel* bannerDetail_ = nullptr;
 };

@@ -1,0 +1,213 @@
+#include "screens/wallet/money_moves.h"
+
+#include "screens/wallet/wallet_accounts.h"
+#include "screens/wallet/withdrawal_values.h"
+#include "services/json_util.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace wallet {
+
+namespace {
+
+struct TypedCents {
+    bool digits = false;     // digits with an optional point
+    bool wholeCents = false; // at most two decimals
+    qint64 cents = 0;        // the first two decimals count
+};
+
+TypedCents typedCents(const QString& text) {
+    // Eleven whole digits are far beyond any balance and keep the cents inside 64 bits.
+    static const QRegularExpression shape(QStringLiteral("^(\\d{1,11})(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch match = shape.match(text.trimmed());
+    TypedCents typed;
+    if (!match.hasMatch())
+        return typed;
+    const QString fraction = match.captured(2);
+    typed.digits = true;
+    typed.wholeCents = fraction.size() <= 2;
+    typed.cents = match.captured(1).toLongLong() * 100 +
+                  QString(fraction.left(2)).leftJustified(2, QLatin1Char('0')).toLongLong();
+    return typed;
+}
+
+constexpr qint64 pendingDepositLifeMs = 24LL * 60 * 60 * 1000;
+
+} // namespace
+
+MoveCheck checkDepositAmount(const QString& text) {
+    const TypedCents typed = typedCents(text);
+    MoveCheck check{MoveCheck::Verdict::belowMinimum, typed.cents};
+    if (!typed.digits || typed.cents < minimumDepositCents)
+        return check;
+    check.verdict = typed.wholeCents ? MoveCheck::Verdict::ok : MoveCheck::Verdict::fractionOfCent;
+    return check;
+}
+
+MoveCheck checkTransferAmount(const QString& text, qint64 balanceCents) {
+    const TypedCents typed = typedCents(text);
+    MoveCheck check{MoveCheck::Verdict::ignored, typed.cents};
+    if (!typed.digits || typed.cents <= 0)
+        return check;
+    if (!typed.wholeCents)
+        check.verdict = MoveCheck::Verdict::fractionOfCent;
+    else if (typed.cents > balanceCents)
+        check.verdict = MoveCheck::Verdict::insufficient;
+    else
+        check.verdict = MoveCheck::Verdict::ok;
+    return check;
+}
+
+QString moveRefusal(MoveCheck::Verdict verdict) {
+    switch (verdict) {
+    case MoveCheck::Verdict::belowMinimum:
+        return QStringLiteral("Minimum deposit is $10");
+    case MoveCheck::Verdict::fractionOfCent:
+        return QStringLiteral("Amounts are limited to whole cents");
+    case MoveCheck::Verdict::insufficient:
+        return QStringLiteral("Insufficient funds");
+    case MoveCheck::Verdict::ok:
+    case MoveCheck::Verdict::ignored:
+        break;
+    }
+    return QString();
+}
+
+// --- Transfer --------------------------------------------------------------------------------
+
+QJsonArray transferAccounts(const QJsonArray& accounts) {
+    QJsonArray live;
+    for (const QJsonValue& value : accounts) {
+        const QJsonObject account = value.toObject();
+        if (!isWallet(account) && !isArchived(account) && !isDemo(account))
+            live.append(account);
+    }
+    return live;
+}
+
+std::vector<TransferCandidate> transferCandidates(const QJsonObject& mainWallet,
+                                                  const QJsonArray& liveAccounts) {
+    const auto balanceText = [](double balance) { return QString::number(balance, 'f', 2); };
+    std::vector<TransferCandidate> candidates;
+    const double walletBalance = amountOf(mainWallet, QStringLiteral("balance"));
+    candidates.push_back({.id = idOf(mainWallet),
+                          .isWallet = true,
+                          .label = QStringLiteral("Main Wallet - $") + balanceText(walletBalance),
+                          .balanceCents = centsOf(walletBalance)});
+    for (const QJsonValue& value : liveAccounts) {
+        const QJsonObject account = value.toObject();
+        const double balance = amountOf(account, QStringLiteral("balance"));
+        candidates.push_back({.id = idOf(account),
+                              .isWallet = false,
+                              .label = QStringLiteral("Account #") + accountNoOf(account) +
+                                       QStringLiteral(" - $") + balanceText(balance),
+                              .balanceCents = centsOf(balance)});
+    }
+    return candidates;
+}
+
+QString transferSuccessText(double creditMoved) {
+    if (!(creditMoved > 0))
+        return QStringLiteral("Transfer Successful");
+    return QStringLiteral("Transfer Successful (+$") + QString::number(creditMoved, 'f', 2) +
+           QStringLiteral(" bonus credit moved)");
+}
+
+// --- Deposit ---------------------------------------------------------------------------------
+
+const std::array<DepositCoin, 9>& depositCoins() {
+    static const std::array<DepositCoin, 9> coins{{
+        {"btc", "Bitcoin (BTC)"},
+        {"eth", "Ethereum (ETH)"},
+        {"usdttrc20", "USDT (Tron)"},
+        {"usdterc20", "USDT (Ethereum)"},
+        {"usdtbsc", "USDT (BEP20)"},
+        {"usdc", "USDC (Ethereum)"},
+        {"trx", "Tron (TRX)"},
+        {"bnb", "Binance Coin (BNB)"},
+        {"ton", "Toncoin (TON)"},
+    }};
+    return coins;
+}
+
+bool isTetherCode(const QString& code) {
+    return code.contains(QLatin1String("usdt"));
+}
+
+bool hasUsableAddress(const QJsonObject& reply) {
+    const auto address = textOf(reply.value(QStringLiteral("payAddress")));
+    return address && *address != QLatin1String("Error");
+}
+
+QString addressFailureText(const QString& code, qint64 amountCents) {
+    return QStringLiteral("Could not generate address. Minimum for ") + code +
+           QStringLiteral(" might be higher than $") +
+           shortestDecimal(double(amountCents) / 100.0) + QLatin1Char('.');
+}
+
+QByteArray pendingDepositJson(const QJsonObject& reply, qint64 walletId, qint64 nowMs) {
+    // Keys the reply lacks are written as null, as received.
+    const auto asReceived = [&reply](const QString& key) {
+        const QJsonValue value = reply.value(key);
+        return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
+    };
+    return json::OrderedJson()
+        .add(QStringLiteral("walletId"), walletId)
+        .add(QStringLiteral("transactionId"), asReceived(QStringLiteral("transactionId")))
+        .add(QStringLiteral("payAddress"), asReceived(QStringLiteral("payAddress")))
+        .add(QStringLiteral("payAmount"),
+             json::toNumber(reply.value(QStringLiteral("payAmount"))).value_or(0))
+        .add(QStringLiteral("currency"), asReceived(QStringLiteral("currency")))
+        .add(QStringLiteral("createdAt"), nowMs)
+        .toJson();
+}
+
+std::optional<QJsonObject> readPendingDeposit(const QString& stored) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
+bool pendingDepositExpired(const QJsonObject& pending, qint64 nowMs) {
+    const qint64 createdAt = wholeNumberOf(pending.value(QStringLiteral("createdAt")));
+    return nowMs - createdAt > pendingDepositLifeMs;
+}
+
+bool depositBelongsTo(const QJsonObject& pending, qint64 walletId) {
+    return walletId > 0 && wholeNumberOf(pending.value(QStringLiteral("walletId"))) == walletId;
+}
+
+qint64 depositTransactionId(const QJsonObject& pending) {
+    const qint64 id = wholeNumberOf(pending.value(QStringLiteral("transactionId")));
+    return id > 0 ? id : 0;
+}
+
+std::optional<QString> depositStatus(const QJsonArray& transactions, qint64 transactionId) {
+    // Only a real id can match: ids that do not read as numbers would all read 0 and settle the
+    // deposit by another transaction's status.
+    if (transactionId <= 0)
+        return std::nullopt;
+    for (const QJsonValue& value : transactions) {
+        const QJsonObject tx = value.toObject();
+        if (wholeNumberOf(tx.value(QStringLiteral("id"))) == transactionId)
+            return textOf(tx.value(QStringLiteral("status"))).value_or(QString()).toUpper();
+    }
+    return std::nullopt;
+}
+
+QString depositAmountText(const QJsonObject& record) {
+    return shortestDecimal(json::toNumber(record.value(QStringLiteral("payAmount"))).value_or(0));
+}
+
+QString depositCurrencyText(const QJsonObject& record) {
+    return textOf(record.value(QStringLiteral("currency"))).value_or(QString()).toUpper();
+}
+
+QString depositAddressText(const QJsonObject& record) {
+    return textOf(record.value(QStringLiteral("payAddress"))).value_or(QStringLiteral("Error"));
+}
+
+} // namespace wallet

@@ -1,0 +1,238 @@
+// The wallet page's action bar and transfers offscreen at 390 x 844 against the stand-in: the
+// candidates and their defaults, the swap, the request and its snacks, the in-flight guard, and
+// a transfer sent again after a time-out that moves the money once.
+
+#include "app/navigator.h"
+#include "providers/wallet_data.h"
+#include "screens/wallet/wallet_screen.h"
+#include "wallet/withdrawal_fixture.h"
+#include "widgets/bottom_sheet.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace withdrawal_testing;
+using View = WalletScreen::View;
+
+namespace {
+
+const QString transferPath = QStringLiteral("/app/transfer");
+
+} // namespace
+
+class TestTransferFlow : public QObject {
+    Q_OBJECT
+
+    WithdrawalFixture f;
+    std::unique_ptr<Navigator> nav;
+    QPointer<WalletScreen> page;
+
+    void open() {
+        page = new WalletScreen;
+        nav->push(page);
+        QTRY_COMPARE(page->view(), View::accounts);
+    }
+
+    qint64 accountId(int index) const { return f.user["accounts"][index]["id"].toInteger(); }
+
+    void setAccount(int index, const QJsonObject& changes) {
+        QJsonObject body = changes;
+        body.insert("accountId", accountId(index));
+        QVERIFY(!f.sim->control("POST", "/account", body).isUndefined());
+    }
+
+    // Taps Transfer in the action bar and waits for the sheet.
+    void openSheet() {
+        QAbstractButton* action = visibleButton(page, "transferAction");
+        QVERIFY(action);
+        QTest::mouseClick(action, Qt::LeftButton);
+        QTRY_VERIFY(page->transferSheet());
+    }
+    QComboBox* side(const char* name) const {
+        return page->transferSheet()->content()->findChild<QComboBox*>(name);
+    }
+    QStringList items(const char* name) const {
+        QStringList texts;
+        for (int i = 0; i < side(name)->count(); ++i)
+            texts << side(name)->itemText(i);
+        return texts;
+    }
+    void send(const QString& amount) {
+        QWidget* content = page->transferSheet()->content();
+        content->findChild<QLineEdit*>("transferAmount")->setText(amount);
+        QTest::mouseClick(content->findChild<QAbstractButton*>("sendTransfer"), Qt::LeftButton);
+    }
+    QJsonObject lastTransfer() const { return f.sim->lastRequest(transferPath); }
+    QString sentKey() const {
+        return lastTransfer().value("headers").toObject().value("idempotency-key").toString();
+    }
+    double balanceOf(int index) {
+        const auto accounts = testing::await(ApiService::instance().getUserAccounts(f.userId()));
+        for (const QJsonValue& a : *accounts)
+            if (a["id"].toInteger() == accountId(index))
+                return a["balance"].toDouble();
+        return -1;
+    }
+
+private slots:
+    void initTestCase() {
+        testing::prepareWidgetSuite();
+        QVERIFY(f.start(52));
+    }
+    void init() {
+        f.freshRun();
+        nav = testing::showNavigator(QSize(390, 844));
+    }
+    void cleanup() {
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        SnackBar::clear(nav.get());
+        nav.reset();
+        testing::drainEvents();
+        f.finish();
+    }
+    void cleanupTestCase() { f.stop(); }
+
+    void theActionBarOffersThreeMovements() {
+        QVERIFY(f.signInWith());
+        open();
+        for (const char* name : {"depositAction", "withdrawAction", "transferAction"}) {
+            QAbstractButton* button = visibleButton(page, name);
+            QVERIFY2(button && button->isEnabled(), name);
+        }
+        QCOMPARE(visibleButton(page, "transferAction")->text(), QString("Transfer"));
+    }
+
+    // From the wallet to Standard by default; archived and demo accounts are not offered.
+    void candidatesAndDefaults() {
+        QVERIFY(f.signInWith());
+        setAccount(2, {{"archived", true}});
+        open();
+        openSheet();
+        const QString standardNo = f.user["accounts"][1]["account_no"].toString();
+        QCOMPARE(items("transferFrom"), QStringList({"Main Wallet - $5000.00",
+                                                     "Account #" + standardNo + " - $10000.00"}));
+        QCOMPARE(side("transferFrom")->currentIndex(), 0);
+        QCOMPARE(side("transferTo")->currentIndex(), 1);
+        QTest::mouseClick(
+            page->transferSheet()->content()->findChild<QAbstractButton*>("transferSwap"),
+            Qt::LeftButton);
+        QCOMPARE(side("transferFrom")->currentIndex(), 1);
+        QCOMPARE(side("transferTo")->currentIndex(), 0);
+    }
+
+    // Without live accounts both sides are the main wallet, and swapping keeps them so.
+    void withoutLiveAccountsBothSidesAreTheWallet() {
+        QVERIFY(f.signInWith());
+        setAccount(1, {{"archived", true}});
+        setAccount(2, {{"archived", true}});
+        open();
+        openSheet();
+        QCOMPARE(items("transferTo"), QStringList({"Main Wallet - $5000.00"}));
+        QCOMPARE(side("transferFrom")->currentIndex(), 0);
+        QCOMPARE(side("transferTo")->currentIndex(), 0);
+        send("5");
+        QTRY_VERIFY(!lastTransfer().isEmpty());
+        const QJsonObject body =
+            QJsonDocument::fromJson(lastTransfer()["body"].toString().toUtf8()).object();
+        QCOMPARE(body["sourceId"].toInteger(), accountId(0));
+        QCOMPARE(body["destId"].toInteger(), accountId(0));
+        // The back end refuses the same account twice; the sheet stays for another try.
+        QTRY_COMPARE(snackText(page), QString("Transfer Failed"));
+        QVERIFY(!page->transferSheet()->isFinished());
+    }
+
+    // The request, in its key order with its key, and the credit that moved along.
+    void aTransferMovesMoneyAndReportsTheCredit() {
+        QVERIFY(f.signInWith());
+        setAccount(0, {{"balance", 100}, {"credit", 10}});
+        open();
+        openSheet();
+        send("30");
+        QTRY_COMPARE(snackText(page), QString("Transfer Successful (+$3.00 bonus credit moved)"));
+        QCOMPARE(lastTransfer()["body"].toString(),
+                 QString("{\"sourceId\":%1,\"destId\":%2,\"amount\":30}")
+                     .arg(accountId(0))
+                     .arg(accountId(1)));
+        QVERIFY(!sentKey().isEmpty());
+        QVERIFY(!page->transferSheet() || page->transferSheet()->isFinished());
+        QCOMPARE(balanceOf(1), 10030.0);
+    }
+
+    // Amounts the page refuses send nothing; zero, empty and letters do nothing at all.
+    void refusedAmountsSendNothing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("snack");
+        QTest::newRow("above the balance") << "5000.01"
+                                           << "Insufficient funds";
+        QTest::newRow("fraction of a cent") << "1.005"
+                                            << "Amounts are limited to whole cents";
+        QTest::newRow("zero") << "0"
+                              << "";
+        QTest::newRow("letters") << "abc"
+                                 << "";
+    }
+    void refusedAmountsSendNothing() {
+        QFETCH(QString, typed);
+        QFETCH(QString, snack);
+        QVERIFY(f.signInWith());
+        open();
+        openSheet();
+        send(typed);
+        testing::drainEvents();
+        QCOMPARE(snackText(page), snack);
+        QVERIFY(!page->isTransferInFlight());
+        QVERIFY(lastTransfer().isEmpty());
+        QVERIFY(!page->transferSheet()->isFinished());
+    }
+
+    // A press while a transfer is held sends nothing and is logged.
+    void aSecondPressWhileInFlightIsIgnored() {
+        QVERIFY(f.signInWith());
+        open();
+        openSheet();
+        const qint64 hold = f.sim->hold(transferPath, "POST", 1);
+        send("10");
+        QVERIFY(f.sim->waitUntilHeld(hold));
+        QTest::ignoreMessage(QtInfoMsg, "[wallet] transfer ignored: in flight");
+        send("10");
+        testing::drainEvents();
+        QCOMPARE(f.sim->release(hold), 1);
+        QTRY_COMPARE(snackText(page), QString("Transfer Successful"));
+        QCOMPARE(balanceOf(1), 10010.0);
+        QVERIFY(!page->isTransferInFlight());
+    }
+
+    // A transfer whose answer never came in time but which the back end carried out: pressing
+    // again with the same sides and amount repeats its key and moves nothing more; a new
+    // transfer after a success gets a key of its own.
+    void aTransferSentAgainAfterATimeOutMovesOnce() {
+        QVERIFY(f.signInWith());
+        open();
+        openSheet();
+        ApiService::instance().mainClient().setTimeouts({std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(300),
+                                                         {}});
+        const qint64 hold = f.sim->hold(transferPath, "POST", 1);
+        send("25");
+        QVERIFY(f.sim->waitUntilHeld(hold));
+        const QString firstKey = sentKey();
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(page), QString("Transfer Failed"), 10000);
+        // The short time-out was for that request only; the reads below must not hit it.
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QCOMPARE(f.sim->release(hold), 1);
+        QTRY_COMPARE(balanceOf(1), 10025.0);
+        send("25");
+        QTRY_COMPARE(snackText(page), QString("Transfer Successful"));
+        QCOMPARE(sentKey(), firstKey);
+        QCOMPARE(balanceOf(1), 10025.0);
+
+        openSheet();
+        send("25");
+        QTRY_COMPARE(balanceOf(1), 10050.0);
+        QVERIFY(sentKey() != firstKey);
+    }
+};
+
+QTEST_MAIN(TestTransferFlow)
+#include "tst_transfer_flow.moc"
