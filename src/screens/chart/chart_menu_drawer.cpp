@@ -710,13 +710,13 @@ QWidget* timeframeChips(chart::TF current, std::function<void(chart::TF)> onChos
 using namespace chart_screen;
 
 void ChartScreen::openMenu() {
-    if (endDrawer_)
+    if (endDrawer())
         return;
     endDrawer_ = EndDrawer::open(this);
 }
 
 EndDrawer* ChartScreen::endDrawer() const {
-    return endDrawer_.data();
+    return endDrawer_ && !endDrawer_->isFinished() ? endDrawer_.data() : nullptr;
 }
 
 void ChartScreen::refreshEndDrawer() {
