@@ -533,7 +533,8 @@ void EndDrawer::rebuildLines() {
         row->setContentsMargins(0, 0, 8, 0);
         row->addWidget(new SectionHeader(QStringLiteral("OBJECTS (") +
                                              QString::number(shapes.size()) + QLatin1Char(')'),
-                                         header));
+                                         header),
+                       1);
         auto* clearAll = new FlatButton(
             i18n::tr("clear_all"), [] { return faded(menuRedAccent, 0.4); }, header);
         clearAll->setObjectName(QStringLiteral("clearAllButton"));
