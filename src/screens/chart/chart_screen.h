@@ -134,6 +134,9 @@ protected:
     // A tap on the chart box (chart_taps.cpp): places the next point of the active tool or
     // selects what lies under it.
     void onTapChart(const QPointF& p);
+    // Selects a drawing, a pending order or an alert by its kind and its index in that kind's
+    // list; the selected-object panel follows it.
+    void selectObject(phone_chart::SelectedKind kind, int index);
 
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

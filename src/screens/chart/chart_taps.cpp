@@ -244,9 +244,13 @@ bool ChartScreen::selectDrawingAt(const QPointF& p) {
     if (!found)
         return false;
     // Locked objects are selected too: their panel is where they are unlocked.
-    drawings_.selected = found;
-    rebuild();
+    selectObject(found->kind, found->index);
     return true;
+}
+
+void ChartScreen::selectObject(SelectedKind kind, int index) {
+    drawings_.selected = SelectedObject{kind, index};
+    rebuild();
 }
 
 ChartScreen::TradeTap ChartScreen::selectTradeAt(const QPointF& p) {
