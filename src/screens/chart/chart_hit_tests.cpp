@@ -11,13 +11,13 @@ namespace {
 
 constexpr double noHit = 99999;
 
-double distance(const QPointF& a, const QPointF& b) {
+double pointDistance(const QPointF& a, const QPointF& b) {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
 // The nearest candidate so far; a later one replaces it only when strictly nearer, so on equal
 // distances the earlier object and, within an object, the earlier candidate win.
-struct Best {
+struct NearestHit {
     double dist = noHit;
     HandleHit hit;
     void offer(double d, int index, int handle) {
@@ -34,7 +34,7 @@ template <class Obj, class F>
 HandleHit bestOf(const QList<Obj>& list, const QPointF& p, const HitView& v, F&& candidates) {
     if (list.isEmpty() || !v.inPanel(p))
         return {};
-    Best best;
+    NearestHit best;
     for (int i = 0; i < list.size(); ++i)
         candidates(list[i], [&](double d, int handle) { best.offer(d, i, handle); });
     return best.result();
@@ -43,8 +43,8 @@ HandleHit bestOf(const QList<Obj>& list, const QPointF& p, const HitView& v, F&&
 template <class Obj>
 HandleHit twoPoints(const QList<Obj>& list, const QPointF& p, const HitView& v) {
     return bestOf(list, p, v, [&](const Obj& o, auto offer) {
-        offer(distance(p, v.pointOf(o.x1, o.y1)), 1);
-        offer(distance(p, v.pointOf(o.x2, o.y2)), 2);
+        offer(pointDistance(p, v.pointOf(o.x1, o.y1)), 1);
+        offer(pointDistance(p, v.pointOf(o.x2, o.y2)), 2);
     });
 }
 
@@ -59,9 +59,9 @@ double pointToSegmentDistance(const QPointF& p, const QPointF& a, const QPointF&
     const QPointF d = b - a;
     const double len2 = QPointF::dotProduct(d, d);
     if (len2 < 0.0001)
-        return distance(p, a);
+        return pointDistance(p, a);
     const double t = std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0);
-    return distance(p, a + t * d);
+    return pointDistance(p, a + t * d);
 }
 
 int hitTestHLine(const QList<HLineObj>& lines, const QPointF& p, const HitView& v) {
@@ -81,7 +81,7 @@ int hitTestVLine(const QList<VLineObj>& lines, const QPointF& p, const HitView& 
 int hitTestTextLabel(const QList<TextLabelObj>& labels, const QPointF& p, const HitView& v) {
     return bestOf(labels, p, v,
                   [&](const TextLabelObj& o, auto offer) {
-                      offer(distance(p, v.pointOf(o.xIndex, o.price)), 0);
+                      offer(pointDistance(p, v.pointOf(o.xIndex, o.price)), 0);
                   })
         .index;
 }
@@ -98,16 +98,16 @@ HandleHit hitTestArrow(const QList<ArrowObj>& arrows, const QPointF& p, const Hi
     return bestOf(arrows, p, v, [&](const ArrowObj& o, auto offer) {
         const QPointF tail = v.pointOf(o.x1, o.y1);
         const QPointF head = v.pointOf(o.x2, o.y2);
-        offer(distance(p, tail), 1);
-        offer(distance(p, head), 2);
+        offer(pointDistance(p, tail), 1);
+        offer(pointDistance(p, head), 2);
         offer(pointToSegmentDistance(p, tail, head), 0);
     });
 }
 
 HandleHit hitTestFib(const QList<FibObj>& fibs, const QPointF& p, const HitView& v) {
     return bestOf(fibs, p, v, [&](const FibObj& o, auto offer) {
-        offer(distance(p, v.pointOf(o.x1, o.y1)), 1);
-        offer(distance(p, v.pointOf(o.x2, o.y2)), 2);
+        offer(pointDistance(p, v.pointOf(o.x1, o.y1)), 1);
+        offer(pointDistance(p, v.pointOf(o.x2, o.y2)), 2);
         const double y1 = v.yOf(o.y1);
         const double y2 = v.yOf(o.y2);
         // The nearest enabled level by height alone: a level line spans the whole panel.
@@ -123,11 +123,11 @@ HandleHit hitTestChannel(const QList<ChannelObj>& channels, const QPointF& p, co
     return bestOf(channels, p, v, [&](const ChannelObj& o, auto offer) {
         const QPointF a = v.pointOf(o.x1, o.y1);
         const QPointF b = v.pointOf(o.x2, o.y2);
-        offer(distance(p, a), 1);
-        offer(distance(p, b), 2);
+        offer(pointDistance(p, a), 1);
+        offer(pointDistance(p, b), 2);
         const QPointF parallel((a.x() + b.x()) / 2,
                                (v.yOf(o.y1 + o.yOffset) + v.yOf(o.y2 + o.yOffset)) / 2);
-        offer(distance(p, parallel), 3);
+        offer(pointDistance(p, parallel), 3);
     });
 }
 
@@ -135,10 +135,10 @@ HandleHit hitTestEllipse(const QList<EllipseObj>& ellipses, const QPointF& p, co
     return bestOf(ellipses, p, v, [&](const EllipseObj& o, auto offer) {
         const double x1 = v.xOf(o.x1), x2 = v.xOf(o.x2);
         const double y1 = v.yOf(o.y1), y2 = v.yOf(o.y2);
-        offer(distance(p, {x1, y1}), 1);
-        offer(distance(p, {x2, y1}), 2);
-        offer(distance(p, {x1, y2}), 3);
-        offer(distance(p, {x2, y2}), 4);
+        offer(pointDistance(p, {x1, y1}), 1);
+        offer(pointDistance(p, {x2, y1}), 2);
+        offer(pointDistance(p, {x1, y2}), 3);
+        offer(pointDistance(p, {x2, y2}), 4);
         const double rx = std::abs(x1 - x2) / 2;
         const double ry = std::abs(y1 - y2) / 2;
         // A flat ellipse has no outline of its own to grab: its corners are enough.
@@ -155,9 +155,9 @@ HandleHit hitTestEqChannel(const QList<EqChannelObj>& channels, const QPointF& p
     return bestOf(channels, p, v, [&](const EqChannelObj& o, auto offer) {
         const QPointF a = v.pointOf(o.x1, o.y1);
         const QPointF b = v.pointOf(o.x2, o.y2);
-        offer(distance(p, a), 1);
-        offer(distance(p, b), 2);
-        offer(distance(p, v.pointOf(o.x3, o.y3)), 3);
+        offer(pointDistance(p, a), 1);
+        offer(pointDistance(p, b), 2);
+        offer(pointDistance(p, v.pointOf(o.x3, o.y3)), 3);
         offer(pointToSegmentDistance(p, a, b), 0);
     });
 }
@@ -166,10 +166,10 @@ HandleHit hitTestBox(const QList<BoxObj>& boxes, const QPointF& p, const HitView
     return bestOf(boxes, p, v, [&](const BoxObj& o, auto offer) {
         const double x1 = v.xOf(o.x1), x2 = v.xOf(o.x2);
         const double y1 = v.yOf(o.y1), y2 = v.yOf(o.y2);
-        offer(distance(p, {x1, y1}), 1);
-        offer(distance(p, {x2, y1}), 2);
-        offer(distance(p, {x2, y2}), 3);
-        offer(distance(p, {x1, y2}), 4);
+        offer(pointDistance(p, {x1, y1}), 1);
+        offer(pointDistance(p, {x2, y1}), 2);
+        offer(pointDistance(p, {x2, y2}), 3);
+        offer(pointDistance(p, {x1, y2}), 4);
     });
 }
 

@@ -31,7 +31,7 @@ namespace {
 const QColor menuOrange = QColor::fromRgba(0xFFFF9800);
 const QColor menuRedAccent = QColor::fromRgba(0xFFFF5252);
 
-QColor faded(QColor c, double opacity) {
+QColor menuFaded(QColor c, double opacity) {
     c.setAlphaF(c.alphaF() * opacity);
     return c;
 }
@@ -160,9 +160,9 @@ constexpr ToolLine toolLines[] = {
 };
 
 // A section's title in capitals.
-class SectionHeader : public QWidget {
+class MenuSectionHeader : public QWidget {
 public:
-    SectionHeader(const QString& text, QWidget* parent)
+    MenuSectionHeader(const QString& text, QWidget* parent)
         : QWidget(parent)
         , text_(text) {
         setFixedHeight(36);
@@ -202,12 +202,12 @@ protected:
         const QRectF line = QRectF(rect()).adjusted(8, 2, -8, -2);
         if (active_) {
             p.setPen(QPen(QColor::fromRgba(0xFF7C3AED), 1));
-            p.setBrush(faded(QColor::fromRgba(0xFF290880), 0.55));
+            p.setBrush(menuFaded(QColor::fromRgba(0xFF290880), 0.55));
             p.drawRoundedRect(line.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         }
         const double iconSize = active_ ? 20 : 18;
         const QRectF iconBox(line.left() + 8, line.center().y() - iconSize / 2, iconSize, iconSize);
-        paintMenuIcon(p, icon_, iconBox, active_ ? QColor(Qt::white) : faded(colour_, 0.5));
+        paintMenuIcon(p, icon_, iconBox, active_ ? QColor(Qt::white) : menuFaded(colour_, 0.5));
         double right = line.right() - 8;
         if (active_) {
             paintMenuIcon(p, MenuIcon::check, QRectF(right - 16, line.center().y() - 8, 16, 16),
@@ -256,7 +256,7 @@ protected:
             const double w = std::max(20, QFontMetrics(badgeFont).horizontalAdvance(number) + 12);
             const QRectF badge(right - w, line.center().y() - 10, w, 20);
             p.setPen(Qt::NoPen);
-            p.setBrush(faded(menuOrange, 0.12));
+            p.setBrush(menuFaded(menuOrange, 0.12));
             p.drawRoundedRect(badge, 10, 10);
             p.setFont(badgeFont);
             p.setPen(menuOrange);
@@ -275,9 +275,9 @@ private:
 };
 
 // A small text or icon button painted in one colour.
-class FlatButton : public QAbstractButton {
+class MenuFlatButton : public QAbstractButton {
 public:
-    FlatButton(const QString& text, std::function<QColor()> colour, QWidget* parent)
+    MenuFlatButton(const QString& text, std::function<QColor()> colour, QWidget* parent)
         : QAbstractButton(parent)
         , colour_(std::move(colour)) {
         setText(text);
@@ -311,9 +311,9 @@ private:
 };
 
 // A coloured dot.
-class Dot : public QWidget {
+class ShapeDot : public QWidget {
 public:
-    Dot(QColor colour, QWidget* parent)
+    ShapeDot(QColor colour, QWidget* parent)
         : QWidget(parent)
         , colour_(colour) {
         setFixedSize(8, 8);
@@ -344,7 +344,7 @@ void appendNumbered(QList<ShapeEntry>& out, const List& list, SelectedKind kind,
         out.append({kind, i, name + QStringLiteral("  #") + QString::number(i + 1), list[i].color});
 }
 
-template <class List> bool removeAt(List& list, int index) {
+template <class List> bool removeShapeAt(List& list, int index) {
     if (index < 0 || index >= list.size())
         return false;
     list.removeAt(index);
@@ -378,27 +378,27 @@ QList<ShapeEntry> shapeEntries(const DrawingsState& d, int digits) {
 bool removeShape(DrawingsState& d, SelectedKind list, int index) {
     switch (list) {
     case SelectedKind::hLine:
-        return removeAt(d.hLines, index);
+        return removeShapeAt(d.hLines, index);
     case SelectedKind::vLine:
-        return removeAt(d.vLines, index);
+        return removeShapeAt(d.vLines, index);
     case SelectedKind::trendLine:
-        return removeAt(d.trendLines, index);
+        return removeShapeAt(d.trendLines, index);
     case SelectedKind::box:
-        return removeAt(d.boxes, index);
+        return removeShapeAt(d.boxes, index);
     case SelectedKind::fib:
-        return removeAt(d.fibs, index);
+        return removeShapeAt(d.fibs, index);
     case SelectedKind::ray:
-        return removeAt(d.rays, index);
+        return removeShapeAt(d.rays, index);
     case SelectedKind::channel:
-        return removeAt(d.channels, index);
+        return removeShapeAt(d.channels, index);
     case SelectedKind::ellipse:
-        return removeAt(d.ellipses, index);
+        return removeShapeAt(d.ellipses, index);
     case SelectedKind::eqChannel:
-        return removeAt(d.eqChannels, index);
+        return removeShapeAt(d.eqChannels, index);
     case SelectedKind::arrow:
-        return removeAt(d.arrows, index);
+        return removeShapeAt(d.arrows, index);
     case SelectedKind::textLabel:
-        return removeAt(d.textLabels, index);
+        return removeShapeAt(d.textLabels, index);
     default:
         return false;
     }
@@ -501,21 +501,22 @@ void EndDrawer::rebuildLines() {
     column->setContentsMargins(0, 8, 0, 16);
     column->setSpacing(0);
 
-    column->addWidget(new SectionHeader(QStringLiteral("TOOLS"), lines));
+    column->addWidget(new MenuSectionHeader(QStringLiteral("TOOLS"), lines));
     auto* alertLine = new AlertLine(alerts, lines);
     alertLine->setObjectName(QStringLiteral("priceAlertLine"));
     connect(alertLine, &QAbstractButton::clicked, this,
             [this, page] { closeThen([page] { page->openAddAlertDialog(); }); });
     column->addWidget(alertLine);
 
-    auto* indicators = new DrawItem(MenuIcon::chart, i18n::tr("indicators"),
-                                    faded(AppColors::current().textSecondary, 0.7), false, lines);
+    auto* indicators =
+        new DrawItem(MenuIcon::chart, i18n::tr("indicators"),
+                     menuFaded(AppColors::current().textSecondary, 0.7), false, lines);
     indicators->setObjectName(QStringLiteral("indicatorsLine"));
     connect(indicators, &QAbstractButton::clicked, this,
             [this, page] { closeThen([page] { page->openIndicators(); }); });
     column->addWidget(indicators);
 
-    column->addWidget(new SectionHeader(QStringLiteral("DRAWING"), lines));
+    column->addWidget(new MenuSectionHeader(QStringLiteral("DRAWING"), lines));
     for (const ToolLine& tool : toolLines) {
         auto* item = new DrawItem(tool.icon, QString::fromLatin1(tool.label),
                                   QColor::fromRgba(tool.colour), d.drawTool == tool.tool, lines);
@@ -531,12 +532,12 @@ void EndDrawer::rebuildLines() {
         header->setObjectName(QStringLiteral("objectsHeader"));
         auto* row = new QHBoxLayout(header);
         row->setContentsMargins(0, 0, 8, 0);
-        row->addWidget(new SectionHeader(QStringLiteral("OBJECTS (") +
-                                             QString::number(shapes.size()) + QLatin1Char(')'),
-                                         header),
+        row->addWidget(new MenuSectionHeader(QStringLiteral("OBJECTS (") +
+                                                 QString::number(shapes.size()) + QLatin1Char(')'),
+                                             header),
                        1);
-        auto* clearAll = new FlatButton(
-            i18n::tr("clear_all"), [] { return faded(menuRedAccent, 0.4); }, header);
+        auto* clearAll = new MenuFlatButton(
+            i18n::tr("clear_all"), [] { return menuFaded(menuRedAccent, 0.4); }, header);
         clearAll->setObjectName(QStringLiteral("clearAllButton"));
         clearAll->setFont(AppTheme::font(12, QFont::DemiBold));
         row->addWidget(clearAll, 0, Qt::AlignBottom);
@@ -555,14 +556,14 @@ void EndDrawer::rebuildLines() {
             auto* row = new QHBoxLayout(line);
             row->setContentsMargins(20, 0, 8, 0);
             row->setSpacing(10);
-            row->addWidget(new Dot(shape.color, line));
+            row->addWidget(new ShapeDot(shape.color, line));
             auto* text = new QLabel(shape.text, line);
             text->setObjectName(QStringLiteral("shapeText"));
             text->setTextFormat(Qt::PlainText);
             text->setFont(AppTheme::font(13));
             text->setStyleSheet(QStringLiteral("color: #808080;"));
             row->addWidget(text, 1);
-            auto* remove = new FlatButton(
+            auto* remove = new MenuFlatButton(
                 {}, [] { return AppColors::current().textSecondary; }, line);
             remove->setObjectName(QStringLiteral("removeShapeButton"));
             row->addWidget(remove);
@@ -601,9 +602,9 @@ void EndDrawer::rebuildLines() {
 
 namespace {
 
-class TfChip : public QAbstractButton {
+class TimeframeChip : public QAbstractButton {
 public:
-    TfChip(const QString& label, bool current, QWidget* parent)
+    TimeframeChip(const QString& label, bool current, QWidget* parent)
         : QAbstractButton(parent)
         , current_(current) {
         setText(label);
@@ -693,7 +694,7 @@ QWidget* timeframeChips(chart::TF current, std::function<void(chart::TF)> onChos
     auto* wrap = new ChipWrap(content);
     for (chart::TF tf : {chart::TF::m1, chart::TF::m5, chart::TF::m15, chart::TF::m30,
                          chart::TF::h1, chart::TF::h4, chart::TF::d, chart::TF::w, chart::TF::mn}) {
-        auto* chip = new TfChip(chart::label(tf), tf == current, wrap);
+        auto* chip = new TimeframeChip(chart::label(tf), tf == current, wrap);
         chip->setObjectName(QStringLiteral("tfChip"));
         QObject::connect(chip, &QAbstractButton::clicked, content,
                          [onChosen, tf] { onChosen(tf); });

@@ -72,8 +72,8 @@ using phone_chart::SelectedObject;
 namespace {
 
 constexpr double tradeLineReach = 20;
-constexpr double ghostOffset = 50;
-constexpr double ghostReach = 25;
+constexpr double tapGhostOffset = 50;
+constexpr double tapGhostReach = 25;
 
 // One open trade as the tap reads it, each value leniently.
 struct TapTrade {
@@ -266,10 +266,10 @@ ChartScreen::TradeTap ChartScreen::selectTradeAt(const QPointF& p) {
             // tap on one is no selection.
             if (t.open > 0) {
                 const double y = yOf(t.open);
-                const double ghostTp = t.buy ? y - ghostOffset : y + ghostOffset;
-                const double ghostSl = t.buy ? y + ghostOffset : y - ghostOffset;
-                if ((t.tp == 0 && std::abs(p.y() - ghostTp) < ghostReach) ||
-                    (t.sl == 0 && std::abs(p.y() - ghostSl) < ghostReach))
+                const double ghostTp = t.buy ? y - tapGhostOffset : y + tapGhostOffset;
+                const double ghostSl = t.buy ? y + tapGhostOffset : y - tapGhostOffset;
+                if ((t.tp == 0 && std::abs(p.y() - ghostTp) < tapGhostReach) ||
+                    (t.sl == 0 && std::abs(p.y() - ghostSl) < tapGhostReach))
                     return TradeTap::handled;
             }
             break;
