@@ -11,6 +11,7 @@
 #include "providers/selected_account.h"
 #include "screens/chart/chart_drawings_store.h"
 #include "screens/chart/chart_prices.h"
+#include "screens/chart/chart_taps.h"
 #include "services/api_service.h"
 #include "state/poll_clock.h"
 #include "widgets/line_icons.h"
@@ -227,20 +228,27 @@ protected:
         frame_.paint(*this, p, [&painter, size](QPainter& canvas) { painter.paint(canvas, size); });
     }
     void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton)
-            page_->onPointerDown(e->position());
+        if (e->button() != Qt::LeftButton)
+            return;
+        page_->onPointerDown(e->position());
+        page_->taps_->press(e->position());
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         page_->onPointerMove(e->position(), !(e->buttons() & Qt::LeftButton));
+        if (e->buttons() & Qt::LeftButton)
+            page_->taps_->move(e->position());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton)
-            page_->onPointerUp();
+        if (e->button() != Qt::LeftButton)
+            return;
+        page_->onPointerUp();
+        page_->taps_->release(e->position());
     }
     void wheelEvent(QWheelEvent* e) override { page_->onWheel(e); }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton)
             return;
+        page_->taps_->doubleTap();
         page_->onPointerDown(e->position());
         page_->onDoubleTap(e->position());
     }
@@ -295,6 +303,7 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
 
     chartBox_ = new ChartBox(this, body_);
     chartBox_->setObjectName(QStringLiteral("chartBox"));
+    taps_ = new TapRecognizer([this](const QPointF& p) { onTapChart(p); }, this);
     // The trade drawer under the chart.
     tradeDrawer_ = new chart_screen::TradeDrawer(body_);
     connectTradeDrawer();
@@ -302,10 +311,7 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
     auto* hint = new ToolHintPill(chartBox_);
     hint->setObjectName(QStringLiteral("toolHint"));
     hint->hide();
-    connect(hint, &QAbstractButton::clicked, this, [this] {
-        drawings_.setDrawTool(DrawTool::none);
-        rebuild();
-    });
+    connect(hint, &QAbstractButton::clicked, this, [this] { setDrawTool(DrawTool::none); });
     toolHint_ = hint;
 
     goLive_ = new GoLiveButton(chartBox_);
@@ -332,6 +338,7 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
     tradeInfoPanel_->setObjectName(QStringLiteral("tradeInfoPanel"));
 
     connect(appBar_->crosshair, &QAbstractButton::clicked, this, [this] { toggleCrosshair(); });
+    connect(appBar_->menu, &QAbstractButton::clicked, this, [this] { openMenu(); });
     const auto restyle = [this] {
         const QColor border = AppColors::current().border;
         positionsChip_->setStyleSheet(
@@ -605,6 +612,7 @@ void ChartScreen::layoutPass() {
 
     chartBox_->update();
     appBar_->update();
+    refreshEndDrawer();
 }
 
 void ChartScreen::fillPainterInputs(const TradePnlMaps& pnl) {

@@ -29,6 +29,8 @@ namespace chart_screen {
 class ChartBox;
 class ChartAppBar;
 class ChartOrderSheet;
+class EndDrawer;
+class TapRecognizer;
 class TradeDrawer;
 struct ChartOrder;
 } // namespace chart_screen
@@ -82,6 +84,16 @@ public:
     // The new-order sheet while it is open.
     chart_screen::ChartOrderSheet* newOrderSheet() const;
 
+    // The menu drawer and its tools (chart_menu_drawer.cpp). Choosing the active tool again
+    // ends it; any choice drops the points of an object half placed.
+    void openMenu();
+    chart_screen::EndDrawer* endDrawer() const;
+    void setDrawTool(phone_chart::DrawTool tool);
+    // Switches the timeframe: the chart empties until the new history answers.
+    void changeTf(chart::TF tf);
+    // A tap on the chart waits to learn whether a second one makes it a double tap.
+    bool hasPendingTap() const;
+
 protected:
     // The loads and saves of the parts; the page runs them in the order of its lifecycle.
     // The history load is started, not awaited; an answer for a symbol or timeframe the page
@@ -97,7 +109,7 @@ protected:
     // Writes every display setting as the page holds it now; a failed write is only logged.
     virtual void saveChartSettings();
     // The timeframe sheet and the add-alert dialog the drawer opens.
-    virtual void openTimeframes() {}
+    virtual void openTimeframes();
     virtual void openAddAlertDialog() {}
 
     // The page's own parts, for the routines that change them.
@@ -119,11 +131,19 @@ protected:
     // A state change that should be drawn.
     void rebuild();
 
+    // A tap on the chart box (chart_taps.cpp): places the next point of the active tool or
+    // selects what lies under it.
+    void onTapChart(const QPointF& p);
+    // Selects a drawing, a pending order or an alert by its kind and its index in that kind's
+    // list; the selected-object panel follows it.
+    void selectObject(phone_chart::SelectedKind kind, int index);
+
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class chart_screen::ChartBox;
+    friend class chart_screen::EndDrawer;
 
     QCoro::Task<> start();
     QCoro::Task<> changeSymbol(QString symbol);
@@ -146,6 +166,12 @@ private:
     void onWheel(QWheelEvent* event);
     void toggleCrosshair();
     void clearSelection();
+    // Placement and selection of a tap.
+    void placeDrawingPoint(const QPointF& p);
+    bool selectDrawingAt(const QPointF& p);
+    enum class TradeTap { none, handled };
+    TradeTap selectTradeAt(const QPointF& p);
+    void refreshEndDrawer();
 
     // The feed's quotes of the moment, for turning amounts into dollars.
     QMap<QString, QJsonObject> liveQuotes() const;
@@ -177,4 +203,6 @@ private:
     QPointer<chart_screen::ChartOrderSheet> orderSheet_;
     QPointer<ui_kit::BottomSheet> orderSheetFrame_;
     QObject* alertsTimer_ = nullptr;
+    chart_screen::TapRecognizer* taps_ = nullptr;
+    QPointer<chart_screen::EndDrawer> endDrawer_;
 };
