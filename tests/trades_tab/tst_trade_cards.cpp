@@ -364,7 +364,7 @@ private slots:
         QVERIFY(sheet);
         QTRY_COMPARE(accountTitles(sheet),
                      (QStringList{"Raw Spread #7000012", "Standard #13", "Standard #7000011"}));
-        QVERIFY(testing::visibleTexts(sheet).contains("$5000.00"));
+        QTRY_VERIFY(testing::visibleTexts(sheet).contains("$5000.00"));
         // The tab chose the richest account by itself: its row carries the check.
         QTRY_COMPARE(sheet->findChildren<QWidget*>("selectedCheck").size(), 1);
 
