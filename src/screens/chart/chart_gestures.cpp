@@ -121,7 +121,7 @@ using phone_chart::SelectedKind;
 namespace {
 
 // On or right of the left edge, on or below the top, left of the right and above the bottom.
-bool inside(const QRectF& r, const QPointF& p) {
+bool inChartRect(const QRectF& r, const QPointF& p) {
     return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
 }
 
@@ -237,7 +237,7 @@ template <class T> T* movable(QList<T>& list, int index) {
 
 bool ChartScreen::hitShiftHandle(const QPointF& p) const {
     const QRectF panel = viewport_.priceRect(view());
-    return inside(ViewportState::timeScaleRect(chartSize_), p) &&
+    return inChartRect(ViewportState::timeScaleRect(chartSize_), p) &&
            std::abs(p.x() - (panel.right() - viewport_.rightShift)) <= shiftHandleReach;
 }
 
@@ -284,10 +284,10 @@ void ChartScreen::onScaleStart(const QPointF& p) {
     const ChartView v = view();
     const QRectF area = ViewportState::chartAreaRect(chartSize_);
     const QRectF axis = viewport_.priceScaleRect(v);
-    if (!inside(area, p) && !inside(ViewportState::timeScaleRect(chartSize_), p) &&
-        !inside(axis, p))
+    if (!inChartRect(area, p) && !inChartRect(ViewportState::timeScaleRect(chartSize_), p) &&
+        !inChartRect(axis, p))
         return;
-    if (inside(axis, p)) {
+    if (inChartRect(axis, p)) {
         viewport_.draggingPriceAxis = true;
         rebuild();
         return;

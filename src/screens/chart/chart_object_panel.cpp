@@ -235,9 +235,9 @@ private:
 
 // A level's check box: ticked and filled in the level's colour when it is drawn, an empty box in
 // the secondary text colour when not.
-class CheckMark : public QAbstractButton {
+class LevelCheckBox : public QAbstractButton {
 public:
-    CheckMark(bool ticked, const QColor& colour, QWidget* parent)
+    LevelCheckBox(bool ticked, const QColor& colour, QWidget* parent)
         : QAbstractButton(parent)
         , ticked_(ticked)
         , colour_(colour) {
@@ -614,7 +614,7 @@ void FibLevelsSheet::rebuildRows() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
-        auto* check = new CheckMark(level.enabled, level.color, row);
+        auto* check = new LevelCheckBox(level.enabled, level.color, row);
         check->setObjectName(QStringLiteral("levelEnabled"));
         line->addWidget(check);
         auto* percent = new ThemedLabel(
