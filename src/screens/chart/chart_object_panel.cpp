@@ -17,6 +17,7 @@
 #include "widgets/modal_dialogs.h"
 #include "widgets/snack_bar.h"
 #include "widgets/themed_label.h"
+#include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
 #include <QFontDatabase>
@@ -269,6 +270,43 @@ protected:
 private:
     bool ticked_;
     QColor colour_;
+};
+
+// A dialog's text field: the line edit on a rounded, filled box whose outline takes the accent
+// while it has the focus.
+class DialogField : public QWidget {
+public:
+    DialogField(QLineEdit* edit, QWidget* parent)
+        : QWidget(parent)
+        , edit_(edit) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(12, 0, 12, 0);
+        edit->setParent(this);
+        edit->setFrame(false);
+        edit->setFont(AppTheme::font(14));
+        ui_kit::styleFieldEdit(edit, 0.7);
+        edit->installEventFilter(this);
+        row->addWidget(edit);
+        setFixedHeight(44);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            update();
+        return QWidget::eventFilter(watched, event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const AppColors& c = AppColors::current();
+        const bool focused = edit_->hasFocus();
+        ui_kit::paintFieldBox(p, QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7), focused,
+                              focused ? c.accent : c.inputBorder, c.inputFill, 10);
+    }
+
+private:
+    QLineEdit* edit_;
 };
 
 QLabel* panelText(QWidget* parent) {
@@ -675,6 +713,7 @@ void FibLevelsSheet::openAddDialog() {
     field->setObjectName(QStringLiteral("levelField"));
     field->setPlaceholderText(QStringLiteral("e.g. 0.786"));
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    auto* box = new DialogField(field, nullptr);
     std::vector<ui_kit::ConfirmDialog::Action> actions(2);
     actions[0].text = i18n::tr("cancel");
     actions[0].result = false;
@@ -682,8 +721,8 @@ void FibLevelsSheet::openAddDialog() {
     actions[1].color = [](const AppColors& c) { return c.accent; };
     actions[1].bold = true;
     actions[1].result = true;
-    auto* dialog = ui_kit::ConfirmDialog::open(this, i18n::tr("add_level"), QString(), field,
-                                               actions, ui_kit::ConfirmDialog::Look());
+    auto* dialog = ui_kit::ConfirmDialog::open(this, i18n::tr("add_level"), QString(), box, actions,
+                                               ui_kit::ConfirmDialog::Look());
     dialog->setObjectName(QStringLiteral("addLevelDialog"));
     QPointer<FibLevelsSheet> self(this);
     QPointer<QLineEdit> input(field);
@@ -912,7 +951,7 @@ void ChartScreen::editTextLabel(int index) {
     auto* field = new QLineEdit(drawings_.textLabels[index].text, content);
     field->setObjectName(QStringLiteral("labelTextField"));
     field->setPlaceholderText(QStringLiteral("Enter label text"));
-    column->addWidget(field);
+    column->addWidget(new DialogField(field, content));
 
     std::vector<ui_kit::ConfirmDialog::Action> actions(2);
     actions[0].text = i18n::tr("cancel");
