@@ -513,10 +513,16 @@ SelectedObjectPanel::Form SelectedObjectPanel::formOf() const {
 }
 
 void SelectedObjectPanel::refresh() {
+    const Form was = form_;
     form_ = formOf();
-    setVisible(form_ != Form::none);
-    if (form_ == Form::none)
+    if (form_ == Form::none) {
+        if (was != Form::none) {
+            hide();
+            updateGeometry();
+        }
         return;
+    }
+    show();
     const AppColors& c = AppColors::current();
     const auto& selected = *page_->drawings_.selected;
     const bool object = form_ == Form::object;
@@ -541,10 +547,12 @@ void SelectedObjectPanel::refresh() {
         w->setVisible(pending);
     close_->setVisible(!dirty);
 
+    // Style sheets are costly to apply and every layout pass comes here: only a new colour is.
     const QString textStyle =
         QStringLiteral("color: %1;").arg(c.textSecondary.name(QColor::HexArgb));
     for (QLabel* l : {label_, dirtyText_, volume_, width_})
-        l->setStyleSheet(textStyle);
+        if (l->styleSheet() != textStyle)
+            l->setStyleSheet(textStyle);
     if (object) {
         label_->setText(page_->selectedLabel());
         static_cast<SwatchDisc*>(swatch_)->setColour(page_->selectedColor());
@@ -564,10 +572,11 @@ void SelectedObjectPanel::refresh() {
             page_->trading_.pendingOrders[page_->drawings_.selected->index];
         const QColor tint = order.isBuy() ? c.info : c.negative;
         chip_->setText(pendingTypeText(order.type));
-        chip_->setStyleSheet(
-            QStringLiteral("color: %1; background: %2; border-radius: 4px; "
-                           "padding: 2px 6px;")
-                .arg(tint.name(QColor::HexArgb), withOpacity(tint, 0.18).name(QColor::HexArgb)));
+        const QString chipStyle =
+            QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
+                .arg(tint.name(QColor::HexArgb), withOpacity(tint, 0.18).name(QColor::HexArgb));
+        if (chip_->styleSheet() != chipStyle)
+            chip_->setStyleSheet(chipStyle);
         volume_->setText(QString::number(order.lots, 'f', 2) + QStringLiteral("L @ ") +
                          QString::number(order.price, 'f', digitsForSymbol(page_->symbol())));
     }

@@ -430,6 +430,7 @@ QCoro::Task<> ChartScreen::saveShapesForSymbol() {
 void ChartScreen::loadShapesForSymbol() {
     drawings_.clearObjects();
     drawings_.selected.reset();
+    drawings_.selectedId.reset();
     auto& prefs = platform::Preferences::instance();
     const QString key =
         chart_screen::shapeKey(state::ProviderScope::current().read(authProvider).dbUser, symbol_);
