@@ -478,6 +478,21 @@ private slots:
         QCOMPARE(page->port().barWidth, 20.0);
     }
 
+    // A touch on a control over the chart is the control's, not a gesture or a tap.
+    void touchOnAControl() {
+        page->objects().trendLines = {
+            {5, 1.12, 20, 1.18, std::nullopt, std::nullopt, Qt::white, 1.2, false}};
+        page->selectObject(SelectedKind::trendLine, 0);
+        auto* close =
+            page->findChild<QWidget*>("selectedPanel")->findChild<QWidget*>("closeButton");
+        QVERIFY(close && close->isVisible());
+        const QPoint on = close->mapTo(box(), close->rect().center());
+        QTest::touchEvent(box(), touchscreen.get()).press(0, on);
+        QTest::touchEvent(box(), touchscreen.get()).release(0, on);
+        QTRY_VERIFY(!page->objects().selected);
+        QVERIFY(!page->hasPendingTap());
+    }
+
     // Every gesture end writes the drawings when there are any, a plain pan included.
     void endSavesDrawings_data() {
         QTest::addColumn<bool>("withDrawing");

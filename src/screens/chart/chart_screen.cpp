@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleHints>
+#include <QTouchEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -262,6 +263,17 @@ protected:
             return QWidget::event(e);
         switch (e->type()) {
         case QEvent::TouchBegin:
+            // A touch on a control over the chart (the tool hint, the go-live button, the
+            // panels) is that control's: left unaccepted, it reaches it as a mouse click.
+            if (const auto* touch = static_cast<QTouchEvent*>(e);
+                !touch->points().isEmpty() &&
+                childAt(touch->points().first().position().toPoint())) {
+                e->ignore();
+                return false;
+            }
+            page_->onTouch(static_cast<QTouchEvent*>(e));
+            e->accept();
+            return true;
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
         case QEvent::TouchCancel:
