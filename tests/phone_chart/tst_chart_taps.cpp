@@ -5,6 +5,7 @@
 #include "app/app_theme.h"
 #include "screens/chart/chart_hit_tests.h"
 #include "screens/chart/chart_screen.h"
+#include "widgets/modal_dialogs.h"
 
 #include "shared_state/shared_state_fixture.h"
 
@@ -156,6 +157,12 @@ private slots:
         QCOMPARE(label.fontSize, 12.0);
         QCOMPARE(label.color, QColor(Qt::white));
         QVERIFY(!label.locked);
+        // The new label's text is offered for editing at once; cancelling keeps "Label".
+        auto* edit = page->window()->findChild<ui_kit::ConfirmDialog*>("editTextDialog");
+        QVERIFY(edit && edit->isVisible());
+        QTest::mouseClick(edit->actionButton(0), Qt::LeftButton);
+        QTRY_VERIFY(!edit->isVisible());
+        QCOMPARE(page->objects().textLabels[0].text, "Label");
 
         page->setDrawTool(DrawTool::arrow);
         tapAndWait(at(0.1, 1.12));

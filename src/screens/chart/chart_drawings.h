@@ -54,6 +54,9 @@ struct DrawingsState {
     QList<phone_chart::EqChannelObj> eqChannels;
 
     std::optional<phone_chart::SelectedObject> selected;
+    // The id of a selected pending order or alert, so that it can be found again once a refresh
+    // has replaced its list.
+    std::optional<QString> selectedId;
     QColor drawColor = Qt::white;
     double drawStroke = 1.2;
 

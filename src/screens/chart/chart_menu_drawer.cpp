@@ -544,6 +544,7 @@ void EndDrawer::rebuildLines() {
         connect(clearAll, &QAbstractButton::clicked, page, [page] {
             page->drawings_.clearObjects();
             page->drawings_.selected.reset();
+            page->drawings_.selectedId.reset();
             page->rebuild();
             page->saveShapesForSymbol();
         });
@@ -573,6 +574,7 @@ void EndDrawer::rebuildLines() {
                 if (!removeShape(page->drawings_, list, index))
                     return;
                 page->drawings_.selected.reset();
+                page->drawings_.selectedId.reset();
                 page->rebuild();
                 page->saveShapesForSymbol();
             });

@@ -10,6 +10,7 @@
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_drawings_store.h"
+#include "screens/chart/chart_object_panel.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_taps.h"
 #include "services/api_service.h"
@@ -18,11 +19,14 @@
 
 #include <QAbstractButton>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleHints>
+#include <QTouchEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -219,6 +223,8 @@ public:
         , page_(page) {
         setMouseTracking(true);
     }
+    // The page is going away: the box hands nothing more to it.
+    void detach() { page_ = nullptr; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -232,17 +238,59 @@ protected:
             return;
         page_->onPointerDown(e->position());
         page_->taps_->press(e->position());
+        page_->scale_->pointsChanged({e->position()});
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        page_->onPointerMove(e->position(), !(e->buttons() & Qt::LeftButton));
-        if (e->buttons() & Qt::LeftButton)
+        const bool held = e->buttons() & Qt::LeftButton;
+        page_->onPointerMove(e->position(), !held);
+        if (held) {
             page_->taps_->move(e->position());
+            page_->scale_->pointsChanged({e->position()});
+        } else if (page_->scale_->isActive()) {
+            // The release went elsewhere: the grab was lost.
+            page_->scale_->cancel();
+        }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() != Qt::LeftButton)
             return;
         page_->onPointerUp();
         page_->taps_->release(e->position());
+        page_->scale_->pointsChanged({});
+    }
+    bool event(QEvent* e) override {
+        if (!page_)
+            return QWidget::event(e);
+        switch (e->type()) {
+        case QEvent::TouchBegin:
+            // A touch on a control over the chart (the tool hint, the go-live button, the
+            // panels) is that control's: left unaccepted, it reaches it as a mouse click.
+            if (const auto* touch = static_cast<QTouchEvent*>(e);
+                !touch->points().isEmpty() &&
+                childAt(touch->points().first().position().toPoint())) {
+                e->ignore();
+                return false;
+            }
+            page_->onTouch(static_cast<QTouchEvent*>(e));
+            e->accept();
+            return true;
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            page_->onTouch(static_cast<QTouchEvent*>(e));
+            e->accept();
+            return true;
+        case QEvent::WindowDeactivate:
+        case QEvent::Hide:
+        case QEvent::UngrabMouse:
+            // A gesture that loses its input ends (not once the page is going away).
+            if (page_)
+                page_->scale_->cancel();
+            break;
+        default:
+            break;
+        }
+        return QWidget::event(e);
     }
     void wheelEvent(QWheelEvent* e) override { page_->onWheel(e); }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
@@ -250,6 +298,7 @@ protected:
             return;
         page_->taps_->doubleTap();
         page_->onPointerDown(e->position());
+        page_->scale_->pointsChanged({e->position()});
         page_->onDoubleTap(e->position());
     }
 
@@ -304,6 +353,12 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
     chartBox_ = new ChartBox(this, body_);
     chartBox_->setObjectName(QStringLiteral("chartBox"));
     taps_ = new TapRecognizer([this](const QPointF& p) { onTapChart(p); }, this);
+    scale_ = std::make_unique<ScaleRecognizer>(
+        ScaleRecognizer::Handlers{[this](const QPointF& p) { onScaleStart(p); },
+                                  [this](const ScaleUpdate& u) { onScaleUpdate(u); },
+                                  [this] { onScaleEnd(); }},
+        QGuiApplication::styleHints()->startDragDistance());
+    chartBox_->setAttribute(Qt::WA_AcceptTouchEvents);
     // The trade drawer under the chart.
     tradeDrawer_ = new chart_screen::TradeDrawer(body_);
     connectTradeDrawer();
@@ -332,7 +387,7 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
     positionsChip_->hide();
 
     // Slots of the selected-object panel and of the trade panel (on top of it).
-    selectedPanel_ = new QWidget(chartBox_);
+    selectedPanel_ = new SelectedObjectPanel(this, chartBox_);
     selectedPanel_->setObjectName(QStringLiteral("selectedPanel"));
     tradeInfoPanel_ = new QWidget(chartBox_);
     tradeInfoPanel_->setObjectName(QStringLiteral("tradeInfoPanel"));
@@ -367,7 +422,10 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
         this, [this] { start(); }, Qt::QueuedConnection);
 }
 
-ChartScreen::~ChartScreen() = default;
+ChartScreen::~ChartScreen() {
+    // The chart box outlives this part of the page.
+    chartBox_->detach();
+}
 
 // Synchronous, so that the times, the document and the key all belong to the symbol the
 // drawings are shown on: nothing can switch the symbol or the lists halfway.
@@ -384,6 +442,7 @@ QCoro::Task<> ChartScreen::saveShapesForSymbol() {
 void ChartScreen::loadShapesForSymbol() {
     drawings_.clearObjects();
     drawings_.selected.reset();
+    drawings_.selectedId.reset();
     auto& prefs = platform::Preferences::instance();
     const QString key =
         chart_screen::shapeKey(state::ProviderScope::current().read(authProvider).dbUser, symbol_);
@@ -604,7 +663,8 @@ void ChartScreen::layoutPass() {
         positionsChip_->adjustSize();
         positionsChip_->move(12, 16);
     }
-    for (QWidget* panel : {selectedPanel_, tradeInfoPanel_}) {
+    selectedPanel_->refresh();
+    for (QWidget* panel : {static_cast<QWidget*>(selectedPanel_), tradeInfoPanel_}) {
         const int panelHeight = std::max(panel->sizeHint().height(), 0);
         panel->setGeometry(0, hc - 34 - panelHeight, w, panelHeight);
     }
@@ -785,4 +845,6 @@ void ChartScreen::toggleCrosshair() {
 
 void ChartScreen::clearSelection() {
     drawings_.selected.reset();
+    drawings_.selectedId.reset();
+    rebuild();
 }

@@ -12,6 +12,7 @@
 #include "screens/chart/chart_candles.h"
 #include "screens/chart/chart_display.h"
 #include "screens/chart/chart_drawings.h"
+#include "screens/chart/chart_gestures.h"
 #include "screens/chart/chart_trade_drawer.h"
 #include "screens/chart/chart_trading.h"
 #include "screens/chart/chart_viewport.h"
@@ -20,8 +21,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 class QAbstractButton;
 class QLabel;
+class QTouchEvent;
 class QWheelEvent;
 class QFrame;
 
@@ -30,6 +35,7 @@ class ChartBox;
 class ChartAppBar;
 class ChartOrderSheet;
 class EndDrawer;
+class SelectedObjectPanel;
 class TapRecognizer;
 class TradeDrawer;
 struct ChartOrder;
@@ -94,6 +100,23 @@ public:
     // A tap on the chart waits to learn whether a second one makes it a double tap.
     bool hasPendingTap() const;
 
+    // The selected object (chart_object_panel.cpp): readers that give the defaults (white, 1.2,
+    // unlocked) once the selection points past its list, and the panel's actions, each written
+    // to the store at once.
+    QColor selectedColor() const;
+    double selectedStroke() const;
+    bool selectedIsLocked() const;
+    QString selectedLabel() const;
+    void deleteSelected();
+    void toggleLockSelected();
+    void setSelectedStroke(double width);
+    void changeSelectedColor();
+    // The "Fibonacci Levels" sheet and the "Edit Text" dialog of one object; nothing opens for
+    // an index outside its list.
+    void openFibSettings(int index);
+    void editTextLabel(int index);
+    void clearSelection();
+
 protected:
     // The loads and saves of the parts; the page runs them in the order of its lifecycle.
     // The history load is started, not awaited; an answer for a symbol or timeframe the page
@@ -138,12 +161,47 @@ protected:
     // list; the selected-object panel follows it.
     void selectObject(phone_chart::SelectedKind kind, int index);
 
+    // Gestures on the chart box (chart_gestures.cpp): the start binds the gesture to one
+    // target (price axis, shift handle, the selected trade's level, divider, one object, or the
+    // chart itself), the updates move it, the end commits and saves the drawings.
+    void onScaleStart(const QPointF& p);
+    void onScaleUpdate(const chart_screen::ScaleUpdate& update);
+    void onScaleEnd();
+    bool hitShiftHandle(const QPointF& p) const;
+    bool hitIndicatorDivider(const QPointF& p) const;
+    void updateShiftFromPointer(const QPointF& p);
+    void updateIndicatorFracFromDelta(double dy);
+    chart_screen::GestureState gesture_;
+
+    // The trading lines' part in gestures and in the panel; until those lines take input
+    // nothing is hit and nothing is sent.
+    virtual std::optional<chart_screen::PendingHit> hitTestPendingAny(const QPointF&) const {
+        return std::nullopt;
+    }
+    virtual std::optional<chart_screen::SlTpHit> hitTestOpenTradeSlTp(const QPointF&) const {
+        return std::nullopt;
+    }
+    virtual void commitOpenTradeSlTpDrag(int, const QString&, double, bool) {}
+    // Called before each move of a pending order's line, with its index.
+    virtual void markPendingDirty(int) {}
+    virtual void persistAlertUpdate(int) {}
+    virtual void removeAlert(int) {}
+    virtual void cancelPendingOrder(const QString& id);
+    virtual void revertPendingEdit() {}
+    virtual void confirmPendingEdit() {}
+    virtual void openEditPendingDialog(int) {}
+    virtual void executePendingNowFromChart(int) {}
+
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class chart_screen::ChartBox;
     friend class chart_screen::EndDrawer;
+    friend class chart_screen::SelectedObjectPanel;
+
+    // A drag step for the gesture's target; false when the gesture has none and pans.
+    bool dragTargetStep(const QPointF& p, double dy);
 
     QCoro::Task<> start();
     QCoro::Task<> changeSymbol(QString symbol);
@@ -158,14 +216,15 @@ private:
     void layoutPass();
     void fillPainterInputs(const chart_screen::TradePnlMaps& pnl);
 
-    // Input on the chart box, in its own coordinates.
+    // Input on the chart box, in its own coordinates. Touches drive the gestures, and one
+    // finger also the pointer and the taps.
+    void onTouch(QTouchEvent* event);
     void onPointerDown(const QPointF& pos);
     void onPointerMove(const QPointF& pos, bool hover);
     void onPointerUp();
     void onDoubleTap(const QPointF& pos);
     void onWheel(QWheelEvent* event);
     void toggleCrosshair();
-    void clearSelection();
     // Placement and selection of a tap.
     void placeDrawingPoint(const QPointF& p);
     bool selectDrawingAt(const QPointF& p);
@@ -197,12 +256,13 @@ private:
     QAbstractButton* goLive_ = nullptr;
     QFrame* positionsChip_ = nullptr;
     QLabel* positionsChipText_ = nullptr;
-    QWidget* selectedPanel_ = nullptr;
+    chart_screen::SelectedObjectPanel* selectedPanel_ = nullptr;
     QWidget* tradeInfoPanel_ = nullptr;
     chart_screen::TradeDrawer* tradeDrawer_ = nullptr;
     QPointer<chart_screen::ChartOrderSheet> orderSheet_;
     QPointer<ui_kit::BottomSheet> orderSheetFrame_;
     QObject* alertsTimer_ = nullptr;
     chart_screen::TapRecognizer* taps_ = nullptr;
+    std::unique_ptr<chart_screen::ScaleRecognizer> scale_;
     QPointer<chart_screen::EndDrawer> endDrawer_;
 };

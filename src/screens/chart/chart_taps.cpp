@@ -52,6 +52,13 @@ void TapRecognizer::doubleTap() {
     down_.reset();
 }
 
+void TapRecognizer::cancelPress() {
+    if (!down_)
+        return;
+    down_.reset();
+    firePending();
+}
+
 void TapRecognizer::firePending() {
     timer_.stop();
     if (!pending_)
@@ -204,11 +211,14 @@ void ChartScreen::placeDrawingPoint(const QPointF& pos) {
         }
         break;
     }
+    const bool labelPlaced = created && d.drawTool == DrawTool::text;
     if (created)
         d.setDrawTool(DrawTool::none); // each tool places one object
     rebuild();
     if (created)
         saveShapesForSymbol();
+    if (labelPlaced)
+        editTextLabel(int(drawings_.textLabels.size()) - 1);
 }
 
 bool ChartScreen::selectDrawingAt(const QPointF& p) {
@@ -250,6 +260,12 @@ bool ChartScreen::selectDrawingAt(const QPointF& p) {
 
 void ChartScreen::selectObject(SelectedKind kind, int index) {
     drawings_.selected = SelectedObject{kind, index};
+    drawings_.selectedId.reset();
+    if (kind == SelectedKind::pending && index >= 0 && index < trading_.pendingOrders.size())
+        drawings_.selectedId = trading_.pendingOrders[index].id;
+    if (kind == SelectedKind::alert && index >= 0 && index < trading_.alerts.size() &&
+        trading_.alerts[index].id)
+        drawings_.selectedId = QString::number(*trading_.alerts[index].id);
     rebuild();
 }
 

@@ -23,6 +23,8 @@ public:
     void release(const QPointF& pos);
     // The second press of a double tap: neither press is a tap.
     void doubleTap();
+    // A second finger landed: the press is no tap (an earlier tap still stands).
+    void cancelPress();
 
     // A tap waits for the double-click interval to pass.
     bool hasPendingTap() const { return pending_.has_value(); }
