@@ -387,10 +387,9 @@ FavoritesEditor::FavoritesEditor(Hooks hooks, QWidget* parent)
 }
 
 void FavoritesEditor::refreshSuggestions() {
-    const QList<QAbstractButton*> old =
-        suggestionBox_->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly);
-    for (QAbstractButton* b : old)
-        dropLater(b);
+    for (SymbolLine* row : suggestionRows_)
+        dropLater(row);
+    suggestionRows_.clear();
     const QStringList found = favoriteSuggestions(addEdit_->text(), hooks_.favorites());
     for (const QString& symbol : found) {
         auto* option = new SymbolLine(
@@ -405,23 +404,24 @@ void FavoritesEditor::refreshSuggestions() {
             refresh();
         });
         suggestionList_->addWidget(option);
+        suggestionRows_ << option;
     }
     suggestionBox_->setVisible(!found.isEmpty());
 }
 
 QStringList FavoritesEditor::suggestions() const {
     QStringList symbols;
-    for (auto* b : suggestionBox_->findChildren<SymbolLine*>(Qt::FindDirectChildrenOnly)) {
-        if (!b->isHidden())
-            symbols << b->symbol();
-    }
+    for (SymbolLine* row : suggestionRows_)
+        symbols << row->symbol();
     return symbols;
 }
 
 QAbstractButton* FavoritesEditor::suggestion(const QString& symbol) const {
-    auto* b = suggestionBox_->findChild<SymbolLine*>(QStringLiteral("suggestion:") + symbol,
-                                                     Qt::FindDirectChildrenOnly);
-    return b && !b->isHidden() ? b : nullptr;
+    for (SymbolLine* row : suggestionRows_) {
+        if (row->symbol() == symbol)
+            return row;
+    }
+    return nullptr;
 }
 
 void FavoritesEditor::refresh() {
@@ -466,11 +466,20 @@ QStringList FavoritesEditor::shownFavorites() const {
 }
 
 QAbstractButton* FavoritesEditor::removeButton(const QString& symbol) const {
-    return list_->findChild<QAbstractButton*>(QStringLiteral("remove:") + symbol);
+    for (int i = 0; i < list_->count(); ++i) {
+        if (auto* b =
+                list_->rowAt(i)->findChild<QAbstractButton*>(QStringLiteral("remove:") + symbol))
+            return b;
+    }
+    return nullptr;
 }
 
 QWidget* FavoritesEditor::dragHandle(const QString& symbol) const {
-    return list_->findChild<QWidget*>(QStringLiteral("grip:") + symbol);
+    for (int i = 0; i < list_->count(); ++i) {
+        if (auto* w = list_->rowAt(i)->findChild<QWidget*>(QStringLiteral("grip:") + symbol))
+            return w;
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

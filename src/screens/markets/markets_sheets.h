@@ -107,6 +107,7 @@ private:
     QLineEdit* addEdit_;
     QWidget* suggestionBox_;
     QVBoxLayout* suggestionList_;
+    QList<SymbolLine*> suggestionRows_;
     ui_kit::ReorderableList* list_;
 };
 
