@@ -31,14 +31,17 @@ SwipeRow::SwipeRow(QWidget* content, const Look& look, QWidget* parent)
             emit dismissed();
     });
     setSizePolicy(content_->sizePolicy());
+    // The row is as tall as its content allows (a card of a fixed height keeps it).
+    setMinimumHeight(content_->minimumHeight());
+    setMaximumHeight(content_->maximumHeight());
 }
 
 QSize SwipeRow::sizeHint() const {
-    return content_->sizeHint();
+    return content_->sizeHint().expandedTo(content_->minimumSize());
 }
 
 QSize SwipeRow::minimumSizeHint() const {
-    return content_->minimumSizeHint();
+    return content_->minimumSizeHint().expandedTo(content_->minimumSize());
 }
 
 int SwipeRow::startSign() const {
