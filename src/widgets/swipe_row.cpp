@@ -13,7 +13,7 @@ namespace ui_kit {
 namespace {
 
 // Movement before a press becomes a swipe (or is left to the list).
-constexpr int touchSlop = 8;
+constexpr int swipeSlop = 8;
 
 } // namespace
 
@@ -94,7 +94,7 @@ void SwipeRow::mouseMoveEvent(QMouseEvent* event) {
         return;
     const QPoint moved = event->position().toPoint() - pressAt_;
     if (!swiping_) {
-        if (std::abs(moved.x()) < touchSlop && std::abs(moved.y()) < touchSlop)
+        if (std::abs(moved.x()) < swipeSlop && std::abs(moved.y()) < swipeSlop)
             return;
         if (std::abs(moved.y()) > std::abs(moved.x())) {
             pressed_ = false; // upright: not a swipe

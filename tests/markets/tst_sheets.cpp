@@ -302,6 +302,16 @@ private slots:
         QTRY_COMPARE(
             parse(f.sim->lastRequest("/feed/bulk")["body"].toString())["accountType"].toString(),
             QStringLiteral("RAW"));
+
+        // The account already selected is stored again, and the sheet closes.
+        platform::Preferences::instance().remove("selected_account_id");
+        sheet = f.screen->showAccountSwitch();
+        content = contentOf<AccountSwitchSheet>(sheet);
+        QTRY_VERIFY(content->row(raw) && content->row(raw)->findChild<QWidget*>("selectedCheck"));
+        guard = sheet;
+        QTest::mouseClick(content->row(raw), Qt::LeftButton);
+        QVERIFY(!guard || guard->isFinished());
+        QCOMPARE(platform::Preferences::instance().getInt("selected_account_id"), raw);
     }
 
     void accountSwitchStates_data() {

@@ -378,10 +378,8 @@ void InboxSheet::rebuild() {
         auto* row = new ui_kit::SwipeRow(new InboxCard(item, now, nullptr), look, shown_);
         row->setObjectName(QStringLiteral("noti_") + item.value(QStringLiteral("time")).toString() +
                            QLatin1Char('_') + QString::number(i));
-        // The queued call lets the row finish its own signal before the list is rebuilt.
-        connect(
-            row, &ui_kit::SwipeRow::dismissed, this, [this, item] { removeShown(item); },
-            Qt::QueuedConnection);
+        // The rebuild only schedules the old rows' deletion, so the row may finish its signal.
+        connect(row, &ui_kit::SwipeRow::dismissed, this, [this, item] { removeShown(item); });
         column->addWidget(row);
     }
     column->addStretch(1);

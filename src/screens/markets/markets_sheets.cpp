@@ -24,8 +24,8 @@ namespace {
 
 constexpr QRgb searchGold = 0xFFFFD700;
 constexpr QRgb editorRedAccent = 0xFFFF5252;
-constexpr QRgb chartBlue = 0xFF448AFF;
-constexpr QRgb alertOrange = 0xFFFF9800;
+constexpr QRgb quickChartBlue = 0xFF448AFF;
+constexpr QRgb quickAlertOrange = 0xFFFF9800;
 constexpr int searchRowHeight = 52;
 constexpr int searchListMax = 300;
 constexpr int editorRowHeight = 50;
@@ -521,11 +521,11 @@ QuickActionsSheet::QuickActionsSheet(const QString& symbol, int digits, double b
         std::function<void()> action;
     } tileSpecs[] = {
         {QStringLiteral("Chart"), SheetIcon::candlestick,
-         [](const AppColors&) { return QColor::fromRgba(chartBlue); }, hooks.chart},
+         [](const AppColors&) { return QColor::fromRgba(quickChartBlue); }, hooks.chart},
         {QStringLiteral("Details"), SheetIcon::info, secondary, hooks.details},
         {QStringLiteral("Copy"), SheetIcon::copy, secondary, hooks.copy},
         {QStringLiteral("Alert"), SheetIcon::bellPlus,
-         [](const AppColors&) { return QColor::fromRgba(alertOrange); }, hooks.alert},
+         [](const AppColors&) { return QColor::fromRgba(quickAlertOrange); }, hooks.alert},
     };
     for (const auto& spec : tileSpecs) {
         auto* tile = new ActionTile(spec.label, spec.icon, spec.colour, this);
