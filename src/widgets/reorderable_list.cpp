@@ -5,6 +5,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,6 +36,12 @@ private:
     ColorOf color_;
     qreal radius_;
 };
+
+// A row's height: what it asks for, and at least its minimum (a row of a fixed height may ask
+// for nothing).
+int reorderRowHeight(const QWidget* row) {
+    return std::max(row->sizeHint().height(), row->minimumHeight());
+}
 
 } // namespace
 
@@ -75,7 +82,7 @@ QSize ReorderableList::sizeHint() const {
     int h = 0;
     int w = 0;
     for (const Row& r : rows_) {
-        h += r.widget->sizeHint().height();
+        h += reorderRowHeight(r.widget);
         w = std::max(w, r.widget->sizeHint().width());
     }
     return {w, h};
@@ -94,7 +101,7 @@ int ReorderableList::gapIndex() const {
     for (int i = 0; i < count(); ++i) {
         if (i == dragged_)
             continue;
-        top += rows_[std::size_t(i)].widget->sizeHint().height();
+        top += reorderRowHeight(rows_[std::size_t(i)].widget);
         ++slot;
         const int distance = std::abs(dragTop_ - top);
         if (distance < bestDistance) {
@@ -108,12 +115,12 @@ int ReorderableList::gapIndex() const {
 void ReorderableList::relayout() {
     const int gap = dragged_ >= 0 ? gapIndex() : -1;
     const int liftedHeight =
-        dragged_ >= 0 ? rows_[std::size_t(dragged_)].widget->sizeHint().height() : 0;
+        dragged_ >= 0 ? reorderRowHeight(rows_[std::size_t(dragged_)].widget) : 0;
     int y = 0;
     int place = 0;
     for (int i = 0; i < count(); ++i) {
         QWidget* w = rows_[std::size_t(i)].widget;
-        const int h = w->sizeHint().height();
+        const int h = reorderRowHeight(w);
         if (i == dragged_) {
             w->setGeometry(0, dragTop_, width(), h);
             continue;
@@ -185,6 +192,16 @@ void ReorderableList::moveDrag(QPoint globalPos) {
     dragTop_ = std::clamp(mapFromGlobal(globalPos).y() - grabOffset_, -h / 2,
                           std::max(height() - h / 2, 0));
     relayout();
+    // A list taller than its scrolling area follows the lifted row, so it can reach every place.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(w);
+        if (!area || !area->widget() ||
+            (area->widget() != this && !area->widget()->isAncestorOf(this)))
+            continue;
+        const QPoint middle = mapTo(area->widget(), QPoint(0, dragTop_ + h / 2));
+        area->ensureVisible(middle.x(), middle.y(), 0, h);
+        break;
+    }
 }
 
 void ReorderableList::endDrag() {

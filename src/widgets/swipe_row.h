@@ -3,8 +3,7 @@
 // A row that the user swipes away sideways, towards the start edge only (right to left in a
 // left-to-right layout, mirrored otherwise). While it moves, the space it uncovers shows a tint
 // with an icon; let go past a share of its width it slides out and reports dismissed(), short of
-// that it springs back. A drag that starts mostly upright is left to what lies under the row
-// (its list's scrolling).
+// that it springs back. A drag that starts mostly upright is not a swipe and moves nothing.
 
 #include "widgets/theme_color.h"
 

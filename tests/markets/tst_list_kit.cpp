@@ -7,6 +7,8 @@
 #include "widgets/swipe_row.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -132,6 +134,40 @@ private slots:
         QCOMPARE(secondRowY, 0);
         QVERIFY(!f.list->isDragging());
         QVERIFY(!f.list->dragCard());
+    }
+
+    void aLongListScrollsWithTheLiftedRow() {
+        QWidget window;
+        auto* area = new QScrollArea(&window);
+        area->setWidgetResizable(true);
+        auto* list = new ReorderableList;
+        QWidget* firstHandle = nullptr;
+        for (int i = 0; i < 20; ++i) {
+            auto* row = new QWidget;
+            row->setFixedHeight(rowHeight);
+            auto* handle = new QWidget(row);
+            handle->setGeometry(0, 0, 24, rowHeight);
+            list->addRow(row, handle);
+            if (!firstHandle)
+                firstHandle = handle;
+        }
+        area->setWidget(list);
+        area->setGeometry(0, 0, 300, 200);
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy dropped(list, &ReorderableList::reordered);
+        const QPoint start = firstHandle->mapToGlobal(firstHandle->rect().center());
+        QTest::mousePress(firstHandle, Qt::LeftButton, {}, firstHandle->mapFromGlobal(start));
+        // The pointer rests at the bottom of the view; each move scrolls the list further.
+        for (int i = 1; i <= 12; ++i)
+            QTest::mouseMove(firstHandle, firstHandle->mapFromGlobal(start + QPoint(0, 170)));
+        QVERIFY(area->verticalScrollBar()->value() > 0);
+        QTest::mouseRelease(firstHandle, Qt::LeftButton, {},
+                            firstHandle->mapFromGlobal(start + QPoint(0, 170)));
+        QCOMPARE(dropped.count(), 1);
+        // Further down than the view alone would have let it go.
+        QVERIFY2(dropped[0][1].toInt() > 5, qPrintable(dropped[0][1].toString()));
     }
 
     void aPressOutsideTheHandleLiftsNothing() {
