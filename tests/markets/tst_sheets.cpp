@@ -16,6 +16,7 @@
 #include "widgets/snack_bar.h"
 #include "widgets/swipe_row.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -288,6 +289,21 @@ private slots:
         QVERIFY(content->row(demo)->findChild<QWidget*>("selectedIcon"));
         QVERIFY(!content->row(raw)->findChild<QWidget*>("selectedCheck"));
         QVERIFY(!content->row(raw)->findChild<QWidget*>("selectedIcon"));
+        // Drawn in the row's own colours: the selected balance in the rising colour, another
+        // row's in the secondary text colour.
+        const auto inks = [](QWidget* label) {
+            const QImage image = label->grab().toImage();
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    colours.insert(image.pixel(x, y) & 0xFFFFFF);
+            return colours;
+        };
+        const AppColors& c = AppColors::current();
+        QVERIFY(inks(content->row(demo)->findChild<QLabel*>("accountBalance"))
+                    .contains(c.positive.rgb() & 0xFFFFFF));
+        QVERIFY(inks(content->row(raw)->findChild<QLabel*>("accountBalance"))
+                    .contains(c.textSecondary.rgb() & 0xFFFFFF));
         QVERIFY(sheet->panelRect().height() <= phoneSize.height() / 2);
 
         QPointer<ui_kit::BottomSheet> guard(sheet);

@@ -40,6 +40,8 @@ QLabel* sheetText(const QString& text, int size, QFont::Weight weight, ui_kit::C
                   QWidget* parent) {
     auto* label = ui_kit::plainLabel(text, AppTheme::font(size, weight), parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a label would take the button's text role, not the colour given here.
+    label->setForegroundRole(QPalette::WindowText);
     ui_kit::setLabelColour(label, colour(AppColors::current()));
     QObject::connect(&AppTheme::instance(), &AppTheme::changed, label, [label, colour] {
         ui_kit::setLabelColour(label, colour(AppColors::current()));
