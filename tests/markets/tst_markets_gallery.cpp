@@ -1,7 +1,8 @@
 // Renders the phone markets tab against the stand-in back end into $BRENVOX_GALLERY_DIR (set by
 // CTest to the build folder's gallery/) or a temporary folder: the favourites and the forex page,
 // dark and light, and the favourites in Arabic, mirrored; the instrument specification page and
-// the two alert dialogs, dark and light.
+// the two alert dialogs, dark and light; the tab's five sheets dark and light, and the inbox in
+// Arabic, mirrored.
 
 #include "markets_fixture.h"
 
@@ -9,8 +10,11 @@
 #include "app/translations.h"
 #include "screens/markets/alert_dialogs.h"
 #include "screens/markets/instrument_detail_screen.h"
+#include "screens/markets/markets_sheets.h"
 #include "support/widget_helpers.h"
+#include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
+#include "widgets/swipe_row.h"
 
 #include <QLineEdit>
 
@@ -149,6 +153,73 @@ private slots:
         QCOMPARE(image.size(), phoneSize);
         QVERIFY(image.save(QDir(galleryDir()).filePath(name + QStringLiteral(".png"))));
         f.teardown();
+        AppTheme::instance().apply(AppTheme::darkTheme());
+    }
+
+    void sheets_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<bool>("arabic");
+        for (const char* sheet : {"search", "favorites", "quick", "accounts", "inbox"}) {
+            for (bool dark : {true, false}) {
+                const QString name = QStringLiteral("markets_sheet_%1_%2")
+                                         .arg(QLatin1String(sheet), dark ? "dark" : "light");
+                QTest::newRow(qPrintable(name)) << name << dark << QString(sheet) << false;
+            }
+        }
+        QTest::newRow("inbox arabic") << "markets_sheet_inbox_ar_dark" << true << "inbox" << true;
+    }
+    void sheets() {
+        QFETCH(QString, name);
+        QFETCH(bool, dark);
+        QFETCH(QString, sheet);
+        QFETCH(bool, arabic);
+        QVERIFY(f.freshSignedIn());
+        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        if (arabic)
+            i18n::setLanguage(QStringLiteral("ar"));
+        f.show(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        QTRY_VERIFY(f.screen->header()->accountLabel() != QStringLiteral("Select Account"));
+        QTRY_VERIFY(f.screen->header()->inboxButton()->badge() > 0);
+        // A trade event beside the announcements, so the inbox shows two kinds of card.
+        QVERIFY(NotificationService::instance().add("Order filled", "BUY 0.10 EURUSD @ 1.08512"));
+        QPointer<ui_kit::SwipeRow> swiped;
+        QPoint swipeFrom;
+        if (sheet == "search") {
+            auto* search =
+                dynamic_cast<markets::SearchSheet*>(f.screen->showSearchSheet()->content());
+            QTest::keyClicks(search->edit(), "g");
+        } else if (sheet == "favorites") {
+            f.screen->showEditWatchlist();
+        } else if (sheet == "quick") {
+            f.screen->showQuickActions("XAUUSD", 2, 2345.67);
+        } else if (sheet == "accounts") {
+            auto* accounts = dynamic_cast<markets::AccountSwitchSheet*>(
+                f.screen->showAccountSwitch()->content());
+            QTRY_VERIFY(accounts->shownIds().size() >= 2);
+        } else {
+            auto* inbox =
+                dynamic_cast<markets::InboxSheet*>(f.screen->showNotifications()->content());
+            QTRY_VERIFY(inbox->cards().size() >= 3);
+            testing::drainEvents(5);
+            // The second card half swiped, so the delete tint shows.
+            swiped = inbox->cards()[1];
+            swipeFrom = swiped->rect().center();
+            QTest::mousePress(swiped, Qt::LeftButton, {}, swipeFrom);
+            const int dx = arabic ? 30 : -30;
+            for (int i = 1; i <= 4; ++i)
+                QTest::mouseMove(swiped, swipeFrom + QPoint(dx * i, 0));
+        }
+        testing::drainEvents(5);
+        const QImage image = f.window->grab().toImage();
+        QCOMPARE(image.size(), phoneSize);
+        QVERIFY(image.save(QDir(galleryDir()).filePath(name + QStringLiteral(".png"))));
+        if (swiped)
+            QTest::mouseRelease(swiped, Qt::LeftButton, {}, swipeFrom);
+        f.teardown();
+        if (arabic)
+            i18n::setLanguage(QStringLiteral("en"));
         AppTheme::instance().apply(AppTheme::darkTheme());
     }
 };

@@ -22,8 +22,9 @@
 class PageView;
 
 namespace ui_kit {
+class BottomSheet;
 class ConfirmDialog;
-}
+} // namespace ui_kit
 
 namespace markets {
 class CategoryStrip;
@@ -77,6 +78,19 @@ public:
     // The quick alert of one symbol, its target prefilled with `price` at `digits` decimals.
     ui_kit::ConfirmDialog* showAddAlertForSymbol(const QString& symbol, int digits, double price);
 
+    // --- Sheets -----------------------------------------------------------------------------
+    // Each opens its sheet over the tab and returns it at once.
+    // The search over the catalogue: star a symbol, or tap it to open its chart.
+    ui_kit::BottomSheet* showSearchSheet();
+    // The favourites editor (offered on the Favorites page): add, remove, drag to reorder.
+    ui_kit::BottomSheet* showEditWatchlist();
+    // One instrument's actions; `bid` is the price the row showed when pressed (0 for none).
+    ui_kit::BottomSheet* showQuickActions(const QString& symbol, int digits, double bid);
+    // Reads the accounts again and lets the user pick the one the phone layout trades with.
+    ui_kit::BottomSheet* showAccountSwitch();
+    // Marks the whole inbox read, then lists it.
+    ui_kit::BottomSheet* showNotifications();
+
 protected:
     void paintEvent(QPaintEvent*) override;
     void changeEvent(QEvent* event) override;
@@ -99,12 +113,7 @@ private:
     QCoro::Task<> createQuickAlert(QString symbol, int digits, double price, double target);
     void showAlertFailure();
 
-    // Sheets and dialogs of the tab that are not built yet: their buttons do nothing.
-    void showEditWatchlist() {}
-    void showSearchSheet() {}
-    void showQuickActions(const QString&, int, double) {}
-    void showAccountSwitch() {}
-    void showNotifications() {}
+    void toggleFavorite(const QString& symbol);
 
     SymbolTap onSymbolTap_;
     QString selectedCategory_;
