@@ -15,6 +15,8 @@ namespace {
 // Room around what a quote moves: pen widths, antialiasing and the joins of the indicator lines
 // at the candle before the newest, with a device pixel ratio's rounding on top.
 constexpr double kDamageMargin = 8;
+// How far an axis tag reaches past the line it is centred on, with room to spare.
+constexpr double kTagReach = 16;
 // The rows at the top of the plot the crosshair's tooltip takes, with room to spare.
 constexpr int kTooltipBand = 48;
 
@@ -82,7 +84,9 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
     // The price axis: the live tags push the other tags aside. It starts at the plot's edge,
     // where nothing of the plot reaches across.
     const double axisLeft = std::floor(plot.right());
-    damage.append(band(axisLeft, 0, width, plot.bottom() + 2));
+    // A tag centred at the plot's bottom edge reaches half its height below it, over the time
+    // axis.
+    damage.append(band(axisLeft, 0, width, plot.bottom() + kTagReach));
     // The newest candle with the overlay segments of the last two candles over the whole height:
     // the overlay lines and bands above, the panels' values below. A stroke's edges bend at its
     // joins, so the join at the candle before the newest moves the segment before it too. (A
