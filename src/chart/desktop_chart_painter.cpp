@@ -119,7 +119,7 @@ void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool wi
     if (in_.gridOn)
         drawGrid(p, c, prices, times);
     drawCandles(p, in_, c);
-    drawIndicators(p, in_, c);
+    drawIndicators(p, in_, c, area);
     drawDrawings(p, in_, c, area);
     drawRightScale(p, c, prices);
     if (in_.bidAskLine)
