@@ -3,7 +3,8 @@
 //   tooltip at 1280 x 720: <= 2 ms;
 // - all nine indicators (six panels) at 1920 x 1080: <= 4 ms;
 // - 1 000 candles at width 8 with 200 drawings, 10 positions, 5 pending orders and 10 alerts at
-//   1920 x 1080: <= 4 ms, and a quote tick on it through the frame cache: <= 1 ms;
+//   1920 x 1080: <= 4 ms, and a quote tick on it through the frame cache: <= 1 ms (the canvas
+//   repainting only what the quote changed);
 // - the first frame of 50 000 candles with five indicator panels, indicators included: <= 8 ms;
 // - a hover frame with the frame cache warm: <= 0.5 ms;
 // - pathological prices (flat at 1e16, a range of 0 .. 1e308): < 1 ms.
@@ -214,8 +215,10 @@ BENCHMARK(drawingsAndLines)
     ->ReportAggregatesOnly(true);
 
 // The same scene on a quote: the bid moves the newest candle's close (and the live line) while
-// the view stays put, painted through the frame cache as the canvas does.
-void quoteTickWithDrawings(benchmark::State& state) {
+// the view stays put, painted through the frame cache. With `damageOnly` the target is clipped to
+// what the cache says the quote changed, as the canvas's paint event is when it repaints only
+// that; without, the whole kept frame is copied to the target.
+void quoteTick(benchmark::State& state, bool damageOnly) {
     const QSize size(1920, 1080);
     Candles k = makeCandles(1000);
     ChartPaintInputs in = drawingsScene(k, size);
@@ -237,15 +240,35 @@ void quoteTickWithDrawings(benchmark::State& state) {
         in.lastClose = in.livePrice = close;
         in.ask = close + 0.00012;
         ++in.revisions->newest;
+        const DesktopChartPainter painter(in);
         QPainter p(&image);
-        cache.paint(p, DesktopChartPainter(in), QSizeF(size));
+        if (damageOnly) {
+            const std::optional<QRegion> damage = cache.damageFor(painter, QSizeF(size), 1);
+            if (!damage)
+                state.SkipWithError("the quote damaged the whole frame");
+            else
+                p.setClipRegion(*damage);
+        }
+        cache.paint(p, painter, QSizeF(size));
         p.end();
         if (cache.lastReuse() != ChartFrameCache::Reuse::partial)
             state.SkipWithError("the quote repainted the whole frame");
         benchmark::DoNotOptimize(image.constBits());
     }
 }
+
+void quoteTickWithDrawings(benchmark::State& state) {
+    quoteTick(state, false);
+}
 BENCHMARK(quoteTickWithDrawings)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void quoteTickRepaintingTheDamage(benchmark::State& state) {
+    quoteTick(state, true);
+}
+BENCHMARK(quoteTickRepaintingTheDamage)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

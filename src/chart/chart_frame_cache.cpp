@@ -1,5 +1,7 @@
 #include "chart/chart_frame_cache.h"
 
+#include "chart/chart_paint_kit.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -13,6 +15,10 @@ namespace {
 // Room around what a quote moves: pen widths, antialiasing and the joins of the indicator lines
 // at the candle before the newest, with a device pixel ratio's rounding on top.
 constexpr double kDamageMargin = 8;
+// How far an axis tag reaches past the line it is centred on, with room to spare.
+constexpr double kTagReach = 16;
+// The rows at the top of the plot the crosshair's tooltip takes, with room to spare.
+constexpr int kTooltipBand = 48;
 
 bool samePalette(const ChartPaintInputs& a, const ChartPaintInputs& b) {
     return a.palette == b.palette || a.colors() == b.colors();
@@ -52,6 +58,15 @@ double bidOf(const ChartPaintInputs& in) {
 
 QRegion ChartFrameCache::quoteDamage(const ChartPaintInputs& before, const ChartPaintInputs& after,
                                      const ChartCoords& c, QSizeF size) {
+    QRegion damage;
+    for (const QRect& r : damageBetween(before, after, c, size))
+        damage += r;
+    return damage;
+}
+
+QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
+                                            const ChartPaintInputs& after, const ChartCoords& c,
+                                            QSizeF size) {
     const double width = size.width(), height = size.height();
     const QRectF plot = c.plotRect();
     const auto band = [&](double left, double top, double right, double bottom) {
@@ -65,31 +80,53 @@ QRegion ChartFrameCache::quoteDamage(const ChartPaintInputs& before, const Chart
             .adjusted(0, 0, -1, -1)
             .normalized();
     };
-    QRegion damage;
-    // The newest candle with the indicator segments that end on it, over the whole height: the
-    // overlay lines and bands above, the panels' values below.
+    QList<QRect> damage;
+    // The price axis: the live tags push the other tags aside. It starts at the plot's edge,
+    // where nothing of the plot reaches across.
+    const double axisLeft = std::floor(plot.right());
+    // A tag centred at the plot's bottom edge reaches half its height below it, over the time
+    // axis.
+    damage.append(band(axisLeft, 0, width, plot.bottom() + kTagReach));
+    // The newest candle with the overlay segments of the last two candles over the whole height:
+    // the overlay lines and bands above, the panels' values below. A stroke's edges bend at its
+    // joins, so the join at the candle before the newest moves the segment before it too. (A
+    // column cut to the rows those reach would be smaller, but Qt's rasteriser clips to it at a
+    // far higher cost than it saves.)
     const qsizetype newest = after.candles.size() - 1;
     if (newest >= 0) {
         const double centre = c.candleCenterX(int(newest));
         const double half = std::max(c.candleWidth / 2, 0.5);
-        damage += band(centre - std::max(c.candleWidth, half) - kDamageMargin, 0,
-                       centre + half + kDamageMargin, height);
+        const double left = centre - 2 * std::max(c.candleWidth, half) - kDamageMargin;
+        const double right = std::min(centre + half + kDamageMargin, axisLeft);
+        if (right > left)
+            damage.append(band(left, 0, right, height));
     }
-    // The live price lines where they were and where they are.
+    // The live price lines where they were and where they are, across the plot; lines close
+    // together share one band.
+    QList<QRect> lines;
     for (const ChartPaintInputs* in : {&before, &after}) {
         for (const std::optional<double> price : {std::optional<double>(bidOf(*in)), in->ask}) {
             if (!price)
                 continue;
             const double y = c.priceToY(*price);
             if (std::isfinite(y) && y >= -kDamageMargin && y <= plot.height() + kDamageMargin)
-                damage += band(0, y - kDamageMargin / 2, width, y + kDamageMargin / 2);
+                lines.append(band(0, y - kDamageMargin / 2, axisLeft, y + kDamageMargin / 2));
         }
     }
-    // The price axis: the live tags push the other tags aside.
-    damage += band(plot.right() - 2, 0, width, plot.bottom() + 2);
+    std::sort(lines.begin(), lines.end(),
+              [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    QList<QRect> merged;
+    for (const QRect& line : lines) {
+        if (!merged.isEmpty() && line.top() <= merged.last().bottom() + 1)
+            merged.last().setBottom(std::max(merged.last().bottom(), line.bottom()));
+        else
+            merged.append(line);
+    }
+    damage += merged;
     // The panels rescale to the values they show, the last one included.
     if (!after.panelSeries.isEmpty())
-        damage += band(0, plot.bottom(), width, plot.bottom() + c.panelsHeight + 2);
+        damage.append(band(0, plot.bottom(), width, plot.bottom() + c.panelsHeight + 2));
+    damage.removeIf([](const QRect& r) { return r.isEmpty(); });
     return damage;
 }
 
@@ -124,6 +161,30 @@ void ChartFrameCache::keep(const ChartPaintInputs& in, QSizeF size, qreal dpr) {
     dpr_ = dpr;
 }
 
+std::optional<QRegion> ChartFrameCache::damageFor(const DesktopChartPainter& painter, QSizeF size,
+                                                  qreal dpr) const {
+    if (painter.showsRubberBand())
+        return std::nullopt;
+    const ChartPaintInputs& in = painter.inputs();
+    switch (changeSince(in, size, dpr)) {
+    case Change::none:
+        return QRegion();
+    case Change::quote:
+        break;
+    case Change::other:
+        return std::nullopt;
+    }
+    const ChartCoords coords = painter.coordsFor(size);
+    QRegion damage;
+    for (const QRect& r : damageBetween(*key_, in, coords, size))
+        damage += r;
+    // The tooltip at the plot's top left shows the hovered candle's prices.
+    if (in.crosshair && in.crosshairPosition && in.hoverIndex &&
+        *in.hoverIndex == in.candles.size() - 1)
+        damage += QRect(0, 0, int(std::ceil(coords.plotRect().right())), kTooltipBand);
+    return damage;
+}
+
 void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter, QSizeF size) {
     lastReuse_ = Reuse::none;
     const qreal dpr = target.device() ? target.device()->devicePixelRatioF() : 1.0;
@@ -138,17 +199,21 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
         lastReuse_ = Reuse::full;
         break;
     case Change::quote: {
-        const QRegion damage = quoteDamage(*key_, in, painter.coordsFor(size), size);
+        const ChartCoords coords = painter.coordsFor(size);
+        const QList<QRect> damage = damageBetween(*key_, in, coords, size);
+        QRegion area;
+        for (const QRect& part : damage)
+            area += part;
         QPainter p(&image_);
-        p.setClipRegion(damage);
+        p.setClipRegion(area);
         // The frame starts with its background: an opaque one covers the damaged parts, a
         // translucent one needs them cleared first, as a fresh image is.
         if (in.colors().bg.alpha() != 255) {
             p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(damage.boundingRect(), Qt::transparent);
+            p.fillRect(area.boundingRect(), Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
-        painter.paintBelowCrosshair(p, size);
+        painter.paintBelowCrosshair(p, size, area);
         p.end();
         keep(in, size, dpr);
         lastReuse_ = Reuse::partial;

@@ -18,6 +18,8 @@
 #include "chart/desktop_chart_painter.h"
 
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QRegion>
 #include <QSizeF>
 
@@ -38,6 +40,14 @@ public:
     // Paints `painter`'s frame on a canvas of `size` logical pixels.
     void paint(QPainter& target, const DesktopChartPainter& painter, QSizeF size);
 
+    // The part of a canvas of `size` (at `dpr`) that paint() of `painter` would change after the
+    // last paint(), when the pointer has not moved since: empty when nothing changed, the parts
+    // a quote moves (with the tooltip of a hovered newest candle) after a quote, and nothing when
+    // the whole canvas has to be painted. An owner whose canvas keeps its pixels (a widget)
+    // repaints just that part, and paint() then copies no more of the kept image.
+    std::optional<QRegion> damageFor(const DesktopChartPainter& painter, QSizeF size,
+                                     qreal dpr) const;
+
     // Drops the kept image.
     void clear();
 
@@ -53,6 +63,10 @@ public:
                                const ChartCoords& coords, QSizeF size);
 
 private:
+    // The parts a quote changes, as rectangles that may overlap.
+    static QList<QRect> damageBetween(const ChartPaintInputs& before, const ChartPaintInputs& after,
+                                      const ChartCoords& coords, QSizeF size);
+
     enum class Change { none, quote, other };
     Change changeSince(const ChartPaintInputs& in, QSizeF size, qreal dpr) const;
     void keep(const ChartPaintInputs& in, QSizeF size, qreal dpr);

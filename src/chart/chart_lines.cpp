@@ -2,6 +2,7 @@
 
 #include "chart/chart_paint_kit.h"
 #include "chart/desktop_chart_painter.h"
+#include "chart/paint_area.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -31,6 +32,23 @@ ChartText chipText(const QString& label, const QColor& color) {
 ChartText alertText(double price, int digits) {
     return ChartText(formatPrice(price, digits), Qt::black, 700, 10);
 }
+
+// The parts of a line across the plot that reach the area being painted: the line itself, its
+// chip or badge at the plot's left edge and its tag on the price axis.
+struct LineParts {
+    bool line = true;
+    bool chip = true;
+    bool tag = true;
+
+    LineParts(const PaintArea& area, double right, double lineY, const QRectF& chipRect,
+              double tagY) {
+        if (area.isWhole())
+            return;
+        line = area.touches(QRectF(0, lineY - 4, right, 8));
+        chip = area.touches(chipRect);
+        tag = area.touches(QRectF(right, tagY - 16, kAxisTagWidth + 4, 32));
+    }
+};
 
 } // namespace
 
@@ -196,6 +214,11 @@ LineLabelPlaces placeLineLabels(const QPainter& p, const ChartPaintInputs& in,
 }
 
 void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+    drawTradeLines(p, in, c, PaintArea());
+}
+
+void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
+                    const PaintArea& area) {
     if (in.tradeLines.isEmpty())
         return;
     const QRectF plot = c.plotRect();
@@ -211,6 +234,12 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
         const double y = places.tradeY[i];
         if (std::isnan(y))
             continue;
+        const LineParts parts(area, right, y,
+                              area.isWhole() ? QRectF()
+                                             : tradeLineChipRect(line, places.tradeChip[i]),
+                              places.tradeTag[i]);
+        if (!parts.line && !parts.chip && !parts.tag)
+            continue;
         const bool selected =
             in.selectedTradeId && line.tradeId && *line.tradeId == *in.selectedTradeId;
         const bool dimmed = in.selectedTradeId.has_value() && !selected;
@@ -219,10 +248,14 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
         const QColor lineColor = withAlpha(base, dimmed ? kDimAlpha : 255);
         const bool pendingEntry = line.isPending && line.isEntry();
 
-        drawDashedLine(p, QPointF(0, y), QPointF(right, y), lineColor, selected ? 1.8 : 1.2,
-                       pendingEntry ? 2 : 6, pendingEntry ? 3 : 4);
-        if (selected && !line.isEntry())
-            strokeLine(p, QLineF(0, y, right, y), withAlpha(base, 46), 5);
+        if (parts.line) {
+            drawDashedLine(p, QPointF(0, y), QPointF(right, y), lineColor, selected ? 1.8 : 1.2,
+                           pendingEntry ? 2 : 6, pendingEntry ? 3 : 4);
+            if (selected && !line.isEntry())
+                strokeLine(p, QLineF(0, y, right, y), withAlpha(base, 46), 5);
+        }
+        if (!parts.chip && !parts.tag)
+            continue;
 
         // A dimmed label is blended towards the background, opaque, with its text kept readable
         // on it; a pending entry's label is the background outlined in the line's colour.
@@ -235,20 +268,23 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
             textColor = dimmed ? readableOn(blend(Qt::white, fill, 0.5), fill, kDimTextContrast)
                                : QColor(Qt::white);
 
-        const ChartText chip = chipText(line.label, textColor);
-        const double chipY = places.tradeChip[i];
-        const QRectF chipRect(8, chipY - (chip.height() + 4) / 2, chip.width() + 12,
-                              chip.height() + 4);
-        if (pendingEntry) {
-            p.setPen(strokePen(outline, 1.1));
-            p.setBrush(withAlpha(pal.bg, 179));
-        } else {
-            p.setPen(Qt::NoPen);
-            p.setBrush(fill);
+        if (parts.chip) {
+            const ChartText chip = chipText(line.label, textColor);
+            const double chipY = places.tradeChip[i];
+            const QRectF chipRect(8, chipY - (chip.height() + 4) / 2, chip.width() + 12,
+                                  chip.height() + 4);
+            if (pendingEntry) {
+                p.setPen(strokePen(outline, 1.1));
+                p.setBrush(withAlpha(pal.bg, 179));
+            } else {
+                p.setPen(Qt::NoPen);
+                p.setBrush(fill);
+            }
+            p.drawRoundedRect(chipRect, 3, 3);
+            chip.paint(p, QPointF(14, chipRect.top() + 2));
         }
-        p.drawRoundedRect(chipRect, 3, 3);
-        chip.paint(p, QPointF(14, chipRect.top() + 2));
-
+        if (!parts.tag)
+            continue;
         const ChartText tag(formatPrice(line.price, in.digits), textColor, 700, 11);
         if (pendingEntry) {
             drawAxisTag(p, right, places.tradeTag[i], tag, withAlpha(pal.bg, 217), &outline, 1);
@@ -281,6 +317,11 @@ void drawGhostHandles(QPainter& p, const ChartPaintInputs& in, const ChartCoords
 }
 
 void drawAlerts(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+    drawAlerts(p, in, c, PaintArea());
+}
+
+void drawAlerts(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
+                const PaintArea& area) {
     if (in.alertLines.isEmpty())
         return;
     const QRectF plot = c.plotRect();
@@ -294,33 +335,43 @@ void drawAlerts(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
         const double lineY = places.alertY[i];
         if (std::isnan(lineY))
             continue;
-        drawDashedLine(p, QPointF(0, lineY), QPointF(right, lineY), color, 1, 4, 5);
+        const LineParts parts(area, right, lineY,
+                              area.isWhole()
+                                  ? QRectF()
+                                  : alertBadgeRect(alert.price, in.digits, places.alertBadge[i]),
+                              places.alertTag[i]);
+        if (parts.line)
+            drawDashedLine(p, QPointF(0, lineY), QPointF(right, lineY), color, 1, 4, 5);
+        if (parts.chip) {
 
-        const double y = places.alertBadge[i];
-        const ChartText price = alertText(alert.price, in.digits);
-        const QRectF badge(8, y - (price.height() + 4) / 2, price.width() + 26, price.height() + 4);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawRoundedRect(badge, 3, 3);
+            const double y = places.alertBadge[i];
+            const ChartText price = alertText(alert.price, in.digits);
+            const QRectF badge(8, y - (price.height() + 4) / 2, price.width() + 26,
+                               price.height() + 4);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawRoundedRect(badge, 3, 3);
 
-        // The bell: a rim from 15 to 23 at y + 1, flanks up to y - 1, a dome of radius 3 over
-        // them and the clapper below the rim. The dome runs from (22, y - 1) over the top to
-        // (16, y - 1): counter-clockwise on the screen, so it bulges up like a bell's crown
-        // instead of dipping through the rim.
-        QPainterPath bell;
-        bell.moveTo(15, y + 1);
-        bell.lineTo(23, y + 1);
-        bell.lineTo(22, y - 1);
-        bell.arcTo(QRectF(16, y - 4, 6, 6), 0, 180);
-        bell.closeSubpath();
-        p.setBrush(Qt::black);
-        p.drawPath(bell);
-        p.drawEllipse(QPointF(19, y + 3), 1, 1);
+            // The bell: a rim from 15 to 23 at y + 1, flanks up to y - 1, a dome of radius 3 over
+            // them and the clapper below the rim. The dome runs from (22, y - 1) over the top to
+            // (16, y - 1): counter-clockwise on the screen, so it bulges up like a bell's crown
+            // instead of dipping through the rim.
+            QPainterPath bell;
+            bell.moveTo(15, y + 1);
+            bell.lineTo(23, y + 1);
+            bell.lineTo(22, y - 1);
+            bell.arcTo(QRectF(16, y - 4, 6, 6), 0, 180);
+            bell.closeSubpath();
+            p.setBrush(Qt::black);
+            p.drawPath(bell);
+            p.drawEllipse(QPointF(19, y + 3), 1, 1);
 
-        price.paint(p, QPointF(29, badge.top() + 2));
-
-        const ChartText tag(formatPrice(alert.price, in.digits), Qt::black, 700, 11);
-        drawAxisTag(p, right, places.alertTag[i], tag, color);
+            price.paint(p, QPointF(29, badge.top() + 2));
+        }
+        if (parts.tag) {
+            const ChartText tag(formatPrice(alert.price, in.digits), Qt::black, 700, 11);
+            drawAxisTag(p, right, places.alertTag[i], tag, color);
+        }
     }
     p.setBrush(Qt::NoBrush);
 }

@@ -20,6 +20,8 @@ class QPainter;
 
 namespace chart {
 
+class PaintArea;
+
 struct ChartPaintInputs;
 
 enum class TradeLineKind { entryBuy, entrySell, tp, sl };
@@ -104,6 +106,11 @@ LineLabelPlaces placeLineLabels(const QPainter& painter, const ChartPaintInputs&
 void drawTradeLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
 void drawGhostHandles(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
 void drawAlerts(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+// Only the lines whose line, chip or tag reaches `area`.
+void drawTradeLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,
+                    const PaintArea& area);
+void drawAlerts(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,
+                const PaintArea& area);
 // The dashed live bid and ask lines across the plot, and their axis tags, which are painted last
 // of the price-axis tags so that nothing covers the live price.
 void drawLivePriceLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);

@@ -3,6 +3,7 @@
 #include "chart/chart_paint_kit.h"
 #include "chart/drawing_painter.h"
 #include "chart/indicator_painter.h"
+#include "chart/paint_area.h"
 #include "chart/price_series_painter.h"
 
 #include <QDateTime>
@@ -73,11 +74,16 @@ ChartCoords DesktopChartPainter::coordsFor(QSizeF size) const {
 }
 
 void DesktopChartPainter::paint(QPainter& painter, QSizeF size) const {
-    paintLayers(painter, coordsFor(size), true);
+    paintLayers(painter, coordsFor(size), true, PaintArea());
 }
 
 void DesktopChartPainter::paintBelowCrosshair(QPainter& painter, QSizeF size) const {
-    paintLayers(painter, coordsFor(size), false);
+    paintLayers(painter, coordsFor(size), false, PaintArea());
+}
+
+void DesktopChartPainter::paintBelowCrosshair(QPainter& painter, QSizeF size,
+                                              const QRegion& area) const {
+    paintLayers(painter, coordsFor(size), false, PaintArea(area));
 }
 
 void DesktopChartPainter::paintCrosshair(QPainter& painter, QSizeF size) const {
@@ -97,7 +103,8 @@ bool DesktopChartPainter::showsRubberBand() const {
     return in_.pendingAnchor.has_value() && in_.crosshairPosition.has_value();
 }
 
-void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool withCrosshair) const {
+void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool withCrosshair,
+                                      const PaintArea& area) const {
     p.save();
     // Within any clip the caller set: a frame cache repaints only the parts a quote moved.
     p.setClipRect(QRectF(QPointF(0, 0), c.size), Qt::IntersectClip);
@@ -112,19 +119,19 @@ void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool wi
     if (in_.gridOn)
         drawGrid(p, c, prices, times);
     drawCandles(p, in_, c);
-    drawIndicators(p, in_, c);
-    drawDrawings(p, in_, c);
+    drawIndicators(p, in_, c, area);
+    drawDrawings(p, in_, c, area);
     drawRightScale(p, c, prices);
     if (in_.bidAskLine)
         drawLivePriceLine(p, c);
-    drawBottomScale(p, c, times);
+    drawBottomScale(p, c, times, area);
     drawAxisDividers(p, c);
     drawIndicatorBadges(p, in_, c);
     drawPanelIndicators(p, in_, c);
-    drawTradeLines(p, in_, c);
+    drawTradeLines(p, in_, c, area);
     if (in_.ghostBadges)
         drawGhostHandles(p, in_, c);
-    drawAlerts(p, in_, c);
+    drawAlerts(p, in_, c, area);
     // The live price's tags go over every other tag, which make room for them.
     if (in_.bidAskLine)
         drawLivePriceTags(p, in_, c);
@@ -377,13 +384,15 @@ void DesktopChartPainter::drawLivePriceLine(QPainter& p, const ChartCoords& c) c
 }
 
 void DesktopChartPainter::drawBottomScale(QPainter& p, const ChartCoords& c,
-                                          const QList<int>& ticks) const {
+                                          const QList<int>& ticks, const PaintArea& area) const {
     const QRectF plot = c.plotRect();
     if (!(plot.width() > 0) || in_.candles.isEmpty())
         return;
     const DesktopChartPalette& pal = in_.colors();
     const double top = plot.bottom() + c.panelsHeight;
     const double width = plot.width() + kPriceAxisWidth;
+    if (!area.touches(QRectF(0, top - 1, width, kTimeAxisHeight + 2)))
+        return;
     p.fillRect(QRectF(0, top, width, kTimeAxisHeight), areaBrush(pal.bg));
     strokeLine(p, QLineF(0, top, width, top), pal.divider, 1);
 

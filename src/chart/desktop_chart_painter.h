@@ -22,8 +22,11 @@
 #include <optional>
 
 class QPainter;
+class QRegion;
 
 namespace chart {
+
+class PaintArea;
 
 // Counters the owner of a chart's data bumps as it changes, so a frame cache can tell frames
 // apart without holding on to the lists: a cache that kept the candles would make the next live
@@ -96,6 +99,10 @@ public:
     // The frame split at the crosshair, for a cache that keeps everything below it while only
     // the pointer moves: paint() is paintBelowCrosshair() followed by paintCrosshair().
     void paintBelowCrosshair(QPainter& painter, QSizeF size) const;
+    // Only the parts of that frame within `area` (logical pixels), for a cache that paints them
+    // over its kept frame with the painter clipped to `area`: what reaches no part of it is
+    // skipped.
+    void paintBelowCrosshair(QPainter& painter, QSizeF size, const QRegion& area) const;
     void paintCrosshair(QPainter& painter, QSizeF size) const;
     // The placement rubber band follows the pointer below the crosshair layer, so a frame that
     // shows it cannot come from a cache.
@@ -138,12 +145,14 @@ public:
     static QString changeText(const DCandle& candle, int digits);
 
 private:
-    void paintLayers(QPainter& painter, const ChartCoords& c, bool withCrosshair) const;
+    void paintLayers(QPainter& painter, const ChartCoords& c, bool withCrosshair,
+                     const PaintArea& area) const;
     void drawGrid(QPainter& p, const ChartCoords& c, const QList<double>& priceTicks,
                   const QList<int>& timeTicks) const;
     void drawRightScale(QPainter& p, const ChartCoords& c, const QList<double>& ticks) const;
     void drawLivePriceLine(QPainter& p, const ChartCoords& c) const;
-    void drawBottomScale(QPainter& p, const ChartCoords& c, const QList<int>& ticks) const;
+    void drawBottomScale(QPainter& p, const ChartCoords& c, const QList<int>& ticks,
+                         const PaintArea& area) const;
     void drawAxisDividers(QPainter& p, const ChartCoords& c) const;
     void drawCrosshair(QPainter& p, const ChartCoords& c) const;
     void drawOhlcTooltip(QPainter& p, const ChartCoords& c) const;

@@ -2,6 +2,7 @@
 
 #include "chart/chart_paint_kit.h"
 #include "chart/desktop_chart_painter.h"
+#include "chart/paint_area.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -324,7 +325,97 @@ QRectF horizontalLineTagRect(double price, int digits, double y) {
     return QRectF(6, y - t.height() / 2 - 2, t.width() + 10, t.height() + 4);
 }
 
+namespace {
+
+// Room around a drawing's geometry for its stroke, caps, arrow head and selection dots.
+double reachOf(const ChartDrawing& d) {
+    return 2 * std::max(d.strokeWidth(), 0.0) + 12 + kSelectionDotRadius;
+}
+
+QRectF around(std::initializer_list<QPointF> points, double reach) {
+    double left = qInf(), top = qInf(), right = -qInf(), bottom = -qInf();
+    for (const QPointF& p : points) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    return QRectF(QPointF(left - reach, top - reach), QPointF(right + reach, bottom + reach));
+}
+
+} // namespace
+
+std::optional<QRectF> drawingBounds(const ChartDrawing& drawing, const Candles& candles,
+                                    const ChartCoords& c, int digits) {
+    const QRectF plot = c.plotRect();
+    const double reach = reachOf(drawing);
+    const auto anchor = [&](qint64 time, double price) {
+        return anchorPoint(candles, c, time, price);
+    };
+    switch (drawing.kind()) {
+    case DrawingKind::horizontalLine: {
+        const auto& d = static_cast<const HorizontalLineDrawing&>(drawing);
+        const double y = c.priceToY(d.price);
+        const QRectF tag = horizontalLineTagRect(d.price, digits, y);
+        return QRectF(
+            QPointF(0, std::min(y - reach, tag.top())),
+            QPointF(std::max(plot.width(), tag.right()), std::max(y + reach, tag.bottom())));
+    }
+    case DrawingKind::verticalLine: {
+        const auto& d = static_cast<const VerticalLineDrawing&>(drawing);
+        const auto index = candleIndexAtMs(candles, d.time);
+        if (!index)
+            return std::nullopt;
+        const double x = c.candleCenterX(*index);
+        return QRectF(QPointF(x - reach, 0), QPointF(x + reach, plot.bottom()));
+    }
+    case DrawingKind::channel: {
+        const auto& d = static_cast<const ChannelDrawing&>(drawing);
+        const auto a = anchor(d.time1, d.price1), b = anchor(d.time2, d.price2),
+                   c3 = anchor(d.time3, d.price3);
+        if (!a || !b || !c3)
+            return std::nullopt;
+        const QPointF shift = channelShift(*a, *b, *c3).value_or(QPointF());
+        return around({*a, *b, *c3, *a + shift, *b + shift}, reach);
+    }
+    case DrawingKind::textLabel: {
+        const auto& d = static_cast<const TextLabelDrawing&>(drawing);
+        const auto t = anchor(d.time, d.price);
+        if (!t)
+            return std::nullopt;
+        return textLabelBox(d.text, *t).united(around({*t}, reach)).adjusted(-2, -2, 2, 2);
+    }
+    default:
+        break;
+    }
+    const auto& d = static_cast<const TwoPointDrawing&>(drawing);
+    const auto a = anchor(d.time1, d.price1), b = anchor(d.time2, d.price2);
+    if (!a || !b)
+        return std::nullopt;
+    switch (d.kind()) {
+    case DrawingKind::ray: {
+        // To the plot's edge the ray points at, or straight up or down to it.
+        const auto line = rayLine(*a, *b, plot.right());
+        if (line)
+            return around({*a, *b, line->p2()}, reach);
+        return around({*a, *b, QPointF(a->x(), 0), QPointF(a->x(), plot.bottom())}, reach);
+    }
+    case DrawingKind::fibonacci: {
+        // The levels run to the plot's right edge; their labels start right of both anchors.
+        const double labelRoom = 16;
+        return around({*a, *b, QPointF(plot.right(), a->y())}, reach + labelRoom);
+    }
+    default:
+        return around({*a, *b}, reach);
+    }
+}
+
 void drawDrawings(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+    drawDrawings(p, in, c, PaintArea());
+}
+
+void drawDrawings(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
+                  const PaintArea& area) {
     if (in.drawings.isEmpty() && !in.pendingAnchor)
         return;
     const QRectF plot = c.plotRect();
@@ -333,10 +424,17 @@ void drawDrawings(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c)
     p.save();
     p.setClipRect(plot, Qt::IntersectClip);
     Layer l{p, in, c, plot, plot.adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin)};
+    // The drawings are clipped to the plot: what they reach beside it does not count.
+    const PaintArea inPlot = area.within(plot);
 
     for (const DrawingPtr& drawing : in.drawings) {
         if (!drawing)
             continue;
+        if (!area.isWhole()) {
+            const auto bounds = drawingBounds(*drawing, in.candles, c, in.digits);
+            if (!bounds || !inPlot.touches(*bounds))
+                continue;
+        }
         const bool selected = in.selectedDrawingId && drawing->id() == *in.selectedDrawingId;
         switch (drawing->kind()) {
         case DrawingKind::horizontalLine:

@@ -23,6 +23,7 @@ class QPainter;
 namespace chart {
 
 struct ChartPaintInputs;
+class PaintArea;
 
 // The candle a time falls on: the first candle at or after it, the last candle for a later
 // time; nothing without candles.
@@ -60,6 +61,14 @@ QRectF horizontalLineTagRect(double price, int digits, double y);
 // Radius of the dots that mark a selected drawing's anchors.
 inline constexpr double kSelectionDotRadius = 4.5;
 
+// Everything a drawing may paint, selection dots and labels included, in logical pixels;
+// nothing when it paints nothing (no candles, anchors off every number).
+std::optional<QRectF> drawingBounds(const ChartDrawing& drawing, const Candles& candles,
+                                    const ChartCoords& coords, int digits);
+
 void drawDrawings(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+// Only the drawings that reach `area`.
+void drawDrawings(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,
+                  const PaintArea& area);
 
 } // namespace chart

@@ -2,6 +2,7 @@
 
 #include "chart/chart_paint_kit.h"
 #include "chart/desktop_chart_painter.h"
+#include "chart/paint_area.h"
 #include "chart/price_series_painter.h"
 
 #include <QPainter>
@@ -42,7 +43,7 @@ Window windowOf(const ChartCoords& c, int candleCount, double width) {
 // the y the mapping gives; values that are none or map to no number give no point.
 void polyline(QPainter& p, const IndicatorValues& values, int start, int end, const ChartCoords& c,
               const std::function<double(double)>& yOf, const QColor& color, double width,
-              double plotHeight) {
+              double plotHeight, const PaintArea& area = PaintArea()) {
     end = std::min<int>(end, int(values.size()));
     if (start >= end)
         return;
@@ -62,17 +63,53 @@ void polyline(QPainter& p, const IndicatorValues& values, int start, int end, co
     if (points.size() == 1) {
         p.setPen(strokePen(color, width, Qt::RoundCap, Qt::RoundJoin));
         p.drawPoint(points.first());
-    } else {
-        strokePolyline(p, points, color, width, Qt::RoundCap);
+        return;
     }
+    if (area.isWhole()) {
+        strokePolyline(p, points, color, width, Qt::RoundCap);
+        return;
+    }
+    // Only the stretches that reach the area, each with one segment more at either end: every
+    // vertex inside keeps both neighbours, so its joins (and the offsets of a wide stroke's
+    // lines) come out as in the whole line, and the ends that differ lie outside the area.
+    const double reach = width + 6;
+    const auto reaches = [&](qsizetype j) {
+        return area.touches(
+            QRectF(points[j], points[j + 1]).normalized().adjusted(-reach, -reach, reach, reach));
+    };
+    const qsizetype segments = points.size() - 1;
+    qsizetype from = -1, to = -1; // the stretch being gathered, in points
+    const auto flush = [&] {
+        if (from < 0)
+            return;
+        strokePolyline(
+            p, from == 0 && to == points.size() - 1 ? points : points.mid(from, to - from + 1),
+            color, width, Qt::RoundCap);
+        from = to = -1;
+    };
+    for (qsizetype j = 0; j < segments; ++j) {
+        if (!reaches(j))
+            continue;
+        const qsizetype first = std::max<qsizetype>(j - 1, 0);
+        const qsizetype last = std::min<qsizetype>(j + 2, points.size() - 1);
+        if (from >= 0 && first <= to) {
+            to = std::max(to, last);
+        } else {
+            flush();
+            from = first;
+            to = last;
+        }
+    }
+    flush();
 }
 
 // An overlay line, its values placed by price.
 void drawIndicatorLine(QPainter& p, const IndicatorValues& values, const QColor& color, int start,
-                       int end, const ChartCoords& c, double strokeWidth = 1.4) {
+                       int end, const ChartCoords& c, const PaintArea& area,
+                       double strokeWidth = 1.4) {
     polyline(
         p, values, start, end, c, [&](double v) { return c.priceToY(v); }, color, strokeWidth,
-        c.plotHeight());
+        c.plotHeight(), area);
 }
 
 void drawBollingerEnvelope(QPainter& p, const IndicatorSeries& s, int start, int end,
@@ -346,6 +383,11 @@ PanelScale fixedPanelScale(IndicatorKind kind) {
 }
 
 void drawIndicators(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+    drawIndicators(p, in, c, PaintArea());
+}
+
+void drawIndicators(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
+                    const PaintArea& area) {
     const QRectF plot = c.plotRect();
     if (in.overlaySeries.isEmpty() || in.candles.isEmpty() || !(plot.width() > 0) ||
         !(plot.height() > 0))
@@ -353,20 +395,22 @@ void drawIndicators(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
     p.save();
     p.setClipRect(plot, Qt::IntersectClip);
     const ChartCoords::Window w = c.visibleWindow(int(in.candles.size()));
+    // The lines are clipped to the plot: what they reach beside it does not count.
+    const PaintArea inPlot = area.within(plot);
     for (const IndicatorSeries& s : in.overlaySeries) {
         const QColor color = QColor::fromRgba(s.config.color);
         switch (s.config.kind) {
         case IndicatorKind::bb: {
             drawBollingerEnvelope(p, s, w.start, w.end, c);
             const QColor band = withOpacity(color, 0.7);
-            drawIndicatorLine(p, s.secondValues, band, w.start, w.end, c);
-            drawIndicatorLine(p, s.thirdValues, band, w.start, w.end, c);
-            drawIndicatorLine(p, s.mainValues, color, w.start, w.end, c, 1.0);
+            drawIndicatorLine(p, s.secondValues, band, w.start, w.end, c, inPlot);
+            drawIndicatorLine(p, s.thirdValues, band, w.start, w.end, c, inPlot);
+            drawIndicatorLine(p, s.mainValues, color, w.start, w.end, c, inPlot, 1.0);
             break;
         }
         case IndicatorKind::sma:
         case IndicatorKind::ema:
-            drawIndicatorLine(p, s.mainValues, color, w.start, w.end, c);
+            drawIndicatorLine(p, s.mainValues, color, w.start, w.end, c, inPlot);
             break;
         default:
             break;

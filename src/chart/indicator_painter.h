@@ -15,6 +15,8 @@ class QPainter;
 
 namespace chart {
 
+class PaintArea;
+
 struct ChartPaintInputs;
 
 // Panel i (from 0) of the panel series: from x 0 to the plot's right edge, 110 px high, its top
@@ -43,6 +45,9 @@ PanelScale macdScale(const IndicatorSeries& series, int start, int end);
 PanelScale fixedPanelScale(IndicatorKind kind);
 
 void drawIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+// Only the stretches of the lines that reach `area`.
+void drawIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,
+                    const PaintArea& area);
 void drawIndicatorBadges(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
 void drawPanelIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
 

@@ -92,6 +92,47 @@ void applyQuote(ChartPaintInputs& in, double close) {
     ++in.revisions->newest;
 }
 
+// Drawings of every kind, trade lines and an alert through and beside the newest candle and the
+// live prices, in a view of candles `candleWidth` wide: what a quote repaints reaches into all
+// of them, and each must come out as painting the frame at once gives it.
+void crowdRoundTheNewest(ChartPaintInputs& in, QSize size, double candleWidth) {
+    in.coords = testing::viewCoords(in.candles, size, int(in.panelSeries.size()), candleWidth, 64,
+                                    in.livePrice, *in.ask);
+    const ChartCoords& c = in.coords;
+    const Candles& k = in.candles;
+    const int last = int(k.size()) - 1;
+    const auto time = [&](int back) { return k[std::max(last - back, 0)].time; };
+    const double bid = in.livePrice, span = c.maxPrice - c.minPrice;
+    const auto style = [](const char* id, QRgb color) {
+        return DrawingStyle{QString::fromLatin1(id), color, 1.6, false};
+    };
+    in.drawings.append(std::make_shared<HorizontalLineDrawing>(style("c-h", 0xFFFFD54F), bid));
+    in.drawings.append(std::make_shared<VerticalLineDrawing>(style("c-v", 0xFF80CBC4), time(0)));
+    in.drawings.append(std::make_shared<TrendlineDrawing>(style("c-t", 0xFF42A5F5), time(12),
+                                                          bid - span * 0.2, time(0), bid));
+    in.drawings.append(std::make_shared<RectangleDrawing>(
+        style("c-r", 0xFF7C5CFF), time(3), bid + span * 0.05, time(0), bid - span * 0.05));
+    in.drawings.append(std::make_shared<EllipseDrawing>(style("c-e", 0xFFFF8A65), time(2),
+                                                        bid + span * 0.1, time(0), bid));
+    in.drawings.append(std::make_shared<FibonacciDrawing>(style("c-f", 0xFF80CBC4), time(25),
+                                                          bid - span * 0.3, time(1), bid));
+    in.drawings.append(std::make_shared<RayDrawing>(style("c-ray", 0xFFE0E0E0), time(8),
+                                                    bid + span * 0.2, time(4), bid + span * 0.1));
+    in.drawings.append(std::make_shared<ChannelDrawing>(style("c-ch", 0xFF00D1A7), time(20),
+                                                        bid - span * 0.1, time(0), bid, time(10),
+                                                        bid + span * 0.05));
+    in.drawings.append(std::make_shared<ArrowDrawing>(style("c-a", 0xFFFF5252), time(6),
+                                                      bid + span * 0.15, time(0), bid));
+    in.drawings.append(std::make_shared<TextLabelDrawing>(
+        style("c-l", 0xFF7C5CFF), time(1), bid + span * 0.02, QStringLiteral("Breakout")));
+    in.selectedDrawingId = QStringLiteral("c-ch");
+    in.tradeLines.append(TradeLine{bid + span * 0.01, TradeLineKind::entryBuy,
+                                   TradeLine::entryLabel(true, 1), QStringLiteral("t-9"), false});
+    in.tradeLines.append(
+        TradeLine{*in.ask, TradeLineKind::tp, QStringLiteral("TP"), QStringLiteral("t-9"), false});
+    in.alertLines.append(AlertLine{7, bid - span * 0.01, QStringLiteral("BELOW")});
+}
+
 // Where the pixels of two images of one size differ, for a failure message.
 QString firstDifference(const QImage& a, const QImage& b) {
     if (a.size() != b.size())
@@ -390,28 +431,36 @@ private slots:
         QTest::addColumn<bool>("panels");
         QTest::addColumn<bool>("selections");
         QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<double>("crowd"); // candle width of a view crowded round the newest
         const int candles = int(ChartType::candles);
         QTest::newRow("dark, panels, drawing and trade selected")
-            << 0 << candles << false << false << true << true << qreal(1);
+            << 0 << candles << false << false << true << true << qreal(1) << 0.0;
         QTest::newRow("light, nothing selected")
-            << 1 << candles << false << false << true << false << qreal(1);
+            << 1 << candles << false << false << true << false << qreal(1) << 0.0;
         QTest::newRow("crosshair over the newest candle")
-            << 0 << candles << true << false << true << true << qreal(1);
+            << 0 << candles << true << false << true << true << qreal(1) << 0.0;
         QTest::newRow("a drawing being dragged")
-            << 0 << candles << true << true << true << true << qreal(1);
-        QTest::newRow("no panels") << 0 << candles << false << false << false << true << qreal(1);
+            << 0 << candles << true << true << true << true << qreal(1) << 0.0;
+        QTest::newRow("no panels")
+            << 0 << candles << false << false << false << true << qreal(1) << 0.0;
         QTest::newRow("line") << 0 << int(ChartType::line) << false << false << true << true
-                              << qreal(1);
+                              << qreal(1) << 0.0;
         QTest::newRow("area") << 1 << int(ChartType::area) << true << false << true << true
-                              << qreal(1);
+                              << qreal(1) << 0.0;
         QTest::newRow("heikin ashi")
-            << 0 << int(ChartType::heikinAshi) << false << false << true << true << qreal(1);
+            << 0 << int(ChartType::heikinAshi) << false << false << true << true << qreal(1) << 0.0;
         QTest::newRow("device pixel ratio 2")
-            << 0 << candles << true << true << true << true << qreal(2);
+            << 0 << candles << true << true << true << true << qreal(2) << 0.0;
         QTest::newRow("translucent background")
-            << 2 << candles << true << false << true << true << qreal(1);
+            << 2 << candles << true << false << true << true << qreal(1) << 0.0;
         QTest::newRow("device pixel ratio 1.25")
-            << 1 << int(ChartType::area) << false << false << true << true << qreal(1.25);
+            << 1 << int(ChartType::area) << false << false << true << true << qreal(1.25) << 0.0;
+        QTest::newRow("drawings and lines crowded round the newest candle")
+            << 0 << candles << true << false << true << true << qreal(1) << 8.0;
+        QTest::newRow("crowded, wide candles, device pixel ratio 1.25")
+            << 1 << candles << false << true << false << true << qreal(1.25) << 30.0;
+        QTest::newRow("crowded line, narrow candles")
+            << 0 << int(ChartType::line) << false << false << true << false << qreal(1) << 2.0;
     }
     void quoteFramesEqualPaintingAtOnce() {
         QFETCH(int, theme);
@@ -421,6 +470,7 @@ private slots:
         QFETCH(bool, panels);
         QFETCH(bool, selections);
         QFETCH(qreal, dpr);
+        QFETCH(double, crowd);
         const QSize size(640, 400);
         ChartPaintInputs in = testing::sampleChartInputs(theme != 1, size);
         if (theme == 2) {
@@ -449,6 +499,8 @@ private slots:
                 c.yToPrice(c.plotHeight() * 0.6));
             in.selectedDrawingId = QStringLiteral("tr-1");
         }
+        if (crowd > 0)
+            crowdRoundTheNewest(in, size, crowd);
         const DCandle newest = in.candles.constLast();
         if (crosshair) {
             in.hoverIndex = int(in.candles.size()) - 1;
@@ -456,7 +508,9 @@ private slots:
                 QPointF(in.coords.candleCenterX(*in.hoverIndex), in.coords.plotHeight() / 2);
         }
         ChartFrameCache cache;
-        paintCachedAt(cache, DesktopChartPainter(in), size, dpr);
+        // A canvas that keeps its pixels, as a window does, and gets only what the cache says a
+        // quote changed painted again.
+        QImage window = paintCachedAt(cache, DesktopChartPainter(in), size, dpr);
         QCOMPARE(cache.lastReuse(), ChartFrameCache::Reuse::none);
 
         // Quotes inside the view's price range: up to the high, down to the low, back.
@@ -464,9 +518,28 @@ private slots:
         for (const double f : {1.0, 0.0, 0.5, 0.5}) {
             applyQuote(in, newest.low + range * f);
             const DesktopChartPainter painter(in);
-            const QImage cached = paintCachedAt(cache, painter, size, dpr);
+            const std::optional<QRegion> damage = cache.damageFor(painter, QSizeF(size), dpr);
+            QVERIFY(damage);
+            // Grown by a pixel all round, as the chart canvas asks its window to repaint it, so
+            // a device pixel ratio that is not whole rounds none of it away.
+            QRegion grown;
+            for (const QRect& r : *damage)
+                grown += r.adjusted(-1, -1, 1, 1);
+            {
+                QPainter p(&window);
+                p.setClipRegion(grown);
+                // A window clears what it repaints under a translucent background.
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.fillRect(grown.boundingRect(), Qt::transparent);
+                p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                cache.paint(p, painter, QSizeF(size));
+            }
             QCOMPARE(cache.lastReuse(), ChartFrameCache::Reuse::partial);
             const QImage direct = paintDirectAt(painter, size, dpr);
+            QVERIFY2(window == direct, qPrintable(firstDifference(window, direct)));
+            // The kept frame itself is the whole new frame.
+            const QImage cached = paintCachedAt(cache, painter, size, dpr);
+            QCOMPARE(cache.lastReuse(), ChartFrameCache::Reuse::full);
             QVERIFY2(cached == direct, qPrintable(firstDifference(cached, direct)));
         }
     }

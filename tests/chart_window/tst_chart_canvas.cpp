@@ -276,6 +276,40 @@ private slots:
         QTRY_COMPARE(history.seen(), 2);
     }
 
+    // A tick inside the newest candle that leaves the view as it was repaints the newest
+    // candle's column, the live price lines and the price axis, not the whole window.
+    void aQuoteRepaintsOnlyWhatItMoves() {
+        show("EURUSD");
+        const DCandle newest = s().candles.constLast();
+        DesktopChartCanvas::setWallClock([t = newest.time] { return t + 30000; });
+        canvas->repaint();
+        struct PaintLog : QObject {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } log;
+        canvas->installEventFilter(&log);
+        const std::optional<ChartCoords> before = canvas->buildCoords();
+        QVERIFY(before);
+        canvas->applyLiveTick(newest.low + (newest.high - newest.low) / 3);
+        QCOMPARE(canvas->buildCoords(), before);
+        QTRY_VERIFY(!log.painted.isEmpty());
+        canvas->removeEventFilter(&log);
+
+        const QPoint column(int(before->candleCenterX(int(s().candles.size()) - 1)),
+                            int(before->plotHeight() / 2));
+        QVERIFY(log.painted.contains(column));
+        QVERIFY(log.painted.contains(QPoint(canvas->width() - 10, int(before->plotHeight() / 2))));
+        qint64 area = 0;
+        for (const QRect& r : log.painted)
+            area += qint64(r.width()) * r.height();
+        QVERIFY2(area < qint64(canvas->width()) * canvas->height() / 3,
+                 qPrintable(QString::number(area)));
+    }
+
     void newBarsFollowTheAutoFollowSwitch() {
         show("EURUSD");
         auto& settings = f.scope->notifier(chartSettingsProvider);

@@ -713,7 +713,38 @@ void DesktopChartCanvas::applyLiveTick(double price) {
         }
         seriesRevision_ = candlesRevision_;
     }
-    rebuild();
+    rebuildAfterQuote();
+}
+
+void DesktopChartCanvas::rebuildAfterQuote() {
+    ++rebuildCount_;
+    syncOverlays();
+    updateCursor();
+    // A quote that leaves the view as it was repaints only what it moved; the rest of the
+    // window keeps its pixels.
+    const std::optional<QRegion> area = quoteArea();
+    if (!area) {
+        update();
+        return;
+    }
+    // A pixel more all round, so a device pixel ratio that is not whole cannot round any of it
+    // away; what lies outside the quote's parts comes from the kept frame as it was.
+    QRegion grown;
+    for (const QRect& r : *area)
+        grown += r.adjusted(-1, -1, 1, 1);
+    update(grown);
+}
+
+std::optional<QRegion> DesktopChartCanvas::quoteArea() {
+    if (state_.candles.isEmpty())
+        return std::nullopt;
+    const QSizeF frameSize = size();
+    const std::optional<ChartCoords> coords =
+        state_.coordsFor(frameSize, state_.candles, panelCount(), state_.liveBid, state_.liveAsk);
+    if (!coords)
+        return std::nullopt;
+    return frameCache_.damageFor(DesktopChartPainter(frameInputs(*coords)), frameSize,
+                                 devicePixelRatioF());
 }
 
 // ---- viewport --------------------------------------------------------------------------------

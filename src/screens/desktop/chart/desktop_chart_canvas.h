@@ -242,6 +242,10 @@ private:
     void syncOverlays();
     void updateCursor();
     ChartPaintInputs frameInputs(const ChartCoords& coords);
+    // rebuild() after a live tick: only the parts of the window the frame cache says the tick
+    // changed are repainted, when it can tell.
+    void rebuildAfterQuote();
+    std::optional<QRegion> quoteArea();
     int panelCount() const;
 
     // Layers in the order of a step.
