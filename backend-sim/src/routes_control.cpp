@@ -156,17 +156,15 @@ Reply addHistoryLine(Context& ctx) {
     WalletTransaction line;
     line.type = requireText(ctx.body, QStringLiteral("type"));
     line.cents = toCents(requireNumber(ctx.body, QStringLiteral("amount")));
-    line.direction =
-        optText(ctx.body, QStringLiteral("direction")).value_or(QStringLiteral("IN"));
+    line.direction = optText(ctx.body, QStringLiteral("direction")).value_or(QStringLiteral("IN"));
     line.description = optText(ctx.body, QStringLiteral("description")).value_or(QString());
     line.meta = ctx.body.value("meta").toObject();
-    line.status =
-        optText(ctx.body, QStringLiteral("status")).value_or(QStringLiteral("COMPLETED"));
+    line.status = optText(ctx.body, QStringLiteral("status")).value_or(QStringLiteral("COMPLETED"));
     line.createdMs = ctx.now;
     if (const auto at = optText(ctx.body, QStringLiteral("createdAt")))
         line.createdMs = parseIsoTime(*at, QStringLiteral("createdAt"));
-    return Reply::ok(ctx.broker.funds.addHistoryLine(
-        requireInteger(ctx.body, QStringLiteral("userId")), line));
+    return Reply::ok(
+        ctx.broker.funds.addHistoryLine(requireInteger(ctx.body, QStringLiteral("userId")), line));
 }
 
 // The broker's review of a whitelisted address, which the stand-in does not simulate.
