@@ -313,6 +313,81 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         p.drawLine(QPointF(15.5, 12), QPointF(9, 18.5));
         break;
     }
+    case Glyph::plusCircle: {
+        p.drawEllipse(QRectF(3, 3, 18, 18));
+        p.drawLine(QPointF(12, 8), QPointF(12, 16));
+        p.drawLine(QPointF(8, 12), QPointF(16, 12));
+        break;
+    }
+    case Glyph::speedometer: {
+        // A dial open at the bottom with its needle.
+        p.drawArc(QRectF(3, 4, 18, 18), -30 * 16, 240 * 16);
+        p.drawLine(QPointF(12, 13), QPointF(16, 8.5));
+        p.setBrush(color);
+        p.drawEllipse(QPointF(12, 13), 1.4, 1.4);
+        break;
+    }
+    case Glyph::archiveBox:
+    case Glyph::unarchiveBox: {
+        p.drawRoundedRect(QRectF(3, 4, 18, 4.5), 1, 1);
+        QPainterPath box;
+        box.moveTo(4.5, 8.5);
+        box.lineTo(4.5, 19);
+        box.quadTo(4.5, 20.5, 6, 20.5);
+        box.lineTo(18, 20.5);
+        box.quadTo(19.5, 20.5, 19.5, 19);
+        box.lineTo(19.5, 8.5);
+        p.drawPath(box);
+        if (glyph == Glyph::archiveBox) {
+            p.drawLine(QPointF(10, 12.5), QPointF(14, 12.5));
+        } else {
+            p.drawLine(QPointF(12, 18), QPointF(12, 11.5));
+            p.drawLine(QPointF(9.5, 14), QPointF(12, 11.5));
+            p.drawLine(QPointF(14.5, 14), QPointF(12, 11.5));
+        }
+        break;
+    }
+    case Glyph::arrowDown: {
+        p.drawLine(QPointF(12, 4), QPointF(12, 19.5));
+        p.drawLine(QPointF(5.5, 13), QPointF(12, 19.5));
+        p.drawLine(QPointF(18.5, 13), QPointF(12, 19.5));
+        break;
+    }
+    case Glyph::receipt: {
+        QPainterPath slip;
+        slip.moveTo(5, 21);
+        slip.lineTo(5, 3);
+        slip.lineTo(7.3, 4.5);
+        slip.lineTo(9.6, 3);
+        slip.lineTo(12, 4.5);
+        slip.lineTo(14.4, 3);
+        slip.lineTo(16.7, 4.5);
+        slip.lineTo(19, 3);
+        slip.lineTo(19, 21);
+        slip.lineTo(16.7, 19.5);
+        slip.lineTo(14.4, 21);
+        slip.lineTo(12, 19.5);
+        slip.lineTo(9.6, 21);
+        slip.lineTo(7.3, 19.5);
+        slip.closeSubpath();
+        p.drawPath(slip);
+        p.drawLine(QPointF(8.5, 9), QPointF(15.5, 9));
+        p.drawLine(QPointF(8.5, 12.5), QPointF(15.5, 12.5));
+        p.drawLine(QPointF(8.5, 16), QPointF(12.5, 16));
+        break;
+    }
+    case Glyph::calendar: {
+        p.drawRoundedRect(QRectF(3, 5, 18, 16), 2, 2);
+        p.drawLine(QPointF(3, 10), QPointF(21, 10));
+        p.drawLine(QPointF(8, 3), QPointF(8, 7));
+        p.drawLine(QPointF(16, 3), QPointF(16, 7));
+        break;
+    }
+    case Glyph::close: {
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+        break;
+    }
     default:
         break;
     }
