@@ -98,8 +98,9 @@ public:
             row->addWidget(shown);
             column->addLayout(row);
         }
-        fade_.setDuration(150);
-        connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        fade_ = new QVariantAnimation(this);
+        fade_->setDuration(150);
+        connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
             shade_ = v.toReal();
             update();
         });
@@ -112,15 +113,15 @@ public:
             return;
         selected_ = selected;
         icon_->setColor(selected ? color_ : actionSlot(&AppColors::textSecondary));
-        fade_.stop();
+        fade_->stop();
         if (!animated) {
             shade_ = selected ? 1.0 : 0.0;
             update();
             return;
         }
-        fade_.setStartValue(shade_);
-        fade_.setEndValue(selected ? 1.0 : 0.0);
-        fade_.start();
+        fade_->setStartValue(shade_);
+        fade_->setEndValue(selected ? 1.0 : 0.0);
+        fade_->start();
     }
 
 protected:
@@ -141,7 +142,7 @@ protected:
 private:
     ui_kit::ColorOf color_;
     wallet::IconView* icon_;
-    QVariantAnimation fade_;
+    QVariantAnimation* fade_;
     qreal shade_ = 0;
     bool selected_ = false;
 };
