@@ -31,7 +31,7 @@ ui_kit::ColorOf historySlot(QColor AppColors::*member) {
     return [member](const AppColors& c) { return c.*member; };
 }
 
-ui_kit::ColorOf toneColor(TxTone tone) {
+ui_kit::ColorOf txToneColor(TxTone tone) {
     switch (tone) {
     case TxTone::positive:
         return historySlot(&AppColors::positive);
@@ -49,7 +49,7 @@ ui_kit::ColorOf toneColor(TxTone tone) {
     return [](const AppColors&) { return kPendingOrange; };
 }
 
-wallet::Glyph glyphOf(wallet::TxIcon icon) {
+wallet::Glyph txGlyphOf(wallet::TxIcon icon) {
     switch (icon) {
     case wallet::TxIcon::arrowDown:
         return wallet::Glyph::arrowDown;
@@ -318,7 +318,7 @@ QWidget* TransactionHistoryScreen::buildEmptyState() {
 }
 
 QWidget* TransactionHistoryScreen::buildStatusBadge(const QString& status, QWidget* parent) {
-    auto* badge = new wallet::TintBadge(status, toneColor(wallet::statusTone(status)),
+    auto* badge = new wallet::TintBadge(status, txToneColor(wallet::statusTone(status)),
                                         AppTheme::font(10, QFont::DemiBold), parent);
     badge->setObjectName(QStringLiteral("statusBadge"));
     return badge;
@@ -334,14 +334,14 @@ QWidget* TransactionHistoryScreen::buildTransactionItem(const QJsonObject& trans
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
 
-    const ui_kit::ColorOf kindColor = toneColor(values.iconTone);
+    const ui_kit::ColorOf kindColor = txToneColor(values.iconTone);
     auto* tile =
         new ui_kit::Box([kindColor](const AppColors& c) { return withOpacity(kindColor(c), 0.12); },
                         [](const AppColors&) { return QColor(Qt::transparent); }, 12, card);
     tile->setFixedSize(44, 44);
-    auto* icon = new wallet::IconView(glyphOf(values.icon), 22, kindColor, tile);
+    auto* icon = new wallet::IconView(txGlyphOf(values.icon), 22, kindColor, tile);
     icon->setObjectName(QStringLiteral("kindIcon"));
-    icon->setProperty("glyph", int(glyphOf(values.icon)));
+    icon->setProperty("glyph", int(txGlyphOf(values.icon)));
     icon->move(11, 11);
     row->addWidget(tile, 0, Qt::AlignTop);
 
@@ -365,7 +365,8 @@ QWidget* TransactionHistoryScreen::buildTransactionItem(const QJsonObject& trans
 
     auto* right = new QVBoxLayout();
     right->setSpacing(6);
-    auto* amount = historyText(values.amount, toneColor(values.amountTone), 15, QFont::Bold, card);
+    auto* amount =
+        historyText(values.amount, txToneColor(values.amountTone), 15, QFont::Bold, card);
     amount->setObjectName(QStringLiteral("transactionAmount"));
     amount->setProperty("tone", int(values.amountTone));
     amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -17,7 +17,7 @@ QString upperType(const QJsonObject& transaction) {
     return textOf(transaction.value(QLatin1String("type"))).value_or(QString()).toUpper();
 }
 
-std::optional<QDateTime> createdAt(const QJsonObject& transaction) {
+std::optional<QDateTime> txCreatedAt(const QJsonObject& transaction) {
     const QJsonValue value = transaction.value(QLatin1String("created_at"));
     if (!value.isString())
         return std::nullopt;
@@ -37,7 +37,7 @@ std::optional<QJsonObject> objectIn(const QJsonValue& value) {
     return doc.object();
 }
 
-QString textOr(const QJsonValue& value, const QString& fallback) {
+QString txTextOr(const QJsonValue& value, const QString& fallback) {
     return value.isString() ? value.toString() : fallback;
 }
 
@@ -86,7 +86,7 @@ QDateTime spanEnd(const DaySpan& span) {
 bool passesRange(const QJsonObject& transaction, const std::optional<DaySpan>& span) {
     if (!span)
         return true;
-    const std::optional<QDateTime> at = createdAt(transaction);
+    const std::optional<QDateTime> at = txCreatedAt(transaction);
     if (!at)
         return true;
     return *at >= spanStart(*span) && *at <= spanEnd(*span);
@@ -116,7 +116,7 @@ QString transactionSubtitle(const QJsonObject& transaction) {
     const QJsonValue meta = transaction.value(QLatin1String("meta"));
     if (json::isPresent(meta)) {
         const std::optional<QJsonObject> inMeta = objectIn(meta);
-        return inMeta ? textOr(inMeta->value(QLatin1String("description")), fallback) : fallback;
+        return inMeta ? txTextOr(inMeta->value(QLatin1String("description")), fallback) : fallback;
     }
     // A description held as a map counts as one in JSON form.
     const bool jsonDescription =
@@ -129,7 +129,7 @@ QString transactionSubtitle(const QJsonObject& transaction) {
         const QJsonValue found = inner->contains(QLatin1String("description"))
                                      ? inner->value(QLatin1String("description"))
                                      : inner->value(QLatin1String("type"));
-        return textOr(found, fallback);
+        return txTextOr(found, fallback);
     }
     return fallback;
 }
@@ -171,7 +171,7 @@ TransactionCard transactionCard(const QJsonObject& transaction) {
         card.iconTone = TxTone::textSecondary;
     }
     card.subtitle = transactionSubtitle(transaction);
-    const std::optional<QDateTime> at = createdAt(transaction);
+    const std::optional<QDateTime> at = txCreatedAt(transaction);
     // English month names whatever the system's language.
     card.date =
         at ? QLocale(QLocale::English).toString(at->toLocalTime(), QStringLiteral("MMM dd, HH:mm"))

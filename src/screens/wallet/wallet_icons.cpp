@@ -15,7 +15,7 @@ constexpr char16_t kArchiveBox[] = u"R 3 4 18 4.5 1;"
                                    u" Q 19.5 20.5 19.5 19 L 19.5 8.5;";
 
 // The figures of a glyph; the archive icons add theirs to the box.
-QStringView figuresOf(Glyph glyph) {
+QStringView walletFiguresOf(Glyph glyph) {
     switch (glyph) {
     case Glyph::historyClock:
         // A clock whose rim starts with an arrow turning back.
@@ -133,7 +133,7 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
     if (glyph != Glyph::settings) {
         if (glyph == Glyph::archiveBox || glyph == Glyph::unarchiveBox)
             line_icons::drawFigures(p, kArchiveBox, color);
-        line_icons::drawFigures(p, figuresOf(glyph), color);
+        line_icons::drawFigures(p, walletFiguresOf(glyph), color);
         return;
     }
     // A gear: eight teeth around a ring and its hub.
