@@ -297,6 +297,15 @@ WalletTransaction& FundsDesk::record(WalletTransaction tx) {
     return ledger_.last();
 }
 
+QJsonObject FundsDesk::addHistoryLine(qint64 userId, WalletTransaction line) {
+    const Account* wallet = mainWallet(userId);
+    if (!wallet)
+        throw ApiError(404, QStringLiteral("Wallet not found"));
+    line.userId = userId;
+    line.walletId = wallet->id;
+    return record(line).toJson();
+}
+
 QJsonArray FundsDesk::transactions(qint64 userId) const {
     QJsonArray out;
     for (auto it = ledger_.crbegin(); it != ledger_.crend(); ++it) // newest first
@@ -382,7 +391,7 @@ QJsonObject FundsDesk::withdraw(const User& user, qint64 walletId, qint64 addres
     WalletTransaction tx;
     tx.userId = user.id;
     tx.walletId = wallet.id;
-    tx.type = QStringLiteral("WITHDRAWAL");
+    tx.type = QStringLiteral("WITHDRAW");
     tx.cents = cents;
     tx.direction = QStringLiteral("OUT");
     tx.description = QStringLiteral("Withdrawal to %1").arg(address.network.toUpper());
@@ -506,7 +515,7 @@ QVector<CompletedDeposit> FundsDesk::evaluate(qint64 nowMs) {
             continue;
         if (tx.type == QLatin1String("DEPOSIT")) {
             completed.append(complete(tx, tx.settleMs));
-        } else if (tx.type == QLatin1String("WITHDRAWAL")) {
+        } else if (tx.type == QLatin1String("WITHDRAW")) {
             tx.status = QStringLiteral("COMPLETED");
             tx.updatedMs = tx.settleMs;
             tx.meta.insert("txHash", randomText(kHex, 64));

@@ -25,7 +25,7 @@ struct WalletTransaction {
     qint64 id = 0;
     qint64 userId = 0;
     qint64 walletId = 0;
-    QString type;      // "DEPOSIT", "WITHDRAWAL", "TRANSFER", "DEPOSIT_BONUS", "REFERRAL_BONUS"
+    QString type;      // "DEPOSIT", "WITHDRAW", "TRANSFER", "DEPOSIT_BONUS", "REFERRAL_BONUS"
     qint64 cents = 0;  // the amount, always positive
     QString direction; // "IN", "OUT", or "INTERNAL" for a transfer between two live accounts
     QString description;
@@ -117,6 +117,10 @@ public:
     // Settles a pending deposit at once ("COMPLETED" or "ABANDONED"); for the control API.
     std::optional<CompletedDeposit> settleDeposit(qint64 transactionId, const QString& status,
                                                   qint64 nowMs);
+
+    // Writes a line into the history of the user's main wallet without moving any money, so that
+    // tests can show every kind of line; for the control API. 404 without a wallet.
+    QJsonObject addHistoryLine(qint64 userId, WalletTransaction line);
 
     // The withdrawal whitelist.
     QJsonArray addresses(qint64 userId) const;

@@ -151,6 +151,22 @@ Reply settleDeposit(Context& ctx) {
     return Reply::okMessage(QStringLiteral("Deposit settled"));
 }
 
+// A line of any kind in a user's wallet history, dated now or at "createdAt".
+Reply addHistoryLine(Context& ctx) {
+    WalletTransaction line;
+    line.type = requireText(ctx.body, QStringLiteral("type"));
+    line.cents = toCents(requireNumber(ctx.body, QStringLiteral("amount")));
+    line.direction = optText(ctx.body, QStringLiteral("direction")).value_or(QStringLiteral("IN"));
+    line.description = optText(ctx.body, QStringLiteral("description")).value_or(QString());
+    line.meta = ctx.body.value("meta").toObject();
+    line.status = optText(ctx.body, QStringLiteral("status")).value_or(QStringLiteral("COMPLETED"));
+    line.createdMs = ctx.now;
+    if (const auto at = optText(ctx.body, QStringLiteral("createdAt")))
+        line.createdMs = parseIsoTime(*at, QStringLiteral("createdAt"));
+    return Reply::ok(
+        ctx.broker.funds.addHistoryLine(requireInteger(ctx.body, QStringLiteral("userId")), line));
+}
+
 // The broker's review of a whitelisted address, which the stand-in does not simulate.
 Reply reviewAddress(Context& ctx) {
     const QJsonValue whitelisted = ctx.body.value("whitelisted");
@@ -227,6 +243,7 @@ void registerControlRoutes(SimServer& server) {
     server.control("POST", "/announcements", addAnnouncement);
     server.control("POST", "/deposit", settleDeposit);
     server.control("POST", "/address", reviewAddress);
+    server.control("POST", "/transaction", addHistoryLine);
 }
 
 } // namespace sim

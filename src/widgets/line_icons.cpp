@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
+#include <array>
+
 namespace line_icons {
 
 IconGrid::IconGrid(QPainter& painter, const QRectF& box, const QColor& color, qreal strokeWidth)
@@ -23,75 +25,113 @@ IconGrid::~IconGrid() {
     painter_.restore();
 }
 
+namespace {
+
+QPainterPath pathOf(const QList<QStringView>& tokens) {
+    QPainterPath path;
+    qsizetype i = 1;
+    while (i < tokens.size()) {
+        const QStringView command = tokens.at(i++);
+        const int count = command == u"M" || command == u"L"   ? 2
+                          : command == u"Q"                    ? 4
+                          : command == u"C" || command == u"A" ? 6
+                                                               : 0;
+        std::array<qreal, 6> v{};
+        for (int k = 0; k < count; ++k)
+            v[k] = tokens.value(i++).toDouble();
+        if (command == u"M")
+            path.moveTo(v[0], v[1]);
+        else if (command == u"L")
+            path.lineTo(v[0], v[1]);
+        else if (command == u"Q")
+            path.quadTo(v[0], v[1], v[2], v[3]);
+        else if (command == u"C")
+            path.cubicTo(v[0], v[1], v[2], v[3], v[4], v[5]);
+        else if (command == u"A")
+            path.arcTo(QRectF(v[0], v[1], v[2], v[3]), v[4], v[5]);
+        else if (command == u"Z")
+            path.closeSubpath();
+    }
+    return path;
+}
+
+// The icons that are figures alone.
+QStringView figuresOf(Glyph glyph) {
+    switch (glyph) {
+    case Glyph::envelope:
+        return u"R 3 5.5 18 13 2; P M 3.5 7 L 12 13 L 20.5 7";
+    case Glyph::padlock:
+        return u"R 5 10.5 14 10 2; P M 8 10.5 L 8 7.5 A 8 3.5 8 8 180 -180 L 16 10.5;"
+               u"L 12 14.5 12 16.5";
+    case Glyph::eye:
+        return u"P M 2.5 12 Q 12 2.5 21.5 12 Q 12 21.5 2.5 12; E 12 12 3 3";
+    case Glyph::eyeCrossed:
+        return u"P M 2.5 12 Q 12 2.5 21.5 12 Q 12 21.5 2.5 12; E 12 12 3 3; L 4 4 20 20";
+    case Glyph::person:
+        return u"E 12 8 3.8 3.8; P M 4.5 20.5 C 4.5 16 8 13.8 12 13.8 C 16 13.8 19.5 16 19.5 20.5";
+    case Glyph::phone:
+        return u"R 6.5 2.5 11 19 2.2; L 10.5 18.5 13.5 18.5";
+    case Glyph::globe:
+        return u"E 12 12 9 9; E 12 12 3.8 9; L 3 12 21 12; L 4.5 7.5 19.5 7.5;"
+               u"L 4.5 16.5 19.5 16.5";
+    case Glyph::giftCard:
+        return u"R 3 7 18 13 2; L 3 12 21 12; L 9 7 9 20;"
+               u"P M 9 7 C 7 3 4 4.5 6 7 M 9 7 C 11 3 14 4.5 12 7";
+    case Glyph::mailOpen:
+        return u"P M 3 10 L 12 3.5 L 21 10 L 21 20.5 L 3 20.5 Z; P M 3.5 10.5 L 12 16 L 20.5 10.5";
+    case Glyph::key:
+        return u"E 7.5 16.5 4 4; L 10.4 13.6 20.5 3.5; L 17.5 6.5 20 9; L 14.8 9.2 16.8 11.2";
+    case Glyph::circle:
+        return u"E 12 12 9 9";
+    case Glyph::backArrow:
+        return u"L 20 12 4.5 12; P M 11 5.5 L 4.5 12 L 11 18.5";
+    case Glyph::lineChart:
+        return u"L 3 3.5 3 20.5; L 3 20.5 21 20.5; P M 6.5 15.5 L 10.5 10.5 L 14 13.5 L 20 6.5";
+    case Glyph::pencil:
+        return u"P M 4 20 L 5 15.5 L 15.5 5 L 19 8.5 L 8.5 19 Z; L 13 7.5 16.5 11";
+    case Glyph::bell:
+        return u"P M 5 17 L 6.5 15 L 6.5 10.5 C 6.5 7 9 4.5 12 4.5 C 15 4.5 17.5 7 17.5 10.5"
+               u" L 17.5 15 L 19 17 Z; A 10 17.5 4 3.5 180 180; L 12 2.5 12 4.5";
+    case Glyph::info:
+        return u"E 12 12 9 9; L 12 11 12 16.5; brush; nopen; E 12 7.8 1.2 1.2";
+    case Glyph::lockReset:
+    case Glyph::checkCircle:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+void drawFigures(QPainter& p, QStringView figures, const QColor& color) {
+    for (QStringView figure : figures.split(u';', Qt::SkipEmptyParts)) {
+        const QList<QStringView> t = figure.trimmed().split(u' ', Qt::SkipEmptyParts);
+        if (t.isEmpty())
+            continue;
+        const auto n = [&t](qsizetype i) { return t.value(i).toDouble(); };
+        const QStringView kind = t.first();
+        if (kind == u"L")
+            p.drawLine(QPointF(n(1), n(2)), QPointF(n(3), n(4)));
+        else if (kind == u"E")
+            p.drawEllipse(QPointF(n(1), n(2)), n(3), n(4));
+        else if (kind == u"R")
+            p.drawRoundedRect(QRectF(n(1), n(2), n(3), n(4)), n(5), n(5));
+        else if (kind == u"A")
+            p.drawArc(QRectF(n(1), n(2), n(3), n(4)), qRound(n(5) * 16), qRound(n(6) * 16));
+        else if (kind == u"P")
+            p.drawPath(pathOf(t));
+        else if (kind == u"brush")
+            p.setBrush(color);
+        else if (kind == u"nobrush")
+            p.setBrush(Qt::NoBrush);
+        else if (kind == u"nopen")
+            p.setPen(Qt::NoPen);
+    }
+}
+
 void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color) {
     const IconGrid grid(p, box, color, 1.9);
     switch (glyph) {
-    case Glyph::envelope: {
-        p.drawRoundedRect(QRectF(3, 5.5, 18, 13), 2, 2);
-        QPainterPath flap;
-        flap.moveTo(3.5, 7);
-        flap.lineTo(12, 13);
-        flap.lineTo(20.5, 7);
-        p.drawPath(flap);
-        break;
-    }
-    case Glyph::padlock: {
-        p.drawRoundedRect(QRectF(5, 10.5, 14, 10), 2, 2);
-        QPainterPath shackle;
-        shackle.moveTo(8, 10.5);
-        shackle.lineTo(8, 7.5);
-        shackle.arcTo(QRectF(8, 3.5, 8, 8), 180, -180);
-        shackle.lineTo(16, 10.5);
-        p.drawPath(shackle);
-        p.drawLine(QPointF(12, 14.5), QPointF(12, 16.5));
-        break;
-    }
-    case Glyph::eye:
-    case Glyph::eyeCrossed: {
-        QPainterPath eye;
-        eye.moveTo(2.5, 12);
-        eye.quadTo(12, 2.5, 21.5, 12);
-        eye.quadTo(12, 21.5, 2.5, 12);
-        p.drawPath(eye);
-        p.drawEllipse(QPointF(12, 12), 3, 3);
-        if (glyph == Glyph::eyeCrossed)
-            p.drawLine(QPointF(4, 4), QPointF(20, 20));
-        break;
-    }
-    case Glyph::person: {
-        p.drawEllipse(QPointF(12, 8), 3.8, 3.8);
-        QPainterPath shoulders;
-        shoulders.moveTo(4.5, 20.5);
-        shoulders.cubicTo(4.5, 16, 8, 13.8, 12, 13.8);
-        shoulders.cubicTo(16, 13.8, 19.5, 16, 19.5, 20.5);
-        p.drawPath(shoulders);
-        break;
-    }
-    case Glyph::phone: {
-        p.drawRoundedRect(QRectF(6.5, 2.5, 11, 19), 2.2, 2.2);
-        p.drawLine(QPointF(10.5, 18.5), QPointF(13.5, 18.5));
-        break;
-    }
-    case Glyph::globe: {
-        p.drawEllipse(QPointF(12, 12), 9, 9);
-        p.drawEllipse(QPointF(12, 12), 3.8, 9);
-        p.drawLine(QPointF(3, 12), QPointF(21, 12));
-        p.drawLine(QPointF(4.5, 7.5), QPointF(19.5, 7.5));
-        p.drawLine(QPointF(4.5, 16.5), QPointF(19.5, 16.5));
-        break;
-    }
-    case Glyph::giftCard: {
-        p.drawRoundedRect(QRectF(3, 7, 18, 13), 2, 2);
-        p.drawLine(QPointF(3, 12), QPointF(21, 12));
-        p.drawLine(QPointF(9, 7), QPointF(9, 20));
-        QPainterPath bow;
-        bow.moveTo(9, 7);
-        bow.cubicTo(7, 3, 4, 4.5, 6, 7);
-        bow.moveTo(9, 7);
-        bow.cubicTo(11, 3, 14, 4.5, 12, 7);
-        p.drawPath(bow);
-        break;
-    }
     case Glyph::lockReset: {
         // A padlock inside a turning arrow.
         QPainterPath turn;
@@ -101,36 +141,9 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         const QPointF tip = turn.pointAtPercent(0);
         p.drawLine(tip, tip + QPointF(-0.6, -3.6));
         p.drawLine(tip, tip + QPointF(3.4, -0.9));
-        p.drawRoundedRect(QRectF(9, 11.5, 6, 5), 1, 1);
-        QPainterPath shackle;
-        shackle.moveTo(10.3, 11.5);
-        shackle.lineTo(10.3, 10.3);
-        shackle.arcTo(QRectF(10.3, 8.6, 3.4, 3.4), 180, -180);
-        shackle.lineTo(13.7, 11.5);
-        p.drawPath(shackle);
-        break;
-    }
-    case Glyph::mailOpen: {
-        QPainterPath body;
-        body.moveTo(3, 10);
-        body.lineTo(12, 3.5);
-        body.lineTo(21, 10);
-        body.lineTo(21, 20.5);
-        body.lineTo(3, 20.5);
-        body.closeSubpath();
-        p.drawPath(body);
-        QPainterPath fold;
-        fold.moveTo(3.5, 10.5);
-        fold.lineTo(12, 16);
-        fold.lineTo(20.5, 10.5);
-        p.drawPath(fold);
-        break;
-    }
-    case Glyph::key: {
-        p.drawEllipse(QPointF(7.5, 16.5), 4, 4);
-        p.drawLine(QPointF(10.4, 13.6), QPointF(20.5, 3.5));
-        p.drawLine(QPointF(17.5, 6.5), QPointF(20, 9));
-        p.drawLine(QPointF(14.8, 9.2), QPointF(16.8, 11.2));
+        drawFigures(
+            p, u"R 9 11.5 6 5 1; P M 10.3 11.5 L 10.3 10.3 A 10.3 8.6 3.4 3.4 180 -180 L 13.7 11.5",
+            color);
         break;
     }
     case Glyph::checkCircle: {
@@ -150,65 +163,9 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         p.drawPath(disc.subtracted(stroker.createStroke(tick)));
         break;
     }
-    case Glyph::circle: {
-        p.drawEllipse(QPointF(12, 12), 9, 9);
+    default:
+        drawFigures(p, figuresOf(glyph), color);
         break;
-    }
-    case Glyph::backArrow: {
-        p.drawLine(QPointF(20, 12), QPointF(4.5, 12));
-        QPainterPath head;
-        head.moveTo(11, 5.5);
-        head.lineTo(4.5, 12);
-        head.lineTo(11, 18.5);
-        p.drawPath(head);
-        break;
-    }
-    case Glyph::lineChart: {
-        p.drawLine(QPointF(3, 3.5), QPointF(3, 20.5));
-        p.drawLine(QPointF(3, 20.5), QPointF(21, 20.5));
-        QPainterPath line;
-        line.moveTo(6.5, 15.5);
-        line.lineTo(10.5, 10.5);
-        line.lineTo(14, 13.5);
-        line.lineTo(20, 6.5);
-        p.drawPath(line);
-        break;
-    }
-    case Glyph::pencil: {
-        QPainterPath body;
-        body.moveTo(4, 20);
-        body.lineTo(5, 15.5);
-        body.lineTo(15.5, 5);
-        body.lineTo(19, 8.5);
-        body.lineTo(8.5, 19);
-        body.closeSubpath();
-        p.drawPath(body);
-        p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
-        break;
-    }
-    case Glyph::bell: {
-        QPainterPath bell;
-        bell.moveTo(5, 17);
-        bell.lineTo(6.5, 15);
-        bell.lineTo(6.5, 10.5);
-        bell.cubicTo(6.5, 7, 9, 4.5, 12, 4.5);
-        bell.cubicTo(15, 4.5, 17.5, 7, 17.5, 10.5);
-        bell.lineTo(17.5, 15);
-        bell.lineTo(19, 17);
-        bell.closeSubpath();
-        p.drawPath(bell);
-        p.drawArc(QRectF(10, 17.5, 4, 3.5), 180 * 16, 180 * 16);
-        p.drawLine(QPointF(12, 2.5), QPointF(12, 4.5));
-        break;
-    }
-    case Glyph::info: {
-        p.drawEllipse(QRectF(3, 3, 18, 18));
-        p.drawLine(QPointF(12, 11), QPointF(12, 16.5));
-        p.setBrush(color);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(12, 7.8), 1.2, 1.2);
-        break;
-    }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QStringView>
 
 class QPainter;
 
@@ -23,6 +24,17 @@ public:
 private:
     QPainter& painter_;
 };
+
+// Draws an icon written as figures on the 24-unit grid (inside an IconGrid), one after another in
+// the painter's pen and brush. Figures are separated by ";":
+//   L x1 y1 x2 y2          a line
+//   E cx cy rx ry          an ellipse
+//   R x y w h r            a rounded rectangle
+//   A x y w h start span   an arc, angles in degrees
+//   P ...                  a path: M x y, L x y, Q cx cy x y, C x1 y1 x2 y2 x y,
+//                          A x y w h start sweep (an arc joined to the path), Z
+//   brush, nobrush, nopen  fill what follows in `color`, stop filling, drop the outline
+void drawFigures(QPainter& p, QStringView figures, const QColor& color);
 
 // The icons of the sign-in, registration and password-reset pages.
 enum class Glyph {

@@ -148,8 +148,12 @@ SnackBar::SnackBar(const QString& message, Options options, QWidget* parent)
     label_->setFont(f);
     const ThemeData& theme = AppTheme::instance().current();
     QPalette pal = label_->palette();
-    pal.setColor(QPalette::WindowText,
-                 options_.background ? QColor(Qt::white) : theme.snackBarText);
+    // White on a chosen colour, dark on a light one (a page's primary text colour is white in the
+    // dark theme).
+    const QColor onChosen = options_.background && options_.background->lightnessF() > 0.8
+                                ? QColor(0xFF1A1A1Au)
+                                : QColor(Qt::white);
+    pal.setColor(QPalette::WindowText, options_.background ? onChosen : theme.snackBarText);
     label_->setPalette(pal);
     layout->addWidget(label_);
     opacity_ = new QGraphicsOpacityEffect(this);

@@ -708,7 +708,7 @@ private slots:
                  QString("Insufficient balance (amount plus $1.00 network fee)"));
         const QJsonObject tx =
             testing::await(api().getWalletTransactions(u.id))->first().toObject();
-        QCOMPARE(tx.value("type").toString(), QString("WITHDRAWAL"));
+        QCOMPARE(tx.value("type").toString(), QString("WITHDRAW"));
         QCOMPARE(tx.value("direction").toString(), QString("OUT"));
 
         // Another user's address is not there to withdraw to; removing ends it.

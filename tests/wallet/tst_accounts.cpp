@@ -198,6 +198,69 @@ private slots:
             account.insert("id", id);
         QCOMPARE(wallet::idOf(account), expected);
     }
+
+    // The leverage dialog starts on the account's leverage when it is a choice; otherwise on the
+    // nearest end of the list, split at 200.
+    void leveragePreselection_data() {
+        QTest::addColumn<qint64>("leverage");
+        QTest::addColumn<int>("preselected");
+        for (int choice : {25, 50, 100, 200})
+            QTest::addRow("choice %d", choice) << qint64(choice) << choice;
+        QTest::newRow("absent (0)") << qint64(0) << 25;
+        QTest::newRow("10") << qint64(10) << 25;
+        QTest::newRow("150") << qint64(150) << 25;
+        QTest::newRow("201") << qint64(201) << 200;
+        QTest::newRow("400") << qint64(400) << 200;
+        QTest::newRow("negative") << qint64(-100) << 25;
+    }
+    void leveragePreselection() {
+        QFETCH(qint64, leverage);
+        QFETCH(int, preselected);
+        QCOMPARE(wallet::preselectedLeverage(leverage), preselected);
+    }
+
+    // A top-up is sent only for a finite number written with a point; zero and negative amounts
+    // go to the back end, which judges them.
+    void topUpAmounts_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("decimal point") << "1.5" << true << 1.5;
+        QTest::newRow("blanks around") << " 250 " << true << 250.0;
+        QTest::newRow("zero") << "0" << true << 0.0;
+        QTest::newRow("negative") << "-20" << true << -20.0;
+        QTest::newRow("decimal comma") << "1,5" << false << 0.0;
+        QTest::newRow("thousands comma") << "1,000" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("not a number") << "nan" << false << 0.0;
+        QTest::newRow("infinite") << "inf" << false << 0.0;
+        QTest::newRow("overflow") << "1e400" << false << 0.0;
+    }
+    void topUpAmounts() {
+        QFETCH(QString, typed);
+        QFETCH(bool, sent);
+        QFETCH(double, amount);
+        const std::optional<double> read = wallet::topUpAmountOf(typed);
+        QCOMPARE(read.has_value(), sent);
+        if (sent)
+            QCOMPARE(*read, amount);
+    }
+
+    void newAccountTypes() {
+        QCOMPARE(wallet::accountTypeOf("Demo"), QString("DEMO"));
+        QCOMPARE(wallet::accountTypeOf("Raw Spread"), QString("RAW"));
+        QCOMPARE(wallet::accountTypeOf("Standard"), QString("STANDARD"));
+        QCOMPARE(wallet::accountTypeOf("raw spread"), QString("STANDARD"));
+    }
+
+    // The failure's text form keeps its blank after "Exception:", so two blanks follow the
+    // colon; an "Exception:" inside the message goes too.
+    void leverageFailureTexts() {
+        QCOMPARE(wallet::leverageFailureText("Failed to change leverage"),
+                 QString("Failed:  Failed to change leverage"));
+        QCOMPARE(wallet::leverageFailureText("Exception: busy"), QString("Failed:   busy"));
+    }
 };
 
 QTEST_MAIN(TestWalletAccounts)

@@ -3,6 +3,8 @@
 #include "app/app_colors.h"
 #include "services/json_util.h"
 
+#include <cmath>
+
 namespace wallet {
 
 std::optional<QString> textOf(const QJsonValue& value) {
@@ -145,6 +147,42 @@ QJsonArray shownAccounts(const QJsonArray& tabAccounts, bool archived) {
 
 QString money(double amount) {
     return QStringLiteral("$") + QString::number(amount, 'f', 2);
+}
+
+// --- Account actions -------------------------------------------------------------------------
+
+const std::array<int, 4>& leverageChoices() {
+    static const std::array<int, 4> choices{25, 50, 100, 200};
+    return choices;
+}
+
+int preselectedLeverage(qint64 leverage) {
+    for (int choice : leverageChoices())
+        if (choice == leverage)
+            return choice;
+    return leverage > 200 ? 200 : 25;
+}
+
+std::optional<double> topUpAmountOf(const QString& text) {
+    bool ok = false;
+    const double amount = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(amount))
+        return std::nullopt;
+    return amount;
+}
+
+QString accountTypeOf(const QString& label) {
+    if (label == QLatin1String("Demo"))
+        return QStringLiteral("DEMO");
+    if (label == QLatin1String("Raw Spread"))
+        return QStringLiteral("RAW");
+    return QStringLiteral("STANDARD");
+}
+
+QString leverageFailureText(const QString& message) {
+    QString shown = QStringLiteral("Exception: ") + message;
+    shown.remove(QStringLiteral("Exception:"));
+    return QStringLiteral("Failed: ") + shown;
 }
 
 } // namespace wallet

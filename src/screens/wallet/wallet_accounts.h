@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 struct AppColors;
@@ -88,5 +89,20 @@ QJsonArray shownAccounts(const QJsonArray& tabAccounts, bool archived);
 
 // "$" and the amount with 2 decimals, a minus after the "$" ("$-3.20").
 QString money(double amount);
+
+// --- Account actions -------------------------------------------------------------------------
+
+// The leverages an account can be given, each shown as "1:" and the number.
+const std::array<int, 4>& leverageChoices();
+// The account's leverage when it is one of the choices; otherwise 200 above 200 and 25 else.
+int preselectedLeverage(qint64 leverage);
+// A demo top-up as typed: a finite decimal number with a point (blanks around allowed); zero and
+// negative amounts included, the back end judges them. Nothing for "1,5", "abc" or "nan".
+std::optional<double> topUpAmountOf(const QString& text);
+// The type a new account is opened as: "Demo" gives DEMO, "Raw Spread" RAW, else STANDARD.
+QString accountTypeOf(const QString& label);
+// A failed leverage change as the page reports it: "Failed: " and the failure's text form
+// ("Exception: " and the message) with every "Exception:" taken out, its blank kept.
+QString leverageFailureText(const QString& message);
 
 } // namespace wallet

@@ -7,6 +7,111 @@
 
 namespace wallet {
 
+namespace {
+
+// The box of the archive icons, open at the top under its lid.
+constexpr char16_t kArchiveBox[] = u"R 3 4 18 4.5 1;"
+                                   u"P M 4.5 8.5 L 4.5 19 Q 4.5 20.5 6 20.5 L 18 20.5"
+                                   u" Q 19.5 20.5 19.5 19 L 19.5 8.5;";
+
+// The figures of a glyph; the archive icons add theirs to the box.
+QStringView walletFiguresOf(Glyph glyph) {
+    switch (glyph) {
+    case Glyph::historyClock:
+        // A clock whose rim starts with an arrow turning back.
+        return u"A 4 4 16 16 200 -310; P M 2.5 9 L 4.6 11.7 L 7.4 9.7; L 12 8 12 12.5;"
+               u"L 12 12.5 15 14.5";
+    case Glyph::wallet:
+        return u"R 3 6 18 14 2.5; L 5 6 16 3.5; R 14.5 10.5 6.5 5 1.5";
+    case Glyph::plus:
+        return u"L 12 5 12 19; L 5 12 19 12";
+    case Glyph::flask:
+        return u"P M 9.5 3.5 L 9.5 9.5 L 4.5 18.5 Q 4 20.5 6 20.5 L 18 20.5 Q 20 20.5 19.5 18.5"
+               u" L 14.5 9.5 L 14.5 3.5; L 8 3.5 16 3.5; L 7 15 17 15";
+    case Glyph::layers:
+        return u"P M 12 3.5 L 21 8.5 L 12 13.5 L 3 8.5 Z; P M 3 12.5 L 12 17.5 L 21 12.5;"
+               u"P M 3 16.5 L 12 21.5 L 21 16.5";
+    case Glyph::candlestick:
+        return u"L 7 3 7 21; L 17 3 17 21; brush; R 4.5 7 5 9 1; nobrush; R 14.5 6 5 7 1";
+    case Glyph::risingChart:
+        return u"P M 3 17.5 L 9 11.5 L 13 15.5 L 21 7.5; P M 15.5 7.5 L 21 7.5 L 21 13";
+    case Glyph::moreVertical:
+        return u"brush; nopen; E 12 5.5 1.9 1.9; E 12 12 1.9 1.9; E 12 18.5 1.9 1.9";
+    case Glyph::cloudCrossed:
+        return u"P M 7 19 C 3.5 19 2 16.5 2.5 14.5 C 3 12.5 5 11.3 6.8 11.5"
+               u" C 7.3 7.5 10.5 5 14 5.5 C 17 6 19 8.5 19.2 11.2 C 21.2 11.6 22.2 13.5 21.8 15.5"
+               u" C 21.4 17.6 19.8 19 17.5 19 Z; L 3 3 21 21";
+    case Glyph::warning:
+        return u"P M 12 3 L 22 20.5 L 2 20.5 Z; L 12 9.5 12 14; brush; nopen; E 12 17.2 1.2 1.2";
+    case Glyph::checkCircle:
+        return u"E 12 12 9 9; P M 7.8 12.3 L 10.8 15.2 L 16.4 9.2";
+    case Glyph::hourglass:
+        return u"L 6 3 18 3; L 6 21 18 21;"
+               u"P M 7.5 3 C 7.5 8 12 10 12 12 C 12 14 7.5 16 7.5 21"
+               u" M 16.5 3 C 16.5 8 12 10 12 12 C 12 14 16.5 16 16.5 21";
+    case Glyph::unreadLetter:
+        return u"R 2.5 6 16 13 2; P M 2.8 7 L 10.5 13 L 18.2 7; brush; E 19 5.5 2.6 2.6";
+    case Glyph::crossCircle:
+        return u"E 12 12 9 9; L 9 9 15 15; L 15 9 9 15";
+    case Glyph::errorCircle:
+        return u"E 12 12 9 9; L 12 7.5 12 13; brush; nopen; E 12 16.3 1.2 1.2";
+    case Glyph::timerOff:
+        return u"A 4 5 16 16 0 360; L 9.5 2.5 14.5 2.5; L 12 9 12 13; L 3 3 21 21";
+    case Glyph::questionCircle:
+        return u"E 12 12 9 9; P M 9.4 9.6 C 9.4 7.6 14.6 7.2 14.6 9.8 C 14.6 11.8 12 11.8 12 14;"
+               u"brush; nopen; E 12 16.9 1.15 1.15";
+    case Glyph::copy:
+        return u"R 8.5 8.5 12 12.5 2; P M 15.5 5.5 L 15.5 4.5 Q 15.5 3 14 3 L 5 3 Q 3.5 3 3.5 4.5"
+               u" L 3.5 14 Q 3.5 15.5 5 15.5 L 5.5 15.5";
+    case Glyph::refresh:
+        return u"A 4 4 16 16 40 290; P M 19.8 4.5 L 19.4 9.3 L 14.7 8.6";
+    case Glyph::bin:
+        return u"L 3.5 6 20.5 6; P M 9 6 L 9 3.5 L 15 3.5 L 15 6;"
+               u"P M 5.5 6 L 6.6 20.5 L 17.4 20.5 L 18.5 6; L 10 10 10 16.5; L 14 10 14 16.5";
+    case Glyph::paste:
+        return u"R 4.5 4.5 15 17 2; R 8.5 2.5 7 4 1.2; L 8.5 12 15.5 12; L 8.5 16 13.5 16";
+    case Glyph::clock:
+        return u"E 12 12 9 9; L 12 7 12 12; L 12 12 15.5 14";
+    case Glyph::arrowUp:
+        return u"L 12 20 12 4.5; L 5.5 11 12 4.5; L 18.5 11 12 4.5";
+    case Glyph::arrowDown:
+        return u"L 12 4 12 19.5; L 5.5 13 12 19.5; L 18.5 13 12 19.5";
+    case Glyph::swapHorizontal:
+        return u"L 4 8 19 8; L 15.5 4.5 19 8; L 15.5 11.5 19 8; L 20 16 5 16; L 8.5 12.5 5 16;"
+               u"L 8.5 19.5 5 16";
+    case Glyph::swapVertical:
+        return u"L 8 20 8 5; L 4.5 8.5 8 5; L 11.5 8.5 8 5; L 16 4 16 19; L 12.5 15.5 16 19;"
+               u"L 19.5 15.5 16 19";
+    case Glyph::coin:
+        return u"E 12 12 9 9; E 12 12 5 5";
+    case Glyph::paymentCard:
+        return u"R 2.5 5 19 14 2; L 2.5 9.5 21.5 9.5; L 6 15 10 15";
+    case Glyph::chevronRight:
+        return u"L 9 5.5 15.5 12; L 15.5 12 9 18.5";
+    case Glyph::plusCircle:
+        return u"E 12 12 9 9; L 12 8 12 16; L 8 12 16 12";
+    case Glyph::speedometer:
+        // A dial open at the bottom with its needle.
+        return u"A 3 4 18 18 -30 240; L 12 13 16 8.5; brush; E 12 13 1.4 1.4";
+    case Glyph::archiveBox:
+        return u"L 10 12.5 14 12.5";
+    case Glyph::unarchiveBox:
+        return u"L 12 18 12 11.5; L 9.5 14 12 11.5; L 14.5 14 12 11.5";
+    case Glyph::receipt:
+        return u"P M 5 21 L 5 3 L 7.3 4.5 L 9.6 3 L 12 4.5 L 14.4 3 L 16.7 4.5 L 19 3 L 19 21"
+               u" L 16.7 19.5 L 14.4 21 L 12 19.5 L 9.6 21 L 7.3 19.5 Z;"
+               u"L 8.5 9 15.5 9; L 8.5 12.5 15.5 12.5; L 8.5 16 12.5 16";
+    case Glyph::calendar:
+        return u"R 3 5 18 16 2; L 3 10 21 10; L 8 3 8 7; L 16 3 16 7";
+    case Glyph::close:
+        return u"L 6 6 18 18; L 18 6 6 18";
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color) {
     switch (glyph) {
     case Glyph::eye:
@@ -25,297 +130,22 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
         break;
     }
     line_icons::IconGrid grid(p, box, color, 1.8);
-    switch (glyph) {
-    case Glyph::historyClock: {
-        // A clock whose rim starts with an arrow turning back.
-        p.drawArc(QRectF(4, 4, 16, 16), 200 * 16, -310 * 16);
-        QPainterPath head;
-        head.moveTo(2.5, 9);
-        head.lineTo(4.6, 11.7);
-        head.lineTo(7.4, 9.7);
-        p.drawPath(head);
-        p.drawLine(QPointF(12, 8), QPointF(12, 12.5));
-        p.drawLine(QPointF(12, 12.5), QPointF(15, 14.5));
-        break;
+    if (glyph != Glyph::settings) {
+        if (glyph == Glyph::archiveBox || glyph == Glyph::unarchiveBox)
+            line_icons::drawFigures(p, kArchiveBox, color);
+        line_icons::drawFigures(p, walletFiguresOf(glyph), color);
+        return;
     }
-    case Glyph::wallet: {
-        p.drawRoundedRect(QRectF(3, 6, 18, 14), 2.5, 2.5);
-        p.drawLine(QPointF(5, 6), QPointF(16, 3.5));
-        p.drawRoundedRect(QRectF(14.5, 10.5, 6.5, 5), 1.5, 1.5);
-        break;
+    // A gear: eight teeth around a ring and its hub.
+    p.drawEllipse(QPointF(12, 12), 3, 3);
+    QPainterPath gear;
+    for (int i = 0; i < 8; ++i) {
+        const qreal a = i * M_PI / 4;
+        gear.moveTo(12 + 6.2 * std::cos(a), 12 + 6.2 * std::sin(a));
+        gear.lineTo(12 + 9 * std::cos(a), 12 + 9 * std::sin(a));
     }
-    case Glyph::plus: {
-        p.drawLine(QPointF(12, 5), QPointF(12, 19));
-        p.drawLine(QPointF(5, 12), QPointF(19, 12));
-        break;
-    }
-    case Glyph::flask: {
-        QPainterPath flask;
-        flask.moveTo(9.5, 3.5);
-        flask.lineTo(9.5, 9.5);
-        flask.lineTo(4.5, 18.5);
-        flask.quadTo(4, 20.5, 6, 20.5);
-        flask.lineTo(18, 20.5);
-        flask.quadTo(20, 20.5, 19.5, 18.5);
-        flask.lineTo(14.5, 9.5);
-        flask.lineTo(14.5, 3.5);
-        p.drawPath(flask);
-        p.drawLine(QPointF(8, 3.5), QPointF(16, 3.5));
-        p.drawLine(QPointF(7, 15), QPointF(17, 15));
-        break;
-    }
-    case Glyph::layers: {
-        QPainterPath top;
-        top.moveTo(12, 3.5);
-        top.lineTo(21, 8.5);
-        top.lineTo(12, 13.5);
-        top.lineTo(3, 8.5);
-        top.closeSubpath();
-        p.drawPath(top);
-        QPainterPath mid;
-        mid.moveTo(3, 12.5);
-        mid.lineTo(12, 17.5);
-        mid.lineTo(21, 12.5);
-        p.drawPath(mid);
-        QPainterPath low;
-        low.moveTo(3, 16.5);
-        low.lineTo(12, 21.5);
-        low.lineTo(21, 16.5);
-        p.drawPath(low);
-        break;
-    }
-    case Glyph::candlestick: {
-        p.drawLine(QPointF(7, 3), QPointF(7, 21));
-        p.drawLine(QPointF(17, 3), QPointF(17, 21));
-        p.setBrush(color);
-        p.drawRoundedRect(QRectF(4.5, 7, 5, 9), 1, 1);
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(14.5, 6, 5, 7), 1, 1);
-        break;
-    }
-    case Glyph::risingChart: {
-        QPainterPath line;
-        line.moveTo(3, 17.5);
-        line.lineTo(9, 11.5);
-        line.lineTo(13, 15.5);
-        line.lineTo(21, 7.5);
-        p.drawPath(line);
-        QPainterPath head;
-        head.moveTo(15.5, 7.5);
-        head.lineTo(21, 7.5);
-        head.lineTo(21, 13);
-        p.drawPath(head);
-        break;
-    }
-    case Glyph::moreVertical: {
-        p.setBrush(color);
-        p.setPen(Qt::NoPen);
-        for (qreal y : {5.5, 12.0, 18.5})
-            p.drawEllipse(QPointF(12, y), 1.9, 1.9);
-        break;
-    }
-    case Glyph::cloudCrossed: {
-        QPainterPath cloud;
-        cloud.moveTo(7, 19);
-        cloud.cubicTo(3.5, 19, 2, 16.5, 2.5, 14.5);
-        cloud.cubicTo(3, 12.5, 5, 11.3, 6.8, 11.5);
-        cloud.cubicTo(7.3, 7.5, 10.5, 5, 14, 5.5);
-        cloud.cubicTo(17, 6, 19, 8.5, 19.2, 11.2);
-        cloud.cubicTo(21.2, 11.6, 22.2, 13.5, 21.8, 15.5);
-        cloud.cubicTo(21.4, 17.6, 19.8, 19, 17.5, 19);
-        cloud.closeSubpath();
-        p.drawPath(cloud);
-        p.drawLine(QPointF(3, 3), QPointF(21, 21));
-        break;
-    }
-    case Glyph::warning: {
-        QPainterPath triangle;
-        triangle.moveTo(12, 3);
-        triangle.lineTo(22, 20.5);
-        triangle.lineTo(2, 20.5);
-        triangle.closeSubpath();
-        p.drawPath(triangle);
-        p.drawLine(QPointF(12, 9.5), QPointF(12, 14));
-        p.setBrush(color);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(12, 17.2), 1.2, 1.2);
-        break;
-    }
-    case Glyph::checkCircle: {
-        p.drawEllipse(QRectF(3, 3, 18, 18));
-        QPainterPath tick;
-        tick.moveTo(7.8, 12.3);
-        tick.lineTo(10.8, 15.2);
-        tick.lineTo(16.4, 9.2);
-        p.drawPath(tick);
-        break;
-    }
-    case Glyph::hourglass: {
-        p.drawLine(QPointF(6, 3), QPointF(18, 3));
-        p.drawLine(QPointF(6, 21), QPointF(18, 21));
-        QPainterPath glass;
-        glass.moveTo(7.5, 3);
-        glass.cubicTo(7.5, 8, 12, 10, 12, 12);
-        glass.cubicTo(12, 14, 7.5, 16, 7.5, 21);
-        glass.moveTo(16.5, 3);
-        glass.cubicTo(16.5, 8, 12, 10, 12, 12);
-        glass.cubicTo(12, 14, 16.5, 16, 16.5, 21);
-        p.drawPath(glass);
-        break;
-    }
-    case Glyph::unreadLetter: {
-        p.drawRoundedRect(QRectF(2.5, 6, 16, 13), 2, 2);
-        QPainterPath flap;
-        flap.moveTo(2.8, 7);
-        flap.lineTo(10.5, 13);
-        flap.lineTo(18.2, 7);
-        p.drawPath(flap);
-        p.setBrush(color);
-        p.drawEllipse(QPointF(19, 5.5), 2.6, 2.6);
-        break;
-    }
-    case Glyph::crossCircle:
-    case Glyph::errorCircle: {
-        p.drawEllipse(QRectF(3, 3, 18, 18));
-        if (glyph == Glyph::crossCircle) {
-            p.drawLine(QPointF(9, 9), QPointF(15, 15));
-            p.drawLine(QPointF(15, 9), QPointF(9, 15));
-        } else {
-            p.drawLine(QPointF(12, 7.5), QPointF(12, 13));
-            p.setBrush(color);
-            p.setPen(Qt::NoPen);
-            p.drawEllipse(QPointF(12, 16.3), 1.2, 1.2);
-        }
-        break;
-    }
-    case Glyph::timerOff: {
-        p.drawArc(QRectF(4, 5, 16, 16), 0, 360 * 16);
-        p.drawLine(QPointF(9.5, 2.5), QPointF(14.5, 2.5));
-        p.drawLine(QPointF(12, 9), QPointF(12, 13));
-        p.drawLine(QPointF(3, 3), QPointF(21, 21));
-        break;
-    }
-    case Glyph::questionCircle: {
-        p.drawEllipse(QRectF(3, 3, 18, 18));
-        QPainterPath hook;
-        hook.moveTo(9.4, 9.6);
-        hook.cubicTo(9.4, 7.6, 14.6, 7.2, 14.6, 9.8);
-        hook.cubicTo(14.6, 11.8, 12, 11.8, 12, 14);
-        p.drawPath(hook);
-        p.setBrush(color);
-        p.setPen(Qt::NoPen);
-        p.drawEllipse(QPointF(12, 16.9), 1.15, 1.15);
-        break;
-    }
-    case Glyph::copy: {
-        p.drawRoundedRect(QRectF(8.5, 8.5, 12, 12.5), 2, 2);
-        QPainterPath back;
-        back.moveTo(15.5, 5.5);
-        back.lineTo(15.5, 4.5);
-        back.quadTo(15.5, 3, 14, 3);
-        back.lineTo(5, 3);
-        back.quadTo(3.5, 3, 3.5, 4.5);
-        back.lineTo(3.5, 14);
-        back.quadTo(3.5, 15.5, 5, 15.5);
-        back.lineTo(5.5, 15.5);
-        p.drawPath(back);
-        break;
-    }
-    case Glyph::refresh: {
-        p.drawArc(QRectF(4, 4, 16, 16), 40 * 16, 290 * 16);
-        QPainterPath head;
-        head.moveTo(19.8, 4.5);
-        head.lineTo(19.4, 9.3);
-        head.lineTo(14.7, 8.6);
-        p.drawPath(head);
-        break;
-    }
-    case Glyph::bin: {
-        p.drawLine(QPointF(3.5, 6), QPointF(20.5, 6));
-        QPainterPath lid;
-        lid.moveTo(9, 6);
-        lid.lineTo(9, 3.5);
-        lid.lineTo(15, 3.5);
-        lid.lineTo(15, 6);
-        p.drawPath(lid);
-        QPainterPath can;
-        can.moveTo(5.5, 6);
-        can.lineTo(6.6, 20.5);
-        can.lineTo(17.4, 20.5);
-        can.lineTo(18.5, 6);
-        p.drawPath(can);
-        p.drawLine(QPointF(10, 10), QPointF(10, 16.5));
-        p.drawLine(QPointF(14, 10), QPointF(14, 16.5));
-        break;
-    }
-    case Glyph::paste: {
-        p.drawRoundedRect(QRectF(4.5, 4.5, 15, 17), 2, 2);
-        p.drawRoundedRect(QRectF(8.5, 2.5, 7, 4), 1.2, 1.2);
-        p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
-        p.drawLine(QPointF(8.5, 16), QPointF(13.5, 16));
-        break;
-    }
-    case Glyph::settings: {
-        p.drawEllipse(QPointF(12, 12), 3, 3);
-        QPainterPath gear;
-        for (int i = 0; i < 8; ++i) {
-            const qreal a = i * M_PI / 4;
-            gear.moveTo(12 + 6.2 * std::cos(a), 12 + 6.2 * std::sin(a));
-            gear.lineTo(12 + 9 * std::cos(a), 12 + 9 * std::sin(a));
-        }
-        p.drawPath(gear);
-        p.drawEllipse(QPointF(12, 12), 6.2, 6.2);
-        break;
-    }
-    case Glyph::clock: {
-        p.drawEllipse(QRectF(3, 3, 18, 18));
-        p.drawLine(QPointF(12, 7), QPointF(12, 12));
-        p.drawLine(QPointF(12, 12), QPointF(15.5, 14));
-        break;
-    }
-    case Glyph::arrowUp: {
-        p.drawLine(QPointF(12, 20), QPointF(12, 4.5));
-        p.drawLine(QPointF(5.5, 11), QPointF(12, 4.5));
-        p.drawLine(QPointF(18.5, 11), QPointF(12, 4.5));
-        break;
-    }
-    case Glyph::swapHorizontal: {
-        p.drawLine(QPointF(4, 8), QPointF(19, 8));
-        p.drawLine(QPointF(15.5, 4.5), QPointF(19, 8));
-        p.drawLine(QPointF(15.5, 11.5), QPointF(19, 8));
-        p.drawLine(QPointF(20, 16), QPointF(5, 16));
-        p.drawLine(QPointF(8.5, 12.5), QPointF(5, 16));
-        p.drawLine(QPointF(8.5, 19.5), QPointF(5, 16));
-        break;
-    }
-    case Glyph::swapVertical: {
-        p.drawLine(QPointF(8, 20), QPointF(8, 5));
-        p.drawLine(QPointF(4.5, 8.5), QPointF(8, 5));
-        p.drawLine(QPointF(11.5, 8.5), QPointF(8, 5));
-        p.drawLine(QPointF(16, 4), QPointF(16, 19));
-        p.drawLine(QPointF(12.5, 15.5), QPointF(16, 19));
-        p.drawLine(QPointF(19.5, 15.5), QPointF(16, 19));
-        break;
-    }
-    case Glyph::coin: {
-        p.drawEllipse(QRectF(3, 3, 18, 18));
-        p.drawEllipse(QRectF(7, 7, 10, 10));
-        break;
-    }
-    case Glyph::paymentCard: {
-        p.drawRoundedRect(QRectF(2.5, 5, 19, 14), 2, 2);
-        p.drawLine(QPointF(2.5, 9.5), QPointF(21.5, 9.5));
-        p.drawLine(QPointF(6, 15), QPointF(10, 15));
-        break;
-    }
-    case Glyph::chevronRight: {
-        p.drawLine(QPointF(9, 5.5), QPointF(15.5, 12));
-        p.drawLine(QPointF(15.5, 12), QPointF(9, 18.5));
-        break;
-    }
-    default:
-        break;
-    }
+    p.drawPath(gear);
+    p.drawEllipse(QPointF(12, 12), 6.2, 6.2);
 }
 
 IconView::IconView(Glyph glyph, int size, ui_kit::ColorOf color, QWidget* parent)

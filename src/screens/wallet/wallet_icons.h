@@ -42,6 +42,15 @@ enum class Glyph {
     coin,
     paymentCard,
     chevronRight,
+    // The account options and the transaction history.
+    plusCircle,
+    speedometer,
+    archiveBox,
+    unarchiveBox,
+    arrowDown,
+    receipt,
+    calendar,
+    close,
 };
 
 void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color);

@@ -1,10 +1,13 @@
 #include "screens/wallet/wallet_screen.h"
 
 #include "app/app_theme.h"
+#include "app/navigator.h"
 #include "platform/haptics.h"
 #include "providers/auth_provider.h"
+#include "screens/wallet/transaction_history_screen.h"
 #include "screens/wallet/wallet_accounts.h"
 #include "screens/wallet/wallet_icons.h"
+#include "screens/wallet/withdrawal_widgets.h"
 #include "services/api_service.h"
 #include "state/poll_clock.h"
 #include "widgets/bottom_sheet.h"
@@ -85,37 +88,6 @@ protected:
 private:
     Glyph glyph_;
     bool highlighted_ = false;
-};
-
-// The kind's code on a faint pill of its colour.
-class BadgeLabel : public QLabel {
-public:
-    BadgeLabel(const QString& code, ColorOf color, QWidget* parent)
-        : QLabel(code, parent)
-        , color_(std::move(color)) {
-        setTextFormat(Qt::PlainText);
-        setFont(AppTheme::font(9, QFont::Bold, 0.5));
-        setContentsMargins(6, 2, 6, 2);
-        setObjectName(QStringLiteral("kindBadge"));
-        connect(&AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    // Painted here rather than through the palette, which the theme resets.
-    void paintEvent(QPaintEvent*) override {
-        const QColor color = color_(AppColors::current());
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(color, 0.15));
-        p.drawRoundedRect(QRectF(rect()), 4, 4);
-        p.setPen(color);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    ColorOf color_;
 };
 
 // An account card: a rounded card with a stripe of the kind's colour down its leading edge.
@@ -376,9 +348,20 @@ WalletScreen::WalletScreen(QWidget* parent)
                                               rebuild();
                                           });
     loadActiveDeposit();
+
+    connect(this, &WalletScreen::accountOptionsRequested, this, &WalletScreen::showAccountOptions);
+    connect(this, &WalletScreen::newAccountRequested, this, &WalletScreen::showCreateAccountModal);
+    connect(this, &WalletScreen::transactionHistoryRequested, this,
+            &WalletScreen::openTransactionHistory);
 }
 
 WalletScreen::~WalletScreen() = default;
+
+void WalletScreen::openTransactionHistory() {
+    state::ProviderScope::current().invalidate(transactionHistoryProvider);
+    if (Navigator* nav = Navigator::of(this))
+        nav->push(new TransactionHistoryScreen);
+}
 
 void WalletScreen::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -795,7 +778,10 @@ QWidget* WalletScreen::accountCard(const QJsonObject& account, bool demoTab) {
     auto* label = text(details.label, slot(&AppColors::textPrimary), 14, QFont::Bold, card);
     label->setObjectName(QStringLiteral("kindLabel"));
     titleRow->addWidget(label);
-    titleRow->addWidget(new BadgeLabel(details.badge, kindColor, card));
+    auto* badge =
+        new wallet::TintBadge(details.badge, kindColor, AppTheme::font(9, QFont::Bold, 0.5), card);
+    badge->setObjectName(QStringLiteral("kindBadge"));
+    titleRow->addWidget(badge);
     titleRow->addStretch(1);
     column->addLayout(titleRow);
     auto* subtitle = text(archived ? QStringLiteral("Archived") : details.subtitle,

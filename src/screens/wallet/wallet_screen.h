@@ -169,6 +169,27 @@ public:
     ui_kit::ConfirmDialog* paymentDetails() const { return paymentDetails_; }
     bool isDepositPollRunning() const { return depositPollTimer_ != nullptr; }
 
+    // --- Account options and new accounts -------------------------------------------------------
+
+    // The options that apply to the account: top-up on the demo tab, leverage and archive for an
+    // active account, restore for an archived one. Each row closes the sheet first.
+    void showAccountOptions(qint64 accountId, bool archived, qint64 leverage, bool demoTab);
+    QCoro::Task<> executeArchive(qint64 accountId, bool archived);
+    void showLeverageModal(qint64 accountId, qint64 leverage);
+    QCoro::Task<> executeChangeLeverage(qint64 accountId, qint64 leverage);
+    void showTopUpModal(qint64 accountId);
+    QCoro::Task<> executeTopUp(qint64 accountId, double amount);
+    // The sheet that opens a demo account (demo tab) or a standard or raw-spread one.
+    void showCreateAccountModal(bool demoTab);
+    // One at a time: a second call while one runs is only logged.
+    QCoro::Task<> executeCreateAccount(QString label);
+
+    ui_kit::BottomSheet* optionsSheet() const { return optionsSheet_; }
+    ui_kit::ConfirmDialog* leverageDialog() const { return leverageDialog_; }
+    ui_kit::ConfirmDialog* topUpDialog() const { return topUpDialog_; }
+    ui_kit::BottomSheet* createAccountSheet() const { return createSheet_; }
+    bool isCreatingAccount() const { return creatingAccount_; }
+
 signals:
     // Places of the flows that later parts of the page add.
     void accountOptionsRequested(qint64 accountId, bool archived, qint64 leverage, bool demoTab);
@@ -210,6 +231,9 @@ private:
     void updateDepositBanner();
     QCoro::Task<> depositPollTick();
     std::optional<QJsonObject> shownMainWallet() const;
+    QWidget* optionRow(wallet::Glyph glyph, const QString& label, ui_kit::ColorOf color,
+                       std::function<void()> action, QWidget* parent);
+    void openTransactionHistory();
 
     state::AsyncValue<WalletDataRecord> value_;
     View view_ = View::spinner;
@@ -256,4 +280,10 @@ private:
     std::optional<QJsonObject> storedDeposit_;
     QPointer<QObject> depositPollTimer_;
     QLabel* bannerDetail_ = nullptr;
+
+    QPointer<ui_kit::BottomSheet> optionsSheet_;
+    QPointer<ui_kit::ConfirmDialog> leverageDialog_;
+    QPointer<ui_kit::ConfirmDialog> topUpDialog_;
+    QPointer<ui_kit::BottomSheet> createSheet_;
+    bool creatingAccount_ = false;
 };

@@ -102,6 +102,34 @@ void GlyphButton::paintEvent(QPaintEvent*) {
     paintGlyph(p, glyph_, box, color);
 }
 
+// --- TintBadge -------------------------------------------------------------------------------
+
+TintBadge::TintBadge(const QString& text, ui_kit::ColorOf color, const QFont& font, QWidget* parent)
+    : QLabel(text, parent)
+    , color_(std::move(color)) {
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    setContentsMargins(6, 2, 6, 2);
+    connect(&AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+QColor TintBadge::color() const {
+    return color_(AppColors::current());
+}
+
+// Painted here rather than through the palette, which the theme resets.
+void TintBadge::paintEvent(QPaintEvent*) {
+    const QColor shown = color();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(withOpacity(shown, 0.15));
+    p.drawRoundedRect(QRectF(rect()), 4, 4);
+    p.setPen(shown);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
 // --- StatusChip ------------------------------------------------------------------------------
 
 StatusChip::StatusChip(Glyph glyph, const QString& text, ui_kit::ColorOf color, QWidget* parent)

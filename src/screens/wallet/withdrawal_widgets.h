@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QWidget>
 
 class QLineEdit;
@@ -35,6 +36,11 @@ private:
 class GlyphButton : public QAbstractButton {
 public:
     GlyphButton(Glyph glyph, int iconSize, int size, ui_kit::ColorOf color, QWidget* parent);
+    void setColor(ui_kit::ColorOf color) {
+        color_ = std::move(color);
+        update();
+    }
+    QColor color() const { return color_(AppColors::current()); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -59,6 +65,20 @@ protected:
 private:
     Glyph glyph_;
     QString text_;
+    ui_kit::ColorOf color_;
+};
+
+// A short text in a colour of the theme on a faint pill of that colour (an account kind's code,
+// a transaction's status).
+class TintBadge : public QLabel {
+public:
+    TintBadge(const QString& text, ui_kit::ColorOf color, const QFont& font, QWidget* parent);
+    QColor color() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
     ui_kit::ColorOf color_;
 };
 
