@@ -118,15 +118,7 @@ ChangePasswordScreen::ChangePasswordScreen(QWidget* parent)
     button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(button_, &QAbstractButton::clicked, this, [this] { submit(); });
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(titleBar_);
-    page->addWidget(ui_kit::scroller(content, this), 1);
-    auto* bottom = new QVBoxLayout();
-    bottom->setContentsMargins(20, 8, 20, 24);
-    bottom->addWidget(button_);
-    page->addLayout(bottom);
+    settings_kit::layOutPage(this, titleBar_, content, button_);
 
     retranslate();
 }
