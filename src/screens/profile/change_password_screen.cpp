@@ -169,11 +169,8 @@ QCoro::Task<> ChangePasswordScreen::submit() {
         setSubmitting(true);
         std::optional<QString> failure;
         try {
-            const std::optional<qint64> userId =
-                state::ProviderScope::current().read(authProvider).userId();
-            if (!userId)
-                throw ApiException(QStringLiteral("User not found"));
-            co_await ApiService::instance().changePassword(*userId, oldPassword, newPassword);
+            const qint64 userId = settings_kit::signedInUserId();
+            co_await ApiService::instance().changePassword(userId, oldPassword, newPassword);
         } catch (const std::exception& e) {
             failure = settings_kit::failureText(e);
         }

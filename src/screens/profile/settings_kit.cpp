@@ -2,7 +2,9 @@
 
 #include "app/app_theme.h"
 #include "app/navigator.h"
+#include "providers/auth_provider.h"
 #include "services/api_exception.h"
+#include "state/provider_scope.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 
@@ -82,6 +84,14 @@ void layOutPage(QWidget* page, QWidget* header, QWidget* content, QWidget* butto
     bottom->setContentsMargins(20, 8, 20, 24);
     bottom->addWidget(button);
     column->addLayout(bottom);
+}
+
+qint64 signedInUserId() {
+    const std::optional<qint64> userId =
+        state::ProviderScope::current().read(authProvider).userId();
+    if (!userId)
+        throw ApiException(QStringLiteral("User not found"));
+    return *userId;
 }
 
 void closePage(QWidget* page) {

@@ -59,6 +59,9 @@ private:
 // bottom, if there is one.
 void layOutPage(QWidget* page, QWidget* header, QWidget* content, QWidget* button = nullptr);
 
+// The signed-in user's id; raises ApiException "User not found" when there is none.
+qint64 signedInUserId();
+
 // Takes `page` off the navigator that shows it; nothing outside one.
 void closePage(QWidget* page);
 

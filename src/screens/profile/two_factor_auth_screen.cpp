@@ -433,11 +433,8 @@ QCoro::Task<> TwoFactorAuthScreen::startSetup() {
     std::optional<QString> key;
     QString failure;
     try {
-        const std::optional<qint64> userId =
-            state::ProviderScope::current().read(authProvider).userId();
-        if (!userId)
-            throw ApiException(QStringLiteral("User not found"));
-        const QJsonObject reply = co_await ApiService::instance().generate2FA(*userId);
+        const qint64 userId = settings_kit::signedInUserId();
+        const QJsonObject reply = co_await ApiService::instance().generate2FA(userId);
         const QJsonValue secret = reply.value(QLatin1String("secret"));
         if (!secret.isString())
             throw ApiException(QStringLiteral("The reply holds no key"));
@@ -477,11 +474,8 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
     refresh();
     std::optional<QString> failure;
     try {
-        const std::optional<qint64> userId =
-            state::ProviderScope::current().read(authProvider).userId();
-        if (!userId)
-            throw ApiException(QStringLiteral("User not found"));
-        co_await ApiService::instance().verifyAndEnable2FA(*userId, setupKey_, code);
+        const qint64 userId = settings_kit::signedInUserId();
+        co_await ApiService::instance().verifyAndEnable2FA(userId, setupKey_, code);
     } catch (const std::exception& e) {
         failure = settings_kit::failureText(e);
     } catch (...) {
