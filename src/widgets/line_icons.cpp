@@ -169,4 +169,16 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
     }
 }
 
+QPainterPath shieldPath() {
+    QPainterPath shield;
+    shield.moveTo(12, 2.5);
+    shield.lineTo(20, 5.5);
+    shield.lineTo(20, 11);
+    shield.cubicTo(20, 16, 16.5, 19.5, 12, 21.5);
+    shield.cubicTo(7.5, 19.5, 4, 16, 4, 11);
+    shield.lineTo(4, 5.5);
+    shield.closeSubpath();
+    return shield;
+}
+
 } // namespace line_icons

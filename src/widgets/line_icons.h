@@ -4,6 +4,7 @@
 // to the box it is given; its strokes have round caps and joins.
 
 #include <QColor>
+#include <QPainterPath>
 #include <QRectF>
 #include <QStringView>
 
@@ -57,6 +58,9 @@ enum class Glyph {
     bell,
     info,
 };
+
+// The outline of a shield on the 24-unit grid: flat top, pointed foot.
+QPainterPath shieldPath();
 
 // Draws `glyph` into `box` in `color`.
 void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color);

@@ -1,5 +1,6 @@
 #include "services/api_service.h"
 #include "services/records.h"
+#include "support/answer_counter.h"
 #include "support/api_helpers.h"
 #include "support/dropping_proxy.h"
 #include "support/session_fixture.h"
@@ -89,6 +90,21 @@ private slots:
     }
 
     // --- connections -----------------------------------------------------------------------
+
+    // The suites' answer counter sees a reply on every connection: the main client's reads and
+    // actions (an order goes out on the action connection under the same path as the read of
+    // the positions) and the feed client's reads.
+    void answerCounterSeesEveryConnection() {
+        testing::AnswerCounter positions("/trades/open");
+        testing::AnswerCounter prices("/feed/bulk");
+        QVERIFY(testing::await(api().getOpenTrades(accountId)));
+        QTRY_COMPARE(positions.count(), 1);
+        QVERIFY(testing::await(api().openTrade(accountId, "EURUSD", "BUY", 0.01, {}, {})));
+        QTRY_COMPARE(positions.count(), 2);
+        QVERIFY(testing::await(api().getBulkPrices({"EURUSD"}, std::nullopt)));
+        QTRY_COMPARE(prices.count(), 1);
+        QCOMPARE(positions.count(), 2);
+    }
 
     void everyRequestCarriesTheDefaultHeadersAndTheTokenOfItsStart() {
         const auto headersOf = [this](const QString& path) {

@@ -4,6 +4,7 @@
 
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_trade_maths.h"
+#include "support/profit_table.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -51,12 +52,7 @@ private slots:
     }
 
     void profit_data() {
-        QTest::addColumn<QString>("side");
-        QTest::addColumn<QString>("symbol");
-        QTest::addColumn<double>("price");
-        QTest::addColumn<double>("open");
-        QTest::addColumn<double>("lots");
-        QTest::addColumn<double>("pnl");
+        testing::addProfitColumns();
         QTest::newRow("side in any case") << "buy"
                                           << "EURUSD" << 1.5 << 1.25 << 0.5 << 12500.0;
         QTest::newRow("sell of gold") << "SELL"
@@ -74,14 +70,9 @@ private slots:
             << "US500" << 5010.0 << 5000.0 << 2.0 << 20.0;
     }
     void profit() {
-        QFETCH(QString, side);
-        QFETCH(QString, symbol);
-        QFETCH(double, price);
-        QFETCH(double, open);
-        QFETCH(double, lots);
-        QFETCH(double, pnl);
-        QVERIFY2(qAbs(calcPnL(side, symbol, price, open, lots) - pnl) < 1e-6,
-                 qPrintable(QString::number(calcPnL(side, symbol, price, open, lots))));
+        testing::checkProfit([](const QString& side, const QString& symbol, double price,
+                                double open,
+                                double lots) { return calcPnL(side, symbol, price, open, lots); });
     }
 
     void moneyText_data() {

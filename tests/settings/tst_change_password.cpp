@@ -5,6 +5,7 @@
 #include "app/app_theme.h"
 #include "app/navigator.h"
 #include "screens/profile/change_password_screen.h"
+#include "settings/settings_page_fixture.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
 #include "support/widget_helpers.h"
@@ -15,41 +16,19 @@
 #include <QtTest>
 
 using namespace shared_state_testing;
+using settings_testing::ConsoleLog;
+using settings_testing::SettingsPageFixture;
 using testing::child;
 
 namespace {
 
 const QString path = QStringLiteral("/auth/change-password");
 
-// Every console line written while it lives, passed on to the handler before it.
-class ConsoleLog {
-public:
-    ConsoleLog() { previous = qInstallMessageHandler(&ConsoleLog::handle); }
-    ~ConsoleLog() { qInstallMessageHandler(previous); }
-    static inline QStringList lines;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        lines << text;
-        previous(type, context, text);
-    }
-    static inline QtMessageHandler previous = nullptr;
-};
-
 } // namespace
 
-class TestChangePassword : public QObject, public SharedStateFixture {
+class TestChangePassword : public QObject, public SettingsPageFixture<ChangePasswordScreen> {
     Q_OBJECT
 
-    std::unique_ptr<Navigator> navigator;
-    QPointer<ChangePasswordScreen> page;
-
-    void open() {
-        navigator = testing::showNavigator(QSize(390, 844));
-        page = new ChangePasswordScreen;
-        navigator->push(page);
-        testing::drainEvents();
-    }
     void fill(const QString& oldPassword, const QString& newPassword, const QString& confirm) {
         const std::pair<const char*, QString> fields[] = {{"oldPasswordInput", oldPassword},
                                                           {"newPasswordInput", newPassword},
@@ -64,14 +43,6 @@ class TestChangePassword : public QObject, public SharedStateFixture {
     }
     QAbstractButton* button() const { return child<QAbstractButton>(page, "updatePasswordButton"); }
     void submit() { QTest::mouseClick(button(), Qt::LeftButton); }
-    QString notice() const {
-        SnackBar* bar = SnackBar::current(navigator.get());
-        return bar ? bar->message() : QString();
-    }
-    QColor noticeColor() const {
-        SnackBar* bar = SnackBar::current(navigator.get());
-        return bar ? bar->background() : QColor();
-    }
     QJsonObject sentBody() {
         return QJsonDocument::fromJson(sim->lastRequest(path)["body"].toString().toUtf8()).object();
     }
@@ -85,13 +56,7 @@ private slots:
         freshRun();
         QVERIFY(signIn());
     }
-    void cleanup() {
-        if (navigator)
-            SnackBar::clear(navigator.get());
-        navigator.reset();
-        testing::drainEvents();
-        finish();
-    }
+    void cleanup() { closeRun(); }
     void cleanupTestCase() { stop(); }
 
     // The comparison comes before the length, and neither sends anything.

@@ -5,6 +5,7 @@
 #include "app/navigator.h"
 #include "screens/profile/notification_settings_screen.h"
 #include "screens/profile/settings_kit.h"
+#include "settings/settings_page_fixture.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
 #include "support/widget_helpers.h"
@@ -14,6 +15,7 @@
 
 using namespace shared_state_testing;
 using platform::Preferences;
+using settings_testing::SettingsPageFixture;
 
 namespace {
 
@@ -44,11 +46,9 @@ protected:
 
 } // namespace
 
-class TestNotificationSettings : public QObject, public SharedStateFixture {
+class TestNotificationSettings : public QObject,
+                                 public SettingsPageFixture<NotificationSettingsScreen> {
     Q_OBJECT
-
-    std::unique_ptr<Navigator> navigator;
-    QPointer<NotificationSettingsScreen> page;
 
     void open() {
         navigator = testing::showNavigator(QSize(390, 844));
@@ -84,14 +84,6 @@ class TestNotificationSettings : public QObject, public SharedStateFixture {
         QVERIFY(toggle->isVisible());
         QTest::mouseClick(toggle, Qt::LeftButton);
     }
-    QString notice() const {
-        SnackBar* bar = SnackBar::current(navigator.get());
-        return bar ? bar->message() : QString();
-    }
-    QColor noticeColor() const {
-        SnackBar* bar = SnackBar::current(navigator.get());
-        return bar ? bar->background() : QColor();
-    }
     QString lastPut() { return sim->lastRequest(path)["body"].toString(); }
 
     void serveRecord(const QString& record) {
@@ -111,13 +103,7 @@ private slots:
         freshRun();
         QVERIFY(signIn());
     }
-    void cleanup() {
-        if (navigator)
-            SnackBar::clear(navigator.get());
-        navigator.reset();
-        testing::drainEvents();
-        finish();
-    }
+    void cleanup() { closeRun(); }
     void cleanupTestCase() { stop(); }
 
     void load_data() {

@@ -11,6 +11,7 @@
 #include "screens/profile/settings_kit.h"
 #include "screens/profile/settings_screen.h"
 #include "screens/profile/two_factor_auth_screen.h"
+#include "settings/settings_page_fixture.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
 #include "support/widget_helpers.h"
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 using namespace shared_state_testing;
+using settings_testing::SettingsPageFixture;
 using testing::child;
 
 namespace {
@@ -44,19 +46,11 @@ public slots:
 
 } // namespace
 
-class TestSettingsScreen : public QObject, public SharedStateFixture {
+class TestSettingsScreen : public QObject, public SettingsPageFixture<SettingsScreen> {
     Q_OBJECT
 
-    std::unique_ptr<Navigator> navigator;
-    QPointer<SettingsScreen> page;
     SettingsLinkCatcher links;
 
-    void open() {
-        navigator = testing::showNavigator(QSize(390, 844));
-        page = new SettingsScreen;
-        navigator->push(page);
-        testing::drainEvents();
-    }
     QAbstractButton* row(const QString& name) const {
         return child<QAbstractButton>(page, "row_" + name);
     }
@@ -65,14 +59,6 @@ class TestSettingsScreen : public QObject, public SharedStateFixture {
         return value && value->isVisibleTo(page) ? value->text() : QString();
     }
     void tap(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-    QString notice() const {
-        SnackBar* bar = SnackBar::current(navigator.get());
-        return bar ? bar->message() : QString();
-    }
-    QColor noticeColor() const {
-        SnackBar* bar = SnackBar::current(navigator.get());
-        return bar ? bar->background() : QColor();
-    }
     // The open dialog of that name, once it shows.
     ui_kit::ConfirmDialog* dialog(const QString& name) {
         ui_kit::ConfirmDialog* found = nullptr;
@@ -123,11 +109,7 @@ private slots:
         links.opened.clear();
     }
     void cleanup() {
-        if (navigator)
-            SnackBar::clear(navigator.get());
-        navigator.reset();
-        testing::drainEvents();
-        finish();
+        closeRun();
         AppTheme::instance().apply(AppTheme::darkTheme());
     }
     void cleanupTestCase() {

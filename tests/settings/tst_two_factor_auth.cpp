@@ -7,6 +7,7 @@
 #include "app/navigator.h"
 #include "platform/clipboard.h"
 #include "screens/profile/two_factor_auth_screen.h"
+#include "settings/settings_page_fixture.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
 #include "support/widget_helpers.h"
@@ -23,6 +24,8 @@
 #include <QtTest>
 
 using namespace shared_state_testing;
+using settings_testing::ConsoleLog;
+using settings_testing::SettingsPageFixture;
 using testing::child;
 
 namespace {
@@ -81,48 +84,13 @@ QString wrongCode(const QByteArray& key) {
     }
 }
 
-// Every console line written while it lives, passed on to the handler before it.
-class TwoFactorConsole {
-public:
-    TwoFactorConsole() {
-        lines.clear();
-        previous = qInstallMessageHandler(&TwoFactorConsole::handle);
-    }
-    ~TwoFactorConsole() { qInstallMessageHandler(previous); }
-    static inline QStringList lines;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        lines << text;
-        previous(type, context, text);
-    }
-    static inline QtMessageHandler previous = nullptr;
-};
-
 } // namespace
 
-class TestTwoFactorAuth : public QObject, public SharedStateFixture {
+class TestTwoFactorAuth : public QObject, public SettingsPageFixture<TwoFactorAuthScreen> {
     Q_OBJECT
 
-    std::unique_ptr<Navigator> navigator;
-    QPointer<TwoFactorAuthScreen> page;
-
-    void open() {
-        navigator = testing::showNavigator(QSize(390, 844));
-        page = new TwoFactorAuthScreen;
-        navigator->push(page);
-        testing::drainEvents();
-    }
     QAbstractButton* button() const { return child<QAbstractButton>(page, "mainButton"); }
     void press() { QTest::mouseClick(button(), Qt::LeftButton); }
-    QString notice() const {
-        SnackBar* bar = SnackBar::current(navigator.get());
-        return bar ? bar->message() : QString();
-    }
-    QColor noticeColor() const {
-        SnackBar* bar = SnackBar::current(navigator.get());
-        return bar ? bar->background() : QColor();
-    }
     QString statusTitle() const { return child<QLabel>(page, "statusTitle")->text(); }
     QString shownKey() const {
         QLabel* key = child<QLabel>(page, "setupKey");
@@ -154,13 +122,7 @@ private slots:
         freshRun();
         QVERIFY(signIn());
     }
-    void cleanup() {
-        if (navigator)
-            SnackBar::clear(navigator.get());
-        navigator.reset();
-        testing::drainEvents();
-        finish();
-    }
+    void cleanup() { closeRun(); }
     void cleanupTestCase() { stop(); }
 
     // The page shows the machine's flag only, whatever the back end holds.
@@ -192,7 +154,7 @@ private slots:
     // keeps the key and the code, then a current code that enables it. Neither the key nor a
     // code reaches the console or the store.
     void setupWithARealCode() {
-        TwoFactorConsole console;
+        ConsoleLog console;
         open();
         RequestCounter verifies(*sim, verifyPath);
         verifies.arm();
@@ -237,7 +199,7 @@ private slots:
         QVERIFY(!child<QWidget>(page, "setupView")->isVisibleTo(page));
 
         // Nowhere outside the page: not in a console line, not in the store.
-        for (const QString& line : TwoFactorConsole::lines) {
+        for (const QString& line : ConsoleLog::lines) {
             for (const QString& secretText : {key, wrong, good})
                 QVERIFY2(!line.contains(secretText), qPrintable(line));
         }

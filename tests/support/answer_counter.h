@@ -13,19 +13,21 @@
 
 namespace testing {
 
-// Looks at both connections of ApiService. A reply counts when it finishes, answered or not;
-// the code awaiting it has run up to its next wait by the time the test looks at the count.
+// Looks at both clients of ApiService, and on each at both connections: the one for reads and
+// the one for actions. A reply counts when it finishes, answered or not; the code awaiting it
+// has run up to its next wait by the time the test looks at the count.
 class AnswerCounter {
 public:
     explicit AnswerCounter(QString path)
         : path_(std::move(path)) {
         for (ApiClient* client :
              {&ApiService::instance().mainClient(), &ApiService::instance().feedClient()}) {
-            QObject::connect(&client->manager(), &QNetworkAccessManager::finished, &guard_,
-                             [this](QNetworkReply* reply) {
-                                 if (reply->url().path().endsWith(path_))
-                                     ++count_;
-                             });
+            for (QNetworkAccessManager* manager : {&client->manager(), &client->actionManager()})
+                QObject::connect(manager, &QNetworkAccessManager::finished, &guard_,
+                                 [this](QNetworkReply* reply) {
+                                     if (reply->url().path().endsWith(path_))
+                                         ++count_;
+                                 });
         }
     }
     int count() const { return count_; }

@@ -2,6 +2,7 @@
 // new-order sheet derives from a typed symbol.
 
 #include "screens/trades/trade_symbols.h"
+#include "support/profit_table.h"
 
 #include <QtTest>
 
@@ -53,12 +54,7 @@ private slots:
     }
 
     void profit_data() {
-        QTest::addColumn<QString>("side");
-        QTest::addColumn<QString>("symbol");
-        QTest::addColumn<double>("price");
-        QTest::addColumn<double>("open");
-        QTest::addColumn<double>("lots");
-        QTest::addColumn<double>("pnl");
+        testing::addProfitColumns();
         QTest::newRow("buy gains") << "buy"
                                    << "EURUSD" << 1.1010 << 1.1 << 0.1 << 10.0;
         QTest::newRow("sell loses") << "SELL"
@@ -71,13 +67,9 @@ private slots:
                                  << "EURUSD" << 1.1 << 1.0 << 0.0 << 0.0;
     }
     void profit() {
-        QFETCH(QString, side);
-        QFETCH(QString, symbol);
-        QFETCH(double, price);
-        QFETCH(double, open);
-        QFETCH(double, lots);
-        QFETCH(double, pnl);
-        QVERIFY(qAbs(calcPnL(side, symbol, price, open, lots) - pnl) < 1e-6);
+        testing::checkProfit([](const QString& side, const QString& symbol, double price,
+                                double open,
+                                double lots) { return calcPnL(side, symbol, price, open, lots); });
     }
 
     // Amounts in yen or euros are turned into dollars at the live mid; without a rate there is

@@ -5,19 +5,15 @@
 #include "app/translations.h"
 #include "screens/chart/chart_trade_maths.h"
 #include "screens/trades/new_order_sheet.h"
-#include "widgets/line_icons.h"
+#include "screens/trades/order_sheet_kit.h"
 #include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace chart_screen {
 
@@ -27,63 +23,14 @@ constexpr QRgb stopLossRed = 0xFFFF5252;
 constexpr QRgb takeProfitGreen = 0xFF00E676;
 constexpr QRgb buyBlue = 0xFF2196F3;
 constexpr QRgb placeOrderPurple = 0xFF290880;
-constexpr QRgb focusBlue = 0xFF448AFF;
 constexpr int suggestionsMaxHeight = 150;
 constexpr int suggestionRowHeight = 32;
 
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(AppTheme::font(11, QFont::Medium));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, AppColors::current().textSecondary);
-    label->setPalette(pal);
-    return label;
-}
-
-// A filled field: outline in the border colour, blue while focused, hint in the secondary text.
-void styleField(QLineEdit* edit) {
+// The sheet's filled fields: the raised background, hints in the secondary text colour.
+order_sheet_kit::FieldLook fieldLook() {
     const AppColors& c = AppColors::current();
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid "
-                                       "%3; border-radius: 10px; padding: 0 10px; }"
-                                       "QLineEdit:focus { border-color: %4; }")
-                            .arg(c.raisedBackground.name(), c.textPrimary.name(),
-                                 c.border.name(QColor::HexArgb),
-                                 QColor::fromRgba(focusBlue).name()));
-    QPalette pal = edit->palette();
-    pal.setColor(QPalette::PlaceholderText, c.textSecondary);
-    edit->setPalette(pal);
-    edit->setFixedHeight(42);
-    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return {c.raisedBackground, c.textPrimary, 42, c.textSecondary};
 }
-
-// A quick volume; a marked one is filled with the accent at 40 %.
-class VolumeChip : public QAbstractButton {
-public:
-    VolumeChip(const QString& text, QWidget* parent)
-        : QAbstractButton(parent) {
-        setText(text);
-        setCheckable(true);
-        setFont(AppTheme::font(12, QFont::DemiBold));
-        setFixedHeight(30);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 12, 30}; }
-
-protected:
-    void nextCheckState() override {} // marked only by the sheet's rebuild
-    void paintEvent(QPaintEvent*) override {
-        const AppColors& c = AppColors::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.border, 1));
-        p.setBrush(isChecked() ? withOpacity(c.accent, 0.4) : c.raisedBackground);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        p.setPen(c.textPrimary);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
 
 // One suggested symbol.
 class SuggestionRow : public QAbstractButton {
@@ -105,24 +52,6 @@ protected:
             p.fillRect(rect(), withOpacity(c.textPrimary, 0.06));
         p.setPen(c.textPrimary);
         p.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
-    }
-};
-
-// The order-type selector: the platform's box with a chevron of its own where the style sheet
-// leaves the arrow out.
-class TypeBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QComboBox::paintEvent(event);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AppColors::current().textSecondary, 1.6, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
-        const QPointF c(width() - 18, height() / 2.0);
-        p.drawPolyline(QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
     }
 };
 
@@ -157,39 +86,23 @@ ChartOrderSheet::ChartOrderSheet(const QString& chartSymbol, QStringList symbols
     symbol_ = new QLineEdit(chartSymbol, this);
     symbol_->setObjectName(QStringLiteral("symbolField"));
     symbol_->setPlaceholderText(i18n::tr("symbol_search"));
-    styleField(symbol_);
+    order_sheet_kit::styleField(symbol_, fieldLook());
     symbol_->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
-    {
-        QPixmap icon(18, 18);
-        icon.fill(Qt::transparent);
-        QPainter p(&icon);
-        line_icons::IconGrid grid(p, QRectF(0, 0, 18, 18), c.textSecondary, 2);
-        p.drawEllipse(QPointF(10.5, 10.5), 6.5, 6.5);
-        p.drawLine(QPointF(15.5, 15.5), QPointF(21, 21));
-        symbol_->addAction(QIcon(icon), QLineEdit::LeadingPosition);
-    }
+    order_sheet_kit::addSearchIcon(symbol_);
     // The × shows while the field holds text and empties it.
     symbol_->setClearButtonEnabled(true);
     column->addWidget(symbol_);
 
     // 2. Suggestions.
-    auto* area = new QScrollArea(this);
-    area->setObjectName(QStringLiteral("suggestions"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border-radius: 8px; }")
-                            .arg(c.raisedBackground.name()));
-    auto* list = new QWidget(area);
-    suggestionsColumn_ = new QVBoxLayout(list);
-    suggestionsColumn_->setContentsMargins(0, 4, 0, 4);
-    suggestionsColumn_->setSpacing(0);
-    area->setWidget(list);
-    area->hide();
-    suggestionsBox_ = area;
-    column->addWidget(area);
+    suggestions_ = new order_sheet_kit::SuggestionList(
+        QMargins(0, 4, 0, 4), suggestionRowHeight, suggestionsMaxHeight,
+        [](const QString& symbol, QWidget* parent) { return new SuggestionRow(symbol, parent); },
+        [this](const QString& symbol) { symbol_->setText(symbol); }, this);
+    column->addWidget(suggestions_);
 
     // 3. Order type.
-    orderType_ = new TypeBox(this);
+    orderType_ =
+        new order_sheet_kit::TypeBox([] { return AppColors::current().textSecondary; }, 18, this);
     orderType_->setObjectName(QStringLiteral("orderType"));
     orderType_->addItems(chartOrderTypes());
     orderType_->setFixedHeight(42);
@@ -202,27 +115,25 @@ ChartOrderSheet::ChartOrderSheet(const QString& chartSymbol, QStringList symbols
     column->addWidget(orderType_);
 
     // 4, 5. Volume and the quick volumes.
-    column->addWidget(buildInput(i18n::tr("volume_lots"), QStringLiteral("0.01"), &volume_));
+    column->addWidget(order_sheet_kit::labelledField(
+        i18n::tr("volume_lots"), QStringLiteral("0.01"), fieldLook(), &volume_, this));
     volume_->setObjectName(QStringLiteral("volumeField"));
     volume_->setText(QStringLiteral("0.01"));
     auto* chipsRow = new QHBoxLayout;
     chipsRow->setSpacing(6);
-    for (const QuickLot& quick : quickLots) {
-        auto* chip = new VolumeChip(QString::fromLatin1(quick.label), this);
-        chip->setObjectName(QStringLiteral("quickVolume"));
-        const QString written = QString::fromLatin1(quick.written);
-        chip->setProperty("value", written);
-        connect(chip, &QAbstractButton::clicked, this, [this, written] {
-            volume_->setText(written);
-            refresh();
-        });
-        chips_ << chip;
-        chipsRow->addWidget(chip, 1);
-    }
+    QList<order_sheet_kit::QuickVolume> volumes;
+    for (const QuickLot& quick : quickLots)
+        volumes.append({QString::fromLatin1(quick.label), QString::fromLatin1(quick.written)});
+    chips_ = order_sheet_kit::volumeChips(volumes, 12, true, chipsRow, this,
+                                          [this](const QString& value) {
+                                              volume_->setText(value);
+                                              refresh();
+                                          });
     column->addLayout(chipsRow);
 
     // 6. Entry price of a pending order.
-    entryRow_ = buildInput(i18n::tr("entry_price"), QStringLiteral("0.0000"), &entry_);
+    entryRow_ = order_sheet_kit::labelledField(i18n::tr("entry_price"), QStringLiteral("0.0000"),
+                                               fieldLook(), &entry_, this);
     entry_->setObjectName(QStringLiteral("entryField"));
     entry_->setText(entry);
     column->addWidget(entryRow_);
@@ -272,53 +183,22 @@ ChartOrderSheet::ChartOrderSheet(const QString& chartSymbol, QStringList symbols
     refresh();
 }
 
-QWidget* ChartOrderSheet::buildInput(const QString& label, const QString& hint, QLineEdit** edit) {
-    auto* box = new QWidget(this);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(caption(label, box));
-    *edit = new QLineEdit(box);
-    (*edit)->setPlaceholderText(hint);
-    styleField(*edit);
-    column->addWidget(*edit);
-    return box;
+QStringList ChartOrderSheet::suggestions() const {
+    return suggestions_->suggestions();
 }
 
 void ChartOrderSheet::refresh() {
-    const QStringList found = chartSuggestions(symbols_, symbol_->text(), chartSymbol_);
-    if (found != shown_) {
-        shown_ = found;
-        while (QLayoutItem* item = suggestionsColumn_->takeAt(0)) {
-            // Later: the row may be the one whose click is being handled.
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
-        for (const QString& symbol : found) {
-            auto* row = new SuggestionRow(symbol, suggestionsColumn_->parentWidget());
-            row->setObjectName(QStringLiteral("suggestion"));
-            connect(row, &QAbstractButton::clicked, this,
-                    [this, symbol] { symbol_->setText(symbol); });
-            suggestionsColumn_->addWidget(row);
-        }
-    }
-    suggestionsBox_->setFixedHeight(
-        std::min(suggestionsMaxHeight, int(found.size()) * suggestionRowHeight + 8));
-    suggestionsBox_->setVisible(!found.isEmpty());
+    suggestions_->setSuggestions(chartSuggestions(symbols_, symbol_->text(), chartSymbol_));
 
     const bool market = orderType_->currentIndex() == 0;
     entryRow_->setVisible(!market);
     marketButtons_->setVisible(market);
     placeOrder_->setVisible(!market);
 
-    for (QAbstractButton* chip : std::as_const(chips_))
-        chip->setChecked(chip->property("value").toString() == volume_->text());
+    order_sheet_kit::markChips(chips_, volume_->text());
 }
 
-void ChartOrderSheet::press(ui_kit::SpinnerButton* button, const QString& side, bool pending) {
+void ChartOrderSheet::press(QAbstractButton* button, const QString& side, bool pending) {
     if (busy_)
         return;
     ChartOrder order;
@@ -331,20 +211,15 @@ void ChartOrderSheet::press(ui_kit::SpinnerButton* button, const QString& side, 
         order.orderType = orderTypeOfType(orderType_->currentText());
         order.price = typedNumber(entry_->text());
     }
-    for (ui_kit::SpinnerButton* other : std::as_const(buttons_))
-        other->setProperty("pressed", other == button);
+    order_sheet_kit::markPressed(buttons_, button);
     emit submitted(order);
 }
 
 void ChartOrderSheet::setBusy(bool busy) {
     busy_ = busy;
-    for (ui_kit::SpinnerButton* button : std::as_const(buttons_)) {
-        const bool spinning = busy && button->property("pressed").toBool();
-        button->setLoading(spinning);
-        button->setEnabled(!busy);
-        if (!busy)
-            button->setProperty("pressed", false);
-    }
+    order_sheet_kit::showBusy(buttons_, busy, [](QAbstractButton* button, bool spinning) {
+        static_cast<ui_kit::SpinnerButton*>(button)->setLoading(spinning);
+    });
 }
 
 } // namespace chart_screen

@@ -13,10 +13,13 @@
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
-class QVBoxLayout;
 
 namespace trades_tab {
 class SymbolStepper;
+}
+
+namespace order_sheet_kit {
+class SuggestionList;
 }
 
 namespace ui_kit {
@@ -51,7 +54,7 @@ public:
     bool isBusy() const { return busy_; }
 
     // The suggestions shown now (empty while the list is hidden).
-    QStringList suggestions() const { return shown_; }
+    QStringList suggestions() const;
 
 signals:
     void submitted(const chart_screen::ChartOrder& order);
@@ -59,17 +62,14 @@ signals:
 private:
     // The sheet's rebuild: after a symbol edit, a pick, a type, a quick volume or a step.
     void refresh();
-    void press(ui_kit::SpinnerButton* button, const QString& side, bool pending);
-    QWidget* buildInput(const QString& label, const QString& hint, QLineEdit** edit);
+    void press(QAbstractButton* button, const QString& side, bool pending);
 
     QString chartSymbol_;
     QStringList symbols_;
-    QStringList shown_;
     bool busy_ = false;
 
     QLineEdit* symbol_ = nullptr;
-    QWidget* suggestionsBox_ = nullptr;
-    QVBoxLayout* suggestionsColumn_ = nullptr;
+    order_sheet_kit::SuggestionList* suggestions_ = nullptr;
     QComboBox* orderType_ = nullptr;
     QLineEdit* volume_ = nullptr;
     QList<QAbstractButton*> chips_;
@@ -78,7 +78,7 @@ private:
     trades_tab::SymbolStepper* stopLoss_ = nullptr;
     trades_tab::SymbolStepper* takeProfit_ = nullptr;
     QWidget* marketButtons_ = nullptr;
-    QList<ui_kit::SpinnerButton*> buttons_;
+    QList<QAbstractButton*> buttons_;
     ui_kit::SpinnerButton* placeOrder_ = nullptr;
 };
 

@@ -645,19 +645,6 @@ bool HistoryScreen::isLoadingShown() const {
     return body_->currentWidget() == spinnerPage_;
 }
 
-void HistoryScreen::scheduleBuild() {
-    if (buildScheduled_)
-        return;
-    buildScheduled_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            buildScheduled_ = false;
-            build();
-        },
-        Qt::QueuedConnection);
-}
-
 void HistoryScreen::build() {
     const AppColors& c = AppColors::current();
     auto& scope = state::ProviderScope::current();

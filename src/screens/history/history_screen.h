@@ -8,6 +8,7 @@
 // The phone layout keeps the tab built, so its reads run whichever tab is in front.
 
 #include "screens/history/history_values.h"
+#include "state/coalesced_call.h"
 #include "state/providers.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
@@ -85,7 +86,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void scheduleBuild();
+    void scheduleBuild() { rebuild_.request(); }
     void build();
     void applyTheme();
     void copyText(const QString& text, const QString& message, int durationMs, bool light);
@@ -103,7 +104,8 @@ private:
     history_tab::Stats stats_;
     // The account of the list last received: another one shows the spinner until its own.
     std::optional<qint64> dataAccount_;
-    bool buildScheduled_ = false;
+    // One build per event-loop turn, however many changes came in it.
+    state::CoalescedCall rebuild_{this, [this] { build(); }};
     bool pickerOpen_ = false;
 
     history_tab::HeaderCard* header_ = nullptr;

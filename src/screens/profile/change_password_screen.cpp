@@ -118,15 +118,7 @@ ChangePasswordScreen::ChangePasswordScreen(QWidget* parent)
     button_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(button_, &QAbstractButton::clicked, this, [this] { submit(); });
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(titleBar_);
-    page->addWidget(ui_kit::scroller(content, this), 1);
-    auto* bottom = new QVBoxLayout();
-    bottom->setContentsMargins(20, 8, 20, 24);
-    bottom->addWidget(button_);
-    page->addLayout(bottom);
+    settings_kit::layOutPage(this, titleBar_, content, button_);
 
     retranslate();
 }
@@ -177,11 +169,8 @@ QCoro::Task<> ChangePasswordScreen::submit() {
         setSubmitting(true);
         std::optional<QString> failure;
         try {
-            const std::optional<qint64> userId =
-                state::ProviderScope::current().read(authProvider).userId();
-            if (!userId)
-                throw ApiException(QStringLiteral("User not found"));
-            co_await ApiService::instance().changePassword(*userId, oldPassword, newPassword);
+            const qint64 userId = settings_kit::signedInUserId();
+            co_await ApiService::instance().changePassword(userId, oldPassword, newPassword);
         } catch (const std::exception& e) {
             failure = settings_kit::failureText(e);
         }

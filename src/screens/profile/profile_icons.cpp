@@ -12,18 +12,6 @@ namespace profile_icons {
 
 namespace {
 
-QPainterPath shieldPath() {
-    QPainterPath shield;
-    shield.moveTo(12, 2.5);
-    shield.lineTo(20, 5.5);
-    shield.lineTo(20, 11);
-    shield.cubicTo(20, 16, 16.5, 19.5, 12, 21.5);
-    shield.cubicTo(7.5, 19.5, 4, 16, 4, 11);
-    shield.lineTo(4, 5.5);
-    shield.closeSubpath();
-    return shield;
-}
-
 QPainterPath starPath(QPointF centre, qreal outer, qreal inner) {
     QPainterPath star;
     for (int i = 0; i < 10; ++i) {
@@ -108,11 +96,11 @@ void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const QColor& color
     line_icons::IconGrid grid(p, box, color, strokeWidth);
     switch (glyph) {
     case Glyph::shieldCheck:
-        p.drawPath(shieldPath());
+        p.drawPath(line_icons::shieldPath());
         p.drawPolyline(QPolygonF({{8.5, 12}, {11, 14.5}, {15.5, 9.5}}));
         break;
     case Glyph::shield:
-        p.drawPath(shieldPath());
+        p.drawPath(line_icons::shieldPath());
         break;
     case Glyph::wallet:
         p.drawRoundedRect(QRectF(3, 6, 18, 14), 2.5, 2.5);

@@ -2,10 +2,15 @@
 
 #include "app/app_theme.h"
 #include "app/navigator.h"
+#include "providers/auth_provider.h"
 #include "services/api_exception.h"
+#include "state/provider_scope.h"
 #include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
 
 #include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace settings_kit {
 
@@ -48,6 +53,45 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     const qreal x = 3 + (rtl ? 1 - position_ : position_) * travel;
     p.setBrush(lerpColor(c.textSecondary, c.accent, position_));
     p.drawEllipse(QRectF(x, 3, d, d));
+}
+
+BusyButton::BusyButton(int spinnerSize, QWidget* parent)
+    : QAbstractButton(parent)
+    , spinner_(new Spinner(spinnerSize, 2, this)) {
+    spinner_->hide();
+}
+
+void BusyButton::setBusy(bool busy) {
+    busy_ = busy;
+    setEnabled(!busy);
+    spinner_->setVisible(busy);
+    update();
+}
+
+void BusyButton::resizeEvent(QResizeEvent*) {
+    spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
+}
+
+void layOutPage(QWidget* page, QWidget* header, QWidget* content, QWidget* button) {
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(header);
+    column->addWidget(ui_kit::scroller(content, page), 1);
+    if (!button)
+        return;
+    auto* bottom = new QVBoxLayout();
+    bottom->setContentsMargins(20, 8, 20, 24);
+    bottom->addWidget(button);
+    column->addLayout(bottom);
+}
+
+qint64 signedInUserId() {
+    const std::optional<qint64> userId =
+        state::ProviderScope::current().read(authProvider).userId();
+    if (!userId)
+        throw ApiException(QStringLiteral("User not found"));
+    return *userId;
 }
 
 void closePage(QWidget* page) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // Pieces the settings pages of the phone layout share besides the phone kit: the back arrow of
-// a header drawn on the pages' own cards, the on/off switch of a preference tile, and the way a
-// page closes itself, shows a notice and words a failure.
+// a header drawn on the pages' own cards, the on/off switch of a preference tile, the button
+// that spins while busy, the page's frame of header, scrolling content and bottom button, and the
+// way a page closes itself, shows a notice and words a failure.
 
 #include "widgets/ui_kit.h"
 
@@ -14,6 +15,8 @@
 
 #include <exception>
 #include <optional>
+
+class Spinner;
 
 namespace settings_kit {
 
@@ -34,6 +37,30 @@ private:
     QVariantAnimation slide_;
     qreal position_ = 0; // 0 off, 1 on
 };
+
+// A button that shows a spinner centred over its face while busy, and takes no taps then.
+// Subclasses paint the face, without the text while busy.
+class BusyButton : public QAbstractButton {
+public:
+    BusyButton(int spinnerSize, QWidget* parent);
+    void setBusy(bool busy);
+    bool isBusy() const { return busy_; }
+
+protected:
+    Spinner* spinner() const { return spinner_; }
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    Spinner* spinner_;
+    bool busy_ = false;
+};
+
+// Lays `page` out: `header` over `content`, which scrolls, over the `button` held at the
+// bottom, if there is one.
+void layOutPage(QWidget* page, QWidget* header, QWidget* content, QWidget* button = nullptr);
+
+// The signed-in user's id; raises ApiException "User not found" when there is none.
+qint64 signedInUserId();
 
 // Takes `page` off the navigator that shows it; nothing outside one.
 void closePage(QWidget* page);

@@ -128,15 +128,7 @@ void paintRowIcon(QPainter& p, RowIcon icon, const QRectF& box, const QColor& co
         break;
     case RowIcon::shield:
     case RowIcon::privacy: {
-        QPainterPath shield;
-        shield.moveTo(12, 2.5);
-        shield.lineTo(20, 5.5);
-        shield.lineTo(20, 11);
-        shield.cubicTo(20, 16, 16.5, 19.5, 12, 21.5);
-        shield.cubicTo(7.5, 19.5, 4, 16, 4, 11);
-        shield.lineTo(4, 5.5);
-        shield.closeSubpath();
-        p.drawPath(shield);
+        p.drawPath(line_icons::shieldPath());
         if (icon == RowIcon::shield) {
             p.drawPolyline(QPolygonF{{8.5, 12}, {11, 14.5}, {15.5, 9.5}});
         } else {
@@ -467,33 +459,22 @@ private:
 };
 
 // Full width, outlined in the negative colour at 70 %, its label (or a spinner) in that colour.
-class LogoutButton : public QAbstractButton {
+class LogoutButton : public settings_kit::BusyButton {
 public:
     explicit LogoutButton(QWidget* parent)
-        : QAbstractButton(parent)
-        , spinner_(new Spinner(18, 2, this)) {
+        : BusyButton(18, parent) {
         setObjectName(QStringLiteral("logoutButton"));
         setFixedHeight(52);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
         setFont(AppTheme::font(16, QFont::Bold));
-        spinner_->setObjectName(QStringLiteral("logoutSpinner"));
-        spinner_->hide();
+        spinner()->setObjectName(QStringLiteral("logoutSpinner"));
         refreshColor();
         connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { refreshColor(); });
-    }
-    void setBusy(bool busy) {
-        busy_ = busy;
-        setEnabled(!busy);
-        spinner_->setVisible(busy);
-        update();
     }
     QSize sizeHint() const override { return {240, 52}; }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
-        spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
-    }
     void paintEvent(QPaintEvent*) override {
         const QColor negative = AppColors::current().negative;
         QPainter p(this);
@@ -501,16 +482,14 @@ protected:
         p.setPen(QPen(withOpacity(negative, 0.7), 1.5));
         p.setBrush(isDown() ? withOpacity(negative, 0.08) : QColor(Qt::transparent));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
-        if (busy_)
+        if (isBusy())
             return;
         p.setPen(negative);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 
 private:
-    void refreshColor() { spinner_->setColor(AppColors::current().negative); }
-    Spinner* spinner_;
-    bool busy_ = false;
+    void refreshColor() { spinner()->setColor(AppColors::current().negative); }
 };
 
 } // namespace settings_page
@@ -601,11 +580,7 @@ SettingsScreen::SettingsScreen(QWidget* parent)
     column->addWidget(logoutButton_);
     column->addStretch(1);
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(titleBar_);
-    page->addWidget(ui_kit::scroller(content, this), 1);
+    settings_kit::layOutPage(this, titleBar_, content);
 
     retranslate();
     loadPreferences();

@@ -54,15 +54,7 @@ protected:
         const QColor color = on_ ? c.positive : c.negative;
         QPainter p(this);
         line_icons::IconGrid grid(p, QRectF(rect()), color, 1.6);
-        QPainterPath shield;
-        shield.moveTo(12, 2.5);
-        shield.lineTo(20, 5.5);
-        shield.lineTo(20, 11);
-        shield.cubicTo(20, 16, 16.5, 19.5, 12, 21.5);
-        shield.cubicTo(7.5, 19.5, 4, 16, 4, 11);
-        shield.lineTo(4, 5.5);
-        shield.closeSubpath();
-        p.drawPath(shield);
+        p.drawPath(line_icons::shieldPath());
         if (on_) {
             p.drawPolyline(QPolygonF{{8.5, 12}, {11, 14.5}, {15.5, 9.5}});
             return;
@@ -228,34 +220,25 @@ private:
 
 // The full-width button at the bottom: white bold text on the negative colour (2FA on) or the
 // accent (off); while busy a white spinner in place of the text, and no taps.
-class MainButton : public QAbstractButton {
+class MainButton : public settings_kit::BusyButton {
 public:
     explicit MainButton(QWidget* parent)
-        : QAbstractButton(parent)
-        , spinner_(new Spinner(20, 2, this)) {
+        : BusyButton(20, parent) {
         setObjectName(QStringLiteral("mainButton"));
         setFixedHeight(54);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
         setFont(AppTheme::font(16, QFont::Bold));
-        spinner_->setColor(Qt::white);
-        spinner_->hide();
+        spinner()->setColor(Qt::white);
     }
 
     void showState(bool busy, bool danger) {
-        busy_ = busy;
         danger_ = danger;
-        setEnabled(!busy);
-        spinner_->setVisible(busy);
-        update();
+        setBusy(busy);
     }
-    bool isBusy() const { return busy_; }
     QSize sizeHint() const override { return {240, 54}; }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
-        spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
-    }
     void paintEvent(QPaintEvent*) override {
         const AppColors& c = AppColors::current();
         QPainter p(this);
@@ -267,15 +250,13 @@ protected:
         p.drawPath(shape);
         if (isDown())
             p.fillPath(shape, QColor(255, 255, 255, 28));
-        if (busy_)
+        if (isBusy())
             return;
         p.setPen(Qt::white);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 
 private:
-    Spinner* spinner_;
-    bool busy_ = false;
     bool danger_ = false;
 };
 
@@ -375,15 +356,7 @@ TwoFactorAuthScreen::TwoFactorAuthScreen(QWidget* parent)
     button_ = new MainButton(this);
     connect(button_, &QAbstractButton::clicked, this, [this] { onMainButton(); });
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(titleBar_);
-    page->addWidget(ui_kit::scroller(content, this), 1);
-    auto* bottom = new QVBoxLayout();
-    bottom->setContentsMargins(20, 8, 20, 24);
-    bottom->addWidget(button_);
-    page->addLayout(bottom);
+    settings_kit::layOutPage(this, titleBar_, content, button_);
 
     titleBar_->setTitle(i18n::tr("two_factor_auth"));
     loadStatus();
@@ -460,11 +433,8 @@ QCoro::Task<> TwoFactorAuthScreen::startSetup() {
     std::optional<QString> key;
     QString failure;
     try {
-        const std::optional<qint64> userId =
-            state::ProviderScope::current().read(authProvider).userId();
-        if (!userId)
-            throw ApiException(QStringLiteral("User not found"));
-        const QJsonObject reply = co_await ApiService::instance().generate2FA(*userId);
+        const qint64 userId = settings_kit::signedInUserId();
+        const QJsonObject reply = co_await ApiService::instance().generate2FA(userId);
         const QJsonValue secret = reply.value(QLatin1String("secret"));
         if (!secret.isString())
             throw ApiException(QStringLiteral("The reply holds no key"));
@@ -504,11 +474,8 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
     refresh();
     std::optional<QString> failure;
     try {
-        const std::optional<qint64> userId =
-            state::ProviderScope::current().read(authProvider).userId();
-        if (!userId)
-            throw ApiException(QStringLiteral("User not found"));
-        co_await ApiService::instance().verifyAndEnable2FA(*userId, setupKey_, code);
+        const qint64 userId = settings_kit::signedInUserId();
+        co_await ApiService::instance().verifyAndEnable2FA(userId, setupKey_, code);
     } catch (const std::exception& e) {
         failure = settings_kit::failureText(e);
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "app/app_theme.h"
 #include "providers/auth_provider.h"
 #include "screens/programmes/partner_values.h"
+#include "screens/programmes/programme_kit.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "widgets/page_header.h"
@@ -103,38 +104,19 @@ QString money(double value) {
     return QString::number(value, 'f', 2);
 }
 
-QLabel* label(const QString& text, int px, QFont::Weight weight, const QColor& colour,
-              QWidget* parent = nullptr) {
-    auto* l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(AppTheme::font(px, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
+using programme_kit::textLabel;
 
 enum class Icon { handshake, medal, group, people, bolt, receipt, info, error, lock, copy };
 
 // The page's own small line icons.
-class PartnerIcon : public QWidget {
+class PartnerIcon : public programme_kit::LineIcon {
 public:
     PartnerIcon(Icon icon, int size, QColor colour, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , icon_(icon)
-        , colour_(colour) {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+        : LineIcon(size, std::move(colour), 2.0, parent)
+        , icon_(icon) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal s = width() / 24.0;
-        p.scale(s, s);
-        p.setPen(QPen(colour_, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
+    void drawGlyph(QPainter& p) override {
         switch (icon_) {
         case Icon::handshake:
             p.drawPolyline(QPolygonF{{2, 10}, {6, 6}, {10, 8}, {14, 6}, {22, 10}});
@@ -148,13 +130,10 @@ protected:
             break;
         case Icon::group:
         case Icon::people:
-            p.drawEllipse(QPointF(9, 8), 3.5, 3.5);
-            p.drawArc(QRectF(3, 14, 12, 10), 0, 180 * 16);
-            p.drawEllipse(QPointF(17, 9), 2.5, 2.5);
-            p.drawArc(QRectF(14, 15, 8, 8), 0, 180 * 16);
+            programme_kit::drawPeople(p);
             break;
         case Icon::bolt:
-            p.setBrush(colour_);
+            p.setBrush(colour());
             p.drawPolygon(QPolygonF{{13, 2}, {5, 14}, {11, 14}, {10, 22}, {19, 9}, {13, 9}});
             break;
         case Icon::receipt:
@@ -187,7 +166,6 @@ protected:
 
 private:
     Icon icon_;
-    QColor colour_;
 };
 
 // The hero card's gradient from the accent to the accent at 70%.
@@ -220,7 +198,7 @@ QWidget* badge(const QString& text, const QColor& fg, const QColor& bg,
     row->setSpacing(4);
     if (icon)
         row->addWidget(new PartnerIcon(*icon, 12, fg));
-    row->addWidget(label(text, 11, QFont::Bold, fg));
+    row->addWidget(textLabel(text, 11, QFont::Bold, fg));
     return box;
 }
 
@@ -249,13 +227,13 @@ QWidget* statBlock(const QString& value, const QString& text, const QColor& colo
     auto* col = new QVBoxLayout(block);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(2);
-    for (QLabel* l :
-         {label(value, 18, QFont::Bold, colour), label(text, 12, QFont::Medium, c.textSecondary)}) {
+    for (QLabel* l : {textLabel(value, 18, QFont::Bold, colour),
+                      textLabel(text, 12, QFont::Medium, c.textSecondary)}) {
         l->setAlignment(Qt::AlignHCenter);
         col->addWidget(l);
     }
     if (!sub.isEmpty()) {
-        QLabel* l = label(sub, 10, QFont::Normal, withOpacity(c.textSecondary, 0.8));
+        QLabel* l = textLabel(sub, 10, QFont::Normal, withOpacity(c.textSecondary, 0.8));
         l->setAlignment(Qt::AlignHCenter);
         col->addWidget(l);
     }
@@ -299,11 +277,11 @@ QWidget* errorStateContent(const QString& message, int pageHeight) {
     col->addSpacing(int(pageHeight * 0.3));
     auto* icon = new PartnerIcon(Icon::error, 56, c.textSecondary);
     col->addWidget(icon, 0, Qt::AlignHCenter);
-    QLabel* text = label(message, 16, QFont::DemiBold, c.textPrimary);
+    QLabel* text = textLabel(message, 16, QFont::DemiBold, c.textPrimary);
     text->setAlignment(Qt::AlignHCenter);
     col->addWidget(text);
     QLabel* hint =
-        label(QStringLiteral("Pull down to refresh"), 13, QFont::Normal, c.textSecondary);
+        textLabel(QStringLiteral("Pull down to refresh"), 13, QFont::Normal, c.textSecondary);
     hint->setAlignment(Qt::AlignHCenter);
     col->addWidget(hint);
     // Taller than the view, so the list always scrolls.
@@ -320,9 +298,10 @@ QWidget* refereesEmptyState(int pageHeight) {
     col->setSpacing(10);
     col->addSpacing(int(pageHeight * 0.25));
     col->addWidget(new PartnerIcon(Icon::people, 56, c.textSecondary), 0, Qt::AlignHCenter);
-    for (QLabel* l : {label(QStringLiteral("No referees yet"), 16, QFont::DemiBold, c.textPrimary),
-                      label(QStringLiteral("Share your partner code to invite traders"), 13,
-                            QFont::Normal, c.textSecondary)}) {
+    for (QLabel* l :
+         {textLabel(QStringLiteral("No referees yet"), 16, QFont::DemiBold, c.textPrimary),
+          textLabel(QStringLiteral("Share your partner code to invite traders"), 13, QFont::Normal,
+                    c.textSecondary)}) {
         l->setAlignment(Qt::AlignHCenter);
         l->setWordWrap(true);
         col->addWidget(l);
@@ -335,47 +314,6 @@ QWidget* refereesEmptyState(int pageHeight) {
 QWidget* chip(const QString& text, const QColor& colour) {
     return badge(text, colour, withOpacity(colour, 0.12));
 }
-
-// A row that lays its chips out left to right and wraps to a new line when they do not fit.
-class ChipRow : public QWidget {
-public:
-    explicit ChipRow(const QList<QWidget*>& chips) {
-        for (QWidget* c : chips)
-            c->setParent(this);
-        chips_ = chips;
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override { return {300, heightForWidth(300)}; }
-    QSize minimumSizeHint() const override {
-        return {0, heightForWidth(width() > 0 ? width() : 300)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        place(width(), true);
-        updateGeometry();
-    }
-
-private:
-    int place(int width, bool apply) const {
-        int x = 0, y = 0, lineHeight = 0;
-        for (QWidget* c : chips_) {
-            const QSize s = c->sizeHint();
-            if (x > 0 && x + s.width() > width) {
-                x = 0;
-                y += lineHeight + 6;
-                lineHeight = 0;
-            }
-            if (apply)
-                c->setGeometry(QRect(QPoint(x, y), s));
-            x += s.width() + 6;
-            lineHeight = std::max(lineHeight, s.height());
-        }
-        return y + lineHeight;
-    }
-    QList<QWidget*> chips_;
-};
 
 QWidget* refereeCard(const Referee& r) {
     const AppColors& c = AppColors::current();
@@ -394,15 +332,15 @@ QWidget* refereeCard(const Referee& r) {
     avatar->setFixedSize(40, 40);
     auto* avatarRow = new QHBoxLayout(avatar);
     avatarRow->setContentsMargins(0, 0, 0, 0);
-    QLabel* initial = label(r.initial, 16, QFont::Bold, c.accent);
+    QLabel* initial = textLabel(r.initial, 16, QFont::Bold, c.accent);
     initial->setAlignment(Qt::AlignCenter);
     initial->setObjectName(QStringLiteral("avatarInitial"));
     avatarRow->addWidget(initial);
     head->addWidget(avatar);
     auto* names = new QVBoxLayout();
     names->setSpacing(2);
-    QLabel* name = label(r.name, 15, QFont::DemiBold, c.textPrimary);
-    QLabel* email = label(r.email, 12, QFont::Normal, c.textSecondary);
+    QLabel* name = textLabel(r.name, 15, QFont::DemiBold, c.textPrimary);
+    QLabel* email = textLabel(r.email, 12, QFont::Normal, c.textSecondary);
     for (QLabel* l : {name, email}) {
         // Cut with an ellipsis rather than widening the card.
         l->setMinimumWidth(1);
@@ -421,8 +359,10 @@ QWidget* refereeCard(const Referee& r) {
     QWidget* kycChip = chip(QStringLiteral("KYC: ") + r.kycStatus, kyc);
     kycChip->setObjectName(QStringLiteral("kycChip"));
     kycChip->setProperty("colour", kyc);
-    col->addWidget(new ChipRow({chip(QStringLiteral("Joined ") + r.joined, c.textSecondary),
-                                kycChip, chip(r.lastTrade, c.textSecondary)}));
+    col->addWidget(
+        new programme_kit::WrapRow({chip(QStringLiteral("Joined ") + r.joined, c.textSecondary),
+                                    kycChip, chip(r.lastTrade, c.textSecondary)},
+                                   false));
     col->addWidget(divider());
 
     auto* figures = new QHBoxLayout();
@@ -430,8 +370,8 @@ QWidget* refereeCard(const Referee& r) {
                             Qt::Alignment align) {
         auto* f = new QVBoxLayout();
         f->setSpacing(2);
-        QLabel* t = label(title, 11, QFont::Normal, c.textSecondary);
-        QLabel* v = label(value, 14, QFont::DemiBold, colour);
+        QLabel* t = textLabel(title, 11, QFont::Normal, c.textSecondary);
+        QLabel* v = textLabel(value, 14, QFont::DemiBold, colour);
         t->setAlignment(align);
         v->setAlignment(align);
         f->addWidget(t);
@@ -452,17 +392,6 @@ QWidget* listContent(int margin = 16) {
     col->setContentsMargins(margin, margin, margin, margin + 16);
     col->setSpacing(16);
     return content;
-}
-
-QWidget* centredSpinner() {
-    auto* page = new QWidget();
-    auto* col = new QVBoxLayout(page);
-    auto* spinner = new Spinner(32, 3);
-    spinner->setColor(AppColors::current().accent);
-    col->addStretch(1);
-    col->addWidget(spinner, 0, Qt::AlignHCenter);
-    col->addStretch(1);
-    return page;
 }
 
 // The hero card's copy button: a copy glyph in white on a faint white disc.
@@ -506,15 +435,16 @@ QWidget* tierCard(const Overview& o) {
         top->addWidget(new PartnerIcon(Icon::group, 32, c.textSecondary));
         auto* texts = new QVBoxLayout();
         texts->setSpacing(2);
-        texts->addWidget(label(QStringLiteral("No referrals yet"), 15, QFont::Bold, c.textPrimary));
-        QLabel* hint = label(QStringLiteral("Share your partner code to start earning"), 12,
-                             QFont::Normal, c.textSecondary);
+        texts->addWidget(
+            textLabel(QStringLiteral("No referrals yet"), 15, QFont::Bold, c.textPrimary));
+        QLabel* hint = textLabel(QStringLiteral("Share your partner code to start earning"), 12,
+                                 QFont::Normal, c.textSecondary);
         hint->setWordWrap(true);
         texts->addWidget(hint);
         top->addLayout(texts, 1);
         col->addLayout(top);
         col->addWidget(divider());
-        QLabel* bring = label(bringTradersText(o.nextTier), 13, QFont::Medium, c.accent);
+        QLabel* bring = textLabel(bringTradersText(o.nextTier), 13, QFont::Medium, c.accent);
         bring->setWordWrap(true);
         col->addWidget(bring);
         return box;
@@ -535,8 +465,8 @@ QWidget* tierCard(const Overview& o) {
     top->addWidget(medal);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(label(QStringLiteral("Current Tier"), 12, QFont::Normal, c.textSecondary));
-    texts->addWidget(label(o.tierName, 18, QFont::Bold, c.textPrimary));
+    texts->addWidget(textLabel(QStringLiteral("Current Tier"), 12, QFont::Normal, c.textSecondary));
+    texts->addWidget(textLabel(o.tierName, 18, QFont::Bold, c.textPrimary));
     top->addLayout(texts, 1);
     if (form == TierForm::customRate) {
         const QColor amber = QColor::fromRgba(kAmber);
@@ -547,34 +477,34 @@ QWidget* tierCard(const Overview& o) {
     col->addLayout(top);
 
     if (form == TierForm::customRate) {
-        QLabel* text =
-            label(QStringLiteral(
-                      "Your rate has been customized by an admin. Auto-tier upgrades are paused."),
-                  12, QFont::Normal, c.textSecondary);
+        QLabel* text = textLabel(
+            QStringLiteral(
+                "Your rate has been customized by an admin. Auto-tier upgrades are paused."),
+            12, QFont::Normal, c.textSecondary);
         text->setWordWrap(true);
         col->addWidget(text);
     } else if (form == TierForm::topTier) {
-        QLabel* text = label(QStringLiteral("You've reached the top tier. Congrats!"), 13,
-                             QFont::Medium, c.positive);
+        QLabel* text = textLabel(QStringLiteral("You've reached the top tier. Congrats!"), 13,
+                                 QFont::Medium, c.positive);
         text->setWordWrap(true);
         col->addWidget(text);
     } else {
         const NextTier& next = *o.nextTier;
         col->addWidget(divider());
         auto* head = new QHBoxLayout();
-        QLabel* nextText = label(QStringLiteral("Next: ") + next.name + QStringLiteral(" $") +
-                                     money(next.ratePerLot) + QStringLiteral("/lot"),
-                                 13, QFont::Medium, c.textPrimary);
+        QLabel* nextText = textLabel(QStringLiteral("Next: ") + next.name + QStringLiteral(" $") +
+                                         money(next.ratePerLot) + QStringLiteral("/lot"),
+                                     13, QFont::Medium, c.textPrimary);
         nextText->setMinimumWidth(1);
         nextText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         head->addWidget(nextText, 1);
         head->addWidget(
-            label(QStringLiteral("%1 / %2").arg(o.activeReferees).arg(next.minActiveTraders), 13,
-                  QFont::Bold, c.textPrimary));
+            textLabel(QStringLiteral("%1 / %2").arg(o.activeReferees).arg(next.minActiveTraders),
+                      13, QFont::Bold, c.textPrimary));
         col->addLayout(head);
         col->addWidget(
             new ProgressBar(progressToNextTier(o.activeReferees, next.minActiveTraders)));
-        QLabel* toGo = label(tradersToGoText(next), 12, QFont::Normal, c.textSecondary);
+        QLabel* toGo = textLabel(tradersToGoText(next), 12, QFont::Normal, c.textSecondary);
         toGo->setWordWrap(true);
         col->addWidget(toGo);
     }
@@ -592,15 +522,15 @@ QWidget* rebateRow(const RebateRow& r) {
     auto* left = new QVBoxLayout();
     left->setSpacing(2);
     left->addWidget(
-        label(r.symbol + QStringLiteral(" * ") + money(r.lots) + QStringLiteral(" lots"), 13,
-              QFont::DemiBold, c.textPrimary));
-    left->addWidget(label(r.time, 11, QFont::Normal, c.textSecondary));
+        textLabel(r.symbol + QStringLiteral(" * ") + money(r.lots) + QStringLiteral(" lots"), 13,
+                  QFont::DemiBold, c.textPrimary));
+    left->addWidget(textLabel(r.time, 11, QFont::Normal, c.textSecondary));
     line->addLayout(left, 1);
     auto* right = new QVBoxLayout();
     right->setSpacing(2);
-    QLabel* amount = label(QStringLiteral("+$") + money(r.amount), 14, QFont::Bold, c.positive);
+    QLabel* amount = textLabel(QStringLiteral("+$") + money(r.amount), 14, QFont::Bold, c.positive);
     const QColor statusColour = r.isPaid() ? c.positive : QColor::fromRgba(kOrange);
-    QLabel* status = label(r.status, 10, QFont::Bold, statusColour);
+    QLabel* status = textLabel(r.status, 10, QFont::Bold, statusColour);
     status->setObjectName(QStringLiteral("rebateStatus"));
     amount->setAlignment(Qt::AlignRight);
     status->setAlignment(Qt::AlignRight);
@@ -655,7 +585,7 @@ RefereesView::RefereesView(qint64 walletId, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget(this);
-    spinnerPage_ = centredSpinner();
+    spinnerPage_ = programme_kit::centredSpinner();
     stack_->addWidget(spinnerPage_);
     area_ = phoneList();
     pull_ = new ui_kit::PullToRefresh(area_, [this] { return refresh(); });
@@ -742,7 +672,7 @@ IbPartnerScreen::IbPartnerScreen(QWidget* parent)
     column->addLayout(tabRow);
 
     stack_ = new QStackedWidget(this);
-    stack_->addWidget(centredSpinner());
+    stack_->addWidget(programme_kit::centredSpinner());
 
     errorPull_ = new ui_kit::PullToRefresh(phoneList(), [this] { return refreshSummary(); });
     stack_->addWidget(errorPull_);
@@ -858,17 +788,18 @@ void IbPartnerScreen::buildOverview(const QJsonObject& summary) {
     heroCol->setSpacing(8);
     auto* heroTop = new QHBoxLayout();
     heroTop->addWidget(new PartnerIcon(Icon::handshake, 22, white));
-    heroTop->addWidget(label(QStringLiteral("Your Rate"), 14, QFont::Medium, white), 1);
+    heroTop->addWidget(textLabel(QStringLiteral("Your Rate"), 14, QFont::Medium, white), 1);
     if (!o.isActive)
         heroTop->addWidget(
             badge(QStringLiteral("INACTIVE"), white, withOpacity(QColor::fromRgba(kRed), 0.25)));
     heroCol->addLayout(heroTop);
     auto* rateRow = new QHBoxLayout();
     rateRow->setSpacing(6);
-    rateRow->addWidget(label(QStringLiteral("$") + money(o.ratePerLot), 34, QFont::Bold, white), 0,
-                       Qt::AlignBottom);
-    rateRow->addWidget(label(QStringLiteral("/ lot"), 15, QFont::Medium, withOpacity(white, 0.85)),
+    rateRow->addWidget(textLabel(QStringLiteral("$") + money(o.ratePerLot), 34, QFont::Bold, white),
                        0, Qt::AlignBottom);
+    rateRow->addWidget(
+        textLabel(QStringLiteral("/ lot"), 15, QFont::Medium, withOpacity(white, 0.85)), 0,
+        Qt::AlignBottom);
     rateRow->addStretch(1);
     heroCol->addLayout(rateRow);
     auto* heroLine = new QFrame();
@@ -879,8 +810,8 @@ void IbPartnerScreen::buildOverview(const QJsonObject& summary) {
     auto* codeCol = new QVBoxLayout();
     codeCol->setSpacing(2);
     codeCol->addWidget(
-        label(QStringLiteral("Partner Code"), 12, QFont::Normal, withOpacity(white, 0.8)));
-    QLabel* code = label(o.code, 20, QFont::Bold, white);
+        textLabel(QStringLiteral("Partner Code"), 12, QFont::Normal, withOpacity(white, 0.8)));
+    QLabel* code = textLabel(o.code, 20, QFont::Bold, white);
     code->setObjectName(QStringLiteral("partnerCode"));
     codeCol->addWidget(code);
     codeRow->addLayout(codeCol, 1);
@@ -903,7 +834,8 @@ void IbPartnerScreen::buildOverview(const QJsonObject& summary) {
     auto* statsCol = new QVBoxLayout(stats);
     statsCol->setContentsMargins(16, 16, 16, 16);
     statsCol->setSpacing(14);
-    statsCol->addWidget(label(QStringLiteral("Lifetime Stats"), 16, QFont::Bold, c.textPrimary));
+    statsCol->addWidget(
+        textLabel(QStringLiteral("Lifetime Stats"), 16, QFont::Bold, c.textPrimary));
     auto* statsRow = new QHBoxLayout();
     statsRow->addWidget(statBlock(QStringLiteral("$") + money(o.paidRebate),
                                   QStringLiteral("Paid Out"), c.positive, payoutsText(o.paidCount)),
@@ -927,16 +859,16 @@ void IbPartnerScreen::buildOverview(const QJsonObject& summary) {
         rebatesCol->addWidget(new PartnerIcon(Icon::receipt, 40, c.textSecondary), 0,
                               Qt::AlignHCenter);
         for (QLabel* l :
-             {label(QStringLiteral("No rebates yet"), 15, QFont::DemiBold, c.textPrimary),
-              label(QStringLiteral("Your commission appears here when referees trade"), 12,
-                    QFont::Normal, c.textSecondary)}) {
+             {textLabel(QStringLiteral("No rebates yet"), 15, QFont::DemiBold, c.textPrimary),
+              textLabel(QStringLiteral("Your commission appears here when referees trade"), 12,
+                        QFont::Normal, c.textSecondary)}) {
             l->setAlignment(Qt::AlignHCenter);
             l->setWordWrap(true);
             rebatesCol->addWidget(l);
         }
     } else {
         rebatesCol->addWidget(
-            label(QStringLiteral("Recent Rebates"), 16, QFont::Bold, c.textPrimary));
+            textLabel(QStringLiteral("Recent Rebates"), 16, QFont::Bold, c.textPrimary));
         for (const RebateRow& r : o.rebates)
             rebatesCol->addWidget(rebateRow(r));
     }
@@ -950,8 +882,8 @@ void IbPartnerScreen::buildOverview(const QJsonObject& summary) {
     auto* howTop = new QHBoxLayout();
     howTop->setSpacing(8);
     howTop->addWidget(new PartnerIcon(Icon::info, 20, c.accent));
-    howTop->addWidget(label(QStringLiteral("How IB Partner works"), 15, QFont::Bold, c.textPrimary),
-                      1);
+    howTop->addWidget(
+        textLabel(QStringLiteral("How IB Partner works"), 15, QFont::Bold, c.textPrimary), 1);
     howCol->addLayout(howTop);
     const std::pair<const char*, const char*> steps[] = {
         {"1.", "Share your partner code with traders"},
@@ -962,16 +894,17 @@ void IbPartnerScreen::buildOverview(const QJsonObject& summary) {
     for (const auto& [number, text] : steps) {
         auto* row = new QHBoxLayout();
         row->setSpacing(8);
-        QLabel* n = label(QString::fromLatin1(number), 13, QFont::Bold, c.accent);
+        QLabel* n = textLabel(QString::fromLatin1(number), 13, QFont::Bold, c.accent);
         n->setFixedWidth(20);
         row->addWidget(n, 0, Qt::AlignTop);
-        QLabel* t = label(QString::fromLatin1(text), 13, QFont::Normal, c.textPrimary);
+        QLabel* t = textLabel(QString::fromLatin1(text), 13, QFont::Normal, c.textPrimary);
         t->setWordWrap(true);
         row->addWidget(t, 1);
         howCol->addLayout(row);
     }
-    QLabel* note = label(QStringLiteral("Active trader = closed at least 1 trade in last 30 days."),
-                         11, QFont::Normal, c.textSecondary);
+    QLabel* note =
+        textLabel(QStringLiteral("Active trader = closed at least 1 trade in last 30 days."), 11,
+                  QFont::Normal, c.textSecondary);
     QFont italic = note->font();
     italic.setItalic(true);
     note->setFont(italic);

@@ -5,10 +5,12 @@
 #include "app/translations.h"
 #include "platform/haptics.h"
 #include "providers/auth_provider.h"
+#include "screens/programmes/programme_kit.h"
 #include "screens/programmes/rewards_values.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/line_icons.h"
 #include "widgets/page_header.h"
 #include "widgets/page_view.h"
 #include "widgets/pull_to_refresh.h"
@@ -42,19 +44,7 @@ constexpr QRgb kOrange = 0xFFFF9800;
 constexpr QRgb kHeaderEnd = 0xFF0A0020;
 constexpr QRgb kContestStart = 0xFF1A0A40;
 
-QLabel* text(const QString& content, int px, QFont::Weight weight, const QColor& colour,
-             qreal spacing = 0) {
-    auto* l = new QLabel(content);
-    l->setTextFormat(Qt::PlainText);
-    // Spaced letters would tear apart scripts whose letters join (Arabic, Devanagari).
-    const bool latin =
-        std::all_of(content.begin(), content.end(), [](QChar ch) { return ch.unicode() < 0x250; });
-    l->setFont(AppTheme::font(px, weight, latin ? spacing : 0));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
+using programme_kit::textLabel;
 
 // A label that gives up width rather than widening its row.
 QLabel* elided(QLabel* l) {
@@ -96,37 +86,19 @@ Glyph glyphOf(rewards::TierIcon icon) {
     return Glyph::shield;
 }
 
-// The page's own line icons, drawn on a 24-unit grid.
-class RewardIcon : public QWidget {
+// The page's own line icons.
+class RewardIcon : public programme_kit::LineIcon {
 public:
     RewardIcon(Glyph glyph, int size, QColor colour, QWidget* parent = nullptr)
-        : QWidget(parent)
-        , glyph_(glyph)
-        , colour_(colour) {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+        : LineIcon(size, std::move(colour), 1.8, parent)
+        , glyph_(glyph) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(width() / 24.0, height() / 24.0);
-        p.setPen(QPen(colour_, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
+    void drawGlyph(QPainter& p) override {
         switch (glyph_) {
-        case Glyph::shield: {
-            QPainterPath path;
-            path.moveTo(12, 2.5);
-            path.lineTo(20, 5.5);
-            path.lineTo(20, 11);
-            path.cubicTo(20, 16, 16.5, 19.5, 12, 21.5);
-            path.cubicTo(7.5, 19.5, 4, 16, 4, 11);
-            path.lineTo(4, 5.5);
-            path.closeSubpath();
-            p.drawPath(path);
+        case Glyph::shield:
+            p.drawPath(line_icons::shieldPath());
             break;
-        }
         case Glyph::star: {
             QPolygonF star;
             for (int i = 0; i < 10; ++i) {
@@ -209,7 +181,7 @@ protected:
             cup.cubicTo(9.5, 14.5, 7, 12.5, 7, 9);
             cup.closeSubpath();
             if (glyph_ == Glyph::trophyFilled)
-                p.setBrush(colour_);
+                p.setBrush(colour());
             p.drawPath(cup);
             p.drawRoundedRect(QRectF(8, 18.5, 8, 2.5), 1, 1);
             p.drawLine(QPointF(12, 14.5), QPointF(12, 18.5));
@@ -219,10 +191,7 @@ protected:
             break;
         }
         case Glyph::people:
-            p.drawEllipse(QPointF(9, 8), 3.5, 3.5);
-            p.drawArc(QRectF(3, 14, 12, 10), 0, 180 * 16);
-            p.drawEllipse(QPointF(17, 9), 2.5, 2.5);
-            p.drawArc(QRectF(14, 15, 8, 8), 0, 180 * 16);
+            programme_kit::drawPeople(p);
             break;
         case Glyph::leaderboard:
             p.drawRect(QRectF(3, 12, 6, 9));
@@ -234,7 +203,6 @@ protected:
 
 private:
     Glyph glyph_;
-    QColor colour_;
 };
 
 // A rounded fill with an optional outline, painted in fixed colours of one build.
@@ -402,51 +370,6 @@ private:
     QColor colour_;
 };
 
-// A row that lays its chips out from the leading edge and wraps to a new line when full.
-class WrapRow : public QWidget {
-public:
-    explicit WrapRow(const QList<QWidget*>& chips)
-        : chips_(chips) {
-        for (QWidget* c : chips)
-            c->setParent(this);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override { return {300, heightForWidth(300)}; }
-    QSize minimumSizeHint() const override {
-        return {0, heightForWidth(width() > 0 ? width() : 300)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        place(width(), true);
-        updateGeometry();
-    }
-
-private:
-    int place(int width, bool apply) const {
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        int x = 0, y = 0, lineHeight = 0;
-        for (QWidget* c : chips_) {
-            const QSize s = c->sizeHint();
-            if (x > 0 && x + s.width() > width) {
-                x = 0;
-                y += lineHeight + 6;
-                lineHeight = 0;
-            }
-            if (apply)
-                c->setGeometry(QRect(QPoint(rtl ? width - x - s.width() : x, y), s));
-            x += s.width() + 6;
-            lineHeight = std::max(lineHeight, s.height());
-        }
-        return y + lineHeight;
-    }
-    QList<QWidget*> chips_;
-};
-
 // A small rounded tag: text, and optionally an icon, in `fg` on `bg`.
 QWidget* tag(const QString& content, const QColor& fg, const QColor& bg, int px = 11,
              std::optional<Glyph> icon = std::nullopt) {
@@ -456,7 +379,7 @@ QWidget* tag(const QString& content, const QColor& fg, const QColor& bg, int px 
     row->setSpacing(4);
     if (icon)
         row->addWidget(new RewardIcon(*icon, 13, fg));
-    row->addWidget(text(content, px, QFont::Bold, fg));
+    row->addWidget(textLabel(content, px, QFont::Bold, fg));
     return box;
 }
 
@@ -483,8 +406,8 @@ QWidget* emptyView(Glyph glyph, const QStringList& lines, QWidget* action = null
     col->setSpacing(10);
     col->addWidget(new RewardIcon(glyph, 56, c.textSecondary), 0, Qt::AlignHCenter);
     for (int i = 0; i < lines.size(); ++i) {
-        QLabel* l = text(lines[i], i == 0 ? 15 : 12, i == 0 ? QFont::DemiBold : QFont::Normal,
-                         c.textSecondary);
+        QLabel* l = textLabel(lines[i], i == 0 ? 15 : 12, i == 0 ? QFont::DemiBold : QFont::Normal,
+                              c.textSecondary);
         l->setAlignment(Qt::AlignHCenter);
         l->setWordWrap(true);
         l->setObjectName(i == 0 ? QStringLiteral("emptyTitle") : QStringLiteral("emptyHint"));
@@ -497,7 +420,7 @@ QWidget* emptyView(Glyph glyph, const QStringList& lines, QWidget* action = null
 }
 
 QWidget* sectionLabel(const QString& caption) {
-    QLabel* l = text(caption, 12, QFont::Bold, AppColors::current().textSecondary, 1.2);
+    QLabel* l = textLabel(caption, 12, QFont::Bold, AppColors::current().textSecondary, 1.2);
     l->setObjectName(QStringLiteral("sectionLabel"));
     return l;
 }
@@ -511,9 +434,9 @@ QWidget* miniStat(Glyph glyph, const QColor& iconColour, const QString& value,
     col->setContentsMargins(8, 12, 8, 12);
     col->setSpacing(4);
     col->addWidget(new RewardIcon(glyph, 22, iconColour), 0, Qt::AlignHCenter);
-    QLabel* v = elided(text(value, 15, QFont::Bold, c.textPrimary));
+    QLabel* v = elided(textLabel(value, 15, QFont::Bold, c.textPrimary));
     v->setObjectName(QStringLiteral("statValue"));
-    QLabel* cap = elided(text(caption, 11, QFont::Normal, c.textSecondary));
+    QLabel* cap = elided(textLabel(caption, 11, QFont::Normal, c.textSecondary));
     for (QLabel* l : {v, cap}) {
         l->setAlignment(Qt::AlignHCenter);
         col->addWidget(l);
@@ -534,8 +457,9 @@ QWidget* perkRow(Glyph glyph, const QColor& colour, const QString& label, const 
     squareRow->setContentsMargins(0, 0, 0, 0);
     squareRow->addWidget(new RewardIcon(glyph, 18, colour), 0, Qt::AlignCenter);
     line->addWidget(square);
-    line->addWidget(elided(text(label, 14, QFont::Normal, withOpacity(c.textPrimary, 0.7))), 1);
-    QLabel* v = text(value, 14, QFont::Bold, colour);
+    line->addWidget(elided(textLabel(label, 14, QFont::Normal, withOpacity(c.textPrimary, 0.7))),
+                    1);
+    QLabel* v = textLabel(value, 14, QFont::Bold, colour);
     v->setObjectName(QStringLiteral("perkValue"));
     line->addWidget(v);
     return row;
@@ -585,22 +509,22 @@ QWidget* tierCard(const QJsonObject& tier, bool current) {
     const QString icon =
         rewards::asSent(tier.value(QLatin1String("icon")), QStringLiteral("shield"));
     top->addWidget(new RewardIcon(glyphOf(rewards::tierIcon(icon)), 24, colour));
-    top->addWidget(elided(text(name.toUpper(), 16, QFont::Bold, colour, 1.5)), 1);
+    top->addWidget(elided(textLabel(name.toUpper(), 16, QFont::Bold, colour, 1.5)), 1);
     if (current) {
         QWidget* badge = tag(i18n::tr("current"), colour, withOpacity(colour, 0.15), 10);
         badge->setObjectName(QStringLiteral("currentTag"));
         top->addWidget(badge);
     }
     col->addLayout(top);
-    col->addWidget(
-        text(rewards::equityLine(i18n::tr("min_equity"),
-                                 rewards::lenientNumber(tier.value(QLatin1String("min_equity")))),
-             13, QFont::Normal, c.textSecondary));
+    col->addWidget(textLabel(
+        rewards::equityLine(i18n::tr("min_equity"),
+                            rewards::lenientNumber(tier.value(QLatin1String("min_equity")))),
+        13, QFont::Normal, c.textSecondary));
     QList<QWidget*> chips;
     for (const Perk& perk : perks())
         chips.append(tierChip(perk.glyph, rewards::asSent(tier.value(QLatin1String(perk.field))) +
                                               QLatin1String(perk.chipSuffix)));
-    col->addWidget(new WrapRow(chips));
+    col->addWidget(new programme_kit::WrapRow(chips, true));
     return card;
 }
 
@@ -621,30 +545,18 @@ QWidget* historyRow(const rewards::HistoryEntry& e) {
     line->addWidget(square);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(3);
-    QLabel* title = elided(text(rewards::historyTitle(e), 14, QFont::DemiBold, c.textPrimary));
+    QLabel* title = elided(textLabel(rewards::historyTitle(e), 14, QFont::DemiBold, c.textPrimary));
     title->setObjectName(QStringLiteral("historyTitle"));
     QLabel* subtitle =
-        elided(text(rewards::historySubtitle(e), 12, QFont::Normal, c.textSecondary));
+        elided(textLabel(rewards::historySubtitle(e), 12, QFont::Normal, c.textSecondary));
     subtitle->setObjectName(QStringLiteral("historySubtitle"));
     texts->addWidget(title);
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
-    QLabel* amount = text(rewards::historyAmount(e.amount), 15, QFont::Bold, c.positive);
+    QLabel* amount = textLabel(rewards::historyAmount(e.amount), 15, QFont::Bold, c.positive);
     amount->setObjectName(QStringLiteral("historyAmount"));
     line->addWidget(amount);
     return row;
-}
-
-QWidget* centredSpinner() {
-    auto* page = new QWidget();
-    auto* col = new QVBoxLayout(page);
-    auto* spinner = new Spinner(32, 3);
-    spinner->setObjectName(QStringLiteral("rewardsSpinner"));
-    spinner->setColor(AppColors::current().accent);
-    col->addStretch(1);
-    col->addWidget(spinner, 0, Qt::AlignHCenter);
-    col->addStretch(1);
-    return page;
 }
 
 } // namespace
@@ -661,7 +573,7 @@ RewardsScreen::RewardsScreen(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget(this);
     column->addWidget(stack_);
-    stack_->addWidget(centredSpinner());
+    stack_->addWidget(programme_kit::centredSpinner(QStringLiteral("rewardsSpinner")));
 
     auto* page = new QWidget();
     frame_ = new QVBoxLayout(page);
@@ -860,10 +772,10 @@ QWidget* RewardsScreen::buildHeader() {
     top->addWidget(badge);
     auto* names = new QVBoxLayout();
     names->setSpacing(4);
-    QLabel* name = elided(text(h.tierName.toUpper(), 20, QFont::Bold, tier, 2));
+    QLabel* name = elided(textLabel(h.tierName.toUpper(), 20, QFont::Bold, tier, 2));
     name->setObjectName(QStringLiteral("tierName"));
-    QLabel* equity = elided(text(rewards::equityLine(i18n::tr("equity"), h.equity), 13,
-                                 QFont::Normal, withOpacity(white, 0.4)));
+    QLabel* equity = elided(textLabel(rewards::equityLine(i18n::tr("equity"), h.equity), 13,
+                                      QFont::Normal, withOpacity(white, 0.4)));
     equity->setObjectName(QStringLiteral("equityLine"));
     names->addWidget(name);
     names->addWidget(equity);
@@ -872,9 +784,9 @@ QWidget* RewardsScreen::buildHeader() {
     auto* pillCol = new QVBoxLayout(pill);
     pillCol->setContentsMargins(12, 6, 12, 6);
     pillCol->setSpacing(0);
-    QLabel* pct = text(h.cashbackPct + QStringLiteral("%"), 16, QFont::Bold, c.positive);
+    QLabel* pct = textLabel(h.cashbackPct + QStringLiteral("%"), 16, QFont::Bold, c.positive);
     pct->setObjectName(QStringLiteral("cashbackPct"));
-    QLabel* pctCaption = text(i18n::tr("cashback"), 10, QFont::Medium, c.positive);
+    QLabel* pctCaption = textLabel(i18n::tr("cashback"), 10, QFont::Medium, c.positive);
     for (QLabel* l : {pct, pctCaption}) {
         l->setAlignment(Qt::AlignHCenter);
         pillCol->addWidget(l);
@@ -885,18 +797,18 @@ QWidget* RewardsScreen::buildHeader() {
     if (h.next) {
         auto* row = new QHBoxLayout();
         row->setSpacing(8);
-        row->addWidget(text(h.tierName, 12, QFont::DemiBold, withOpacity(tier, 0.6)));
-        QLabel* needed =
-            elided(text(rewards::stillNeededLine(h), 12, QFont::Normal, withOpacity(white, 0.3)));
+        row->addWidget(textLabel(h.tierName, 12, QFont::DemiBold, withOpacity(tier, 0.6)));
+        QLabel* needed = elided(
+            textLabel(rewards::stillNeededLine(h), 12, QFont::Normal, withOpacity(white, 0.3)));
         needed->setAlignment(Qt::AlignHCenter);
         needed->setObjectName(QStringLiteral("stillNeeded"));
         row->addWidget(needed, 1);
-        row->addWidget(text(h.next->name, 12, QFont::DemiBold,
-                            withOpacity(rewards::tierColor(h.next->name), 0.6)));
+        row->addWidget(textLabel(h.next->name, 12, QFont::DemiBold,
+                                 withOpacity(rewards::tierColor(h.next->name), 0.6)));
         col->addLayout(row);
         col->addWidget(new TierBar(h.progress, tier));
     } else {
-        QLabel* max = text(i18n::tr("max_tier"), 12, QFont::Bold, withOpacity(tier, 0.5), 2);
+        QLabel* max = textLabel(i18n::tr("max_tier"), 12, QFont::Bold, withOpacity(tier, 0.5), 2);
         max->setObjectName(QStringLiteral("maxTier"));
         max->setAlignment(Qt::AlignHCenter);
         col->addWidget(max);
@@ -1014,7 +926,7 @@ QWidget* RewardsScreen::contestCard(const QJsonObject& record) {
     auto* top = new QHBoxLayout();
     top->setSpacing(10);
     top->addWidget(new RewardIcon(Glyph::trophyFilled, 22, gold));
-    QLabel* title = elided(text(contest.title, 15, QFont::Bold, white));
+    QLabel* title = elided(textLabel(contest.title, 15, QFont::Bold, white));
     title->setObjectName(QStringLiteral("contestTitle"));
     top->addWidget(title, 1);
     const QString statusText =
@@ -1029,7 +941,7 @@ QWidget* RewardsScreen::contestCard(const QJsonObject& record) {
 
     if (contest.description) {
         QLabel* description =
-            text(*contest.description, 13, QFont::Normal, withOpacity(white, 0.4));
+            textLabel(*contest.description, 13, QFont::Normal, withOpacity(white, 0.4));
         description->setWordWrap(true);
         description->setObjectName(QStringLiteral("contestDescription"));
         body->addWidget(description);
@@ -1039,13 +951,14 @@ QWidget* RewardsScreen::contestCard(const QJsonObject& record) {
     auto* facts = new QHBoxLayout();
     facts->setSpacing(6);
     facts->addWidget(new RewardIcon(Glyph::people, 15, faint));
-    QLabel* participants = text(contest.participants + QLatin1Char(' ') + i18n::tr("participants"),
-                                12, QFont::Normal, faint);
+    QLabel* participants =
+        textLabel(contest.participants + QLatin1Char(' ') + i18n::tr("participants"), 12,
+                  QFont::Normal, faint);
     participants->setObjectName(QStringLiteral("contestParticipants"));
     facts->addWidget(participants);
     facts->addSpacing(10);
     facts->addWidget(new RewardIcon(Glyph::leaderboard, 15, faint));
-    QLabel* type = text(contest.type, 12, QFont::Normal, faint);
+    QLabel* type = textLabel(contest.type, 12, QFont::Normal, faint);
     type->setObjectName(QStringLiteral("contestType"));
     facts->addWidget(type);
     facts->addStretch(1);
@@ -1059,7 +972,7 @@ QWidget* RewardsScreen::contestCard(const QJsonObject& record) {
             chip->setProperty("text", prize);
             chips.append(chip);
         }
-        body->addWidget(new WrapRow(chips));
+        body->addWidget(new programme_kit::WrapRow(chips, true));
     }
 
     auto* button =
@@ -1126,13 +1039,13 @@ void RewardsScreen::openLeaderboardSheet(const QString& title, const QJsonArray&
     auto* col = new QVBoxLayout(content);
     col->setContentsMargins(20, 4, 20, 24);
     col->setSpacing(8);
-    QLabel* heading = elided(text(title, 18, QFont::Bold, c.textPrimary));
+    QLabel* heading = elided(textLabel(title, 18, QFont::Bold, c.textPrimary));
     heading->setObjectName(QStringLiteral("leaderboardTitle"));
     col->addWidget(heading);
     col->addSpacing(4);
     const QList<rewards::LeaderRow> shown = rewards::leaderRows(rows);
     if (shown.isEmpty()) {
-        QLabel* none = text(i18n::tr("no_entries"), 14, QFont::Normal, c.textSecondary);
+        QLabel* none = textLabel(i18n::tr("no_entries"), 14, QFont::Normal, c.textSecondary);
         none->setObjectName(QStringLiteral("noEntries"));
         col->addWidget(none);
     }
@@ -1143,17 +1056,17 @@ void RewardsScreen::openLeaderboardSheet(const QString& title, const QJsonArray&
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 10, 12, 10);
         line->setSpacing(10);
-        QLabel* rank = text(QStringLiteral("#") + r.rank, 13, QFont::Bold,
-                            r.gold ? QColor::fromRgba(kGold) : c.textSecondary);
+        QLabel* rank = textLabel(QStringLiteral("#") + r.rank, 13, QFont::Bold,
+                                 r.gold ? QColor::fromRgba(kGold) : c.textSecondary);
         rank->setFixedWidth(40);
         rank->setObjectName(QStringLiteral("leaderRank"));
         rank->setProperty("gold", r.gold);
         line->addWidget(rank);
-        QLabel* name = elided(text(r.name, 14, r.me ? QFont::Bold : QFont::Normal,
-                                   r.me ? c.textPrimary : withOpacity(c.textPrimary, 0.7)));
+        QLabel* name = elided(textLabel(r.name, 14, r.me ? QFont::Bold : QFont::Normal,
+                                        r.me ? c.textPrimary : withOpacity(c.textPrimary, 0.7)));
         name->setObjectName(QStringLiteral("leaderName"));
         line->addWidget(name, 1);
-        QLabel* score = text(r.score, 14, QFont::Bold, c.positive);
+        QLabel* score = textLabel(r.score, 14, QFont::Bold, c.positive);
         score->setObjectName(QStringLiteral("leaderScore"));
         line->addWidget(score);
         col->addWidget(row);

@@ -3,8 +3,8 @@
 #include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "app/translations.h"
+#include "screens/trades/order_sheet_kit.h"
 #include "services/json_util.h"
-#include "widgets/line_icons.h"
 #include "widgets/phone_labels.h"
 #include "widgets/spinner.h"
 
@@ -16,10 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace trades_tab {
 
@@ -30,7 +27,6 @@ namespace {
 
 constexpr QRgb sellBlue = 0xFF2196F3;
 constexpr QRgb inputFill = 0xFF2C2C2C;
-constexpr QRgb focusBlue = 0xFF448AFF;
 constexpr QRgb quoteBoxFill = 0xFF1A1A2E;
 
 // A number the user typed: finite, else nothing.
@@ -81,33 +77,6 @@ private:
     Spinner* spinner_;
 };
 
-// A small rounded chip; a marked one is filled with the accent.
-class Chip : public QAbstractButton {
-public:
-    Chip(const QString& text, QWidget* parent)
-        : QAbstractButton(parent) {
-        setText(text);
-        setCheckable(true);
-        setFont(AppTheme::font(12, QFont::DemiBold));
-        setFixedHeight(30);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 16, 30}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppColors& c = AppColors::current();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(c.border, 1));
-        p.setBrush(isChecked() ? withOpacity(c.accent, 0.4) : c.raisedBackground);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        p.setPen(c.textPrimary);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
 // The − or + of a stepper.
 class StepButton : public QAbstractButton {
 public:
@@ -137,34 +106,9 @@ private:
     QColor colour_;
 };
 
-// The order-type selector: the platform's box with a chevron of its own where the style sheet
-// leaves the arrow out.
-class TypeBox : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QComboBox::paintEvent(event);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(255, 255, 255, 160), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF c(width() - 16, height() / 2.0);
-        p.drawPolyline(QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
-    }
-};
-
-// The filled number field of the sheet: outline in the border colour, blue while focused.
-void styleNumberField(QLineEdit* edit) {
-    const AppColors& c = AppColors::current();
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid "
-                                       "%3; border-radius: 10px; padding: 0 10px; }"
-                                       "QLineEdit:focus { border-color: %4; }")
-                            .arg(QColor::fromRgba(inputFill).name(), QColor(Qt::white).name(),
-                                 c.border.name(QColor::HexArgb),
-                                 QColor::fromRgba(focusBlue).name()));
-    edit->setFixedHeight(40);
-    edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+// The sheet's filled fields: white on the dark input fill.
+order_sheet_kit::FieldLook fieldLook() {
+    return {QColor::fromRgba(inputFill), QColor(Qt::white), 40, QColor()};
 }
 
 // One column of the quote box: caption over value.
@@ -248,39 +192,24 @@ NewOrderSheet::NewOrderSheet(QStringList instruments, QuotesSource quotes, QWidg
     symbol_ = new QLineEdit(this);
     symbol_->setObjectName(QStringLiteral("symbolField"));
     symbol_->setPlaceholderText(QStringLiteral("Symbol search"));
-    styleNumberField(symbol_);
+    order_sheet_kit::styleField(symbol_, fieldLook());
     symbol_->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText);
-    {
-        QPixmap icon(18, 18);
-        icon.fill(Qt::transparent);
-        QPainter p(&icon);
-        line_icons::IconGrid grid(p, QRectF(0, 0, 18, 18), c.textSecondary, 2);
-        p.drawEllipse(QPointF(10.5, 10.5), 6.5, 6.5);
-        p.drawLine(QPointF(15.5, 15.5), QPointF(21, 21));
-        symbol_->addAction(QIcon(icon), QLineEdit::LeadingPosition);
-    }
+    order_sheet_kit::addSearchIcon(symbol_);
     column->addWidget(symbol_);
 
     // 2. Suggestions.
-    suggestionsBox_ = new QScrollArea(this);
-    suggestionsBox_->setObjectName(QStringLiteral("suggestions"));
-    auto* suggestionsArea = static_cast<QScrollArea*>(suggestionsBox_);
-    suggestionsArea->setFrameShape(QFrame::NoFrame);
-    suggestionsArea->setWidgetResizable(true);
-    suggestionsArea->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border-radius: "
-                                                  "8px; }")
-                                       .arg(c.raisedBackground.name()));
-    auto* suggestionsContent = new QWidget(suggestionsArea);
-    suggestionsContent->setAutoFillBackground(false);
-    suggestionsColumn_ = new QVBoxLayout(suggestionsContent);
-    suggestionsColumn_->setContentsMargins(8, 4, 8, 4);
-    suggestionsColumn_->setSpacing(0);
-    suggestionsArea->setWidget(suggestionsContent);
-    suggestionsBox_->hide();
-    column->addWidget(suggestionsBox_);
+    suggestions_ = new order_sheet_kit::SuggestionList(
+        QMargins(8, 4, 8, 4), 30, 120,
+        [](const QString& symbol, QWidget* parent) {
+            auto* row = new order_sheet_kit::Chip(symbol, 16, false, parent);
+            row->setCheckable(false);
+            return row;
+        },
+        [this](const QString& symbol) { symbol_->setText(symbol); }, this);
+    column->addWidget(suggestions_);
 
     // 3. Order type.
-    orderType_ = new TypeBox(this);
+    orderType_ = new order_sheet_kit::TypeBox([] { return QColor(255, 255, 255, 160); }, 16, this);
     orderType_->setObjectName(QStringLiteral("orderType"));
     orderType_->addItems(trade_symbols::orderTypes());
     orderType_->setFixedHeight(40);
@@ -292,33 +221,28 @@ NewOrderSheet::NewOrderSheet(QStringList instruments, QuotesSource quotes, QWidg
     column->addWidget(orderType_);
 
     // 4, 5. Volume with the quick volumes.
-    column->addWidget(
-        buildInput(QStringLiteral("Volume (Lots)"), QStringLiteral("0.01"), &volume_));
+    column->addWidget(order_sheet_kit::labelledField(
+        QStringLiteral("Volume (Lots)"), QStringLiteral("0.01"), fieldLook(), &volume_, this));
     volume_->setObjectName(QStringLiteral("volumeField"));
     volume_->setText(QStringLiteral("0.01"));
     auto* chipsRow = new QHBoxLayout;
     chipsRow->setSpacing(6);
-    for (const auto& quick : trade_symbols::quickVolumes) {
-        auto* chip = new Chip(QString::fromLatin1(quick.label), this);
-        chip->setObjectName(QStringLiteral("quickVolume"));
-        const QString value = json::numberText(quick.lots);
-        chip->setProperty("value", value);
-        connect(chip, &QAbstractButton::clicked, this, [this, value] {
-            volume_->setText(value);
-            refresh();
-        });
-        chips_ << chip;
-        chipsRow->addWidget(chip, 1);
-    }
+    QList<order_sheet_kit::QuickVolume> volumes;
+    for (const auto& quick : trade_symbols::quickVolumes)
+        volumes.append({QString::fromLatin1(quick.label), json::numberText(quick.lots)});
+    chips_ = order_sheet_kit::volumeChips(volumes, 16, false, chipsRow, this,
+                                          [this](const QString& value) {
+                                              volume_->setText(value);
+                                              refresh();
+                                          });
     column->addLayout(chipsRow);
     // Typing a volume marks the chip that matches, without anything else being rebuilt.
-    connect(volume_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        for (QAbstractButton* chip : std::as_const(chips_))
-            chip->setChecked(chip->property("value").toString() == text);
-    });
+    connect(volume_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { order_sheet_kit::markChips(chips_, text); });
 
     // 6. Entry price for pending orders.
-    entryRow_ = buildInput(QStringLiteral("Entry Price"), QStringLiteral("0.0000"), &entry_);
+    entryRow_ = order_sheet_kit::labelledField(
+        QStringLiteral("Entry Price"), QStringLiteral("0.0000"), fieldLook(), &entry_, this);
     entry_->setObjectName(QStringLiteral("entryField"));
     entry_->setText(QStringLiteral("0.0000"));
     column->addWidget(entryRow_);
@@ -390,21 +314,6 @@ NewOrderSheet::NewOrderSheet(QStringList instruments, QuotesSource quotes, QWidg
     refresh();
 }
 
-QWidget* NewOrderSheet::buildInput(const QString& label, const QString& hint, QLineEdit** edit) {
-    auto* box = new QWidget(this);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    auto* caption = plainLabel(label, AppTheme::font(11, QFont::Medium), box);
-    setLabelColour(caption, AppColors::current().textSecondary);
-    column->addWidget(caption);
-    *edit = new QLineEdit(box);
-    (*edit)->setPlaceholderText(hint);
-    styleNumberField(*edit);
-    column->addWidget(*edit);
-    return box;
-}
-
 void NewOrderSheet::refresh() {
     const QString typed = symbol_->text().trimmed().toUpper();
     decimals_ = typed.isEmpty() ? 5 : trade_symbols::digits(typed);
@@ -415,36 +324,15 @@ void NewOrderSheet::refresh() {
     }
 
     // Suggestions: rebuilt only when the matches change, so a pick keeps its list in place.
-    const QStringList found = trade_symbols::suggestions(instruments_, symbol_->text().trimmed());
-    if (found != shownSuggestions_) {
-        shownSuggestions_ = found;
-        while (QLayoutItem* item = suggestionsColumn_->takeAt(0)) {
-            // Later: the row may be the one whose click is being handled.
-            if (QWidget* w = item->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete item;
-        }
-        for (const QString& symbol : found) {
-            auto* row = new Chip(symbol, suggestionsColumn_->parentWidget());
-            row->setCheckable(false);
-            row->setObjectName(QStringLiteral("suggestion"));
-            connect(row, &QAbstractButton::clicked, this,
-                    [this, symbol] { symbol_->setText(symbol); });
-            suggestionsColumn_->addWidget(row);
-        }
-    }
-    suggestionsBox_->setFixedHeight(std::min(120, int(found.size()) * 30 + 8));
-    suggestionsBox_->setVisible(!found.isEmpty());
+    suggestions_->setSuggestions(
+        trade_symbols::suggestions(instruments_, symbol_->text().trimmed()));
 
     const bool market = orderType_->currentIndex() == 0;
     entryRow_->setVisible(!market);
     marketButtons_->setVisible(market);
     placeOrder_->setVisible(!market);
 
-    for (QAbstractButton* chip : std::as_const(chips_))
-        chip->setChecked(chip->property("value").toString() == volume_->text());
+    order_sheet_kit::markChips(chips_, volume_->text());
 
     // The quote of this moment; it does not follow the feed until the next rebuild.
     const auto quote =
@@ -475,20 +363,15 @@ void NewOrderSheet::press(QAbstractButton* button, const QString& side) {
         order.orderType = trade_symbols::pendingOrderType(orderType_->currentText());
         order.entryPrice = typedNumber(entry_);
     }
-    for (QAbstractButton* other : std::as_const(actionButtons_))
-        other->setProperty("pressed", other == button);
+    order_sheet_kit::markPressed(actionButtons_, button);
     emit submitted(order);
 }
 
 void NewOrderSheet::setBusy(bool busy) {
     busy_ = busy;
-    for (QAbstractButton* button : std::as_const(actionButtons_)) {
-        button->setEnabled(!busy);
-        auto* fill = static_cast<FillButton*>(button);
-        fill->setSpinning(busy && button->property("pressed").toBool());
-        if (!busy)
-            button->setProperty("pressed", false);
-    }
+    order_sheet_kit::showBusy(actionButtons_, busy, [](QAbstractButton* button, bool spinning) {
+        static_cast<FillButton*>(button)->setSpinning(spinning);
+    });
 }
 
 } // namespace trades_tab

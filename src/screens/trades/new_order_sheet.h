@@ -17,7 +17,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QAbstractButton;
-class QVBoxLayout;
+
+namespace order_sheet_kit {
+class SuggestionList;
+}
 
 namespace trades_tab {
 
@@ -87,7 +90,6 @@ private:
     // Recomputes what follows from the symbol, the order type and the quotes of the moment.
     void refresh();
     void press(QAbstractButton* button, const QString& side);
-    QWidget* buildInput(const QString& label, const QString& hint, QLineEdit** edit);
 
     QStringList instruments_;
     QuotesSource quotes_;
@@ -96,9 +98,7 @@ private:
     bool busy_ = false;
 
     QLineEdit* symbol_ = nullptr;
-    QWidget* suggestionsBox_ = nullptr;
-    QVBoxLayout* suggestionsColumn_ = nullptr;
-    QStringList shownSuggestions_;
+    order_sheet_kit::SuggestionList* suggestions_ = nullptr;
     QComboBox* orderType_ = nullptr;
     QLineEdit* volume_ = nullptr;
     QList<QAbstractButton*> chips_;

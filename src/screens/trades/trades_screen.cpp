@@ -684,19 +684,6 @@ QCoro::Task<> TradesScreen::loadInstruments() {
     instruments_ = symbols;
 }
 
-void TradesScreen::scheduleBuild() {
-    if (buildScheduled_)
-        return;
-    buildScheduled_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            buildScheduled_ = false;
-            build();
-        },
-        Qt::QueuedConnection);
-}
-
 void TradesScreen::build() {
     auto& scope = state::ProviderScope::current();
     const auto accounts = scope.read(userAccountsProvider);

@@ -10,6 +10,7 @@
 #include "screens/trades/new_order_sheet.h"
 #include "screens/trades/trade_card.h"
 #include "screens/trades/trades_values.h"
+#include "state/coalesced_call.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -110,7 +111,7 @@ protected:
 
 private:
     QCoro::Task<> loadInstruments();
-    void scheduleBuild();
+    void scheduleBuild() { rebuild_.request(); }
     void build();
     void fillDashboard();
     void fillLists(const trades_tab::QuoteMap& quotes);
@@ -134,7 +135,8 @@ private:
     trades_tab::Figures figures_;
     QList<QJsonObject> positions_;
     QList<QJsonObject> pending_;
-    bool buildScheduled_ = false;
+    // One build per event-loop turn, however many changes came in it.
+    state::CoalescedCall rebuild_{this, [this] { build(); }};
     bool orderInFlight_ = false;
 
     trades_tab::Dashboard* dashboard_ = nullptr;
