@@ -53,12 +53,6 @@ fi
 # The build scripts compile through ccache when it is installed. Settings the machine already
 # has are kept; otherwise paths are made relative to the checkout (so another checkout or a
 # restored CI cache hits) and objects built against a precompiled header become cacheable.
-# A CI machine starts cold and may have little disk: no compiler cache is kept there, and each
-# build tree goes once its suites have passed (the sanitizer tree alone is several gigabytes).
-if [ "${CI:-}" = true ]; then
-    export CCACHE_DISABLE=1
-fi
-
 if command -v ccache >/dev/null; then
     [ -n "$(ccache --get-config base_dir 2>/dev/null)" ] || export CCACHE_BASEDIR="$PWD"
     [ -n "$(ccache --get-config sloppiness 2>/dev/null)" ] ||
@@ -82,6 +76,8 @@ for preset in "${presets[@]}"; do
     start=$SECONDS
     ctest --preset "$preset" --parallel "$(nproc)"
     echo "   tested in $((SECONDS - start)) s"
+    # A CI machine may have little disk: each build tree goes once its suites have passed
+    # (the sanitizer tree alone is several gigabytes).
     if [ "${CI:-}" = true ]; then
         rm -rf "build/$preset"
     fi
