@@ -72,9 +72,24 @@ public:
         NotificationService::resetInstance();
     }
 
+    QJsonObject lastFeedRequest() {
+        return parse(sim->lastRequest("/feed/bulk")["body"].toString()).toObject();
+    }
+
+    // A poll already under way when a test changed something still carries the old request, and
+    // a tick while it runs sends nothing: tests waiting for the new request tick on each look.
+    QJsonObject feedRequestAfterTick() {
+        feedTick();
+        return lastFeedRequest();
+    }
+
+    QStringList feedSymbolsAfterTick() {
+        feedTick();
+        return lastFeedSymbols();
+    }
+
     QStringList lastFeedSymbols() {
-        const QJsonObject body =
-            parse(sim->lastRequest("/feed/bulk")["body"].toString()).toObject();
+        const QJsonObject body = lastFeedRequest();
         QStringList symbols;
         for (const QJsonValue& s : body["symbols"].toArray())
             symbols << s.toString();

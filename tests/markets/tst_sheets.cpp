@@ -139,8 +139,7 @@ private slots:
         expected << "NZDJPY";
         QCOMPARE(f.published(), expected);
         // The quote feed's next request asks for exactly the new list.
-        f.feedTick();
-        QTRY_COMPARE(f.lastFeedSymbols(), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(f.feedSymbolsAfterTick(), expected, 15000);
     }
 
     // --- Favourites editor --------------------------------------------------------------------
@@ -314,10 +313,8 @@ private slots:
         QTRY_COMPARE(f.screen->header()->accountLabel(),
                      "Raw Spread #" + f.account("RAW")["account_no"].toString());
         // The quote feed asks with the new account's type.
-        f.feedTick();
-        QTRY_COMPARE(
-            parse(f.sim->lastRequest("/feed/bulk")["body"].toString())["accountType"].toString(),
-            QStringLiteral("RAW"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.feedRequestAfterTick()["accountType"].toString(),
+                                  QStringLiteral("RAW"), 15000);
 
         // The account already selected is stored again, and the sheet closes.
         platform::Preferences::instance().remove("selected_account_id");
