@@ -9,6 +9,7 @@
 #include "widgets/modal_overlay.h"
 
 #include "shared_state/shared_state_fixture.h"
+#include "support/widget_helpers.h"
 
 #include <QDir>
 #include <QVariantAnimation>
@@ -57,15 +58,8 @@ class TestChartPanelGallery : public QObject {
     SharedStateFixture f;
 
     void save(QWidget& page, const QString& name) {
-        testing::drainEvents(5);
-        for (auto* animation : page.window()->findChildren<QVariantAnimation*>()) {
-            if (animation->loopCount() != -1)
-                QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
-        }
-        testing::drainEvents(5);
-        const QImage image = page.window()->grab().toImage();
-        QVERIFY(!image.isNull());
-        QVERIFY(image.save(
+        QVERIFY(testing::saveWhenSettled(
+            page.window(),
             QDir(galleryDir())
                 .filePath(QStringLiteral("phone_chart_panel_%1_%2.png")
                               .arg(QString::fromLatin1(QTest::currentDataTag()), name))));

@@ -11,6 +11,7 @@
 #include "screens/chart/chart_trade_drawer.h"
 
 #include "shared_state/shared_state_fixture.h"
+#include "support/widget_helpers.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -47,19 +48,10 @@ class TestQuickTradeGallery : public QObject {
     SharedStateFixture f;
 
     void save(QWidget& page, const QString& name) {
-        testing::drainEvents(5);
-        // Slides and reveals have come to rest (a spinner turns for ever and is left).
-        for (auto* animation : page.findChildren<QVariantAnimation*>()) {
-            if (animation->loopCount() != -1)
-                QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
-        }
-        testing::drainEvents(5);
-        const QImage image = page.grab().toImage();
-        QVERIFY(!image.isNull());
-        QVERIFY(image.save(
-            QDir(galleryDir())
-                .filePath(QStringLiteral("phone_chart_trade_%1_%2.png")
-                              .arg(QString::fromLatin1(QTest::currentDataTag()), name))));
+        QVERIFY(testing::saveWhenSettled(
+            &page, QDir(galleryDir())
+                       .filePath(QStringLiteral("phone_chart_trade_%1_%2.png")
+                                     .arg(QString::fromLatin1(QTest::currentDataTag()), name))));
     }
 
 private slots:

@@ -1,9 +1,13 @@
 #include "support/widget_helpers.h"
 
 #include "app/navigator.h"
+#include "support/test_support.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace testing {
 
@@ -14,6 +18,21 @@ QStringList visibleTexts(QWidget* root) {
             texts << label->text();
     }
     return texts;
+}
+
+bool saveWhenSettled(QWidget* root, const QString& path) {
+    drainEvents(5);
+    for (QVariantAnimation* animation : root->findChildren<QVariantAnimation*>()) {
+        if (animation->loopCount() == -1)
+            continue;
+        QPointer<QVariantAnimation> watched(animation);
+        if (!QTest::qWaitFor(
+                [&watched] { return !watched || watched->state() == QAbstractAnimation::Stopped; }))
+            return false;
+    }
+    drainEvents(5);
+    const QImage image = root->grab().toImage();
+    return !image.isNull() && image.save(path);
 }
 
 QString inputMessage(QWidget* page, const QString& field) {

@@ -26,6 +26,10 @@ template <class T> T* child(QWidget* root, const QString& name) {
 // The texts of the labels under `root` that show with it; empty ones left out.
 QStringList visibleTexts(QWidget* root);
 
+// Saves a picture of `root` at `path` once the animations under it that end (slides, reveals;
+// not spinners) have come to rest; false when one never does or the file cannot be written.
+bool saveWhenSettled(QWidget* root, const QString& path);
+
 // The check's message under the input `field` of a phone page; empty when none shows.
 QString inputMessage(QWidget* page, const QString& field);
 
