@@ -37,7 +37,10 @@ public:
         viewport_.crossPos = pos;
         viewport_.crossIndex = 3;
     }
+    // The view stays where it is when the stand-in's live quotes open a new candle (these
+    // candles are long past), so that indices under the pointer keep their place.
     void setCandles(int n) {
+        viewport_.autoFollow = false;
         candles_.candles.clear();
         for (int i = 0; i < n; ++i)
             candles_.candles.append({i * 60000LL, 1.1, 1.101, 1.099, 1.1005});
