@@ -1011,9 +1011,5 @@
         <source>update_later</source>
         <translation>Later</translation>
     </message>
-    <message>
-        <source>alert_set_failed</source>
-        <translation>Failed to set alert. Try again.</translation>
-    </message>
 </context>
 </TS>

@@ -458,7 +458,8 @@ void TradeInfoPanel::refresh() {
                                       QString::number(v->sl, 'g', 17),
                                       QString::number(v->tp, 'g', 17),
                                       QString::number(digits),
-                                      action}
+                                      action,
+                                      AppColors::current().textPrimary.name()}
                               .join(QLatin1Char('|'));
     if (shown != shown_) {
         shown_ = shown;
@@ -857,9 +858,14 @@ void ChartScreen::showPositionsChip() {
         return;
     const ChipSummary chip = positionsChip(trading_.openTrades);
     const QColor colour = QColor::fromRgba(chip.gain ? gainGreen : lossRed);
-    positionsChipText_->setText(chip.text);
-    positionsChipText_->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    static_cast<PositionIcon*>(positionsChipIcon_)->setColour(colour);
+    // Restyled only on a change: every tick runs a layout pass.
+    const QString style = QStringLiteral("color: %1;").arg(colour.name());
+    if (positionsChipText_->styleSheet() != style) {
+        positionsChipText_->setStyleSheet(style);
+        static_cast<PositionIcon*>(positionsChipIcon_)->setColour(colour);
+    }
+    if (positionsChipText_->text() != chip.text)
+        positionsChipText_->setText(chip.text);
     positionsChip_->adjustSize();
     positionsChip_->move(12, 16);
 }
