@@ -97,8 +97,12 @@ void ScaleRecognizer::cancel() {
 
 void GestureState::resetObjectDrags() {
     const int alert = dragAlert;
+    const std::optional<qint64> alertId = dragAlertId;
+    const quint64 generation = dragAlertGeneration;
     *this = GestureState();
     dragAlert = alert;
+    dragAlertId = alertId;
+    dragAlertGeneration = generation;
 }
 
 double priceZoomAfterDrag(double zoom, double dy) {
@@ -327,7 +331,7 @@ void ChartScreen::onScaleStart(const QPointF& p) {
 
     GestureState& g = gesture_;
     // The drag fields of each kind, and the handle a report of 0 stands for.
-    auto take = [&g](SelectedKind kind, int index, int handle) {
+    auto take = [this, &g](SelectedKind kind, int index, int handle) {
         switch (kind) {
         case SelectedKind::hLine:
             g.dragHLine = index;
@@ -372,6 +376,9 @@ void ChartScreen::onScaleStart(const QPointF& p) {
             break;
         case SelectedKind::alert:
             g.dragAlert = index;
+            g.dragAlertId = index >= 0 && index < trading_.alerts.size() ? trading_.alerts[index].id
+                                                                         : std::nullopt;
+            g.dragAlertGeneration = trading_.alertsGeneration;
             break;
         case SelectedKind::pending:
             g.dragPending = index;
@@ -636,8 +643,10 @@ bool ChartScreen::dragTargetStep(const QPointF& p, double dy) {
             }
         });
     if (g.dragAlert != -1) {
-        if (g.dragAlert < trading_.alerts.size() && fy > 0) {
-            trading_.alerts[g.dragAlert].price = fy;
+        // Found by id at each step: a refresh may have replaced the list since the start.
+        const int alert = draggedAlertIndex();
+        if (alert >= 0 && fy > 0) {
+            trading_.alerts[alert].price = fy;
             rebuild();
         }
         return true;
@@ -659,8 +668,11 @@ void ChartScreen::onScaleEnd() {
     viewport_.draggingDivider = false;
     gesture_.resetObjectDrags();
     if (gesture_.dragAlert != -1) {
-        const int alert = std::exchange(gesture_.dragAlert, -1);
-        persistAlertUpdate(alert);
+        const int alert = draggedAlertIndex();
+        gesture_.dragAlert = -1;
+        gesture_.dragAlertId.reset();
+        if (alert >= 0)
+            persistAlertUpdate(alert);
     }
     const DrawingsState& d = drawings_;
     if (!d.hLines.isEmpty() || !d.vLines.isEmpty() || !d.trendLines.isEmpty() ||

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace chart_screen {
 
@@ -103,7 +104,11 @@ struct GestureState {
     int dragArrowHandle = 0;
     int dragEqChannel = -1;
     int dragEqChannelHandle = 0;
-    int dragAlert = -1; // into every symbol's alerts
+    int dragAlert = -1; // into every symbol's alerts, as they were when the drag began
+    // The dragged alert's id, by which it is found again once the list is replaced; without
+    // one, the list's generation the index belongs to.
+    std::optional<qint64> dragAlertId;
+    quint64 dragAlertGeneration = 0;
 
     // Every object index but the alert's, every handle and the pending line back to idle.
     void resetObjectDrags();

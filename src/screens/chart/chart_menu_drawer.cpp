@@ -5,6 +5,7 @@
 #include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "app/translations.h"
+#include "screens/chart/chart_alerts.h"
 #include "screens/chart/chart_drawings.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_screen.h"
@@ -480,6 +481,8 @@ void EndDrawer::refresh() {
     const int alerts = int(page_->trading_.alertsForSymbol(page_->symbol_).size());
     const QList<ShapeEntry> shapes = shapeEntries(d, digitsForSymbol(page_->symbol_));
     QString shown = QString::number(int(d.drawTool)) + QLatin1Char('|') + QString::number(alerts);
+    for (const phone_chart::AlertObj& alert : page_->trading_.alertsForSymbol(page_->symbol_))
+        shown += QLatin1Char('|') + QString::number(alert.price, 'g', 17);
     for (const ShapeEntry& s : shapes)
         shown += QLatin1Char('|') + s.text + s.color.name(QColor::HexArgb);
     if (lines_ && shown == shown_)
@@ -507,6 +510,11 @@ void EndDrawer::rebuildLines() {
     connect(alertLine, &QAbstractButton::clicked, this,
             [this, page] { closeThen([page] { page->openAddAlertDialog(); }); });
     column->addWidget(alertLine);
+    for (const phone_chart::AlertObj& alert : page->trading_.alertsForSymbol(page->symbol_)) {
+        column->addWidget(makeAlertRow(
+            alert, digitsForSymbol(page->symbol_), [page, alert] { page->removeAlertOf(alert); },
+            lines));
+    }
 
     auto* indicators =
         new DrawItem(MenuIcon::chart, i18n::tr("indicators"),

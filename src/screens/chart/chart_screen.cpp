@@ -11,6 +11,7 @@
 #include "providers/selected_account.h"
 #include "screens/chart/chart_drawings_store.h"
 #include "screens/chart/chart_object_panel.h"
+#include "screens/chart/chart_positions.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_taps.h"
 #include "services/api_service.h"
@@ -380,7 +381,10 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
     positionsChip_ = new QFrame(chartBox_);
     positionsChip_->setObjectName(QStringLiteral("positionsChip"));
     auto* chipRow = new QHBoxLayout(positionsChip_);
+    chipRow->setSpacing(6);
     chipRow->setContentsMargins(8, 4, 8, 4);
+    positionsChipIcon_ = makePositionsChipIcon(positionsChip_);
+    chipRow->addWidget(positionsChipIcon_);
     positionsChipText_ = new QLabel(positionsChip_);
     positionsChipText_->setTextFormat(Qt::PlainText);
     chipRow->addWidget(positionsChipText_);
@@ -389,7 +393,7 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
     // Slots of the selected-object panel and of the trade panel (on top of it).
     selectedPanel_ = new SelectedObjectPanel(this, chartBox_);
     selectedPanel_->setObjectName(QStringLiteral("selectedPanel"));
-    tradeInfoPanel_ = new QWidget(chartBox_);
+    tradeInfoPanel_ = new TradeInfoPanel(this, chartBox_);
     tradeInfoPanel_->setObjectName(QStringLiteral("tradeInfoPanel"));
 
     connect(appBar_->crosshair, &QAbstractButton::clicked, this, [this] { toggleCrosshair(); });
@@ -656,15 +660,11 @@ void ChartScreen::layoutPass() {
     if (showLive)
         goLive_->move(w - 76 - goLive_->width(), hc - 38 - goLive_->height());
 
-    const QString chip = trading_.positionsChipText();
-    positionsChipText_->setText(chip);
-    positionsChip_->setVisible(!trading_.openTrades.isEmpty() && !chip.isEmpty());
-    if (positionsChip_->isVisible()) {
-        positionsChip_->adjustSize();
-        positionsChip_->move(12, 16);
-    }
+    showPositionsChip();
     selectedPanel_->refresh();
-    for (QWidget* panel : {static_cast<QWidget*>(selectedPanel_), tradeInfoPanel_}) {
+    tradeInfoPanel_->refresh();
+    for (QWidget* panel :
+         {static_cast<QWidget*>(selectedPanel_), static_cast<QWidget*>(tradeInfoPanel_)}) {
         const int panelHeight = std::max(panel->sizeHint().height(), 0);
         panel->setGeometry(0, hc - 34 - panelHeight, w, panelHeight);
     }

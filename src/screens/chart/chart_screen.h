@@ -35,8 +35,10 @@ class ChartBox;
 class ChartAppBar;
 class ChartOrderSheet;
 class EndDrawer;
+class PartialCloseSheet;
 class SelectedObjectPanel;
 class TapRecognizer;
+class TradeInfoPanel;
 class TradeDrawer;
 struct ChartOrder;
 } // namespace chart_screen
@@ -117,14 +119,31 @@ public:
     void editTextLabel(int index);
     void clearSelection();
 
+    // The open positions of the symbol (chart_positions.cpp). Each money action of a position
+    // runs alone: while one is out for it, another for it sends nothing.
+    QCoro::Task<> closeTradeFromChart(int tradeId, double lots);
+    // Opens the "Partial Close" sheet and returns at once.
+    void partialCloseFromChart(int tradeId, double lots);
+    QCoro::Task<> deleteTradeSlTp(int tradeId, QString field);
+    chart_screen::TradeInfoPanel* tradeInfoPanel() const;
+    // The "Partial Close" sheet while it is open.
+    chart_screen::PartialCloseSheet* partialCloseSheet() const;
+
+    // The price alerts (chart_alerts.cpp). An alert held by a drag or a selection is found again
+    // by its id whenever the list has been replaced.
+    QCoro::Task<> addAlert(double price);
+    // The index in every symbol's alerts of the symbol's alert line nearest to `p` within 24 px,
+    // -1 when none.
+    int hitTestAlert(const QPointF& p) const;
+
 protected:
     // The loads and saves of the parts; the page runs them in the order of its lifecycle.
     // The history load is started, not awaited; an answer for a symbol or timeframe the page
     // has left by then is dropped.
     virtual void loadHistory();
     virtual void loadChartSymbols();
-    virtual void loadAlerts() {}
-    virtual void refreshAlertsFromServer() {}
+    virtual void loadAlerts();
+    virtual void refreshAlertsFromServer();
     virtual void loadShapesForSymbol();
     virtual QCoro::Task<> saveShapesForSymbol();
     // The display settings from the store, all in one state change; the stored timeframe too.
@@ -133,7 +152,7 @@ protected:
     virtual void saveChartSettings();
     // The timeframe sheet and the add-alert dialog the drawer opens.
     virtual void openTimeframes();
-    virtual void openAddAlertDialog() {}
+    virtual void openAddAlertDialog();
 
     // The page's own parts, for the routines that change them.
     chart_screen::CandleState candles_;
@@ -178,14 +197,13 @@ protected:
     virtual std::optional<chart_screen::PendingHit> hitTestPendingAny(const QPointF&) const {
         return std::nullopt;
     }
-    virtual std::optional<chart_screen::SlTpHit> hitTestOpenTradeSlTp(const QPointF&) const {
-        return std::nullopt;
-    }
-    virtual void commitOpenTradeSlTpDrag(int, const QString&, double, bool) {}
+    virtual std::optional<chart_screen::SlTpHit> hitTestOpenTradeSlTp(const QPointF& p) const;
+    virtual void commitOpenTradeSlTpDrag(int tradeId, const QString& field, double price,
+                                         bool isNew);
     // Called before each move of a pending order's line, with its index.
     virtual void markPendingDirty(int) {}
-    virtual void persistAlertUpdate(int) {}
-    virtual void removeAlert(int) {}
+    virtual void persistAlertUpdate(int index);
+    virtual void removeAlert(int index);
     virtual void cancelPendingOrder(const QString& id);
     virtual void revertPendingEdit() {}
     virtual void confirmPendingEdit() {}
@@ -199,6 +217,7 @@ private:
     friend class chart_screen::ChartBox;
     friend class chart_screen::EndDrawer;
     friend class chart_screen::SelectedObjectPanel;
+    friend class chart_screen::TradeInfoPanel;
 
     // A drag step for the gesture's target; false when the gesture has none and pans.
     bool dragTargetStep(const QPointF& p, double dy);
@@ -239,6 +258,28 @@ private:
     QCoro::Task<> fetchChartSymbols();
     void closeNewOrderDrawer();
 
+    // Open positions.
+    bool beginTradeAction(int tradeId, const QString& action);
+    void endTradeAction(int tradeId);
+    QCoro::Task<> commitSlTpDrag(int tradeId, QString field, double price, bool isNew);
+    QCoro::Task<> partialClose(int tradeId, double lots, double volume);
+    void showPositionsChip();
+    static QWidget* makePositionsChipIcon(QWidget* parent);
+
+    // Price alerts.
+    QCoro::Task<> fetchAlerts();
+    QCoro::Task<> storeAlert(qint64 alertId, double price, QString direction);
+    QCoro::Task<> cancelAlert(qint64 alertId);
+    // Removes the alert a drawer row was built for, found by id (or, without one, by symbol and
+    // price); nothing when it is gone.
+    void removeAlertOf(const phone_chart::AlertObj& alert);
+    // The index of the alert a drag holds now, -1 once it is gone.
+    int draggedAlertIndex() const;
+    // After the alerts were replaced or one removed: the selection follows its alert by id.
+    void retargetAlertSelection();
+    // "ABOVE" or "BELOW" for a target against the last price, else the last close, else itself.
+    QString alertDirection(double price) const;
+
     QString symbol_;
     QString requestedSymbol_; // the last symbol asked for; the change may still be saving
     phone_chart::ChartPainterInputs inputs_;
@@ -257,7 +298,10 @@ private:
     QFrame* positionsChip_ = nullptr;
     QLabel* positionsChipText_ = nullptr;
     chart_screen::SelectedObjectPanel* selectedPanel_ = nullptr;
-    QWidget* tradeInfoPanel_ = nullptr;
+    QWidget* positionsChipIcon_ = nullptr;
+    chart_screen::TradeInfoPanel* tradeInfoPanel_ = nullptr;
+    QPointer<chart_screen::PartialCloseSheet> partialSheet_;
+    QPointer<ui_kit::BottomSheet> partialSheetFrame_;
     chart_screen::TradeDrawer* tradeDrawer_ = nullptr;
     QPointer<chart_screen::ChartOrderSheet> orderSheet_;
     QPointer<ui_kit::BottomSheet> orderSheetFrame_;

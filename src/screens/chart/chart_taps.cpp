@@ -252,6 +252,8 @@ bool ChartScreen::selectDrawingAt(const QPointF& p) {
     if (!found)
         byIndex(SelectedKind::textLabel, hitTestTextLabel(d.textLabels, p, v));
     if (!found)
+        byIndex(SelectedKind::alert, hitTestAlert(p));
+    if (!found)
         return false;
     // Locked objects are selected too: their panel is where they are unlocked.
     selectObject(found->kind, found->index);

@@ -45,6 +45,11 @@ struct TradingOverlay {
     double slTpDragPrice = 0;
     bool slTpDragIsNew = false;
     int selectedTradeId = -1;
+    // The money action out for each position ("close", "partial", "sl", "tp" or "drag").
+    QHash<int, QString> tradeActions;
+    // Counts the replacements of the alert list, so that an index taken before one is known
+    // to be stale.
+    quint64 alertsGeneration = 0;
 
     // The account the pending orders were read for.
     qint64 pendingAccountId = 0;
@@ -75,8 +80,6 @@ struct TradingOverlay {
                const QMap<QString, QJsonObject>* quotes = nullptr) const;
     TradePnlMaps tradePnlMaps(const QString& symbol,
                               const QMap<QString, QJsonObject>* quotes = nullptr) const;
-    // The positions chip's text; empty until the chip has content of its own.
-    QString positionsChipText() const { return {}; }
 };
 
 // One pending order from its server record; none when its entry price is not above 0. The
