@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the code style, then builds and runs every test through CTest
-# twice: on the release build (what users run) and on the build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then runs the fuzz targets briefly. The builds come from the presets
+# Installs what is missing, checks the code style, then builds and runs the tests through CTest
+# twice: every suite on the release build (what users run), and every suite but the picture
+# suites on the build with AddressSanitizer and UndefinedBehaviorSanitizer; then runs the fuzz
+# targets briefly. The builds come from the presets
 # "release", "asan" and "fuzz"; give names to run only those (scripts/test.sh asan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
