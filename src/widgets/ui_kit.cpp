@@ -114,28 +114,32 @@ void Box::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 // Spinner button
 
-SpinnerButton::SpinnerButton(const Look& look, QWidget* parent)
+BusyButton::BusyButton(int spinnerSize, QWidget* parent)
     : QAbstractButton(parent)
-    , spinner_(new Spinner(look.spinnerSize, 2, this))
+    , spinner_(new Spinner(spinnerSize, 2, this)) {
+    spinner_->hide();
+}
+
+void BusyButton::setBusy(bool busy) {
+    busy_ = busy;
+    setEnabled(!busy);
+    spinner_->setVisible(busy);
+    update();
+}
+
+void BusyButton::resizeEvent(QResizeEvent*) {
+    spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
+}
+
+SpinnerButton::SpinnerButton(const Look& look, QWidget* parent)
+    : BusyButton(look.spinnerSize, parent)
     , fill_(look.fill)
     , radius_(look.radius)
     , sizeHint_(look.sizeHint) {
     setFont(look.font);
     setFixedHeight(look.height);
     setCursor(Qt::PointingHandCursor);
-    spinner_->setColor(Qt::white);
-    spinner_->hide();
-}
-
-void SpinnerButton::setLoading(bool loading) {
-    loading_ = loading;
-    setEnabled(!loading);
-    spinner_->setVisible(loading);
-    update();
-}
-
-void SpinnerButton::resizeEvent(QResizeEvent*) {
-    spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
+    spinner()->setColor(Qt::white);
 }
 
 void SpinnerButton::paintEvent(QPaintEvent*) {
@@ -149,7 +153,7 @@ void SpinnerButton::paintEvent(QPaintEvent*) {
     p.drawPath(shape);
     if (isEnabled() && isDown())
         p.fillPath(shape, QColor(255, 255, 255, 28));
-    if (loading_)
+    if (isBusy())
         return;
     p.setPen(Qt::white);
     p.drawText(rect(), Qt::AlignCenter, text());

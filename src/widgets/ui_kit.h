@@ -93,9 +93,26 @@ private:
     qreal radius_;
 };
 
+// A button that shows a spinner centred over its face while busy, and takes no taps then.
+// Subclasses paint the face, without the text while busy.
+class BusyButton : public QAbstractButton {
+public:
+    BusyButton(int spinnerSize, QWidget* parent);
+    void setBusy(bool busy);
+    bool isBusy() const { return busy_; }
+
+protected:
+    Spinner* spinner() const { return spinner_; }
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    Spinner* spinner_;
+    bool busy_ = false;
+};
+
 // A button filled in the accent colour, or another one of its look, (faded while disabled) with
 // its text in white; while loading it is disabled and shows a white spinner in place of the text.
-class SpinnerButton : public QAbstractButton {
+class SpinnerButton : public BusyButton {
 public:
     struct Look {
         ColorOf fill = [](const AppColors& c) { return c.accent; };
@@ -107,20 +124,17 @@ public:
     };
 
     SpinnerButton(const Look& look, QWidget* parent);
-    void setLoading(bool loading);
-    bool isLoading() const { return loading_; }
+    void setLoading(bool loading) { setBusy(loading); }
+    bool isLoading() const { return isBusy(); }
     QSize sizeHint() const override { return sizeHint_; }
 
 protected:
-    void resizeEvent(QResizeEvent*) override;
     void paintEvent(QPaintEvent*) override;
 
 private:
-    Spinner* spinner_;
     ColorOf fill_;
     qreal radius_;
     QSize sizeHint_;
-    bool loading_ = false;
 };
 
 // The logo tile: a diagonal purple gradient with the white logo inside and a soft purple shadow

@@ -55,23 +55,6 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(x, 3, d, d));
 }
 
-BusyButton::BusyButton(int spinnerSize, QWidget* parent)
-    : QAbstractButton(parent)
-    , spinner_(new Spinner(spinnerSize, 2, this)) {
-    spinner_->hide();
-}
-
-void BusyButton::setBusy(bool busy) {
-    busy_ = busy;
-    setEnabled(!busy);
-    spinner_->setVisible(busy);
-    update();
-}
-
-void BusyButton::resizeEvent(QResizeEvent*) {
-    spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
-}
-
 void layOutPage(QWidget* page, QWidget* header, QWidget* content, QWidget* button) {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);

@@ -16,8 +16,6 @@
 #include <exception>
 #include <optional>
 
-class Spinner;
-
 namespace settings_kit {
 
 using ui_kit::ColorOf;
@@ -36,23 +34,6 @@ protected:
 private:
     QVariantAnimation slide_;
     qreal position_ = 0; // 0 off, 1 on
-};
-
-// A button that shows a spinner centred over its face while busy, and takes no taps then.
-// Subclasses paint the face, without the text while busy.
-class BusyButton : public QAbstractButton {
-public:
-    BusyButton(int spinnerSize, QWidget* parent);
-    void setBusy(bool busy);
-    bool isBusy() const { return busy_; }
-
-protected:
-    Spinner* spinner() const { return spinner_; }
-    void resizeEvent(QResizeEvent*) override;
-
-private:
-    Spinner* spinner_;
-    bool busy_ = false;
 };
 
 // Lays `page` out: `header` over `content`, which scrolls, over the `button` held at the

@@ -459,7 +459,7 @@ private:
 };
 
 // Full width, outlined in the negative colour at 70 %, its label (or a spinner) in that colour.
-class LogoutButton : public settings_kit::BusyButton {
+class LogoutButton : public ui_kit::BusyButton {
 public:
     explicit LogoutButton(QWidget* parent)
         : BusyButton(18, parent) {

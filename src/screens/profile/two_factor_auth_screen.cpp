@@ -220,7 +220,7 @@ private:
 
 // The full-width button at the bottom: white bold text on the negative colour (2FA on) or the
 // accent (off); while busy a white spinner in place of the text, and no taps.
-class MainButton : public settings_kit::BusyButton {
+class MainButton : public ui_kit::BusyButton {
 public:
     explicit MainButton(QWidget* parent)
         : BusyButton(20, parent) {
