@@ -89,7 +89,8 @@ private slots:
     void addingAnAddressFromTheEmptyPage() {
         open();
         QCOMPARE(page->view(), View::empty);
-        QVERIFY(testing::visibleTexts(page).contains("No addresses yet"));
+        // The page shows its view a turn after the answer has set it.
+        QTRY_VERIFY(testing::visibleTexts(page).contains("No addresses yet"));
         QVERIFY(!visibleButton(page, "addAddressFab"));
 
         QPointer<ui_kit::BottomSheet> sheet = openAddSheet();
@@ -106,7 +107,7 @@ private slots:
         QTest::mouseClick(sheet->content()->findChild<QAbstractButton*>("submitAddress"),
                           Qt::LeftButton);
         QTRY_VERIFY(sheet.isNull() || sheet->isFinished());
-        QCOMPARE(adds.seen(), 2); // the add, then the reload
+        QTRY_COMPARE(adds.seen(), 2); // the add, then the reload (sent as the sheet closes)
         QTRY_COMPARE(page->view(), View::list);
         QCOMPARE(snackText(page), QString("Check your email for the confirmation link"));
         const QList<QWidget*> shown = cards();
