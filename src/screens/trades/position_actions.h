@@ -1,17 +1,14 @@
 #pragma once
 
-// The texts the trades tab's position actions write into the in-app inbox and their snack bars,
-// apart from any widget.
+// The texts the trades tab's position actions write into the in-app inbox, apart from any
+// widget. Their numbers are written in the shortest form that reads back as the same number,
+// with at least one decimal (1.085, 0.05, 1.0).
 
 #include <QString>
 
 #include <optional>
 
 namespace trades_tab {
-
-// The shortest decimal text that reads back as the same number, with at least one decimal:
-// 1.085, 0.05, 1.0.
-QString shortestDecimal(double value);
 
 struct InboxText {
     QString title;

@@ -34,7 +34,7 @@ namespace {
 
 constexpr QRgb closeBlue = 0xFF2196F3;
 constexpr QRgb closeOrange = 0xFFFF9800;
-constexpr int chipGap = 6;
+constexpr int groupChipGap = 6;
 
 enum class CloseGlyph { closeAll, rising, falling };
 
@@ -157,9 +157,9 @@ private:
 };
 
 // Chips laid out left to right, wrapped over as many lines as the width needs.
-class ChipWrap : public QWidget {
+class GroupChipWrap : public QWidget {
 public:
-    explicit ChipWrap(QWidget* parent)
+    explicit GroupChipWrap(QWidget* parent)
         : QWidget(parent) {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -185,12 +185,12 @@ private:
             const QSize size = chip->sizeHint();
             if (x > 0 && x + size.width() > width) {
                 x = 0;
-                y += lineHeight + chipGap;
+                y += lineHeight + groupChipGap;
                 lineHeight = 0;
             }
             if (move)
                 chip->setGeometry(x, y, size.width(), size.height());
-            x += size.width() + chipGap;
+            x += size.width() + groupChipGap;
             lineHeight = std::max(lineHeight, size.height());
         }
         return y + lineHeight;
@@ -295,7 +295,7 @@ SmartCloseSheet::SmartCloseSheet(const CloseGroups& groups, QWidget* parent)
         ui_kit::setLabelColour(heading, c.textSecondary);
         heading->setContentsMargins(16, 10, 16, 4);
         column->addWidget(heading);
-        auto* wrap = new ChipWrap(this);
+        auto* wrap = new GroupChipWrap(this);
         wrap->setObjectName(QStringLiteral("symbolChips"));
         for (const CloseGroup& group : groups.bySymbol)
             wrap->add(chip(QStringLiteral("%1 (%2)").arg(group.label).arg(group.trades.size()),

@@ -12,6 +12,7 @@
 #include "screens/trades/trade_modify_sheet.h"
 #include "screens/trades/trade_symbols.h"
 #include "screens/trades/trades_screen.h"
+#include "screens/wallet/withdrawal_values.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
@@ -21,24 +22,15 @@
 #include "widgets/snack_bar.h"
 
 #include <QDebug>
-#include <QLocale>
 
 namespace trades_tab {
-
-QString shortestDecimal(double value) {
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) &&
-        !text.contains(QLatin1Char('n')) && !text.contains(QLatin1Char('i')))
-        text += QStringLiteral(".0");
-    return text;
-}
 
 InboxText modifyInbox(const QString& id, const QString& symbol, double sl, double tp) {
     QStringList levels;
     if (sl > 0)
-        levels << QStringLiteral("SL: ") + shortestDecimal(sl);
+        levels << QStringLiteral("SL: ") + wallet::shortestDecimal(sl);
     if (tp > 0)
-        levels << QStringLiteral("TP: ") + shortestDecimal(tp);
+        levels << QStringLiteral("TP: ") + wallet::shortestDecimal(tp);
     const QString name = symbol.isEmpty() ? QStringLiteral("Trade #") + id : symbol;
     return {QStringLiteral("SL/TP Modified"),
             name + QStringLiteral(" \u2014 ") + levels.join(QStringLiteral(", "))};
@@ -46,7 +38,8 @@ InboxText modifyInbox(const QString& id, const QString& symbol, double sl, doubl
 
 InboxText partialCloseInbox(const QString& symbol, double lots) {
     return {QStringLiteral("Partial Close"), symbol + QStringLiteral(" \u2014 closed ") +
-                                                 shortestDecimal(lots) + QStringLiteral(" lots")};
+                                                 wallet::shortestDecimal(lots) +
+                                                 QStringLiteral(" lots")};
 }
 
 std::optional<InboxText> closeInbox(const QString& side, double lots, const QString& symbol) {
@@ -224,7 +217,7 @@ QCoro::Task<> TradesScreen::executePartialClose(QJsonObject trade, double lots) 
     if (self) {
         if (frame)
             frame->close();
-        tabSnack(this, QStringLiteral("Partial close: %1 lots").arg(shortestDecimal(lots)),
+        tabSnack(this, QStringLiteral("Partial close: %1 lots").arg(wallet::shortestDecimal(lots)),
                  AppColors::current().positive);
     }
     writeInbox(partialCloseInbox(symbol, lots));
