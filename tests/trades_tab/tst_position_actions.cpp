@@ -264,6 +264,9 @@ private slots:
         QVERIFY(f.sim->waitUntilHeld(held));
         ui_kit::BottomSheet::of(sheet)->close();
         QTRY_VERIFY(!sheet);
+        page->openEditModal(trade);
+        QPointer<ModifySheet> again = page->modifySheet();
+        QVERIFY(again->isBusy()); // one request at a time, whichever sheet sends it
         page->openNewOrderDrawer();
         QPointer<trades_tab::NewOrderSheet> other = page->newOrderSheet();
         QVERIFY(other);
@@ -271,6 +274,8 @@ private slots:
         QTRY_COMPARE(snack(), QString("Order Updated"));
         testing::drainEvents();
         QVERIFY(other);
+        QVERIFY(again);
+        QVERIFY(!again->isBusy());
     }
 
     void partialCloseFromTheSheet() {

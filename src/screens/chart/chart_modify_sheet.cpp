@@ -79,8 +79,12 @@ void ChartScreen::openTradeEditModalFromChart(const QJsonObject& trade) {
     setup.sl = v.sl;
     setup.tp = v.tp;
     setup.lots = v.lots;
-    setup.projection = [side = v.side, symbol, open = v.open, lots = v.lots](double level) {
-        return calcPnL(side, symbol, level, open, lots);
+    // In dollars at the live quotes, as the chart writes every projected profit.
+    setup.projection = [page = QPointer<ChartScreen>(this), side = v.side, symbol, open = v.open,
+                        lots = v.lots](double level) -> std::optional<double> {
+        if (!page)
+            return std::nullopt;
+        return calcPnLUsd(side, symbol, level, open, lots, page->liveQuotes());
     };
     if (modifySheetFrame_)
         modifySheetFrame_->close();

@@ -365,12 +365,13 @@ QString ModifySheet::refusal() const {
 void ModifySheet::rebuild() {
     const AppColors& c = AppColors::current();
     const auto projectionLine = [&](QLabel* line, const QString& head, double level) {
-        line->setVisible(level > 0);
-        if (level <= 0)
+        const std::optional<double> pnl =
+            level > 0 && setup_.projection ? setup_.projection(level) : std::nullopt;
+        line->setVisible(pnl.has_value());
+        if (!pnl)
             return;
-        const double pnl = setup_.projection ? setup_.projection(level) : 0.0;
-        line->setText(head + chart_screen::formatPnL(pnl));
-        setLabelColour(line, pnl >= 0 ? c.positive : c.negative);
+        line->setText(head + chart_screen::formatPnL(*pnl));
+        setLabelColour(line, *pnl >= 0 ? c.positive : c.negative);
     };
     projectionLine(slLine_, QStringLiteral("If SL hit: "), levelValue(stopLoss_->field()));
     projectionLine(tpLine_, QStringLiteral("If TP hit: "), levelValue(takeProfit_->field()));

@@ -40,8 +40,9 @@ public:
         double sl = 0; // 0 or less: the field starts at zero
         double tp = 0;
         double lots = 0;
-        // The P&L of closing the whole position at a level.
-        std::function<double(double level)> projection;
+        // The P&L in dollars of closing the whole position at a level; none while the symbol's
+        // quote currency has no known rate, and then the line is left off.
+        std::function<std::optional<double>(double level)> projection;
     };
 
     explicit ModifySheet(Setup setup, QWidget* parent = nullptr);

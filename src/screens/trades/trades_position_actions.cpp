@@ -114,8 +114,16 @@ void TradesScreen::openEditModal(const QJsonObject& trade) {
     setup.sl = d(trade.value(QStringLiteral("sl")));
     setup.tp = d(trade.value(QStringLiteral("tp")));
     setup.lots = lots;
-    setup.projection = [side, symbol, open, lots](double level) {
-        return trade_symbols::calcPnL(side, symbol, level, open, lots);
+    // In dollars at the live quotes, as the tab writes every amount.
+    setup.projection = [side, symbol, open, lots](double level) -> std::optional<double> {
+        trade_symbols::QuoteMap quotes;
+        if (state::ProviderScope::hasCurrent()) {
+            const auto feed = state::ProviderScope::current().read(marketFeedProvider);
+            if (feed.hasValue())
+                quotes = feed.value();
+        }
+        return trade_symbols::inUsd(trade_symbols::calcPnL(side, symbol, level, open, lots), symbol,
+                                    quotes);
     };
     if (modifyFrame_)
         modifyFrame_->close();
@@ -158,8 +166,12 @@ QCoro::Task<> TradesScreen::executeModify(QString id, QString symbol, double sl,
     } catch (...) {
         error = std::current_exception();
     }
-    if (self)
+    if (self) {
         modifyInFlight_ = false;
+        // A sheet opened again while the request ran waits for it too.
+        if (modifySheet_)
+            modifySheet_->setBusy(false);
+    }
     if (sheet)
         sheet->setBusy(false);
     if (error) {
@@ -202,8 +214,12 @@ QCoro::Task<> TradesScreen::executePartialClose(QJsonObject trade, double lots) 
     } catch (...) {
         error = std::current_exception();
     }
-    if (self)
+    if (self) {
         modifyInFlight_ = false;
+        // A sheet opened again while the request ran waits for it too.
+        if (modifySheet_)
+            modifySheet_->setBusy(false);
+    }
     if (sheet)
         sheet->setBusy(false);
     if (error) {
