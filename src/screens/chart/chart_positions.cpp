@@ -431,7 +431,15 @@ TradeInfoPanel::TradeInfoPanel(ChartScreen* page, QWidget* parent)
         withSelected(
             [this](const PositionView& v) { page_->deleteTradeSlTp(v.id, QStringLiteral("sl")); });
     });
-    // The Modify sheet is not part of this build yet: Edit does nothing.
+    connect(edit_, &QAbstractButton::clicked, this, [this] {
+        const TradingOverlay& t = page_->trading_;
+        for (const QJsonObject& record : t.openTrades) {
+            if (positionView(record).id == t.selectedTradeId && t.selectedTradeId >= 0) {
+                page_->openTradeEditModalFromChart(record);
+                return;
+            }
+        }
+    });
     connect(partial_, &QAbstractButton::clicked, this, [this, withSelected] {
         withSelected([this](const PositionView& v) { page_->partialCloseFromChart(v.id, v.lots); });
     });

@@ -47,6 +47,10 @@ namespace ui_kit {
 class BottomSheet;
 }
 
+namespace trades_tab {
+class ModifySheet;
+}
+
 class ChartScreen : public QWidget {
     Q_OBJECT
 public:
@@ -128,6 +132,10 @@ public:
     chart_screen::TradeInfoPanel* tradeInfoPanel() const;
     // The "Partial Close" sheet while it is open.
     chart_screen::PartialCloseSheet* partialCloseSheet() const;
+    // The Modify sheet of a position (chart_modify_sheet.cpp); nothing opens for a record whose
+    // "id" does not read. The sheet while it is open.
+    void openTradeEditModalFromChart(const QJsonObject& trade);
+    trades_tab::ModifySheet* modifySheet() const;
 
     // The price alerts (chart_alerts.cpp). An alert held by a drag or a selection is found again
     // by its id whenever the list has been replaced.
@@ -263,6 +271,8 @@ private:
     void endTradeAction(int tradeId);
     QCoro::Task<> commitSlTpDrag(int tradeId, QString field, double price, bool isNew);
     QCoro::Task<> partialClose(int tradeId, double lots, double volume);
+    QCoro::Task<> modifyFromSheet(int tradeId, double sl, double tp);
+    QCoro::Task<> partialCloseFromModify(int tradeId, double lots, double volume);
     void showPositionsChip();
     static QWidget* makePositionsChipIcon(QWidget* parent);
 
@@ -302,6 +312,8 @@ private:
     chart_screen::TradeInfoPanel* tradeInfoPanel_ = nullptr;
     QPointer<chart_screen::PartialCloseSheet> partialSheet_;
     QPointer<ui_kit::BottomSheet> partialSheetFrame_;
+    QPointer<trades_tab::ModifySheet> modifySheet_;
+    QPointer<ui_kit::BottomSheet> modifySheetFrame_;
     chart_screen::TradeDrawer* tradeDrawer_ = nullptr;
     QPointer<chart_screen::ChartOrderSheet> orderSheet_;
     QPointer<ui_kit::BottomSheet> orderSheetFrame_;

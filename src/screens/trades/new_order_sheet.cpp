@@ -174,6 +174,10 @@ void SymbolStepper::move(double sign) {
     emit stepped();
 }
 
+void SymbolStepper::setValue(double value) {
+    field_->setText(QString::number(value, 'f', decimals_));
+}
+
 void SymbolStepper::paintEvent(QPaintEvent*) {}
 
 // ---------------------------------------------------------------------------------------------

@@ -46,6 +46,8 @@ public:
 
     void setDecimals(int decimals) { decimals_ = decimals; }
     void setStep(double step) { step_ = step; }
+    // Writes `value` with the stepper's decimals.
+    void setValue(double value);
     QLineEdit* field() const { return field_; }
     QAbstractButton* minusButton() const { return minus_; }
     QAbstractButton* plusButton() const { return plus_; }

@@ -873,11 +873,7 @@ void TradesScreen::resetSwipe() {
     setSwiped(std::nullopt, std::nullopt);
 }
 
-// Until the position and order actions land, each only closes the swipe.
-void TradesScreen::openEditModal(const QJsonObject&) {}
-void TradesScreen::confirmClose(const QString&, const QString&, const QString&, double) {
-    resetSwipe();
-}
+// Until the order actions land, each only closes the swipe.
 void TradesScreen::openEditPendingModal(const QJsonObject&) {}
 void TradesScreen::confirmCancelOrder(const QString&) {
     resetSwipe();

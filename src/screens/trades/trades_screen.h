@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -31,6 +32,7 @@ class SegmentedTabs;
 namespace trades_tab {
 class Dashboard;
 class ItemList;
+class ModifySheet;
 class SummaryStrip;
 } // namespace trades_tab
 
@@ -81,11 +83,22 @@ public:
     // Sends one order; a press while one is out sends nothing.
     QCoro::Task<> executeTrade(trades_tab::OrderRequest order);
 
+    // The position actions (trades_position_actions.cpp). The Modify sheet sends one request at
+    // a time and closes only on success; a refusal keeps what was typed.
+    trades_tab::ModifySheet* modifySheet() const;
+    QCoro::Task<> executeModify(QString id, QString symbol, double sl, double tp);
+    QCoro::Task<> executePartialClose(QJsonObject trade, double lots);
+    // Closes the group's positions one after the other once the user confirms; nothing while
+    // another smart close runs.
+    QCoro::Task<> execMultiClose(QList<QJsonObject> trades, QString label);
+
 protected:
     // The sheets the header opens.
     virtual void showAccountSwitch();
     virtual void openSortDrawer();
-    virtual void showSmartCloseSheet(const QList<QJsonObject>& positions) { Q_UNUSED(positions) }
+    // The "Close Positions" sheet of the positions given (smart_close.cpp); nothing while a
+    // smart close runs.
+    virtual void showSmartCloseSheet(const QList<QJsonObject>& positions);
 
     // One list item each.
     virtual QWidget* tradeCard(const QJsonObject& position, const trades_tab::QuoteMap& quotes,
@@ -111,6 +124,7 @@ protected:
 
 private:
     QCoro::Task<> loadInstruments();
+    QCoro::Task<> closePosition(QString id, QString side, QString symbol, double lots);
     void scheduleBuild() { rebuild_.request(); }
     void build();
     void fillDashboard();
@@ -151,4 +165,9 @@ private:
     QWidget* pendingEmpty_ = nullptr;
     QPointer<trades_tab::NewOrderSheet> sheet_;
     QPointer<ui_kit::BottomSheet> sheetFrame_;
+    QPointer<trades_tab::ModifySheet> modifySheet_;
+    QPointer<ui_kit::BottomSheet> modifyFrame_;
+    bool modifyInFlight_ = false;
+    QSet<QString> closing_; // positions whose close is out
+    bool multiCloseInFlight_ = false;
 };

@@ -31,6 +31,8 @@ namespace {
 QLabel* sheetLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent) {
     auto* label = ui_kit::plainLabel(text, font, parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside a button a label would take the button's text role, not the colour given here.
+    label->setForegroundRole(QPalette::WindowText);
     ui_kit::setLabelColour(label, colour);
     return label;
 }
