@@ -11,6 +11,7 @@
 #include "providers/selected_account.h"
 #include "screens/chart/chart_drawings_store.h"
 #include "screens/chart/chart_object_panel.h"
+#include "screens/chart/chart_pending.h"
 #include "screens/chart/chart_positions.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_taps.h"
@@ -590,7 +591,9 @@ void ChartScreen::onOverview() {
 
 void ChartScreen::takeOverview(const std::optional<OverviewSnapshotRecord>& snapshot,
                                qint64 selectedAccountId) {
+    const chart_screen::PendingHold held = holdPendingOrders();
     trading_.takeSnapshot(snapshot, symbol_, selectedAccountId);
+    followPendingOrders(held);
     rebuild();
 }
 

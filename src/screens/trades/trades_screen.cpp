@@ -878,13 +878,6 @@ void TradesScreen::openEditModal(const QJsonObject&) {}
 void TradesScreen::confirmClose(const QString&, const QString&, const QString&, double) {
     resetSwipe();
 }
-void TradesScreen::openEditPendingModal(const QJsonObject&) {}
-void TradesScreen::confirmCancelOrder(const QString&) {
-    resetSwipe();
-}
-void TradesScreen::executePendingNow(const QJsonObject&) {
-    resetSwipe();
-}
 
 void TradesScreen::openChart(const QString& symbol) {
     Navigator* navigator = Navigator::of(this);

@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -30,6 +31,7 @@ class SegmentedTabs;
 
 namespace trades_tab {
 class Dashboard;
+class PendingEditSheet;
 class ItemList;
 class SummaryStrip;
 } // namespace trades_tab
@@ -80,6 +82,8 @@ public:
     QCoro::Task<> refresh();
     // Sends one order; a press while one is out sends nothing.
     QCoro::Task<> executeTrade(trades_tab::OrderRequest order);
+    // The Edit sheet of a pending order while it is open (trades_pending_actions.cpp).
+    trades_tab::PendingEditSheet* pendingEditSheet() const;
 
 protected:
     // The sheets the header opens.
@@ -110,6 +114,11 @@ protected:
                    const trades_tab::QuoteMap& quotes);
 
 private:
+    // The pending-order actions: one per order at a time, found by the order's id.
+    QCoro::Task<> updatePendingOrder(QString id);
+    QCoro::Task<> cancelOrder(QString id);
+    QCoro::Task<> executePending(QJsonObject order);
+
     QCoro::Task<> loadInstruments();
     void scheduleBuild() { rebuild_.request(); }
     void build();
@@ -151,4 +160,7 @@ private:
     QWidget* pendingEmpty_ = nullptr;
     QPointer<trades_tab::NewOrderSheet> sheet_;
     QPointer<ui_kit::BottomSheet> sheetFrame_;
+    QSet<QString> pendingBusy_; // ids of the orders with a request out
+    QPointer<trades_tab::PendingEditSheet> pendingSheet_;
+    QPointer<ui_kit::BottomSheet> pendingSheetFrame_;
 };
