@@ -584,9 +584,12 @@ ChartView ChartScreen::view() const {
 void ChartScreen::onOverview() {
     auto& scope = state::ProviderScope::current();
     const qint64 account = scope.read(selectedAccountProvider);
-    const auto overview =
-        account_overview::snapshotFor(scope.read(accountOverviewProvider), account);
-    takeOverview(overview, account);
+    const auto value = scope.read(accountOverviewProvider);
+    // Reloading after an invalidation, the overview still holds the snapshot from before the
+    // action that invalidated it; taking it would put back what that action just changed.
+    if (value.isLoading && value.hasValue() && value.value().accountId == account)
+        return;
+    takeOverview(account_overview::snapshotFor(value, account), account);
 }
 
 void ChartScreen::takeOverview(const std::optional<OverviewSnapshotRecord>& snapshot,
