@@ -25,9 +25,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-using trades_tab::d;
-using trades_tab::s;
-
 namespace {
 
 constexpr QRgb tabPendingAmber = 0xFFFFA726;
@@ -51,7 +48,7 @@ double pendingEntryOf(const QJsonObject& order) {
     for (const char* key : {"price", "open_price", "entry_price"}) {
         const QString k = QString::fromLatin1(key);
         if (order.contains(k))
-            return d(order.value(k));
+            return trades_tab::d(order.value(k));
     }
     return 0;
 }
@@ -118,7 +115,7 @@ trades_tab::PendingEditSheet* TradesScreen::pendingEditSheet() const {
 }
 
 void TradesScreen::openEditPendingModal(const QJsonObject& order) {
-    const QString symbol = s(order.value(QStringLiteral("symbol")));
+    const QString symbol = trades_tab::s(order.value(QStringLiteral("symbol")));
     if (pendingSheetFrame_)
         pendingSheetFrame_->close();
     trades_tab::PendingEditSetup setup;
@@ -128,10 +125,10 @@ void TradesScreen::openEditPendingModal(const QJsonObject& order) {
     setup.digits = trade_symbols::digits(symbol);
     setup.step = trade_symbols::stepFor(symbol);
     setup.entry = pendingEntryOf(order);
-    setup.sl = d(order.value(QStringLiteral("sl")));
-    setup.tp = d(order.value(QStringLiteral("tp")));
-    setup.projection = [side = s(order.value(QStringLiteral("side"))), symbol,
-                        lots = d(order.value(QStringLiteral("volume_lots")))](
+    setup.sl = trades_tab::d(order.value(QStringLiteral("sl")));
+    setup.tp = trades_tab::d(order.value(QStringLiteral("tp")));
+    setup.projection = [side = trades_tab::s(order.value(QStringLiteral("side"))), symbol,
+                        lots = trades_tab::d(order.value(QStringLiteral("volume_lots")))](
                            double level, double entry) -> std::optional<double> {
         if (!(lots > 0))
             return std::nullopt;
@@ -237,7 +234,7 @@ void TradesScreen::executePendingNow(const QJsonObject& order) {
 }
 
 QCoro::Task<> TradesScreen::executePending(QJsonObject order) {
-    const QString id = s(order.value(QStringLiteral("id")));
+    const QString id = trades_tab::s(order.value(QStringLiteral("id")));
     if (id.isEmpty() || pendingBusy_.contains(id))
         co_return;
     const qint64 account = state::ProviderScope::current().read(selectedAccountProvider);
