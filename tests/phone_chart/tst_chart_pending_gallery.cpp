@@ -102,10 +102,10 @@ private slots:
         QVERIFY(history && !history->isEmpty());
         const double p = history->last().toObject().value("close").toDouble();
         f.sim->setPrice("EURUSD", p);
-        QVERIFY(testing::await(api.openTrade(account, "EURUSD", "BUY", 0.1, p - 0.0011, p + 0.0004,
-                                             p - 0.0005, QStringLiteral("LIMIT"))));
+        QVERIFY(testing::await(api.openTrade(account, "EURUSD", "BUY", 0.1, p - 0.0008, p + 0.0003,
+                                             p - 0.0004, QStringLiteral("LIMIT"))));
         QVERIFY(testing::await(api.openTrade(account, "EURUSD", "SELL", 0.2, std::nullopt,
-                                             std::nullopt, p - 0.0014, QStringLiteral("STOP"))));
+                                             std::nullopt, p - 0.0007, QStringLiteral("STOP"))));
         f.scope->notifier(selectedAccountProvider).select(account);
 
         PendingGalleryChart page("EURUSD");
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(page.overlay().pendingOrders.size(), 2);
 
         // Zoomed out so that both orders' lines are in view.
-        page.port().priceZoom = 0.3;
+        page.port().priceZoom = 0.25;
         page.selectObject(phone_chart::SelectedKind::pending, 0);
         QVERIFY(
             page.panel().contains(QPointF(100, page.yOf(page.overlay().pendingOrders[1].price))));
