@@ -1,8 +1,10 @@
-// The phone chart's drawing hit tests that a gesture start runs, over 500 objects of all kinds
-// spread over the price panel of a 390 x 844 page (target: every test once <= 0.5 ms). Each test
-// walks every object of its kind whatever it finds, so the point's place does not shorten it.
+// The phone chart's hit tests that a gesture start runs, over 500 drawings of all kinds and 50
+// pending orders spread over the price panel of a 390 x 844 page (target: every test once
+// <= 0.5 ms). Each test walks every object of its kind whatever it finds, so the point's place
+// does not shorten it.
 
 #include "screens/chart/chart_hit_tests.h"
+#include "screens/chart/chart_pending.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,7 @@ struct Objects {
     QList<TextLabelObj> textLabels;
     QList<ArrowObj> arrows;
     QList<EqChannelObj> eqChannels;
+    QList<PendingOrder> pendingOrders;
 };
 
 // 500 objects, the eleven kinds in turn; coordinates over slots 0..300 and prices 1.0..2.0.
@@ -72,6 +75,17 @@ Objects fiveHundred() {
             break;
         }
     }
+    // And 50 pending orders with both levels, whose lines the gesture start tests first.
+    for (int i = 0; i < 50; ++i) {
+        PendingOrder order;
+        order.type = i % 2 ? PendingType::sellLimit : PendingType::buyStop;
+        order.price = 1.0 + ((i * 29) % 100) / 100.0;
+        order.lots = 0.1;
+        order.id = QString::number(1000 + i);
+        order.tp = order.price + 0.05;
+        order.sl = order.price - 0.05;
+        o.pendingOrders.append(order);
+    }
     return o;
 }
 
@@ -84,7 +98,7 @@ void gestureStartHitTests(benchmark::State& state) {
     v.range = {2.2, 0.8};
     const QPointF p(320, 30);
     for (auto _ : state) {
-        int found = 0;
+        int found = hitTestPendingLines(o.pendingOrders, p, v).index;
         found += hitTestHLine(o.hLines, p, v);
         found += hitTestVLine(o.vLines, p, v);
         found += hitTestTrend(o.trendLines, p, v).index;

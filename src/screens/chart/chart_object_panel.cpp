@@ -16,6 +16,7 @@
 #include "widgets/line_icons.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
 #include "widgets/themed_label.h"
 #include "widgets/ui_kit.h"
 
@@ -452,6 +453,8 @@ SelectedObjectPanel::SelectedObjectPanel(ChartScreen* page, QWidget* parent)
     execute_ = new PanelIconButton(PanelIcon::bolt, 18, secondary,
                                    QStringLiteral("Execute at market"), this);
     execute_->setObjectName(QStringLiteral("executeButton"));
+    busy_ = new Spinner(18, 2, this);
+    busy_->setObjectName(QStringLiteral("pendingBusy"));
     close_ = new PanelIconButton(PanelIcon::close, 18, secondary, QStringLiteral("Close"), this);
     close_->setObjectName(QStringLiteral("closeButton"));
 
@@ -460,9 +463,9 @@ SelectedObjectPanel::SelectedObjectPanel(ChartScreen* page, QWidget* parent)
     row->addWidget(label_, 1);
     row->addWidget(dirtyText_, 1);
     row->addWidget(volume_, 1);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{minus_, width_, plus_, levels_, lock_, delete_, revert_,
-                                         save_, cancelOrder_, editPending_, execute_, close_})
+    for (QWidget* w : std::initializer_list<QWidget*>{minus_, width_, plus_, levels_, lock_,
+                                                      delete_, revert_, save_, cancelOrder_,
+                                                      editPending_, execute_, busy_, close_})
         row->addWidget(w);
 
     // Each action works on the selection at the moment of the tap.
@@ -540,11 +543,17 @@ void SelectedObjectPanel::refresh() {
     delete_->setVisible(object);
     dirtyIcon_->setVisible(dirty);
     dirtyText_->setVisible(dirty);
-    revert_->setVisible(dirty);
-    save_->setVisible(dirty);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{chip_, volume_, cancelOrder_, editPending_, execute_})
+    // A second press while the order's request is out sends nothing: its buttons give way to
+    // the spinner.
+    const bool busy = (pending || dirty) && page_->trading_.pendingActions.contains(
+                                                page_->trading_.pendingOrders[selected.index].id);
+    revert_->setVisible(dirty && !busy);
+    save_->setVisible(dirty && !busy);
+    for (QWidget* w : std::initializer_list<QWidget*>{chip_, volume_})
         w->setVisible(pending);
+    for (QWidget* w : std::initializer_list<QWidget*>{cancelOrder_, editPending_, execute_})
+        w->setVisible(pending && !busy);
+    busy_->setVisible(busy);
     close_->setVisible(!dirty);
 
     // Style sheets are costly to apply and every layout pass comes here: only a new colour is.

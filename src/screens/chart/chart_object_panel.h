@@ -56,6 +56,8 @@ private:
     QAbstractButton* cancelOrder_;
     QAbstractButton* editPending_;
     QAbstractButton* execute_;
+    // In place of the money buttons while an action on the selected order is out.
+    QWidget* busy_;
     QAbstractButton* close_;
 };
 

@@ -11,6 +11,7 @@
 #include "providers/selected_account.h"
 #include "screens/chart/chart_drawings_store.h"
 #include "screens/chart/chart_object_panel.h"
+#include "screens/chart/chart_pending.h"
 #include "screens/chart/chart_positions.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_taps.h"
@@ -583,14 +584,19 @@ ChartView ChartScreen::view() const {
 void ChartScreen::onOverview() {
     auto& scope = state::ProviderScope::current();
     const qint64 account = scope.read(selectedAccountProvider);
-    const auto overview =
-        account_overview::snapshotFor(scope.read(accountOverviewProvider), account);
-    takeOverview(overview, account);
+    const auto value = scope.read(accountOverviewProvider);
+    // Reloading after an invalidation, the overview still holds the snapshot from before the
+    // action that invalidated it; taking it would put back what that action just changed.
+    if (value.isLoading && value.hasValue() && value.value().accountId == account)
+        return;
+    takeOverview(account_overview::snapshotFor(value, account), account);
 }
 
 void ChartScreen::takeOverview(const std::optional<OverviewSnapshotRecord>& snapshot,
                                qint64 selectedAccountId) {
+    const chart_screen::PendingHold held = holdPendingOrders();
     trading_.takeSnapshot(snapshot, symbol_, selectedAccountId);
+    followPendingOrders(held);
     rebuild();
 }
 

@@ -41,10 +41,14 @@ class TapRecognizer;
 class TradeInfoPanel;
 class TradeDrawer;
 struct ChartOrder;
+struct PendingHold;
 } // namespace chart_screen
 
 namespace ui_kit {
 class BottomSheet;
+}
+namespace trades_tab {
+class PendingEditSheet;
 }
 
 namespace trades_tab {
@@ -130,6 +134,8 @@ public:
     void partialCloseFromChart(int tradeId, double lots);
     QCoro::Task<> deleteTradeSlTp(int tradeId, QString field);
     chart_screen::TradeInfoPanel* tradeInfoPanel() const;
+    // The pending orders (chart_pending.cpp): the Edit sheet of one while it is open.
+    trades_tab::PendingEditSheet* pendingEditSheet() const;
     // The "Partial Close" sheet while it is open.
     chart_screen::PartialCloseSheet* partialCloseSheet() const;
     // The Modify sheet of a position (chart_modify_sheet.cpp); nothing opens for a record whose
@@ -202,21 +208,19 @@ protected:
 
     // The trading lines' part in gestures and in the panel; until those lines take input
     // nothing is hit and nothing is sent.
-    virtual std::optional<chart_screen::PendingHit> hitTestPendingAny(const QPointF&) const {
-        return std::nullopt;
-    }
+    virtual std::optional<chart_screen::PendingHit> hitTestPendingAny(const QPointF& p) const;
     virtual std::optional<chart_screen::SlTpHit> hitTestOpenTradeSlTp(const QPointF& p) const;
     virtual void commitOpenTradeSlTpDrag(int tradeId, const QString& field, double price,
                                          bool isNew);
     // Called before each move of a pending order's line, with its index.
-    virtual void markPendingDirty(int) {}
+    virtual void markPendingDirty(int index);
     virtual void persistAlertUpdate(int index);
     virtual void removeAlert(int index);
     virtual void cancelPendingOrder(const QString& id);
-    virtual void revertPendingEdit() {}
-    virtual void confirmPendingEdit() {}
-    virtual void openEditPendingDialog(int) {}
-    virtual void executePendingNowFromChart(int) {}
+    virtual void revertPendingEdit();
+    virtual void confirmPendingEdit();
+    virtual void openEditPendingDialog(int index);
+    virtual void executePendingNowFromChart(int index);
 
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -276,6 +280,20 @@ private:
     void showPositionsChip();
     static QWidget* makePositionsChipIcon(QWidget* parent);
 
+    // Pending orders. One money action per order at a time, found by its id when it runs.
+    bool beginPendingAction(const QString& id, const QString& action);
+    void endPendingAction(const QString& id);
+    int pendingIndexOf(const QString& id) const;
+    void clearPendingEdit();
+    chart_screen::PendingHold holdPendingOrders() const;
+    // After the list was replaced: the selection and a drag follow their order by id, and end
+    // when it is gone.
+    void followPendingOrders(const chart_screen::PendingHold& held);
+    QCoro::Task<> savePendingEdit();
+    QCoro::Task<> updatePendingFromSheet(QString id);
+    QCoro::Task<> cancelPendingFromSheet(QString id);
+    QCoro::Task<> executePending(int index);
+
     // Price alerts.
     QCoro::Task<> fetchAlerts();
     QCoro::Task<> storeAlert(qint64 alertId, double price, QString direction);
@@ -316,6 +334,8 @@ private:
     QPointer<ui_kit::BottomSheet> modifySheetFrame_;
     chart_screen::TradeDrawer* tradeDrawer_ = nullptr;
     QPointer<chart_screen::ChartOrderSheet> orderSheet_;
+    QPointer<trades_tab::PendingEditSheet> pendingSheet_;
+    QPointer<ui_kit::BottomSheet> pendingSheetFrame_;
     QPointer<ui_kit::BottomSheet> orderSheetFrame_;
     QObject* alertsTimer_ = nullptr;
     chart_screen::TapRecognizer* taps_ = nullptr;

@@ -139,7 +139,7 @@ double TradingOverlay::drawerHeight(bool wideScreen) const {
 
 QColor TradingOverlay::pendingColor(const PendingOrder& order,
                                     const phone_chart::ChartPalette& palette) {
-    return order.isBuy() ? palette.accent : palette.bear;
+    return order.isBuy() ? palette.bull : palette.bear;
 }
 
 QList<std::optional<double>>

@@ -47,6 +47,9 @@ struct TradingOverlay {
     int selectedTradeId = -1;
     // The money action out for each position ("close", "partial", "sl", "tp" or "drag").
     QHash<int, QString> tradeActions;
+    // The money action out for each pending order, by id ("save", "update", "cancel" or
+    // "execute").
+    QHash<QString, QString> pendingActions;
     // Counts the replacements of the alert list, so that an index taken before one is known
     // to be stale.
     quint64 alertsGeneration = 0;

@@ -873,15 +873,6 @@ void TradesScreen::resetSwipe() {
     setSwiped(std::nullopt, std::nullopt);
 }
 
-// Until the order actions land, each only closes the swipe.
-void TradesScreen::openEditPendingModal(const QJsonObject&) {}
-void TradesScreen::confirmCancelOrder(const QString&) {
-    resetSwipe();
-}
-void TradesScreen::executePendingNow(const QJsonObject&) {
-    resetSwipe();
-}
-
 void TradesScreen::openChart(const QString& symbol) {
     Navigator* navigator = Navigator::of(this);
     if (!navigator)

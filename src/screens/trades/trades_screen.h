@@ -31,6 +31,7 @@ class SegmentedTabs;
 
 namespace trades_tab {
 class Dashboard;
+class PendingEditSheet;
 class ItemList;
 class ModifySheet;
 class SummaryStrip;
@@ -82,6 +83,8 @@ public:
     QCoro::Task<> refresh();
     // Sends one order; a press while one is out sends nothing.
     QCoro::Task<> executeTrade(trades_tab::OrderRequest order);
+    // The Edit sheet of a pending order while it is open (trades_pending_actions.cpp).
+    trades_tab::PendingEditSheet* pendingEditSheet() const;
 
     // The position actions (trades_position_actions.cpp). The Modify sheet sends one request at
     // a time and closes only on success; a refusal keeps what was typed.
@@ -123,6 +126,11 @@ protected:
                    const trades_tab::QuoteMap& quotes);
 
 private:
+    // The pending-order actions: one per order at a time, found by the order's id.
+    QCoro::Task<> updatePendingOrder(QString id);
+    QCoro::Task<> cancelOrder(QString id);
+    QCoro::Task<> executePending(QJsonObject order);
+
     QCoro::Task<> loadInstruments();
     QCoro::Task<> closePosition(QString id, QString side, QString symbol, double lots);
     void scheduleBuild() { rebuild_.request(); }
@@ -170,4 +178,7 @@ private:
     bool modifyInFlight_ = false;
     QSet<QString> closing_; // positions whose close is out
     bool multiCloseInFlight_ = false;
+    QSet<QString> pendingBusy_; // ids of the orders with a request out
+    QPointer<trades_tab::PendingEditSheet> pendingSheet_;
+    QPointer<ui_kit::BottomSheet> pendingSheetFrame_;
 };

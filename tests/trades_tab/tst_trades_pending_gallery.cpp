@@ -1,0 +1,96 @@
+// The trades tab's pending-order sheets rendered at phone size, dark and light: the Edit sheet
+// of a buy limit with both levels and the "Execute Now?" question with its summary box. Written
+// to $BRENVOX_GALLERY_DIR.
+
+#include "app/app_theme.h"
+#include "screens/trades/trades_screen.h"
+#include "support/session_fixture.h"
+#include "support/widget_helpers.h"
+#include "widgets/modal_overlay.h"
+
+#include "shared_state/shared_state_fixture.h"
+
+#include <QDir>
+#include <QVariantAnimation>
+
+using namespace shared_state_testing;
+
+namespace {
+
+class PendingGalleryTab : public TradesScreen {
+public:
+    using TradesScreen::executePendingNow;
+    using TradesScreen::openEditPendingModal;
+    using TradesScreen::TradesScreen;
+};
+
+} // namespace
+
+class TestTradesPendingGallery : public QObject {
+    Q_OBJECT
+
+    SharedStateFixture f;
+
+    void save(QWidget& window, const QString& name) {
+        testing::drainEvents(5);
+        for (auto* animation : window.findChildren<QVariantAnimation*>()) {
+            if (animation->loopCount() != -1)
+                QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
+        }
+        testing::drainEvents(5);
+        const QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QVERIFY(window.grab().toImage().save(
+            QDir(dir).filePath(QStringLiteral("trades_tab_pending_%1.png").arg(name))));
+    }
+    void closeOverlays(QWidget& window) {
+        for (auto* open : window.findChildren<ui_kit::ModalOverlay*>())
+            open->finish();
+        QTRY_VERIFY(window.findChildren<ui_kit::ModalOverlay*>().isEmpty());
+    }
+
+private slots:
+    void initTestCase() {
+        testing::prepareWidgetSuite();
+        QVERIFY(f.start(148));
+    }
+    void cleanupTestCase() { f.stop(); }
+
+    void sheets_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void sheets() {
+        QFETCH(bool, dark);
+        const QString theme = dark ? "dark" : "light";
+        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        f.freshRun();
+        QVERIFY(f.signIn());
+        const QJsonObject order{{"id", "1000042"},       {"symbol", "EURUSD"}, {"side", "BUY"},
+                                {"order_type", "LIMIT"}, {"price", 1.0812},    {"sl", 1.0775},
+                                {"tp", 1.0905},          {"volume_lots", 0.25}};
+        QWidget window;
+        window.resize(390, 844);
+        auto* page = new PendingGalleryTab(&window);
+        page->resize(390, 844);
+        window.show();
+        testing::drainEvents();
+
+        page->openEditPendingModal(order);
+        QVERIFY(page->pendingEditSheet());
+        save(window, theme + "_edit_sheet");
+        closeOverlays(window);
+
+        page->executePendingNow(order);
+        QTRY_VERIFY(window.findChild<QWidget*>("executePendingDialog"));
+        save(window, theme + "_execute");
+        closeOverlays(window);
+        f.finish();
+    }
+};
+
+QTEST_MAIN(TestTradesPendingGallery)
+#include "tst_trades_pending_gallery.moc"
