@@ -1,5 +1,6 @@
 #include "chart/chart_frame_cache.h"
 
+#include "chart/chart_lines.h"
 #include "chart/chart_paint_kit.h"
 
 #include <QPaintDevice>
@@ -15,8 +16,8 @@ namespace {
 // Room around what a quote moves: pen widths, antialiasing and the joins of the indicator lines
 // at the candle before the newest, with a device pixel ratio's rounding on top.
 constexpr double kDamageMargin = 8;
-// How far an axis tag reaches past the line it is centred on, with room to spare.
-constexpr double kTagReach = 16;
+// Room around an axis tag: its outline's stroke and a device pixel ratio's rounding.
+constexpr double kTagMargin = 3;
 // The rows at the top of the plot the crosshair's tooltip takes, with room to spare.
 constexpr int kTooltipBand = 48;
 
@@ -57,16 +58,16 @@ double bidOf(const ChartPaintInputs& in) {
 } // namespace
 
 QRegion ChartFrameCache::quoteDamage(const ChartPaintInputs& before, const ChartPaintInputs& after,
-                                     const ChartCoords& c, QSizeF size) {
+                                     const ChartCoords& c, QSizeF size, qreal dpr) {
     QRegion damage;
-    for (const QRect& r : damageBetween(before, after, c, size))
+    for (const QRect& r : damageBetween(before, after, c, size, dpr))
         damage += r;
     return damage;
 }
 
 QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
                                             const ChartPaintInputs& after, const ChartCoords& c,
-                                            QSizeF size) {
+                                            QSizeF size, qreal dpr) {
     const double width = size.width(), height = size.height();
     const QRectF plot = c.plotRect();
     const auto band = [&](double left, double top, double right, double bottom) {
@@ -81,12 +82,41 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
             .normalized();
     };
     QList<QRect> damage;
-    // The price axis: the live tags push the other tags aside. It starts at the plot's edge,
-    // where nothing of the plot reaches across.
-    const double axisLeft = std::floor(plot.right());
-    // A tag centred at the plot's bottom edge reaches half its height below it, over the time
+    // The price axis starts at the plot's edge, where nothing of the plot reaches across. Of it
+    // a quote changes the live tags, and the other tags they push aside: each tag that moved,
+    // where it was and where it is, across the axis (a long figure may run past the tag). A
+    // tag centred at the plot's bottom edge reaches half its height below it, over the time
     // axis.
-    damage.append(band(axisLeft, 0, width, plot.bottom() + kTagReach));
+    const double axisLeft = std::floor(plot.right());
+    const QTransform device = QTransform::fromScale(dpr, dpr);
+    const LineLabelPlaces was = placeLineLabels(device, before, c);
+    const LineLabelPlaces now = placeLineLabels(device, after, c);
+    const double tagReach = axisTagHeight() / 2 + kTagMargin;
+    const auto tagRow = [&](double centre) {
+        if (!std::isnan(centre))
+            damage.append(band(axisLeft, centre - tagReach, width, centre + tagReach));
+    };
+    const auto movedTags = [&](const QList<double>& a, const QList<double>& b) {
+        if (a.size() != b.size()) {
+            for (const QList<double>* tags : {&a, &b}) {
+                for (const double centre : *tags)
+                    tagRow(centre);
+            }
+            return;
+        }
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const bool same = (std::isnan(a[i]) && std::isnan(b[i])) || a[i] == b[i];
+            if (!same) {
+                tagRow(a[i]);
+                tagRow(b[i]);
+            }
+        }
+    };
+    movedTags(was.tradeTag, now.tradeTag);
+    movedTags(was.alertTag, now.alertTag);
+    // The live tags show the new prices wherever they are.
+    for (const double centre : {was.bidTag, was.askTag, now.bidTag, now.askTag})
+        tagRow(centre);
     // The newest candle with the overlay segments of the last two candles over the whole height:
     // the overlay lines and bands above, the panels' values below. A stroke's edges bend at its
     // joins, so the join at the candle before the newest moves the segment before it too. (A
@@ -176,7 +206,7 @@ std::optional<QRegion> ChartFrameCache::damageFor(const DesktopChartPainter& pai
     }
     const ChartCoords coords = painter.coordsFor(size);
     QRegion damage;
-    for (const QRect& r : damageBetween(*key_, in, coords, size))
+    for (const QRect& r : damageBetween(*key_, in, coords, size, dpr))
         damage += r;
     // The tooltip at the plot's top left shows the hovered candle's prices.
     if (in.crosshair && in.crosshairPosition && in.hoverIndex &&
@@ -200,7 +230,7 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
         break;
     case Change::quote: {
         const ChartCoords coords = painter.coordsFor(size);
-        const QList<QRect> damage = damageBetween(*key_, in, coords, size);
+        const QList<QRect> damage = damageBetween(*key_, in, coords, size, dpr);
         QRegion area;
         for (const QRect& part : damage)
             area += part;

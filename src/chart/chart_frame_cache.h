@@ -6,7 +6,7 @@
 // - on a quote that moves only the newest candle and the live prices (the view, the data and
 //   everything else as before), only the parts of the image such a quote can change are painted
 //   again: the newest candle's column with the indicators' last segments, the live price lines,
-//   the price axis with its tags and the indicator panels. The whole frame is painted there,
+//   the live tags and the axis tags they pushed aside, and the indicator panels. The whole frame is painted there,
 //   clipped, so every pixel comes out as painting the frame at once would give it;
 // - any other change paints the whole image again.
 // The rubber band of a drawing being placed follows the pointer below the crosshair, so such
@@ -60,12 +60,12 @@ public:
     // and the new one shows `after` over the same coordinates and candle count, in logical
     // pixels.
     static QRegion quoteDamage(const ChartPaintInputs& before, const ChartPaintInputs& after,
-                               const ChartCoords& coords, QSizeF size);
+                               const ChartCoords& coords, QSizeF size, qreal dpr = 1);
 
 private:
     // The parts a quote changes, as rectangles that may overlap.
     static QList<QRect> damageBetween(const ChartPaintInputs& before, const ChartPaintInputs& after,
-                                      const ChartCoords& coords, QSizeF size);
+                                      const ChartCoords& coords, QSizeF size, qreal dpr);
 
     enum class Change { none, quote, other };
     Change changeSince(const ChartPaintInputs& in, QSizeF size, qreal dpr) const;

@@ -176,7 +176,9 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor readableOn(const QColor& preferred, const QColor& background, double minRatio) {
+namespace {
+
+QColor searchReadable(const QColor& preferred, const QColor& background, double minRatio) {
     QColor start = preferred;
     start.setAlpha(255);
     if (contrastRatio(start, background) >= minRatio)
@@ -195,6 +197,34 @@ QColor readableOn(const QColor& preferred, const QColor& background, double minR
             lo = mid;
     }
     return blend(start, target, hi);
+}
+
+} // namespace
+
+QColor readableOn(const QColor& preferred, const QColor& background, double minRatio) {
+    // A frame asks this for every dimmed label, always of the same few colours, and the search
+    // takes a hundred luminance computations: the answers are kept (UI thread only, as the
+    // chart's text tables are). Bounded; dropped whole when full.
+    struct Key {
+        quint64 preferred, background;
+        double minRatio;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        QColor color;
+    };
+    static std::vector<Entry> known;
+    const Key key{quint64(preferred.rgba64()), quint64(background.rgba64()), minRatio};
+    for (const Entry& e : known) {
+        if (e.key == key)
+            return e.color;
+    }
+    if (known.size() >= 64)
+        known.clear();
+    const QColor found = searchReadable(preferred, background, minRatio);
+    known.push_back({key, found});
+    return found;
 }
 
 namespace {
@@ -688,7 +718,10 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
 }
 
 double crispY(const QPainter& painter, double y, double width) {
-    const QTransform t = painter.deviceTransform();
+    return crispY(painter.deviceTransform(), y, width);
+}
+
+double crispY(const QTransform& t, double y, double width) {
     const double sy = t.m22();
     if (!std::isfinite(y) || !(sy > 0) || t.isRotating() || !std::isfinite(width))
         return y;

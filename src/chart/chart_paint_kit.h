@@ -25,6 +25,7 @@
 #include <QRectF>
 #include <QStaticText>
 #include <QString>
+#include <QTransform>
 
 #include <optional>
 #include <utility>
@@ -106,6 +107,8 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
 // device width is rounded (at least one row) and its edges fall on row boundaries, so a one-pixel
 // line covers one row at full colour instead of two at part of it.
 double crispY(const QPainter& painter, double y, double width);
+// The same for a painter whose device transform is `device`.
+double crispY(const QTransform& device, double y, double width);
 
 // The price-axis tag around a text of the given height whose line lies at y: from 1 px right of
 // the plot, 70 px wide, text height + 6 high, centred on y; the text goes at (plot right + 7,

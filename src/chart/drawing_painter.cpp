@@ -28,6 +28,9 @@ struct Layer {
     const ChartCoords& c;
     QRectF plot;
     QRectF cut;
+    // What is being painted, inside the plot: the parts of a drawing wholly outside it (a fib
+    // level's label, a line's price tag) are skipped.
+    const PaintArea& area;
 };
 
 QColor colorOf(const ChartDrawing& d) {
@@ -96,6 +99,8 @@ void drawHorizontal(Layer& l, const HorizontalLineDrawing& d) {
     strokeLine(l.p, QLineF(0, y, l.plot.width(), y), c, d.strokeWidth());
     const ChartText text(formatPrice(d.price, l.in.digits), Qt::white, 700, 10);
     const QRectF box(6, y - text.height() / 2 - 2, text.width() + 10, text.height() + 4);
+    if (!l.area.touches(box.adjusted(-1, -1, 1, 1)))
+        return;
     l.p.setPen(Qt::NoPen);
     l.p.setBrush(c);
     l.p.drawRoundedRect(box, 3, 3);
@@ -196,6 +201,10 @@ void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
             const double price = d.price1 + (d.price2 - d.price1) * level;
             const double y = l.c.priceToY(price);
             if (!(y >= 0 && y <= l.plot.height()))
+                continue;
+            // The level's line and its label (9 px text, at most 12 px tall) both lie within
+            // these rows, from the level's left end to the plot's right edge.
+            if (!l.area.touches(QRectF(QPointF(left - 2, y - 8), QPointF(l.plot.right(), y + 8))))
                 continue;
             segment(l, QPointF(left, y), QPointF(l.plot.right(), y), levelColor, 0.8);
             const ChartText label(fibLevelLabel(level, price, l.in.digits), labelColor, 600, 9);
@@ -423,9 +432,10 @@ void drawDrawings(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
         return;
     p.save();
     p.setClipRect(plot, Qt::IntersectClip);
-    Layer l{p, in, c, plot, plot.adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin)};
     // The drawings are clipped to the plot: what they reach beside it does not count.
     const PaintArea inPlot = area.within(plot);
+    Layer l{p,    in, c, plot, plot.adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin),
+            inPlot};
 
     for (const DrawingPtr& drawing : in.drawings) {
         if (!drawing)
