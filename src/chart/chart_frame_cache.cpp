@@ -67,7 +67,7 @@ QRegion ChartFrameCache::quoteDamage(const ChartPaintInputs& before, const Chart
 
 QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
                                             const ChartPaintInputs& after, const ChartCoords& c,
-                                            QSizeF size, qreal dpr) {
+                                            QSizeF size, qreal dpr, QList<QRect>* underLivePrices) {
     const double width = size.width(), height = size.height();
     const QRectF plot = c.plotRect();
     const auto band = [&](double left, double top, double right, double bottom) {
@@ -128,8 +128,18 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
         const double half = std::max(c.candleWidth / 2, 0.5);
         const double left = centre - 2 * std::max(c.candleWidth, half) - kDamageMargin;
         const double right = std::min(centre + half + kDamageMargin, axisLeft);
-        if (right > left)
-            damage.append(band(left, 0, right, height));
+        if (right > left) {
+            // With the column, a pixel at either end of the plot's top row: Qt's rasteriser cuts
+            // a thin line to the bounds of the clip before it steps along it, and a line cut at
+            // the column's edge would step to other shades there than the line painted whole.
+            // Clip bounds as wide as the plot keep the cut where painting at once makes it.
+            for (const QRect& part : {band(left, 0, right, height), band(0, 0, 1, 1),
+                                      band(axisLeft - 1, 0, axisLeft, 1)}) {
+                damage.append(part);
+                if (underLivePrices)
+                    underLivePrices->append(part);
+            }
+        }
     }
     // The live price lines where they were and where they are, across the plot; lines close
     // together share one band.
@@ -154,9 +164,14 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
     }
     damage += merged;
     // The panels rescale to the values they show, the last one included.
-    if (!after.panelSeries.isEmpty())
+    if (!after.panelSeries.isEmpty()) {
         damage.append(band(0, plot.bottom(), width, plot.bottom() + c.panelsHeight + 2));
+        if (underLivePrices)
+            underLivePrices->append(damage.last());
+    }
     damage.removeIf([](const QRect& r) { return r.isEmpty(); });
+    if (underLivePrices)
+        underLivePrices->removeIf([](const QRect& r) { return r.isEmpty(); });
     return damage;
 }
 
@@ -230,20 +245,43 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
         break;
     case Change::quote: {
         const ChartCoords coords = painter.coordsFor(size);
-        const QList<QRect> damage = damageBetween(*key_, in, coords, size, dpr);
-        QRegion area;
+        QList<QRect> underParts;
+        const QList<QRect> damage = damageBetween(*key_, in, coords, size, dpr, &underParts);
+        QRegion area, under;
         for (const QRect& part : damage)
             area += part;
+        for (const QRect& part : underParts)
+            under += part;
+        // The layers under the live prices: kept from the first quote on, and brought up to
+        // date where the quote changed them (the newest candle, the panels).
+        if (under_.size() != pixels || !underValid_) {
+            if (under_.size() != pixels)
+                under_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            under_.setDevicePixelRatio(dpr);
+            under_.fill(Qt::transparent);
+            QPainter u(&under_);
+            painter.paintUnderLivePrices(u, size);
+            underValid_ = true;
+        } else if (!under.isEmpty()) {
+            QPainter u(&under_);
+            u.setClipRegion(under);
+            // The frame starts with its background: an opaque one covers the damaged parts, a
+            // translucent one needs them cleared first, as a fresh image is.
+            if (in.colors().bg.alpha() != 255) {
+                u.setCompositionMode(QPainter::CompositionMode_Source);
+                u.fillRect(under.boundingRect(), Qt::transparent);
+                u.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+            painter.paintUnderLivePrices(u, size, &under);
+        }
+        // Every damaged part starts as the lower layers left it, and the upper ones are painted
+        // over it as the whole frame would paint them.
         QPainter p(&image_);
         p.setClipRegion(area);
-        // The frame starts with its background: an opaque one covers the damaged parts, a
-        // translucent one needs them cleared first, as a fresh image is.
-        if (in.colors().bg.alpha() != 255) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(area.boundingRect(), Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
-        painter.paintBelowCrosshair(p, size, area);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPointF(0, 0), under_);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.paintFromLivePrices(p, size, area);
         p.end();
         keep(in, size, dpr);
         lastReuse_ = Reuse::partial;
@@ -254,6 +292,7 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
             image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         image_.setDevicePixelRatio(dpr);
         image_.fill(Qt::transparent);
+        underValid_ = false;
         QPainter p(&image_);
         painter.paintBelowCrosshair(p, size);
         p.end();
@@ -272,6 +311,8 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
 
 void ChartFrameCache::clear() {
     image_ = QImage();
+    under_ = QImage();
+    underValid_ = false;
     key_.reset();
     keyCandleCount_ = 0;
 }

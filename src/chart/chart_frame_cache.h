@@ -6,8 +6,11 @@
 // - on a quote that moves only the newest candle and the live prices (the view, the data and
 //   everything else as before), only the parts of the image such a quote can change are painted
 //   again: the newest candle's column with the indicators' last segments, the live price lines,
-//   the live tags and the axis tags they pushed aside, and the indicator panels. The whole frame is painted there,
-//   clipped, so every pixel comes out as painting the frame at once would give it;
+//   the live tags and the axis tags they pushed aside, and the indicator panels. From the first
+//   quote on, the layers under the live price lines are kept as a second image: a quote brings
+//   it up to date in the newest candle's column and the panels, copies it over every damaged
+//   part and paints the layers from the live lines up there. Painting happens in the order of
+//   the whole frame, clipped, so every pixel comes out as painting the frame at once gives it;
 // - any other change paints the whole image again.
 // The rubber band of a drawing being placed follows the pointer below the crosshair, so such
 // frames bypass the cache.
@@ -65,13 +68,17 @@ public:
 private:
     // The parts a quote changes, as rectangles that may overlap.
     static QList<QRect> damageBetween(const ChartPaintInputs& before, const ChartPaintInputs& after,
-                                      const ChartCoords& coords, QSizeF size, qreal dpr);
+                                      const ChartCoords& coords, QSizeF size, qreal dpr,
+                                      QList<QRect>* underLivePrices = nullptr);
 
     enum class Change { none, quote, other };
     Change changeSince(const ChartPaintInputs& in, QSizeF size, qreal dpr) const;
     void keep(const ChartPaintInputs& in, QSizeF size, qreal dpr);
 
     QImage image_;
+    // The layers under the live price lines alone, from the first quote over the kept frame on.
+    QImage under_;
+    bool underValid_ = false;
     // The inputs of the kept image; without the lists the revisions stand for.
     std::optional<ChartPaintInputs> key_;
     qsizetype keyCandleCount_ = 0;

@@ -202,13 +202,16 @@ void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
             const double y = l.c.priceToY(price);
             if (!(y >= 0 && y <= l.plot.height()))
                 continue;
-            // The level's line and its label (9 px text, at most 12 px tall) both lie within
-            // these rows, from the level's left end to the plot's right edge.
-            if (!l.area.touches(QRectF(QPointF(left - 2, y - 8), QPointF(l.plot.right(), y + 8))))
+            if (l.area.touches(QRectF(QPointF(left - 2, y - 2), QPointF(l.plot.right(), y + 2))))
+                segment(l, QPointF(left, y), QPointF(l.plot.right(), y), levelColor, 0.8);
+            if (labelX > l.plot.right())
                 continue;
-            segment(l, QPointF(left, y), QPointF(l.plot.right(), y), levelColor, 0.8);
+            // The label only where a repaint reaches it.
             const ChartText label(fibLevelLabel(level, price, l.in.digits), labelColor, 600, 9);
-            label.paint(l.p, QPointF(labelX, y - label.height() / 2));
+            const QPointF at(labelX, y - label.height() / 2);
+            if (l.area.touches(
+                    QRectF(at, QSizeF(label.width(), label.height())).adjusted(-2, -2, 2, 2)))
+                label.paint(l.p, at);
         }
         break;
     }
@@ -434,7 +437,7 @@ void drawDrawings(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
     p.setClipRect(plot, Qt::IntersectClip);
     // The drawings are clipped to the plot: what they reach beside it does not count.
     const PaintArea inPlot = area.within(plot);
-    Layer l{p,    in, c, plot, plot.adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin),
+    Layer l{p,     in, c, plot, plot.adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin),
             inPlot};
 
     for (const DrawingPtr& drawing : in.drawings) {

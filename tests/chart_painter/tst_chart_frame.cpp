@@ -432,35 +432,38 @@ private slots:
         QTest::addColumn<bool>("selections");
         QTest::addColumn<qreal>("dpr");
         QTest::addColumn<double>("crowd"); // candle width of a view crowded round the newest
+        QTest::addColumn<bool>("liveLines");
         const int candles = int(ChartType::candles);
         QTest::newRow("dark, panels, drawing and trade selected")
-            << 0 << candles << false << false << true << true << qreal(1) << 0.0;
+            << 0 << candles << false << false << true << true << qreal(1) << 0.0 << true;
         QTest::newRow("light, nothing selected")
-            << 1 << candles << false << false << true << false << qreal(1) << 0.0;
+            << 1 << candles << false << false << true << false << qreal(1) << 0.0 << true;
         QTest::newRow("crosshair over the newest candle")
-            << 0 << candles << true << false << true << true << qreal(1) << 0.0;
+            << 0 << candles << true << false << true << true << qreal(1) << 0.0 << true;
         QTest::newRow("a drawing being dragged")
-            << 0 << candles << true << true << true << true << qreal(1) << 0.0;
+            << 0 << candles << true << true << true << true << qreal(1) << 0.0 << true;
         QTest::newRow("no panels")
-            << 0 << candles << false << false << false << true << qreal(1) << 0.0;
+            << 0 << candles << false << false << false << true << qreal(1) << 0.0 << true;
         QTest::newRow("line") << 0 << int(ChartType::line) << false << false << true << true
-                              << qreal(1) << 0.0;
+                              << qreal(1) << 0.0 << true;
         QTest::newRow("area") << 1 << int(ChartType::area) << true << false << true << true
-                              << qreal(1) << 0.0;
-        QTest::newRow("heikin ashi")
-            << 0 << int(ChartType::heikinAshi) << false << false << true << true << qreal(1) << 0.0;
+                              << qreal(1) << 0.0 << true;
+        QTest::newRow("heikin ashi") << 0 << int(ChartType::heikinAshi) << false << false << true
+                                     << true << qreal(1) << 0.0 << true;
         QTest::newRow("device pixel ratio 2")
-            << 0 << candles << true << true << true << true << qreal(2) << 0.0;
+            << 0 << candles << true << true << true << true << qreal(2) << 0.0 << true;
         QTest::newRow("translucent background")
-            << 2 << candles << true << false << true << true << qreal(1) << 0.0;
-        QTest::newRow("device pixel ratio 1.25")
-            << 1 << int(ChartType::area) << false << false << true << true << qreal(1.25) << 0.0;
+            << 2 << candles << true << false << true << true << qreal(1) << 0.0 << true;
+        QTest::newRow("device pixel ratio 1.25") << 1 << int(ChartType::area) << false << false
+                                                 << true << true << qreal(1.25) << 0.0 << true;
         QTest::newRow("drawings and lines crowded round the newest candle")
-            << 0 << candles << true << false << true << true << qreal(1) << 8.0;
+            << 0 << candles << true << false << true << true << qreal(1) << 8.0 << true;
         QTest::newRow("crowded, wide candles, device pixel ratio 1.25")
-            << 1 << candles << false << true << false << true << qreal(1.25) << 30.0;
-        QTest::newRow("crowded line, narrow candles")
-            << 0 << int(ChartType::line) << false << false << true << false << qreal(1) << 2.0;
+            << 1 << candles << false << true << false << true << qreal(1.25) << 30.0 << true;
+        QTest::newRow("crowded line, narrow candles") << 0 << int(ChartType::line) << false << false
+                                                      << true << false << qreal(1) << 2.0 << true;
+        QTest::newRow("without the live price lines")
+            << 0 << candles << false << false << true << true << qreal(1) << 0.0 << false;
     }
     void quoteFramesEqualPaintingAtOnce() {
         QFETCH(int, theme);
@@ -471,6 +474,7 @@ private slots:
         QFETCH(bool, selections);
         QFETCH(qreal, dpr);
         QFETCH(double, crowd);
+        QFETCH(bool, liveLines);
         const QSize size(640, 400);
         ChartPaintInputs in = testing::sampleChartInputs(theme != 1, size);
         if (theme == 2) {
@@ -501,6 +505,7 @@ private slots:
         }
         if (crowd > 0)
             crowdRoundTheNewest(in, size, crowd);
+        in.bidAskLine = liveLines;
         const DCandle newest = in.candles.constLast();
         if (crosshair) {
             in.hoverIndex = int(in.candles.size()) - 1;
