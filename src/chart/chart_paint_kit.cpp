@@ -482,17 +482,15 @@ namespace {
 void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColor& color) {
     const QTransform t = painter.deviceTransform();
     const double sx = t.m11(), sy = t.m22();
+    const KeepLook look(painter);
     if (!(sx > 0) || !(sy > 0) || t.isRotating()) {
-        painter.save();
         painter.setPen(Qt::NoPen);
         painter.setBrush(flatGradient(color));
         painter.drawRects(rects, count);
-        painter.restore();
         return;
     }
     const auto toLogicalX = [&](double dev) { return (dev - t.dx()) / sx; };
     const auto toLogicalY = [&](double dev) { return (dev - t.dy()) / sy; };
-    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     const auto fill = [&](double left, double right, double top, double bottom, double coverage) {
         if (right <= left || coverage <= 0)
@@ -521,7 +519,6 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
         fill(first + 1, last - 1, top, bottom, 1);
         fill(last - 1, last, top, bottom, dr - (last - 1));
     }
-    painter.restore();
 }
 
 } // namespace
@@ -596,7 +593,7 @@ void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& co
         return (std::round(v * scale + offset) - offset) / scale;
     };
     const QBrush brush = areaBrush(color);
-    painter.save();
+    const KeepLook look(painter);
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < count; ++i) {
         const QRectF r = bars[i].normalized();
@@ -608,7 +605,6 @@ void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& co
         const double bottom = std::max(snap(r.bottom(), sy, t.dy()), top + 1 / std::abs(sy));
         painter.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)), brush);
     }
-    painter.restore();
 }
 
 void strokeLine(QPainter& painter, QLineF line, const QColor& color, double width,
@@ -686,7 +682,7 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
         const QRgb px = qPremultiply(color.rgba());
         for (int x = 0; x < int(dash); ++x)
             period1.setPixel(x, 0, px);
-        painter.save();
+        const KeepLook look(painter);
         painter.setPen(Qt::NoPen);
         painter.setBrushOrigin(QPointF(from.x(), 0));
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -695,7 +691,6 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
         const double rows = std::max(1.0, std::round(width * s)) / s;
         const double y = crispY(painter, from.y(), width);
         painter.fillRect(QRectF(from.x(), y - rows / 2, length, rows), QBrush(period1));
-        painter.restore();
         return;
     }
     // Otherwise the pen's own dash pattern: a dash at `from`, the last one cut at `to`. A

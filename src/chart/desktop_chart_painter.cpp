@@ -124,12 +124,18 @@ void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool wi
     p.setLayoutDirection(Qt::LeftToRight);
     const DesktopChartPalette& pal = in_.colors();
 
-    const QList<int> times = timeTicks(c, in_.candles, in_.tfSeconds);
+    // The time ticks (local-time arithmetic per candle) only for the layers that show them.
+    std::optional<QList<int>> timesKept;
+    const auto times = [&]() -> const QList<int>& {
+        if (!timesKept)
+            timesKept = timeTicks(c, in_.candles, in_.tfSeconds);
+        return *timesKept;
+    };
     if (layers != Layers::fromLivePrices) {
         p.fillRect(QRectF(QPointF(0, 0), c.size), areaBrush(pal.bg));
         const QList<double> prices = priceTicks(c);
         if (in_.gridOn)
-            drawGrid(p, c, prices, times);
+            drawGrid(p, c, prices, times());
         drawCandles(p, in_, c);
         drawIndicators(p, in_, c, area);
         drawDrawings(p, in_, c, area);
@@ -141,7 +147,8 @@ void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool wi
     }
     if (in_.bidAskLine)
         drawLivePriceLine(p, c);
-    drawBottomScale(p, c, times, area);
+    if (area.touches(timeAxisReach(c)))
+        drawBottomScale(p, c, times(), area);
     drawAxisDividers(p, c);
     drawIndicatorBadges(p, in_, c);
     drawPanelIndicators(p, in_, c);
@@ -400,6 +407,12 @@ void DesktopChartPainter::drawLivePriceLine(QPainter& p, const ChartCoords& c) c
     drawLivePriceLines(p, in_, c);
 }
 
+QRectF DesktopChartPainter::timeAxisReach(const ChartCoords& c) {
+    const QRectF plot = c.plotRect();
+    return QRectF(0, plot.bottom() + c.panelsHeight - 1, plot.width() + kPriceAxisWidth,
+                  kTimeAxisHeight + 2);
+}
+
 void DesktopChartPainter::drawBottomScale(QPainter& p, const ChartCoords& c,
                                           const QList<int>& ticks, const PaintArea& area) const {
     const QRectF plot = c.plotRect();
@@ -408,7 +421,7 @@ void DesktopChartPainter::drawBottomScale(QPainter& p, const ChartCoords& c,
     const DesktopChartPalette& pal = in_.colors();
     const double top = plot.bottom() + c.panelsHeight;
     const double width = plot.width() + kPriceAxisWidth;
-    if (!area.touches(QRectF(0, top - 1, width, kTimeAxisHeight + 2)))
+    if (!area.touches(timeAxisReach(c)))
         return;
     p.fillRect(QRectF(0, top, width, kTimeAxisHeight), areaBrush(pal.bg));
     strokeLine(p, QLineF(0, top, width, top), pal.divider, 1);

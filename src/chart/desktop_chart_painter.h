@@ -160,6 +160,8 @@ private:
                   const QList<int>& timeTicks) const;
     void drawRightScale(QPainter& p, const ChartCoords& c, const QList<double>& ticks) const;
     void drawLivePriceLine(QPainter& p, const ChartCoords& c) const;
+    // Where the time axis paints, its divider's edge included.
+    static QRectF timeAxisReach(const ChartCoords& c);
     void drawBottomScale(QPainter& p, const ChartCoords& c, const QList<int>& ticks,
                          const PaintArea& area) const;
     void drawAxisDividers(QPainter& p, const ChartCoords& c) const;

@@ -71,7 +71,7 @@ void fillPolygon(Layer& l, const QPolygonF& polygon, const QColor& color, bool s
         if (!isFinite(pt))
             return;
     }
-    l.p.save();
+    const KeepLook look(l.p);
     l.p.setRenderHint(QPainter::Antialiasing, smoothEdges);
     l.p.setPen(Qt::NoPen);
     l.p.setBrush(areaBrush(color));
@@ -79,16 +79,14 @@ void fillPolygon(Layer& l, const QPolygonF& polygon, const QColor& color, bool s
         l.p.drawPolygon(polygon.intersected(QPolygonF(l.cut)));
     else
         l.p.drawPolygon(polygon);
-    l.p.restore();
 }
 
 // A faint tint of a rectangle or an ellipse, as above.
 template <class F> void tint(Layer& l, F&& fill) {
-    l.p.save();
+    const KeepLook look(l.p);
     l.p.setRenderHint(QPainter::Antialiasing, false);
     l.p.setPen(Qt::NoPen);
     fill();
-    l.p.restore();
 }
 
 void drawHorizontal(Layer& l, const HorizontalLineDrawing& d) {
