@@ -2,6 +2,7 @@
 
 #include "chart/chart_lines.h"
 #include "chart/chart_paint_kit.h"
+#include "chart/drawing_painter.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -32,14 +33,22 @@ bool sameDrawingList(const Drawings& a, const Drawings& b) {
 // Everything below the crosshair but the data lists and the live prices. Lists compare by
 // identity first (Qt's lists share their data while unchanged) and by value when a caller
 // rebuilt an equal list.
-bool sameFrame(const ChartPaintInputs& a, const ChartPaintInputs& b) {
+bool sameFrameBesidesDrawings(const ChartPaintInputs& a, const ChartPaintInputs& b) {
     return a.coords == b.coords && a.digits == b.digits && a.tfSeconds == b.tfSeconds &&
            a.chartType == b.chartType && a.gridOn == b.gridOn && a.bidAskLine == b.bidAskLine &&
            a.crosshair == b.crosshair && a.ghostBadges == b.ghostBadges &&
-           a.selectedTradeId == b.selectedTradeId && a.selectedDrawingId == b.selectedDrawingId &&
-           a.pendingAnchor == b.pendingAnchor && samePalette(a, b) &&
-           a.tradeLines == b.tradeLines && a.ghostHandles == b.ghostHandles &&
-           a.alertLines == b.alertLines && sameDrawingList(a.drawings, b.drawings);
+           a.selectedTradeId == b.selectedTradeId && a.pendingAnchor == b.pendingAnchor &&
+           samePalette(a, b) && a.tradeLines == b.tradeLines && a.ghostHandles == b.ghostHandles &&
+           a.alertLines == b.alertLines;
+}
+
+bool sameFrame(const ChartPaintInputs& a, const ChartPaintInputs& b) {
+    return sameFrameBesidesDrawings(a, b) && a.selectedDrawingId == b.selectedDrawingId &&
+           sameDrawingList(a.drawings, b.drawings);
+}
+
+bool selected(const ChartPaintInputs& in, const DrawingPtr& d) {
+    return d && in.selectedDrawingId && d->id() == *in.selectedDrawingId;
 }
 
 bool sameLists(const ChartPaintInputs& a, const ChartPaintInputs& b) {
@@ -175,9 +184,53 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
     return damage;
 }
 
+std::optional<QRegion> ChartFrameCache::drawingDamage(const ChartPaintInputs& before,
+                                                      const ChartPaintInputs& after,
+                                                      const ChartCoords& c) {
+    if (before.drawings.size() != after.drawings.size())
+        return std::nullopt;
+    const QRectF plot = c.plotRect();
+    QRegion damage;
+    for (qsizetype i = 0; i < after.drawings.size(); ++i) {
+        const DrawingPtr& was = before.drawings[i];
+        const DrawingPtr& now = after.drawings[i];
+        const bool same = was == now || (was && now && *was == *now && was->id() == now->id());
+        if (same && selected(before, was) == selected(after, now))
+            continue;
+        for (const DrawingPtr& d : {was, now}) {
+            if (!d)
+                continue;
+            const auto bounds = drawingBounds(*d, after.candles, c, after.digits);
+            if (!bounds || !std::isfinite(bounds->left()) || !std::isfinite(bounds->right()) ||
+                !std::isfinite(bounds->top()) || !std::isfinite(bounds->bottom()))
+                return std::nullopt;
+            // Drawings are painted within the plot only.
+            const QRectF part = bounds->intersected(plot);
+            if (!part.isEmpty())
+                damage +=
+                    part.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(plot.toAlignedRect());
+        }
+    }
+    if (damage.isEmpty())
+        return damage;
+    // A pixel at two far corners of the plot: Qt's rasteriser cuts a thin line to the bounds of
+    // the clip before it steps along it, and bounds as large as the plot keep the cut where
+    // painting at once makes it.
+    const int right = int(std::floor(plot.right())) - 1;
+    const int bottom = int(std::ceil(plot.bottom())) - 1;
+    if (right >= 0 && bottom >= 0) {
+        damage += QRect(0, 0, 1, 1);
+        damage += QRect(right, bottom, 1, 1);
+    }
+    return damage;
+}
+
 ChartFrameCache::Change ChartFrameCache::changeSince(const ChartPaintInputs& in, QSizeF size,
                                                      qreal dpr) const {
-    if (!key_ || image_.isNull() || size_ != size || dpr_ != dpr || !sameFrame(*key_, in))
+    if (!key_ || image_.isNull() || size_ != size || dpr_ != dpr)
+        return Change::other;
+    const bool sameDrawn = sameFrame(*key_, in);
+    if (!sameDrawn && !sameFrameBesidesDrawings(*key_, in))
         return Change::other;
     bool dataMoved = false;
     if (key_->revisions && in.revisions) {
@@ -187,7 +240,10 @@ ChartFrameCache::Change ChartFrameCache::changeSince(const ChartPaintInputs& in,
     } else if (key_->revisions || in.revisions || !sameLists(*key_, in)) {
         return Change::other;
     }
-    if (!dataMoved && samePrices(*key_, in))
+    const bool sameData = !dataMoved && samePrices(*key_, in);
+    if (!sameDrawn)
+        return sameData && keyCandleCount_ == in.candles.size() ? Change::drawings : Change::other;
+    if (sameData)
         return Change::none;
     return keyCandleCount_ == in.candles.size() ? Change::quote : Change::other;
 }
@@ -211,15 +267,17 @@ std::optional<QRegion> ChartFrameCache::damageFor(const DesktopChartPainter& pai
     if (painter.showsRubberBand())
         return std::nullopt;
     const ChartPaintInputs& in = painter.inputs();
+    const ChartCoords coords = painter.coordsFor(size);
     switch (changeSince(in, size, dpr)) {
     case Change::none:
         return QRegion();
     case Change::quote:
         break;
+    case Change::drawings:
+        return drawingDamage(*key_, in, coords);
     case Change::other:
         return std::nullopt;
     }
-    const ChartCoords coords = painter.coordsFor(size);
     QRegion damage;
     for (const QRect& r : damageBetween(*key_, in, coords, size, dpr))
         damage += r;
@@ -239,21 +297,34 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
         return;
     }
     const ChartPaintInputs& in = painter.inputs();
-    switch (changeSince(in, size, dpr)) {
-    case Change::none:
-        lastReuse_ = Reuse::full;
-        break;
-    case Change::quote: {
-        const ChartCoords coords = painter.coordsFor(size);
+    const ChartCoords coords = painter.coordsFor(size);
+    Change change = changeSince(in, size, dpr);
+    QRegion area, under;
+    if (change == Change::quote) {
         QList<QRect> underParts;
-        const QList<QRect> damage = damageBetween(*key_, in, coords, size, dpr, &underParts);
-        QRegion area, under;
-        for (const QRect& part : damage)
+        for (const QRect& part : damageBetween(*key_, in, coords, size, dpr, &underParts))
             area += part;
         for (const QRect& part : underParts)
             under += part;
-        // The layers under the live prices: kept from the first quote on, and brought up to
-        // date where the quote changed them (the newest candle, the panels).
+    } else if (change == Change::drawings) {
+        // The drawings lie under the live prices: what changed there changes there alone.
+        const std::optional<QRegion> parts = drawingDamage(*key_, in, coords);
+        if (!parts)
+            change = Change::other;
+        else if (parts->isEmpty())
+            change = Change::none;
+        else
+            area = under = *parts;
+    }
+    switch (change) {
+    case Change::none:
+        lastReuse_ = Reuse::full;
+        break;
+    case Change::quote:
+    case Change::drawings: {
+        // The layers under the live prices: kept from the first partial repaint on, and brought
+        // up to date where it changed them (the newest candle and the panels on a quote, the
+        // changed drawings).
         if (under_.size() != pixels || !underValid_) {
             if (under_.size() != pixels)
                 under_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);

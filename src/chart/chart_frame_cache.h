@@ -11,6 +11,8 @@
 //   it up to date in the newest candle's column and the panels, copies it over every damaged
 //   part and paints the layers from the live lines up there. Painting happens in the order of
 //   the whole frame, clipped, so every pixel comes out as painting the frame at once gives it;
+// - when only drawings change (an edit, a drag, a selection), only the bounds of the changed
+//   drawings, before and after, are painted again, in the same way;
 // - any other change paints the whole image again.
 // The rubber band of a drawing being placed follows the pointer below the crosshair, so such
 // frames bypass the cache.
@@ -71,7 +73,14 @@ private:
                                       const ChartCoords& coords, QSizeF size, qreal dpr,
                                       QList<QRect>* underLivePrices = nullptr);
 
-    enum class Change { none, quote, other };
+    // The parts of the plot a change of drawings touches (an edit, a drag, a selection): the
+    // bounds of each changed drawing before and after; nothing when the list changed length or
+    // a drawing has no bounds.
+    static std::optional<QRegion> drawingDamage(const ChartPaintInputs& before,
+                                                const ChartPaintInputs& after,
+                                                const ChartCoords& coords);
+
+    enum class Change { none, quote, drawings, other };
     Change changeSince(const ChartPaintInputs& in, QSizeF size, qreal dpr) const;
     void keep(const ChartPaintInputs& in, QSizeF size, qreal dpr);
 
