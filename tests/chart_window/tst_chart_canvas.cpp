@@ -299,8 +299,21 @@ private slots:
         QList<double> livePrices{s().liveBid > 0 ? s().liveBid : newest.close};
         if (s().liveAsk > 0)
             livePrices.append(s().liveAsk);
-        const double bid = newest.low + (newest.high - newest.low) / 3;
-        canvas->applyLiveTick(bid);
+        // A price inside the view that moves the newest candle: just after the minute turns
+        // the newest candle can be flat, so its own range may hold no price but its close.
+        const DCandle& previous = s().candles.at(s().candles.size() - 2);
+        double price = newest.close;
+        for (const double candidate :
+             {newest.low + (newest.high - newest.low) / 3,
+              previous.low + (previous.high - previous.low) / 3, previous.high, previous.low}) {
+            if (std::abs(candidate - newest.close) > 1e-9) {
+                price = candidate;
+                break;
+            }
+        }
+        QVERIFY(price != newest.close);
+        canvas->applyLiveTick(price);
+        const double bid = price;
         QCOMPARE(canvas->buildCoords(), before);
         QTRY_VERIFY(!log.painted.isEmpty());
         canvas->removeEventFilter(&log);
