@@ -316,9 +316,29 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
         else
             area = under = *parts;
     }
+    // With indicator panels a quote repaints the panels' whole band, which the kept lower
+    // layers would have to be painted in and then copied from: the whole frame is painted over
+    // the damaged parts at once instead, and the lower layers are painted afresh when next
+    // needed.
+    if (change == Change::quote && !in.panelSeries.isEmpty()) {
+        QPainter p(&image_);
+        p.setClipRegion(area);
+        if (in.colors().bg.alpha() != 255) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(area.boundingRect(), Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        painter.paintBelowCrosshair(p, size, area);
+        p.end();
+        underValid_ = false;
+        keep(in, size, dpr);
+        lastReuse_ = Reuse::partial;
+        change = Change::none;
+    }
     switch (change) {
     case Change::none:
-        lastReuse_ = Reuse::full;
+        if (lastReuse_ == Reuse::none)
+            lastReuse_ = Reuse::full;
         break;
     case Change::quote:
     case Change::drawings: {

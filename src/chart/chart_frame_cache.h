@@ -6,11 +6,12 @@
 // - on a quote that moves only the newest candle and the live prices (the view, the data and
 //   everything else as before), only the parts of the image such a quote can change are painted
 //   again: the newest candle's column with the indicators' last segments, the live price lines,
-//   the live tags and the axis tags they pushed aside, and the indicator panels. From the first
-//   quote on, the layers under the live price lines are kept as a second image: a quote brings
-//   it up to date in the newest candle's column and the panels, copies it over every damaged
-//   part and paints the layers from the live lines up there. Painting happens in the order of
-//   the whole frame, clipped, so every pixel comes out as painting the frame at once gives it;
+//   the live tags and the axis tags they pushed aside, and the indicator panels. On a chart
+//   without panels the layers under the live price lines are kept as a second image from the
+//   first quote on: a quote brings it up to date in the newest candle's column, copies it over
+//   every damaged part and paints the layers from the live lines up there. Painting happens in
+//   the order of the whole frame, clipped, so every pixel comes out as painting the frame at
+//   once gives it;
 // - when only drawings change (an edit, a drag, a selection), only the bounds of the changed
 //   drawings, before and after, are painted again, in the same way;
 // - any other change paints the whole image again.

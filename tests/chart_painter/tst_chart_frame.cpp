@@ -463,7 +463,7 @@ private slots:
         QTest::newRow("crowded line, narrow candles") << 0 << int(ChartType::line) << false << false
                                                       << true << false << qreal(1) << 2.0 << true;
         QTest::newRow("without the live price lines")
-            << 0 << candles << false << false << true << true << qreal(1) << 0.0 << false;
+            << 0 << candles << false << false << false << true << qreal(1) << 0.0 << false;
     }
     void quoteFramesEqualPaintingAtOnce() {
         QFETCH(int, theme);
