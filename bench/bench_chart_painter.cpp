@@ -4,7 +4,7 @@
 // - all nine indicators (six panels) at 1920 x 1080: <= 4 ms;
 // - 1 000 candles at width 8 with 200 drawings, 10 positions, 5 pending orders and 10 alerts at
 //   1920 x 1080: <= 4 ms, and a quote tick on it through the frame cache: <= 1 ms (the canvas
-//   repainting only what the quote changed);
+//   repainting only what the quote changed), and a frame of dragging one drawing through it;
 // - the first frame of 50 000 candles with five indicator panels, indicators included: <= 8 ms;
 // - a hover frame with the frame cache warm: <= 0.5 ms;
 // - pathological prices (flat at 1e16, a range of 0 .. 1e308): < 1 ms.
@@ -269,6 +269,42 @@ void quoteTickRepaintingTheDamage(benchmark::State& state) {
     quoteTick(state, true);
 }
 BENCHMARK(quoteTickRepaintingTheDamage)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same scene while one trend line is dragged: each frame moves it a little, and the frame
+// cache repaints where it was and where it is.
+void dragOneDrawing(benchmark::State& state) {
+    const QSize size(1920, 1080);
+    const Candles k = makeCandles(1000);
+    ChartPaintInputs in = drawingsScene(k, size);
+    in.revisions = ChartDataRevisions{1, 1};
+    const ChartCoords& c = in.coords;
+    const DrawingPtr original = in.drawings[2];
+    const auto& line = static_cast<const TwoPointDrawing&>(*original);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    ChartFrameCache cache;
+    {
+        QPainter p(&image);
+        cache.paint(p, DesktopChartPainter(in), QSizeF(size));
+    }
+    int step = 0;
+    for (auto _ : state) {
+        const double dy = (++step % 20) * 2.0;
+        in.drawings[2] = std::make_shared<TrendlineDrawing>(
+            DrawingStyle{original->id(), original->color(), original->strokeWidth(), false},
+            line.time1, c.yToPrice(c.priceToY(line.price1) + dy), line.time2,
+            c.yToPrice(c.priceToY(line.price2) + dy));
+        QPainter p(&image);
+        cache.paint(p, DesktopChartPainter(in), QSizeF(size));
+        p.end();
+        if (step > 1 && cache.lastReuse() != ChartFrameCache::Reuse::partial)
+            state.SkipWithError("the drag repainted the whole frame");
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(dragOneDrawing)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -1,6 +1,8 @@
 #include "chart/chart_frame_cache.h"
 
+#include "chart/chart_lines.h"
 #include "chart/chart_paint_kit.h"
+#include "chart/drawing_painter.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -15,8 +17,8 @@ namespace {
 // Room around what a quote moves: pen widths, antialiasing and the joins of the indicator lines
 // at the candle before the newest, with a device pixel ratio's rounding on top.
 constexpr double kDamageMargin = 8;
-// How far an axis tag reaches past the line it is centred on, with room to spare.
-constexpr double kTagReach = 16;
+// Room around an axis tag: its outline's stroke and a device pixel ratio's rounding.
+constexpr double kTagMargin = 3;
 // The rows at the top of the plot the crosshair's tooltip takes, with room to spare.
 constexpr int kTooltipBand = 48;
 
@@ -31,14 +33,22 @@ bool sameDrawingList(const Drawings& a, const Drawings& b) {
 // Everything below the crosshair but the data lists and the live prices. Lists compare by
 // identity first (Qt's lists share their data while unchanged) and by value when a caller
 // rebuilt an equal list.
-bool sameFrame(const ChartPaintInputs& a, const ChartPaintInputs& b) {
+bool sameFrameBesidesDrawings(const ChartPaintInputs& a, const ChartPaintInputs& b) {
     return a.coords == b.coords && a.digits == b.digits && a.tfSeconds == b.tfSeconds &&
            a.chartType == b.chartType && a.gridOn == b.gridOn && a.bidAskLine == b.bidAskLine &&
            a.crosshair == b.crosshair && a.ghostBadges == b.ghostBadges &&
-           a.selectedTradeId == b.selectedTradeId && a.selectedDrawingId == b.selectedDrawingId &&
-           a.pendingAnchor == b.pendingAnchor && samePalette(a, b) &&
-           a.tradeLines == b.tradeLines && a.ghostHandles == b.ghostHandles &&
-           a.alertLines == b.alertLines && sameDrawingList(a.drawings, b.drawings);
+           a.selectedTradeId == b.selectedTradeId && a.pendingAnchor == b.pendingAnchor &&
+           samePalette(a, b) && a.tradeLines == b.tradeLines && a.ghostHandles == b.ghostHandles &&
+           a.alertLines == b.alertLines;
+}
+
+bool sameFrame(const ChartPaintInputs& a, const ChartPaintInputs& b) {
+    return sameFrameBesidesDrawings(a, b) && a.selectedDrawingId == b.selectedDrawingId &&
+           sameDrawingList(a.drawings, b.drawings);
+}
+
+bool selected(const ChartPaintInputs& in, const DrawingPtr& d) {
+    return d && in.selectedDrawingId && d->id() == *in.selectedDrawingId;
 }
 
 bool sameLists(const ChartPaintInputs& a, const ChartPaintInputs& b) {
@@ -57,16 +67,16 @@ double bidOf(const ChartPaintInputs& in) {
 } // namespace
 
 QRegion ChartFrameCache::quoteDamage(const ChartPaintInputs& before, const ChartPaintInputs& after,
-                                     const ChartCoords& c, QSizeF size) {
+                                     const ChartCoords& c, QSizeF size, qreal dpr) {
     QRegion damage;
-    for (const QRect& r : damageBetween(before, after, c, size))
+    for (const QRect& r : damageBetween(before, after, c, size, dpr))
         damage += r;
     return damage;
 }
 
 QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
                                             const ChartPaintInputs& after, const ChartCoords& c,
-                                            QSizeF size) {
+                                            QSizeF size, qreal dpr, QList<QRect>* underLivePrices) {
     const double width = size.width(), height = size.height();
     const QRectF plot = c.plotRect();
     const auto band = [&](double left, double top, double right, double bottom) {
@@ -81,12 +91,41 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
             .normalized();
     };
     QList<QRect> damage;
-    // The price axis: the live tags push the other tags aside. It starts at the plot's edge,
-    // where nothing of the plot reaches across.
-    const double axisLeft = std::floor(plot.right());
-    // A tag centred at the plot's bottom edge reaches half its height below it, over the time
+    // The price axis starts at the plot's edge, where nothing of the plot reaches across. Of it
+    // a quote changes the live tags, and the other tags they push aside: each tag that moved,
+    // where it was and where it is, across the axis (a long figure may run past the tag). A
+    // tag centred at the plot's bottom edge reaches half its height below it, over the time
     // axis.
-    damage.append(band(axisLeft, 0, width, plot.bottom() + kTagReach));
+    const double axisLeft = std::floor(plot.right());
+    const QTransform device = QTransform::fromScale(dpr, dpr);
+    const LineLabelPlaces was = placeLineLabels(device, before, c);
+    const LineLabelPlaces now = placeLineLabels(device, after, c);
+    const double tagReach = axisTagHeight() / 2 + kTagMargin;
+    const auto tagRow = [&](double centre) {
+        if (!std::isnan(centre))
+            damage.append(band(axisLeft, centre - tagReach, width, centre + tagReach));
+    };
+    const auto movedTags = [&](const QList<double>& a, const QList<double>& b) {
+        if (a.size() != b.size()) {
+            for (const QList<double>* tags : {&a, &b}) {
+                for (const double centre : *tags)
+                    tagRow(centre);
+            }
+            return;
+        }
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            const bool same = (std::isnan(a[i]) && std::isnan(b[i])) || a[i] == b[i];
+            if (!same) {
+                tagRow(a[i]);
+                tagRow(b[i]);
+            }
+        }
+    };
+    movedTags(was.tradeTag, now.tradeTag);
+    movedTags(was.alertTag, now.alertTag);
+    // The live tags show the new prices wherever they are.
+    for (const double centre : {was.bidTag, was.askTag, now.bidTag, now.askTag})
+        tagRow(centre);
     // The newest candle with the overlay segments of the last two candles over the whole height:
     // the overlay lines and bands above, the panels' values below. A stroke's edges bend at its
     // joins, so the join at the candle before the newest moves the segment before it too. (A
@@ -98,8 +137,18 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
         const double half = std::max(c.candleWidth / 2, 0.5);
         const double left = centre - 2 * std::max(c.candleWidth, half) - kDamageMargin;
         const double right = std::min(centre + half + kDamageMargin, axisLeft);
-        if (right > left)
-            damage.append(band(left, 0, right, height));
+        if (right > left) {
+            // With the column, a pixel at either end of the plot's top row: Qt's rasteriser cuts
+            // a thin line to the bounds of the clip before it steps along it, and a line cut at
+            // the column's edge would step to other shades there than the line painted whole.
+            // Clip bounds as wide as the plot keep the cut where painting at once makes it.
+            for (const QRect& part : {band(left, 0, right, height), band(0, 0, 1, 1),
+                                      band(axisLeft - 1, 0, axisLeft, 1)}) {
+                damage.append(part);
+                if (underLivePrices)
+                    underLivePrices->append(part);
+            }
+        }
     }
     // The live price lines where they were and where they are, across the plot; lines close
     // together share one band.
@@ -124,15 +173,64 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
     }
     damage += merged;
     // The panels rescale to the values they show, the last one included.
-    if (!after.panelSeries.isEmpty())
+    if (!after.panelSeries.isEmpty()) {
         damage.append(band(0, plot.bottom(), width, plot.bottom() + c.panelsHeight + 2));
+        if (underLivePrices)
+            underLivePrices->append(damage.last());
+    }
     damage.removeIf([](const QRect& r) { return r.isEmpty(); });
+    if (underLivePrices)
+        underLivePrices->removeIf([](const QRect& r) { return r.isEmpty(); });
+    return damage;
+}
+
+std::optional<QRegion> ChartFrameCache::drawingDamage(const ChartPaintInputs& before,
+                                                      const ChartPaintInputs& after,
+                                                      const ChartCoords& c) {
+    if (before.drawings.size() != after.drawings.size())
+        return std::nullopt;
+    const QRectF plot = c.plotRect();
+    QRegion damage;
+    for (qsizetype i = 0; i < after.drawings.size(); ++i) {
+        const DrawingPtr& was = before.drawings[i];
+        const DrawingPtr& now = after.drawings[i];
+        const bool same = was == now || (was && now && *was == *now && was->id() == now->id());
+        if (same && selected(before, was) == selected(after, now))
+            continue;
+        for (const DrawingPtr& d : {was, now}) {
+            if (!d)
+                continue;
+            const auto bounds = drawingBounds(*d, after.candles, c, after.digits);
+            if (!bounds || !std::isfinite(bounds->left()) || !std::isfinite(bounds->right()) ||
+                !std::isfinite(bounds->top()) || !std::isfinite(bounds->bottom()))
+                return std::nullopt;
+            // Drawings are painted within the plot only.
+            const QRectF part = bounds->intersected(plot);
+            if (!part.isEmpty())
+                damage +=
+                    part.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(plot.toAlignedRect());
+        }
+    }
+    if (damage.isEmpty())
+        return damage;
+    // A pixel at two far corners of the plot: Qt's rasteriser cuts a thin line to the bounds of
+    // the clip before it steps along it, and bounds as large as the plot keep the cut where
+    // painting at once makes it.
+    const int right = int(std::floor(plot.right())) - 1;
+    const int bottom = int(std::ceil(plot.bottom())) - 1;
+    if (right >= 0 && bottom >= 0) {
+        damage += QRect(0, 0, 1, 1);
+        damage += QRect(right, bottom, 1, 1);
+    }
     return damage;
 }
 
 ChartFrameCache::Change ChartFrameCache::changeSince(const ChartPaintInputs& in, QSizeF size,
                                                      qreal dpr) const {
-    if (!key_ || image_.isNull() || size_ != size || dpr_ != dpr || !sameFrame(*key_, in))
+    if (!key_ || image_.isNull() || size_ != size || dpr_ != dpr)
+        return Change::other;
+    const bool sameDrawn = sameFrame(*key_, in);
+    if (!sameDrawn && !sameFrameBesidesDrawings(*key_, in))
         return Change::other;
     bool dataMoved = false;
     if (key_->revisions && in.revisions) {
@@ -142,7 +240,10 @@ ChartFrameCache::Change ChartFrameCache::changeSince(const ChartPaintInputs& in,
     } else if (key_->revisions || in.revisions || !sameLists(*key_, in)) {
         return Change::other;
     }
-    if (!dataMoved && samePrices(*key_, in))
+    const bool sameData = !dataMoved && samePrices(*key_, in);
+    if (!sameDrawn)
+        return sameData && keyCandleCount_ == in.candles.size() ? Change::drawings : Change::other;
+    if (sameData)
         return Change::none;
     return keyCandleCount_ == in.candles.size() ? Change::quote : Change::other;
 }
@@ -166,17 +267,19 @@ std::optional<QRegion> ChartFrameCache::damageFor(const DesktopChartPainter& pai
     if (painter.showsRubberBand())
         return std::nullopt;
     const ChartPaintInputs& in = painter.inputs();
+    const ChartCoords coords = painter.coordsFor(size);
     switch (changeSince(in, size, dpr)) {
     case Change::none:
         return QRegion();
     case Change::quote:
         break;
+    case Change::drawings:
+        return drawingDamage(*key_, in, coords);
     case Change::other:
         return std::nullopt;
     }
-    const ChartCoords coords = painter.coordsFor(size);
     QRegion damage;
-    for (const QRect& r : damageBetween(*key_, in, coords, size))
+    for (const QRect& r : damageBetween(*key_, in, coords, size, dpr))
         damage += r;
     // The tooltip at the plot's top left shows the hovered candle's prices.
     if (in.crosshair && in.crosshairPosition && in.hoverIndex &&
@@ -194,26 +297,82 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
         return;
     }
     const ChartPaintInputs& in = painter.inputs();
-    switch (changeSince(in, size, dpr)) {
-    case Change::none:
-        lastReuse_ = Reuse::full;
-        break;
-    case Change::quote: {
-        const ChartCoords coords = painter.coordsFor(size);
-        const QList<QRect> damage = damageBetween(*key_, in, coords, size);
-        QRegion area;
-        for (const QRect& part : damage)
+    const ChartCoords coords = painter.coordsFor(size);
+    Change change = changeSince(in, size, dpr);
+    QRegion area, under;
+    if (change == Change::quote) {
+        QList<QRect> underParts;
+        for (const QRect& part : damageBetween(*key_, in, coords, size, dpr, &underParts))
             area += part;
+        for (const QRect& part : underParts)
+            under += part;
+    } else if (change == Change::drawings) {
+        // The drawings lie under the live prices: what changed there changes there alone.
+        const std::optional<QRegion> parts = drawingDamage(*key_, in, coords);
+        if (!parts)
+            change = Change::other;
+        else if (parts->isEmpty())
+            change = Change::none;
+        else
+            area = under = *parts;
+    }
+    // With indicator panels a quote repaints the panels' whole band, which the kept lower
+    // layers would have to be painted in and then copied from: the whole frame is painted over
+    // the damaged parts at once instead, and the lower layers are painted afresh when next
+    // needed.
+    if (change == Change::quote && !in.panelSeries.isEmpty()) {
         QPainter p(&image_);
         p.setClipRegion(area);
-        // The frame starts with its background: an opaque one covers the damaged parts, a
-        // translucent one needs them cleared first, as a fresh image is.
         if (in.colors().bg.alpha() != 255) {
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.fillRect(area.boundingRect(), Qt::transparent);
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
         painter.paintBelowCrosshair(p, size, area);
+        p.end();
+        underValid_ = false;
+        keep(in, size, dpr);
+        lastReuse_ = Reuse::partial;
+        change = Change::none;
+    }
+    switch (change) {
+    case Change::none:
+        if (lastReuse_ == Reuse::none)
+            lastReuse_ = Reuse::full;
+        break;
+    case Change::quote:
+    case Change::drawings: {
+        // The layers under the live prices: kept from the first partial repaint on, and brought
+        // up to date where it changed them (the newest candle and the panels on a quote, the
+        // changed drawings).
+        if (under_.size() != pixels || !underValid_) {
+            if (under_.size() != pixels)
+                under_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            under_.setDevicePixelRatio(dpr);
+            under_.fill(Qt::transparent);
+            QPainter u(&under_);
+            painter.paintUnderLivePrices(u, size);
+            underValid_ = true;
+        } else if (!under.isEmpty()) {
+            QPainter u(&under_);
+            u.setClipRegion(under);
+            // The frame starts with its background: an opaque one covers the damaged parts, a
+            // translucent one needs them cleared first, as a fresh image is.
+            if (in.colors().bg.alpha() != 255) {
+                u.setCompositionMode(QPainter::CompositionMode_Source);
+                u.fillRect(under.boundingRect(), Qt::transparent);
+                u.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+            painter.paintUnderLivePrices(u, size, &under);
+        }
+        // Every damaged part starts as the lower layers left it, and the upper ones are painted
+        // over it as the whole frame would paint them.
+        QPainter p(&image_);
+        p.setClipRegion(area);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPointF(0, 0), under_);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.paintFromLivePrices(p, size, area);
         p.end();
         keep(in, size, dpr);
         lastReuse_ = Reuse::partial;
@@ -224,6 +383,7 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
             image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         image_.setDevicePixelRatio(dpr);
         image_.fill(Qt::transparent);
+        underValid_ = false;
         QPainter p(&image_);
         painter.paintBelowCrosshair(p, size);
         p.end();
@@ -242,6 +402,8 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
 
 void ChartFrameCache::clear() {
     image_ = QImage();
+    under_ = QImage();
+    underValid_ = false;
     key_.reset();
     keyCandleCount_ = 0;
 }

@@ -6,8 +6,14 @@
 // - on a quote that moves only the newest candle and the live prices (the view, the data and
 //   everything else as before), only the parts of the image such a quote can change are painted
 //   again: the newest candle's column with the indicators' last segments, the live price lines,
-//   the price axis with its tags and the indicator panels. The whole frame is painted there,
-//   clipped, so every pixel comes out as painting the frame at once would give it;
+//   the live tags and the axis tags they pushed aside, and the indicator panels. On a chart
+//   without panels the layers under the live price lines are kept as a second image from the
+//   first quote on: a quote brings it up to date in the newest candle's column, copies it over
+//   every damaged part and paints the layers from the live lines up there. Painting happens in
+//   the order of the whole frame, clipped, so every pixel comes out as painting the frame at
+//   once gives it;
+// - when only drawings change (an edit, a drag, a selection), only the bounds of the changed
+//   drawings, before and after, are painted again, in the same way;
 // - any other change paints the whole image again.
 // The rubber band of a drawing being placed follows the pointer below the crosshair, so such
 // frames bypass the cache.
@@ -60,18 +66,29 @@ public:
     // and the new one shows `after` over the same coordinates and candle count, in logical
     // pixels.
     static QRegion quoteDamage(const ChartPaintInputs& before, const ChartPaintInputs& after,
-                               const ChartCoords& coords, QSizeF size);
+                               const ChartCoords& coords, QSizeF size, qreal dpr = 1);
 
 private:
     // The parts a quote changes, as rectangles that may overlap.
     static QList<QRect> damageBetween(const ChartPaintInputs& before, const ChartPaintInputs& after,
-                                      const ChartCoords& coords, QSizeF size);
+                                      const ChartCoords& coords, QSizeF size, qreal dpr,
+                                      QList<QRect>* underLivePrices = nullptr);
 
-    enum class Change { none, quote, other };
+    // The parts of the plot a change of drawings touches (an edit, a drag, a selection): the
+    // bounds of each changed drawing before and after; nothing when the list changed length or
+    // a drawing has no bounds.
+    static std::optional<QRegion> drawingDamage(const ChartPaintInputs& before,
+                                                const ChartPaintInputs& after,
+                                                const ChartCoords& coords);
+
+    enum class Change { none, quote, drawings, other };
     Change changeSince(const ChartPaintInputs& in, QSizeF size, qreal dpr) const;
     void keep(const ChartPaintInputs& in, QSizeF size, qreal dpr);
 
     QImage image_;
+    // The layers under the live price lines alone, from the first quote over the kept frame on.
+    QImage under_;
+    bool underValid_ = false;
     // The inputs of the kept image; without the lists the revisions stand for.
     std::optional<ChartPaintInputs> key_;
     qsizetype keyCandleCount_ = 0;

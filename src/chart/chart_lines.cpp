@@ -95,10 +95,6 @@ constexpr double kDimTextContrast = 7;
 constexpr double kTagGap = 1;
 constexpr double kChipGap = 2;
 
-double axisTagHeight() {
-    return ChartText(QStringLiteral("0"), Qt::white, 700, 11).height() + 6;
-}
-
 double livePrice(const ChartPaintInputs& in) {
     return in.livePrice > 0 ? in.livePrice : in.lastClose;
 }
@@ -119,7 +115,16 @@ QColor baseColorOf(const TradeLine& line, const DesktopChartPalette& pal) {
 
 } // namespace
 
+double axisTagHeight() {
+    return ChartText(QStringLiteral("0"), Qt::white, 700, 11).height() + 6;
+}
+
 LineLabelPlaces placeLineLabels(const QPainter& p, const ChartPaintInputs& in,
+                                const ChartCoords& c) {
+    return placeLineLabels(p.deviceTransform(), in, c);
+}
+
+LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
                                 const ChartCoords& c) {
     LineLabelPlaces out;
     const double h = c.plotHeight();

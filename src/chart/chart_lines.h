@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <QtGui/qrgb.h>
 #include <QtNumeric>
 
@@ -101,6 +102,11 @@ struct LineLabelPlaces {
 };
 LineLabelPlaces placeLineLabels(const QPainter& painter, const ChartPaintInputs& in,
                                 const ChartCoords& coords);
+// The same for a painter whose device transform is `device`.
+LineLabelPlaces placeLineLabels(const QTransform& device, const ChartPaintInputs& in,
+                                const ChartCoords& coords);
+// The height of a tag on the price axis.
+double axisTagHeight();
 
 // The painting layers; each draws nothing for an empty list.
 void drawTradeLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);

@@ -176,7 +176,9 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor readableOn(const QColor& preferred, const QColor& background, double minRatio) {
+namespace {
+
+QColor searchReadable(const QColor& preferred, const QColor& background, double minRatio) {
     QColor start = preferred;
     start.setAlpha(255);
     if (contrastRatio(start, background) >= minRatio)
@@ -195,6 +197,34 @@ QColor readableOn(const QColor& preferred, const QColor& background, double minR
             lo = mid;
     }
     return blend(start, target, hi);
+}
+
+} // namespace
+
+QColor readableOn(const QColor& preferred, const QColor& background, double minRatio) {
+    // A frame asks this for every dimmed label, always of the same few colours, and the search
+    // takes a hundred luminance computations: the answers are kept (UI thread only, as the
+    // chart's text tables are). Bounded; dropped whole when full.
+    struct Key {
+        quint64 preferred, background;
+        double minRatio;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        QColor color;
+    };
+    static std::vector<Entry> known;
+    const Key key{quint64(preferred.rgba64()), quint64(background.rgba64()), minRatio};
+    for (const Entry& e : known) {
+        if (e.key == key)
+            return e.color;
+    }
+    if (known.size() >= 64)
+        known.clear();
+    const QColor found = searchReadable(preferred, background, minRatio);
+    known.push_back({key, found});
+    return found;
 }
 
 namespace {
@@ -452,17 +482,15 @@ namespace {
 void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColor& color) {
     const QTransform t = painter.deviceTransform();
     const double sx = t.m11(), sy = t.m22();
+    const KeepLook look(painter);
     if (!(sx > 0) || !(sy > 0) || t.isRotating()) {
-        painter.save();
         painter.setPen(Qt::NoPen);
         painter.setBrush(flatGradient(color));
         painter.drawRects(rects, count);
-        painter.restore();
         return;
     }
     const auto toLogicalX = [&](double dev) { return (dev - t.dx()) / sx; };
     const auto toLogicalY = [&](double dev) { return (dev - t.dy()) / sy; };
-    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     const auto fill = [&](double left, double right, double top, double bottom, double coverage) {
         if (right <= left || coverage <= 0)
@@ -491,7 +519,6 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
         fill(first + 1, last - 1, top, bottom, 1);
         fill(last - 1, last, top, bottom, dr - (last - 1));
     }
-    painter.restore();
 }
 
 } // namespace
@@ -566,7 +593,7 @@ void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& co
         return (std::round(v * scale + offset) - offset) / scale;
     };
     const QBrush brush = areaBrush(color);
-    painter.save();
+    const KeepLook look(painter);
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < count; ++i) {
         const QRectF r = bars[i].normalized();
@@ -578,7 +605,6 @@ void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& co
         const double bottom = std::max(snap(r.bottom(), sy, t.dy()), top + 1 / std::abs(sy));
         painter.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)), brush);
     }
-    painter.restore();
 }
 
 void strokeLine(QPainter& painter, QLineF line, const QColor& color, double width,
@@ -656,7 +682,7 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
         const QRgb px = qPremultiply(color.rgba());
         for (int x = 0; x < int(dash); ++x)
             period1.setPixel(x, 0, px);
-        painter.save();
+        const KeepLook look(painter);
         painter.setPen(Qt::NoPen);
         painter.setBrushOrigin(QPointF(from.x(), 0));
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -665,7 +691,6 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
         const double rows = std::max(1.0, std::round(width * s)) / s;
         const double y = crispY(painter, from.y(), width);
         painter.fillRect(QRectF(from.x(), y - rows / 2, length, rows), QBrush(period1));
-        painter.restore();
         return;
     }
     // Otherwise the pen's own dash pattern: a dash at `from`, the last one cut at `to`. A
@@ -688,7 +713,10 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
 }
 
 double crispY(const QPainter& painter, double y, double width) {
-    const QTransform t = painter.deviceTransform();
+    return crispY(painter.deviceTransform(), y, width);
+}
+
+double crispY(const QTransform& t, double y, double width) {
     const double sy = t.m22();
     if (!std::isfinite(y) || !(sy > 0) || t.isRotating() || !std::isfinite(width))
         return y;

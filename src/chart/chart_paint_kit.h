@@ -25,11 +25,43 @@
 #include <QRectF>
 #include <QStaticText>
 #include <QString>
+#include <QTransform>
 
 #include <optional>
 #include <utility>
 
 namespace chart::paint {
+
+// Puts a painter's pen, brush, brush origin, edge smoothing and smooth pixmap transform back as
+// they were when the scope ends. QPainter::save() and restore() would keep the clip too and
+// replay it on restore, which under the clip of a partial repaint costs more than the small
+// fill it guards.
+class KeepLook {
+public:
+    explicit KeepLook(QPainter& painter)
+        : painter_(painter)
+        , pen_(painter.pen())
+        , brush_(painter.brush())
+        , origin_(painter.brushOrigin())
+        , hints_(painter.renderHints()) {}
+    ~KeepLook() {
+        painter_.setPen(pen_);
+        painter_.setBrush(brush_);
+        painter_.setBrushOrigin(origin_);
+        for (const QPainter::RenderHint hint :
+             {QPainter::Antialiasing, QPainter::SmoothPixmapTransform})
+            painter_.setRenderHint(hint, hints_.testFlag(hint));
+    }
+    KeepLook(const KeepLook&) = delete;
+    KeepLook& operator=(const KeepLook&) = delete;
+
+private:
+    QPainter& painter_;
+    QPen pen_;
+    QBrush brush_;
+    QPointF origin_;
+    QPainter::RenderHints hints_;
+};
 
 // A plain QPen with the chart's defaults written out (Qt's differ: square caps, bevel joins,
 // miter limit 2): flat caps and mitred joins with limit 4 unless a layer says otherwise.
@@ -106,6 +138,8 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
 // device width is rounded (at least one row) and its edges fall on row boundaries, so a one-pixel
 // line covers one row at full colour instead of two at part of it.
 double crispY(const QPainter& painter, double y, double width);
+// The same for a painter whose device transform is `device`.
+double crispY(const QTransform& device, double y, double width);
 
 // The price-axis tag around a text of the given height whose line lies at y: from 1 px right of
 // the plot, 70 px wide, text height + 6 high, centred on y; the text goes at (plot right + 7,

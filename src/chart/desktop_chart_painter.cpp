@@ -86,6 +86,17 @@ void DesktopChartPainter::paintBelowCrosshair(QPainter& painter, QSizeF size,
     paintLayers(painter, coordsFor(size), false, PaintArea(area));
 }
 
+void DesktopChartPainter::paintUnderLivePrices(QPainter& painter, QSizeF size,
+                                               const QRegion* area) const {
+    paintLayers(painter, coordsFor(size), false, area ? PaintArea(*area) : PaintArea(),
+                Layers::underLivePrices);
+}
+
+void DesktopChartPainter::paintFromLivePrices(QPainter& painter, QSizeF size,
+                                              const QRegion& area) const {
+    paintLayers(painter, coordsFor(size), false, PaintArea(area), Layers::fromLivePrices);
+}
+
 void DesktopChartPainter::paintCrosshair(QPainter& painter, QSizeF size) const {
     const ChartCoords c = coordsFor(size);
     if (!in_.crosshairPosition || !in_.crosshair)
@@ -104,7 +115,7 @@ bool DesktopChartPainter::showsRubberBand() const {
 }
 
 void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool withCrosshair,
-                                      const PaintArea& area) const {
+                                      const PaintArea& area, Layers layers) const {
     p.save();
     // Within any clip the caller set: a frame cache repaints only the parts a quote moved.
     p.setClipRect(QRectF(QPointF(0, 0), c.size), Qt::IntersectClip);
@@ -113,18 +124,31 @@ void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool wi
     p.setLayoutDirection(Qt::LeftToRight);
     const DesktopChartPalette& pal = in_.colors();
 
-    p.fillRect(QRectF(QPointF(0, 0), c.size), areaBrush(pal.bg));
-    const QList<double> prices = priceTicks(c);
-    const QList<int> times = timeTicks(c, in_.candles, in_.tfSeconds);
-    if (in_.gridOn)
-        drawGrid(p, c, prices, times);
-    drawCandles(p, in_, c);
-    drawIndicators(p, in_, c, area);
-    drawDrawings(p, in_, c, area);
-    drawRightScale(p, c, prices);
+    // The time ticks (local-time arithmetic per candle) only for the layers that show them.
+    std::optional<QList<int>> timesKept;
+    const auto times = [&]() -> const QList<int>& {
+        if (!timesKept)
+            timesKept = timeTicks(c, in_.candles, in_.tfSeconds);
+        return *timesKept;
+    };
+    if (layers != Layers::fromLivePrices) {
+        p.fillRect(QRectF(QPointF(0, 0), c.size), areaBrush(pal.bg));
+        const QList<double> prices = priceTicks(c);
+        if (in_.gridOn)
+            drawGrid(p, c, prices, times());
+        drawCandles(p, in_, c);
+        drawIndicators(p, in_, c, area);
+        drawDrawings(p, in_, c, area);
+        drawRightScale(p, c, prices);
+    }
+    if (layers == Layers::underLivePrices) {
+        p.restore();
+        return;
+    }
     if (in_.bidAskLine)
         drawLivePriceLine(p, c);
-    drawBottomScale(p, c, times, area);
+    if (area.touches(timeAxisReach(c)))
+        drawBottomScale(p, c, times(), area);
     drawAxisDividers(p, c);
     drawIndicatorBadges(p, in_, c);
     drawPanelIndicators(p, in_, c);
@@ -383,6 +407,12 @@ void DesktopChartPainter::drawLivePriceLine(QPainter& p, const ChartCoords& c) c
     drawLivePriceLines(p, in_, c);
 }
 
+QRectF DesktopChartPainter::timeAxisReach(const ChartCoords& c) {
+    const QRectF plot = c.plotRect();
+    return QRectF(0, plot.bottom() + c.panelsHeight - 1, plot.width() + kPriceAxisWidth,
+                  kTimeAxisHeight + 2);
+}
+
 void DesktopChartPainter::drawBottomScale(QPainter& p, const ChartCoords& c,
                                           const QList<int>& ticks, const PaintArea& area) const {
     const QRectF plot = c.plotRect();
@@ -391,7 +421,7 @@ void DesktopChartPainter::drawBottomScale(QPainter& p, const ChartCoords& c,
     const DesktopChartPalette& pal = in_.colors();
     const double top = plot.bottom() + c.panelsHeight;
     const double width = plot.width() + kPriceAxisWidth;
-    if (!area.touches(QRectF(0, top - 1, width, kTimeAxisHeight + 2)))
+    if (!area.touches(timeAxisReach(c)))
         return;
     p.fillRect(QRectF(0, top, width, kTimeAxisHeight), areaBrush(pal.bg));
     strokeLine(p, QLineF(0, top, width, top), pal.divider, 1);
@@ -412,15 +442,19 @@ void DesktopChartPainter::drawBottomScale(QPainter& p, const ChartCoords& c,
         withYear = yearOf(window.start) != yearOf(window.end - 1);
     }
     const QStringList labels = timeLabels(in_.candles, shown, withYear);
+    // The marks and labels a repaint reaches (a quote's column crosses the axis).
     QVarLengthArray<QLineF, 32> marks;
     for (const int i : shown) {
         const double x = c.candleCenterX(i);
-        marks.append(QLineF(x, top, x, top + 4));
+        if (area.touches(QRectF(x - 2, top, 4, 4)))
+            marks.append(QLineF(x, top, x, top + 4));
     }
     strokeLines(p, marks.constData(), int(marks.size()), pal.divider, 1);
     for (qsizetype k = 0; k < shown.size(); ++k) {
         const ChartText label(labels[k], pal.text, 500, 11);
-        label.paint(p, QPointF(c.candleCenterX(shown[k]) - label.width() / 2, top + 7));
+        const QPointF at(c.candleCenterX(shown[k]) - label.width() / 2, top + 7);
+        if (area.touches(QRectF(at, QSizeF(label.width(), label.height())).adjusted(-2, -2, 2, 2)))
+            label.paint(p, at);
     }
 }
 

@@ -104,6 +104,14 @@ public:
     // skipped.
     void paintBelowCrosshair(QPainter& painter, QSizeF size, const QRegion& area) const;
     void paintCrosshair(QPainter& painter, QSizeF size) const;
+    // The frame below the crosshair split once more, under the live price lines: the layers
+    // below them (background, grid, candles, indicators, drawings, price scale) and the layers
+    // from them up (live lines, time scale, trading and alert lines, tags). A quote changes
+    // little of the lower part, so a cache can keep it and cover the moving lines with it;
+    // painting the upper part over the lower gives paintBelowCrosshair(). Without `area` the
+    // whole of the part is painted; with it, as paintBelowCrosshair() with an area.
+    void paintUnderLivePrices(QPainter& painter, QSizeF size, const QRegion* area = nullptr) const;
+    void paintFromLivePrices(QPainter& painter, QSizeF size, const QRegion& area) const;
     // The placement rubber band follows the pointer below the crosshair layer, so a frame that
     // shows it cannot come from a cache.
     bool showsRubberBand() const;
@@ -145,12 +153,15 @@ public:
     static QString changeText(const DCandle& candle, int digits);
 
 private:
+    enum class Layers { all, underLivePrices, fromLivePrices };
     void paintLayers(QPainter& painter, const ChartCoords& c, bool withCrosshair,
-                     const PaintArea& area) const;
+                     const PaintArea& area, Layers layers = Layers::all) const;
     void drawGrid(QPainter& p, const ChartCoords& c, const QList<double>& priceTicks,
                   const QList<int>& timeTicks) const;
     void drawRightScale(QPainter& p, const ChartCoords& c, const QList<double>& ticks) const;
     void drawLivePriceLine(QPainter& p, const ChartCoords& c) const;
+    // Where the time axis paints, its divider's edge included.
+    static QRectF timeAxisReach(const ChartCoords& c);
     void drawBottomScale(QPainter& p, const ChartCoords& c, const QList<int>& ticks,
                          const PaintArea& area) const;
     void drawAxisDividers(QPainter& p, const ChartCoords& c) const;

@@ -28,6 +28,9 @@ struct Layer {
     const ChartCoords& c;
     QRectF plot;
     QRectF cut;
+    // What is being painted, inside the plot: the parts of a drawing wholly outside it (a fib
+    // level's label, a line's price tag) are skipped.
+    const PaintArea& area;
 };
 
 QColor colorOf(const ChartDrawing& d) {
@@ -68,7 +71,7 @@ void fillPolygon(Layer& l, const QPolygonF& polygon, const QColor& color, bool s
         if (!isFinite(pt))
             return;
     }
-    l.p.save();
+    const KeepLook look(l.p);
     l.p.setRenderHint(QPainter::Antialiasing, smoothEdges);
     l.p.setPen(Qt::NoPen);
     l.p.setBrush(areaBrush(color));
@@ -76,16 +79,14 @@ void fillPolygon(Layer& l, const QPolygonF& polygon, const QColor& color, bool s
         l.p.drawPolygon(polygon.intersected(QPolygonF(l.cut)));
     else
         l.p.drawPolygon(polygon);
-    l.p.restore();
 }
 
 // A faint tint of a rectangle or an ellipse, as above.
 template <class F> void tint(Layer& l, F&& fill) {
-    l.p.save();
+    const KeepLook look(l.p);
     l.p.setRenderHint(QPainter::Antialiasing, false);
     l.p.setPen(Qt::NoPen);
     fill();
-    l.p.restore();
 }
 
 void drawHorizontal(Layer& l, const HorizontalLineDrawing& d) {
@@ -96,6 +97,8 @@ void drawHorizontal(Layer& l, const HorizontalLineDrawing& d) {
     strokeLine(l.p, QLineF(0, y, l.plot.width(), y), c, d.strokeWidth());
     const ChartText text(formatPrice(d.price, l.in.digits), Qt::white, 700, 10);
     const QRectF box(6, y - text.height() / 2 - 2, text.width() + 10, text.height() + 4);
+    if (!l.area.touches(box.adjusted(-1, -1, 1, 1)))
+        return;
     l.p.setPen(Qt::NoPen);
     l.p.setBrush(c);
     l.p.drawRoundedRect(box, 3, 3);
@@ -197,9 +200,16 @@ void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
             const double y = l.c.priceToY(price);
             if (!(y >= 0 && y <= l.plot.height()))
                 continue;
-            segment(l, QPointF(left, y), QPointF(l.plot.right(), y), levelColor, 0.8);
+            if (l.area.touches(QRectF(QPointF(left - 2, y - 2), QPointF(l.plot.right(), y + 2))))
+                segment(l, QPointF(left, y), QPointF(l.plot.right(), y), levelColor, 0.8);
+            if (labelX > l.plot.right())
+                continue;
+            // The label only where a repaint reaches it.
             const ChartText label(fibLevelLabel(level, price, l.in.digits), labelColor, 600, 9);
-            label.paint(l.p, QPointF(labelX, y - label.height() / 2));
+            const QPointF at(labelX, y - label.height() / 2);
+            if (l.area.touches(
+                    QRectF(at, QSizeF(label.width(), label.height())).adjusted(-2, -2, 2, 2)))
+                label.paint(l.p, at);
         }
         break;
     }
@@ -423,9 +433,10 @@ void drawDrawings(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
         return;
     p.save();
     p.setClipRect(plot, Qt::IntersectClip);
-    Layer l{p, in, c, plot, plot.adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin)};
     // The drawings are clipped to the plot: what they reach beside it does not count.
     const PaintArea inPlot = area.within(plot);
+    Layer l{p,     in, c, plot, plot.adjusted(-kCutMargin, -kCutMargin, kCutMargin, kCutMargin),
+            inPlot};
 
     for (const DrawingPtr& drawing : in.drawings) {
         if (!drawing)

@@ -112,36 +112,72 @@ void drawIndicatorLine(QPainter& p, const IndicatorValues& values, const QColor&
         c.plotHeight(), area);
 }
 
+// The tint between the upper and lower bands of [start, end). Within a repaint of `area` only the
+// stretches of candles that reach it are filled, each with one candle more at either end: the
+// tint is filled without edge smoothing, so a pixel is tinted when its centre lies between the
+// bands' edges, and within the stretch those are the same edges as the whole tint's.
 void drawBollingerEnvelope(QPainter& p, const IndicatorSeries& s, int start, int end,
-                           const ChartCoords& c) {
+                           const ChartCoords& c, const PaintArea& area) {
     const double h = c.plotHeight();
-    QPolygonF area;
-    const int upperEnd = std::min<int>(end, int(s.secondValues.size()));
-    for (int i = start; i < upperEnd; ++i) {
-        if (const auto& v = s.secondValues[i]) {
-            const double y = foldY(c.priceToY(*v), h);
-            if (!std::isnan(y))
-                area.append(QPointF(c.candleCenterX(i), y));
+    const auto yAt = [&](const IndicatorValues& values, int i) -> std::optional<double> {
+        if (i >= values.size() || !values[i])
+            return std::nullopt;
+        const double y = foldY(c.priceToY(*values[i]), h);
+        return std::isnan(y) ? std::nullopt : std::optional<double>(y);
+    };
+    const auto fill = [&](int from, int to) { // candles [from, to)
+        QPolygonF tint;
+        for (int i = from; i < to; ++i) {
+            if (const auto y = yAt(s.secondValues, i))
+                tint.append(QPointF(c.candleCenterX(i), *y));
         }
-    }
-    if (area.isEmpty())
-        return;
-    const int lowerEnd = std::min<int>(end, int(s.thirdValues.size()));
-    for (int i = lowerEnd - 1; i >= start; --i) {
-        if (const auto& v = s.thirdValues[i]) {
-            const double y = foldY(c.priceToY(*v), h);
-            if (!std::isnan(y))
-                area.append(QPointF(c.candleCenterX(i), y));
+        if (tint.isEmpty())
+            return;
+        for (int i = to - 1; i >= from; --i) {
+            if (const auto y = yAt(s.thirdValues, i))
+                tint.append(QPointF(c.candleCenterX(i), *y));
         }
-    }
+        p.drawPolygon(tint);
+    };
     // The bands are drawn over the area's edges, so it is filled without edge smoothing, which
     // costs a fraction of a smoothed fill of this many edges.
-    p.save();
+    const KeepLook look(p);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
     p.setBrush(areaBrush(withOpacity(QColor::fromRgba(s.config.color), 0.08)));
-    p.drawPolygon(area);
-    p.restore();
+    end = std::min<int>(end, int(std::min(s.secondValues.size(), s.thirdValues.size())));
+    bool whole = area.isWhole();
+    // A candle without both bands breaks the tint into parts the stretches would not match.
+    for (int i = start; i < end && !whole; ++i)
+        whole = yAt(s.secondValues, i).has_value() != yAt(s.thirdValues, i).has_value() ||
+                !yAt(s.secondValues, i);
+    if (whole) {
+        fill(start, end);
+        return;
+    }
+    int from = -1, to = -1; // the stretch being gathered, in candles
+    for (int i = start; i + 1 < end; ++i) {
+        const double x0 = c.candleCenterX(i), x1 = c.candleCenterX(i + 1);
+        const double top = std::min(*yAt(s.secondValues, i), *yAt(s.secondValues, i + 1));
+        const double bottom = std::max(*yAt(s.thirdValues, i), *yAt(s.thirdValues, i + 1));
+        const QRectF reach =
+            QRectF(QPointF(x0, std::min(top, bottom)), QPointF(x1, std::max(top, bottom)))
+                .adjusted(-2, -2, 2, 2);
+        if (!area.touches(reach))
+            continue;
+        const int first = std::max(i - 1, start);
+        const int last = std::min(i + 3, end); // one past
+        if (from >= 0 && first <= to) {
+            to = std::max(to, last);
+        } else {
+            if (from >= 0)
+                fill(from, to);
+            from = first;
+            to = last;
+        }
+    }
+    if (from >= 0)
+        fill(from, to);
 }
 
 void drawTitle(QPainter& p, const QRectF& panel, const IndicatorSeries& s) {
@@ -401,7 +437,7 @@ void drawIndicators(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
         const QColor color = QColor::fromRgba(s.config.color);
         switch (s.config.kind) {
         case IndicatorKind::bb: {
-            drawBollingerEnvelope(p, s, w.start, w.end, c);
+            drawBollingerEnvelope(p, s, w.start, w.end, c, inPlot);
             const QColor band = withOpacity(color, 0.7);
             drawIndicatorLine(p, s.secondValues, band, w.start, w.end, c, inPlot);
             drawIndicatorLine(p, s.thirdValues, band, w.start, w.end, c, inPlot);

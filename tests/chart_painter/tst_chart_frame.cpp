@@ -432,35 +432,38 @@ private slots:
         QTest::addColumn<bool>("selections");
         QTest::addColumn<qreal>("dpr");
         QTest::addColumn<double>("crowd"); // candle width of a view crowded round the newest
+        QTest::addColumn<bool>("liveLines");
         const int candles = int(ChartType::candles);
         QTest::newRow("dark, panels, drawing and trade selected")
-            << 0 << candles << false << false << true << true << qreal(1) << 0.0;
+            << 0 << candles << false << false << true << true << qreal(1) << 0.0 << true;
         QTest::newRow("light, nothing selected")
-            << 1 << candles << false << false << true << false << qreal(1) << 0.0;
+            << 1 << candles << false << false << true << false << qreal(1) << 0.0 << true;
         QTest::newRow("crosshair over the newest candle")
-            << 0 << candles << true << false << true << true << qreal(1) << 0.0;
+            << 0 << candles << true << false << true << true << qreal(1) << 0.0 << true;
         QTest::newRow("a drawing being dragged")
-            << 0 << candles << true << true << true << true << qreal(1) << 0.0;
+            << 0 << candles << true << true << true << true << qreal(1) << 0.0 << true;
         QTest::newRow("no panels")
-            << 0 << candles << false << false << false << true << qreal(1) << 0.0;
+            << 0 << candles << false << false << false << true << qreal(1) << 0.0 << true;
         QTest::newRow("line") << 0 << int(ChartType::line) << false << false << true << true
-                              << qreal(1) << 0.0;
+                              << qreal(1) << 0.0 << true;
         QTest::newRow("area") << 1 << int(ChartType::area) << true << false << true << true
-                              << qreal(1) << 0.0;
-        QTest::newRow("heikin ashi")
-            << 0 << int(ChartType::heikinAshi) << false << false << true << true << qreal(1) << 0.0;
+                              << qreal(1) << 0.0 << true;
+        QTest::newRow("heikin ashi") << 0 << int(ChartType::heikinAshi) << false << false << true
+                                     << true << qreal(1) << 0.0 << true;
         QTest::newRow("device pixel ratio 2")
-            << 0 << candles << true << true << true << true << qreal(2) << 0.0;
+            << 0 << candles << true << true << true << true << qreal(2) << 0.0 << true;
         QTest::newRow("translucent background")
-            << 2 << candles << true << false << true << true << qreal(1) << 0.0;
-        QTest::newRow("device pixel ratio 1.25")
-            << 1 << int(ChartType::area) << false << false << true << true << qreal(1.25) << 0.0;
+            << 2 << candles << true << false << true << true << qreal(1) << 0.0 << true;
+        QTest::newRow("device pixel ratio 1.25") << 1 << int(ChartType::area) << false << false
+                                                 << true << true << qreal(1.25) << 0.0 << true;
         QTest::newRow("drawings and lines crowded round the newest candle")
-            << 0 << candles << true << false << true << true << qreal(1) << 8.0;
+            << 0 << candles << true << false << true << true << qreal(1) << 8.0 << true;
         QTest::newRow("crowded, wide candles, device pixel ratio 1.25")
-            << 1 << candles << false << true << false << true << qreal(1.25) << 30.0;
-        QTest::newRow("crowded line, narrow candles")
-            << 0 << int(ChartType::line) << false << false << true << false << qreal(1) << 2.0;
+            << 1 << candles << false << true << false << true << qreal(1.25) << 30.0 << true;
+        QTest::newRow("crowded line, narrow candles") << 0 << int(ChartType::line) << false << false
+                                                      << true << false << qreal(1) << 2.0 << true;
+        QTest::newRow("without the live price lines")
+            << 0 << candles << false << false << false << true << qreal(1) << 0.0 << false;
     }
     void quoteFramesEqualPaintingAtOnce() {
         QFETCH(int, theme);
@@ -471,6 +474,7 @@ private slots:
         QFETCH(bool, selections);
         QFETCH(qreal, dpr);
         QFETCH(double, crowd);
+        QFETCH(bool, liveLines);
         const QSize size(640, 400);
         ChartPaintInputs in = testing::sampleChartInputs(theme != 1, size);
         if (theme == 2) {
@@ -501,6 +505,7 @@ private slots:
         }
         if (crowd > 0)
             crowdRoundTheNewest(in, size, crowd);
+        in.bidAskLine = liveLines;
         const DCandle newest = in.candles.constLast();
         if (crosshair) {
             in.hoverIndex = int(in.candles.size()) - 1;
@@ -542,6 +547,87 @@ private slots:
             QCOMPARE(cache.lastReuse(), ChartFrameCache::Reuse::full);
             QVERIFY2(cached == direct, qPrintable(firstDifference(cached, direct)));
         }
+    }
+
+    // A drag, an edit or a change of selection repaints only where the drawings were and are;
+    // every frame comes out as painting it at once, with the layers under the live prices kept
+    // from a quote before or not.
+    void drawingChangesEqualPaintingAtOnce_data() {
+        QTest::addColumn<bool>("quoteFirst");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<double>("crowd");
+        QTest::newRow("fresh frame") << false << qreal(1) << 0.0;
+        QTest::newRow("after a quote") << true << qreal(1) << 0.0;
+        QTest::newRow("after a quote, device pixel ratio 1.25") << true << qreal(1.25) << 0.0;
+        QTest::newRow("crowded round the newest candle, device pixel ratio 2")
+            << true << qreal(2) << 8.0;
+    }
+    void drawingChangesEqualPaintingAtOnce() {
+        QFETCH(bool, quoteFirst);
+        QFETCH(qreal, dpr);
+        QFETCH(double, crowd);
+        const QSize size(640, 400);
+        ChartPaintInputs in = testing::sampleChartInputs(true, size);
+        in.revisions = ChartDataRevisions{1, 1};
+        if (crowd > 0)
+            crowdRoundTheNewest(in, size, crowd);
+        in.hoverIndex = int(in.candles.size()) - 3;
+        in.crosshairPosition = QPointF(in.coords.candleCenterX(*in.hoverIndex), 120);
+        ChartFrameCache cache;
+        paintCachedAt(cache, DesktopChartPainter(in), size, dpr);
+        if (quoteFirst) {
+            applyQuote(in, in.candles.constLast().low);
+            paintCachedAt(cache, DesktopChartPainter(in), size, dpr);
+            QCOMPARE(cache.lastReuse(), ChartFrameCache::Reuse::partial);
+        }
+        const ChartCoords& c = in.coords;
+        const int last = int(in.candles.size()) - 1;
+        const auto dragged = [&](double from, double to) {
+            return std::make_shared<TrendlineDrawing>(
+                DrawingStyle{QStringLiteral("tr-drag"), 0xFF42A5F5, 1.6, false},
+                in.candles[last - 30].time, c.yToPrice(c.plotHeight() * from),
+                in.candles[last - 2].time, c.yToPrice(c.plotHeight() * to));
+        };
+        const QString firstId = in.drawings.constFirst()->id();
+        // Each step changes the drawings alone: a drag in three moves (the last one over the
+        // newest candles and the live prices), another drawing selected, a drawing recoloured,
+        // the selection dropped.
+        for (int step = 0; step < 6; ++step) {
+            switch (step) {
+            case 0:
+                in.drawings[2] = dragged(0.3, 0.6);
+                in.selectedDrawingId = QStringLiteral("tr-drag");
+                break;
+            case 1:
+                in.drawings[2] = dragged(0.35, 0.7);
+                break;
+            case 2:
+                in.drawings[2] = dragged(0.1, 0.9);
+                break;
+            case 3:
+                in.selectedDrawingId = firstId;
+                break;
+            case 4:
+                in.drawings[0] = in.drawings[0]->copyWith(DrawingChanges{.color = 0xFFFF5252});
+                break;
+            default:
+                in.selectedDrawingId.reset();
+                break;
+            }
+            const DesktopChartPainter painter(in);
+            const std::optional<QRegion> damage = cache.damageFor(painter, QSizeF(size), dpr);
+            QVERIFY(damage);
+            QVERIFY(!damage->isEmpty());
+            const QImage cached = paintCachedAt(cache, painter, size, dpr);
+            QCOMPARE(cache.lastReuse(), ChartFrameCache::Reuse::partial);
+            const QImage direct = paintDirectAt(painter, size, dpr);
+            QVERIFY2(cached == direct,
+                     qPrintable(QString::number(step) + u' ' + firstDifference(cached, direct)));
+        }
+        // Another drawing added is painted whole.
+        in.drawings.append(dragged(0.2, 0.4));
+        paintCachedAt(cache, DesktopChartPainter(in), size, dpr);
+        QCOMPARE(cache.lastReuse(), ChartFrameCache::Reuse::none);
     }
 
     // What a quote repaints stays a small part of the frame, and a frame that differs in

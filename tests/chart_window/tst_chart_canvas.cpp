@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace chart;
@@ -277,7 +278,8 @@ private slots:
     }
 
     // A tick inside the newest candle that leaves the view as it was repaints the newest
-    // candle's column, the live price lines and the price axis, not the whole window.
+    // candle's column, the live price lines and the live tags on the price axis, not the whole
+    // window nor the rest of the axis.
     void aQuoteRepaintsOnlyWhatItMoves() {
         show("EURUSD");
         const DCandle newest = s().candles.constLast();
@@ -294,6 +296,9 @@ private slots:
         canvas->installEventFilter(&log);
         const std::optional<ChartCoords> before = canvas->buildCoords();
         QVERIFY(before);
+        QList<double> livePrices{s().liveBid > 0 ? s().liveBid : newest.close};
+        if (s().liveAsk > 0)
+            livePrices.append(s().liveAsk);
         // A price inside the view that moves the newest candle: just after the minute turns
         // the newest candle can be flat, so its own range may hold no price but its close.
         const DCandle& previous = s().candles.at(s().candles.size() - 2);
@@ -308,6 +313,7 @@ private slots:
         }
         QVERIFY(price != newest.close);
         canvas->applyLiveTick(price);
+        const double bid = price;
         QCOMPARE(canvas->buildCoords(), before);
         QTRY_VERIFY(!log.painted.isEmpty());
         canvas->removeEventFilter(&log);
@@ -315,7 +321,21 @@ private slots:
         const QPoint column(int(before->candleCenterX(int(s().candles.size()) - 1)),
                             int(before->plotHeight() / 2));
         QVERIFY(log.painted.contains(column));
-        QVERIFY(log.painted.contains(QPoint(canvas->width() - 10, int(before->plotHeight() / 2))));
+        const int axisX = canvas->width() - 10;
+        // The bid tag shows the market's bid, or the newest close without one.
+        const double tagPrice = s().liveBid > 0 ? s().liveBid : bid;
+        QVERIFY(log.painted.contains(QPoint(axisX, int(before->priceToY(tagPrice)))));
+        // A row of the axis well away from the live tags, before and after, keeps its pixels.
+        livePrices.append(tagPrice);
+        if (s().liveAsk > 0)
+            livePrices.append(s().liveAsk);
+        QList<double> tags;
+        for (const double price : livePrices)
+            tags.append(before->priceToY(price));
+        const double lowest = *std::max_element(tags.cbegin(), tags.cend());
+        const double highest = *std::min_element(tags.cbegin(), tags.cend());
+        const int away = highest > 60 ? 10 : int(std::min(lowest + 60, before->plotHeight() - 5));
+        QVERIFY2(!log.painted.contains(QPoint(axisX, away)), qPrintable(QString::number(away)));
         qint64 area = 0;
         for (const QRect& r : log.painted)
             area += qint64(r.width()) * r.height();
