@@ -3,6 +3,7 @@
 // to $BRENVOX_GALLERY_DIR.
 
 #include "app/app_theme.h"
+#include "providers/selected_account.h"
 #include "screens/trades/trades_screen.h"
 #include "support/session_fixture.h"
 #include "support/widget_helpers.h"
@@ -69,6 +70,8 @@ private slots:
         AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         f.freshRun();
         QVERIFY(f.signIn());
+        // Execute asks only with an account to open the new trade in.
+        f.scope->notifier(selectedAccountProvider).select(f.accountId("STANDARD"));
         const QJsonObject order{{"id", "1000042"},       {"symbol", "EURUSD"}, {"side", "BUY"},
                                 {"order_type", "LIMIT"}, {"price", 1.0812},    {"sl", 1.0775},
                                 {"tp", 1.0905},          {"volume_lots", 0.25}};
