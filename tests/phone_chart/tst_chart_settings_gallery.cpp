@@ -3,30 +3,16 @@
 // rows, the "Pick color" dialog, and the indicators sheet with ADX and Ichimoku on. PNG files go
 // to $BRENVOX_GALLERY_DIR (set by CTest to the build folder's gallery/) or a temporary folder.
 
-#include "app/app_theme.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_sheet_kit.h"
 
-#include "shared_state/shared_state_fixture.h"
+#include "chart_gallery_fixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
 #include <QScrollArea>
 
 using namespace shared_state_testing;
-
-namespace {
-
-QString galleryDir() {
-    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-} // namespace
 
 class TestChartSettingsGallery : public QObject {
     Q_OBJECT
@@ -36,7 +22,7 @@ class TestChartSettingsGallery : public QObject {
     static bool save(QWidget* page, const QString& name) {
         testing::drainEvents(5);
         const QImage image = page->grab().toImage();
-        return !image.isNull() && image.save(QDir(galleryDir()).filePath(name + ".png"));
+        return !image.isNull() && image.save(chart_gallery::galleryPath(name + ".png"));
     }
 
 private slots:
@@ -48,14 +34,10 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void sheets_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
-    }
+    void sheets_data() { chart_gallery::themeRows(); }
     void sheets() {
         QFETCH(bool, dark);
-        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        chart_gallery::applyTheme(dark);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         ChartScreen page("EURUSD");
         page.resize(390, 844);

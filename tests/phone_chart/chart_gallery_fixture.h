@@ -1,0 +1,96 @@
+#pragma once
+
+// What the phone chart's live suites share: the market held where its history ends, the page
+// shown at phone size with its newest candle's countdown pinned, the clock moved until the
+// account's snapshot shows what a case waits for, and pictures saved once the page is still.
+
+#include "app/app_theme.h"
+#include "providers/account_overview.h"
+#include "screens/chart/chart_screen.h"
+#include "widgets/modal_overlay.h"
+
+#include "shared_state/shared_state_fixture.h"
+#include "support/widget_helpers.h"
+
+#include <QDir>
+
+#include <functional>
+#include <optional>
+
+namespace chart_gallery {
+
+// The picture suites' rows: one column `dark`, rows "dark" and "light".
+inline void themeRows() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
+inline void applyTheme(bool dark) {
+    AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+}
+
+// The last one-minute close of `symbol`'s history; none when the history does not come.
+inline std::optional<double> lastClose(const QString& symbol) {
+    const auto history = testing::await(ApiService::instance().getHistory(symbol, "1m"));
+    if (!history || history->isEmpty())
+        return std::nullopt;
+    return history->last().toObject().value("close").toDouble();
+}
+
+// 17 seconds into the newest candle, whenever the picture is taken.
+inline void pinCandleClock(const ChartScreen& page) {
+    chart_screen::CandleState::setClock([&page] {
+        const auto& candles = page.candles().candles;
+        return candles.isEmpty() ? 0 : candles.last().t / 1000 + 17;
+    });
+}
+
+// Shows `page` at `size`; false when its history never comes.
+inline bool showPage(ChartScreen& page, QSize size = QSize(390, 844), int timeoutMs = 5000) {
+    page.resize(size);
+    page.show();
+    return QTest::qWaitFor([&page] { return !page.candles().candles.isEmpty(); }, timeoutMs);
+}
+
+// Moves the clock one overview period at a time until `shown` (a poll sent before the change may
+// be the one that answers first); false when twenty periods do not bring it.
+inline bool snapshotUntil(shared_state_testing::SharedStateFixture& f,
+                          const std::function<bool()>& shown) {
+    for (int i = 0; i < 20 && !shown(); ++i) {
+        f.clock->advance(account_overview::pollPeriod);
+        if (QTest::qWaitFor(shown, 1000))
+            break;
+    }
+    testing::drainEvents();
+    return shown();
+}
+
+// Where the picture `file` goes: $BRENVOX_GALLERY_DIR (set by CTest to the build folder's
+// gallery/) or a temporary folder.
+inline QString galleryPath(const QString& file) {
+    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(file);
+}
+
+// Saves the window of `page` as "<prefix>_<row>_<name>.png" once it is still.
+inline bool save(QWidget& page, const QString& prefix, const QString& name) {
+    return testing::saveWhenSettled(
+        page.window(),
+        galleryPath(QStringLiteral("%1_%2_%3.png")
+                        .arg(prefix, QString::fromLatin1(QTest::currentDataTag()), name)));
+}
+
+// Finishes the sheets and dialogs open over the window of `page`; false when one stays.
+inline bool closeOverlays(QWidget& page) {
+    QWidget* window = page.window();
+    for (auto* open : window->findChildren<ui_kit::ModalOverlay*>())
+        open->finish();
+    return QTest::qWaitFor(
+        [window] { return window->findChildren<ui_kit::ModalOverlay*>().isEmpty(); });
+}
+
+} // namespace chart_gallery
