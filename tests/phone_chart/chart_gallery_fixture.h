@@ -6,6 +6,7 @@
 
 #include "app/app_theme.h"
 #include "providers/account_overview.h"
+#include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
 #include "widgets/modal_overlay.h"
 
@@ -44,6 +45,14 @@ inline void pinCandleClock(const ChartScreen& page) {
         const auto& candles = page.candles().candles;
         return candles.isEmpty() ? 0 : candles.last().t / 1000 + 17;
     });
+}
+
+// Holds EURUSD at `market` and selects the signed-in user's STANDARD account, whose id it returns.
+inline qint64 selectAtMarket(shared_state_testing::SharedStateFixture& f, double market) {
+    const qint64 account = f.accountId("STANDARD");
+    f.sim->setPrice("EURUSD", market);
+    f.scope->notifier(selectedAccountProvider).select(account);
+    return account;
 }
 
 // Shows `page` at `size`; false when its history never comes.
