@@ -4,32 +4,17 @@
 // shown at phone size with its newest candle's countdown pinned, the clock moved until the
 // account's snapshot shows what a case waits for, and pictures saved once the page is still.
 
-#include "app/app_theme.h"
 #include "providers/account_overview.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
-#include "widgets/modal_overlay.h"
 
 #include "shared_state/shared_state_fixture.h"
 #include "support/widget_helpers.h"
-
-#include <QDir>
 
 #include <functional>
 #include <optional>
 
 namespace chart_gallery {
-
-// The picture suites' rows: one column `dark`, rows "dark" and "light".
-inline void themeRows() {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("dark") << true;
-    QTest::newRow("light") << false;
-}
-
-inline void applyTheme(bool dark) {
-    AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
-}
 
 // The last one-minute close of `symbol`'s history; none when the history does not come.
 inline std::optional<double> lastClose(const QString& symbol) {
@@ -75,31 +60,12 @@ inline bool snapshotUntil(shared_state_testing::SharedStateFixture& f,
     return shown();
 }
 
-// Where the picture `file` goes: $BRENVOX_GALLERY_DIR (set by CTest to the build folder's
-// gallery/) or a temporary folder.
-inline QString galleryPath(const QString& file) {
-    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
-    QDir().mkpath(dir);
-    return QDir(dir).filePath(file);
-}
-
 // Saves the window of `page` as "<prefix>_<row>_<name>.png" once it is still.
 inline bool save(QWidget& page, const QString& prefix, const QString& name) {
     return testing::saveWhenSettled(
         page.window(),
-        galleryPath(QStringLiteral("%1_%2_%3.png")
-                        .arg(prefix, QString::fromLatin1(QTest::currentDataTag()), name)));
-}
-
-// Finishes the sheets and dialogs open over the window of `page`; false when one stays.
-inline bool closeOverlays(QWidget& page) {
-    QWidget* window = page.window();
-    for (auto* open : window->findChildren<ui_kit::ModalOverlay*>())
-        open->finish();
-    return QTest::qWaitFor(
-        [window] { return window->findChildren<ui_kit::ModalOverlay*>().isEmpty(); });
+        testing::galleryPath(QStringLiteral("%1_%2_%3.png")
+                                 .arg(prefix, QString::fromLatin1(QTest::currentDataTag()), name)));
 }
 
 } // namespace chart_gallery

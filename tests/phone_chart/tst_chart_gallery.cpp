@@ -3,6 +3,7 @@
 // pending order on the account — into PNG files in $BRENVOX_GALLERY_DIR (set by CTest to the
 // build folder's gallery/) or a temporary folder.
 
+#include "app/app_theme.h"
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
@@ -39,7 +40,7 @@ private slots:
     void chart() {
         QFETCH(bool, dark);
         QFETCH(QSize, size);
-        chart_gallery::applyTheme(dark);
+        testing::applyTheme(dark);
         QVERIFY(f.signIn());
         const qint64 account = f.accountId("STANDARD");
         auto& api = ApiService::instance();
@@ -77,8 +78,8 @@ private slots:
         const QImage image = page.grab().toImage();
         QVERIFY(!image.isNull());
         QVERIFY(image.save(
-            chart_gallery::galleryPath(QStringLiteral("phone_chart_%1.png")
-                                           .arg(QString::fromLatin1(QTest::currentDataTag())))));
+            testing::galleryPath(QStringLiteral("phone_chart_%1.png")
+                                     .arg(QString::fromLatin1(QTest::currentDataTag())))));
     }
 };
 

@@ -2,6 +2,7 @@
 // with its partial section open, into PNG files in $BRENVOX_GALLERY_DIR (set by CTest to the
 // build folder's gallery/) or a temporary folder.
 
+#include "app/app_theme.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/trades/trade_modify_sheet.h"
@@ -41,10 +42,10 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void modifySheet_data() { chart_gallery::themeRows(); }
+    void modifySheet_data() { testing::themeRows(); }
     void modifySheet() {
         QFETCH(bool, dark);
-        chart_gallery::applyTheme(dark);
+        testing::applyTheme(dark);
         QVERIFY(f.signIn());
         const qint64 account = f.accountId("STANDARD");
         auto& api = ApiService::instance();
@@ -69,7 +70,7 @@ private slots:
         QTest::mouseClick(page.modifySheet()->partialToggle(), Qt::LeftButton);
         QTest::mouseClick(page.modifySheet()->chips()[1], Qt::LeftButton);
         save(page, "partial_open");
-        QVERIFY(chart_gallery::closeOverlays(page));
+        QVERIFY(testing::closeOverlays(page.window()));
     }
 };
 

@@ -3,6 +3,7 @@
 // "Fibonacci Levels" sheet, and the "Edit Text" dialog of a label, into PNG files in
 // $BRENVOX_GALLERY_DIR (set by CTest to the build folder's gallery/) or a temporary folder.
 
+#include "app/app_theme.h"
 #include "screens/chart/chart_hit_tests.h"
 #include "screens/chart/chart_screen.h"
 
@@ -57,10 +58,10 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void panel_data() { chart_gallery::themeRows(); }
+    void panel_data() { testing::themeRows(); }
     void panel() {
         QFETCH(bool, dark);
-        chart_gallery::applyTheme(dark);
+        testing::applyTheme(dark);
         PanelChart page("EURUSD");
         chart_gallery::pinCandleClock(page);
         QVERIFY(chart_gallery::showPage(page));
@@ -73,11 +74,11 @@ private slots:
         page.selectObject(SelectedKind::fib, 0);
         page.openFibSettings(0);
         save(page, "fibonacci_levels");
-        QVERIFY(chart_gallery::closeOverlays(page));
+        QVERIFY(testing::closeOverlays(page.window()));
 
         page.editTextLabel(0);
         save(page, "edit_text");
-        QVERIFY(chart_gallery::closeOverlays(page));
+        QVERIFY(testing::closeOverlays(page.window()));
     }
 };
 

@@ -3,6 +3,7 @@
 // sheet and the "Execute Now?" question, into PNG files in $BRENVOX_GALLERY_DIR (set by CTest
 // to the build folder's gallery/) or a temporary folder.
 
+#include "app/app_theme.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
 
@@ -58,10 +59,10 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void pending_data() { chart_gallery::themeRows(); }
+    void pending_data() { testing::themeRows(); }
     void pending() {
         QFETCH(bool, dark);
-        chart_gallery::applyTheme(dark);
+        testing::applyTheme(dark);
         QVERIFY(f.signIn());
         const qint64 account = f.accountId("STANDARD");
         auto& api = ApiService::instance();
@@ -97,13 +98,13 @@ private slots:
         QTest::mouseClick(page.findChild<QAbstractButton*>("editPendingButton"), Qt::LeftButton);
         QVERIFY(page.pendingEditSheet());
         save(page, "edit_sheet");
-        QVERIFY(chart_gallery::closeOverlays(page));
+        QVERIFY(testing::closeOverlays(page.window()));
 
         page.selectObject(phone_chart::SelectedKind::pending, 1);
         QTest::mouseClick(page.findChild<QAbstractButton*>("executeButton"), Qt::LeftButton);
         QVERIFY(page.findChild<QWidget*>("executePendingDialog"));
         save(page, "execute");
-        QVERIFY(chart_gallery::closeOverlays(page));
+        QVERIFY(testing::closeOverlays(page.window()));
     }
 };
 

@@ -3,6 +3,7 @@
 // chip, the "Partial Close" sheet, the add-alert dialog, and an alert line, into PNG files in
 // $BRENVOX_GALLERY_DIR (set by CTest to the build folder's gallery/) or a temporary folder.
 
+#include "app/app_theme.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
 
@@ -44,10 +45,10 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void positions_data() { chart_gallery::themeRows(); }
+    void positions_data() { testing::themeRows(); }
     void positions() {
         QFETCH(bool, dark);
-        chart_gallery::applyTheme(dark);
+        testing::applyTheme(dark);
         QVERIFY(f.signIn());
         const qint64 account = f.accountId("STANDARD");
         auto& api = ApiService::instance();
@@ -76,7 +77,7 @@ private slots:
 
         QTest::mouseClick(page.findChild<QAbstractButton*>("tradePartialButton"), Qt::LeftButton);
         save(page, "partial_close");
-        QVERIFY(chart_gallery::closeOverlays(page));
+        QVERIFY(testing::closeOverlays(page.window()));
 
         page.overlay().selectedTradeId = -1;
         page.refresh();
@@ -84,7 +85,7 @@ private slots:
 
         page.openAddAlertDialog();
         save(page, "add_alert");
-        QVERIFY(chart_gallery::closeOverlays(page));
+        QVERIFY(testing::closeOverlays(page.window()));
     }
 };
 

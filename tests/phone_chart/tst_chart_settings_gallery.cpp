@@ -3,6 +3,7 @@
 // rows, the "Pick color" dialog, and the indicators sheet with ADX and Ichimoku on. PNG files go
 // to $BRENVOX_GALLERY_DIR (set by CTest to the build folder's gallery/) or a temporary folder.
 
+#include "app/app_theme.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_sheet_kit.h"
 
@@ -22,7 +23,7 @@ class TestChartSettingsGallery : public QObject {
     static bool save(QWidget* page, const QString& name) {
         testing::drainEvents(5);
         const QImage image = page->grab().toImage();
-        return !image.isNull() && image.save(chart_gallery::galleryPath(name + ".png"));
+        return !image.isNull() && image.save(testing::galleryPath(name + ".png"));
     }
 
 private slots:
@@ -34,10 +35,10 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void sheets_data() { chart_gallery::themeRows(); }
+    void sheets_data() { testing::themeRows(); }
     void sheets() {
         QFETCH(bool, dark);
-        chart_gallery::applyTheme(dark);
+        testing::applyTheme(dark);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         ChartScreen page("EURUSD");
         page.resize(390, 844);

@@ -3,6 +3,7 @@
 // holding one object of each kind with one selected, into PNG files in $BRENVOX_GALLERY_DIR (set
 // by CTest to the build folder's gallery/) or a temporary folder.
 
+#include "app/app_theme.h"
 #include "screens/chart/chart_hit_tests.h"
 #include "screens/chart/chart_menu_drawer.h"
 #include "screens/chart/chart_screen.h"
@@ -78,10 +79,10 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void tools_data() { chart_gallery::themeRows(); }
+    void tools_data() { testing::themeRows(); }
     void tools() {
         QFETCH(bool, dark);
-        chart_gallery::applyTheme(dark);
+        testing::applyTheme(dark);
         ToolsChart page("EURUSD");
         chart_gallery::pinCandleClock(page);
         QVERIFY(chart_gallery::showPage(page));

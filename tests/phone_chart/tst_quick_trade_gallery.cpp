@@ -3,6 +3,7 @@
 // new-order sheet in "Buy Limit", into PNG files in $BRENVOX_GALLERY_DIR (set by CTest to the
 // build folder's gallery/) or a temporary folder.
 
+#include "app/app_theme.h"
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_order_sheet.h"
@@ -49,10 +50,10 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void trading_data() { chart_gallery::themeRows(); }
+    void trading_data() { testing::themeRows(); }
     void trading() {
         QFETCH(bool, dark);
-        chart_gallery::applyTheme(dark);
+        testing::applyTheme(dark);
         QVERIFY(f.signIn());
         const auto close = chart_gallery::lastClose("EURUSD");
         QVERIFY(close);
