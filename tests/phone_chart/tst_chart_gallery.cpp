@@ -8,24 +8,11 @@
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
 
-#include "shared_state/shared_state_fixture.h"
+#include "chart_gallery_fixture.h"
 
 #include <QAbstractButton>
-#include <QDir>
 
 using namespace shared_state_testing;
-
-namespace {
-
-QString galleryDir() {
-    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-} // namespace
 
 class TestChartGallery : public QObject {
     Q_OBJECT
@@ -53,14 +40,14 @@ private slots:
     void chart() {
         QFETCH(bool, dark);
         QFETCH(QSize, size);
-        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        testing::applyTheme(dark);
         QVERIFY(f.signIn());
         const qint64 account = f.accountId("STANDARD");
         auto& api = ApiService::instance();
         // The market stays where its history ends, and the orders lie around that price.
-        const auto history = testing::await(api.getHistory("EURUSD", "1m"));
-        QVERIFY(history && !history->isEmpty());
-        const double p = history->last().toObject().value("close").toDouble();
+        const auto close = chart_gallery::lastClose("EURUSD");
+        QVERIFY(close);
+        const double p = *close;
         f.sim->setPrice("EURUSD", p);
         QVERIFY(
             testing::await(api.openTrade(account, "EURUSD", "BUY", 0.1, p - 0.0009, p + 0.0012)));
@@ -71,13 +58,8 @@ private slots:
 
         ChartScreen page("EURUSD");
         // 17 seconds into the newest candle, whenever the picture is taken.
-        chart_screen::CandleState::setClock([&page] {
-            const auto& candles = page.candles().candles;
-            return candles.isEmpty() ? 0 : candles.last().t / 1000 + 17;
-        });
-        page.resize(size);
-        page.show();
-        QTRY_VERIFY(!page.candles().candles.isEmpty());
+        chart_gallery::pinCandleClock(page);
+        QVERIFY(chart_gallery::showPage(page, size));
         QTRY_VERIFY(page.candles().liveBid > 0);
         f.clock->advance(std::chrono::seconds(2));
         QTRY_COMPARE(page.trading().pendingOrders.size(), 1);
@@ -95,9 +77,9 @@ private slots:
 
         const QImage image = page.grab().toImage();
         QVERIFY(!image.isNull());
-        QVERIFY(image.save(QDir(galleryDir())
-                               .filePath(QStringLiteral("phone_chart_%1.png")
-                                             .arg(QString::fromLatin1(QTest::currentDataTag())))));
+        QVERIFY(image.save(
+            testing::galleryPath(QStringLiteral("phone_chart_%1.png")
+                                     .arg(QString::fromLatin1(QTest::currentDataTag())))));
     }
 };
 

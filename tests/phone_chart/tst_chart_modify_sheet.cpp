@@ -16,7 +16,7 @@
 #include "widgets/snack_bar.h"
 #include "widgets/ui_kit.h"
 
-#include "shared_state/shared_state_fixture.h"
+#include "chart_gallery_fixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -47,13 +47,9 @@ class TestChartModifySheet : public QObject {
     bool show() {
         if (!f.signIn())
             return false;
-        account = f.accountId("STANDARD");
-        f.sim->setPrice("EURUSD", market);
-        f.scope->notifier(selectedAccountProvider).select(account);
+        account = chart_gallery::selectAtMarket(f, market);
         page = std::make_unique<ModifyPage>("EURUSD");
-        page->resize(390, 844);
-        page->show();
-        return QTest::qWaitFor([&] { return !page->candles().candles.isEmpty(); }, 10000);
+        return chart_gallery::showPage(*page, QSize(390, 844), 10000);
     }
     // Opens a position, waits until the page holds it, selects it and opens its sheet by Edit.
     ModifySheet* edit(const QString& side, double lots, std::optional<double> sl,
@@ -61,12 +57,7 @@ class TestChartModifySheet : public QObject {
         if (!testing::await(
                 ApiService::instance().openTrade(account, "EURUSD", side, lots, sl, tp)))
             return nullptr;
-        for (int i = 0; i < 20 && page->overlay().openTrades.isEmpty(); ++i) {
-            f.clock->advance(account_overview::pollPeriod);
-            if (QTest::qWaitFor([&] { return !page->overlay().openTrades.isEmpty(); }, 1000))
-                break;
-        }
-        if (page->overlay().openTrades.isEmpty())
+        if (!chart_gallery::snapshotUntil(f, [&] { return !page->overlay().openTrades.isEmpty(); }))
             return nullptr;
         id = chart_screen::positionView(page->overlay().openTrades.first()).id;
         page->overlay().selectedTradeId = id;

@@ -6,26 +6,13 @@
 #include "app/app_theme.h"
 #include "screens/chart/chart_hit_tests.h"
 #include "screens/chart/chart_screen.h"
-#include "widgets/modal_overlay.h"
 
-#include "shared_state/shared_state_fixture.h"
-#include "support/widget_helpers.h"
-
-#include <QDir>
-#include <QVariantAnimation>
+#include "chart_gallery_fixture.h"
 
 using namespace shared_state_testing;
 using namespace phone_chart;
 
 namespace {
-
-QString galleryDir() {
-    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // The page with a trend line, a Fibonacci and a label placed across what it shows.
 class PanelChart : public ChartScreen {
@@ -58,16 +45,7 @@ class TestChartPanelGallery : public QObject {
     SharedStateFixture f;
 
     void save(QWidget& page, const QString& name) {
-        QVERIFY(testing::saveWhenSettled(
-            page.window(),
-            QDir(galleryDir())
-                .filePath(QStringLiteral("phone_chart_panel_%1_%2.png")
-                              .arg(QString::fromLatin1(QTest::currentDataTag()), name))));
-    }
-    void closeOverlays(QWidget& page) {
-        for (auto* open : page.window()->findChildren<ui_kit::ModalOverlay*>())
-            open->finish();
-        QTRY_VERIFY(page.window()->findChildren<ui_kit::ModalOverlay*>().isEmpty());
+        QVERIFY(chart_gallery::save(page, "phone_chart_panel", name));
     }
 
 private slots:
@@ -80,22 +58,13 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void panel_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
-    }
+    void panel_data() { testing::themeRows(); }
     void panel() {
         QFETCH(bool, dark);
-        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        testing::applyTheme(dark);
         PanelChart page("EURUSD");
-        chart_screen::CandleState::setClock([&page] {
-            const auto& candles = page.candles().candles;
-            return candles.isEmpty() ? 0 : candles.last().t / 1000 + 17;
-        });
-        page.resize(390, 844);
-        page.show();
-        QTRY_VERIFY(!page.candles().candles.isEmpty());
+        chart_gallery::pinCandleClock(page);
+        QVERIFY(chart_gallery::showPage(page));
         testing::drainEvents(5);
         page.dress();
 
@@ -105,11 +74,11 @@ private slots:
         page.selectObject(SelectedKind::fib, 0);
         page.openFibSettings(0);
         save(page, "fibonacci_levels");
-        closeOverlays(page);
+        QVERIFY(testing::closeOverlays(page.window()));
 
         page.editTextLabel(0);
         save(page, "edit_text");
-        closeOverlays(page);
+        QVERIFY(testing::closeOverlays(page.window()));
     }
 };
 

@@ -17,7 +17,7 @@
 #include "widgets/snack_bar.h"
 #include "widgets/ui_kit.h"
 
-#include "shared_state/shared_state_fixture.h"
+#include "chart_gallery_fixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -98,16 +98,10 @@ class TestChartPending : public QObject {
     bool show() {
         if (!f.signIn())
             return false;
-        account = f.accountId("STANDARD");
-        const auto history = testing::await(ApiService::instance().getHistory("EURUSD", "1m"));
-        market =
-            history && !history->isEmpty() ? history->last().toObject()["close"].toDouble() : 1.1;
-        f.sim->setPrice("EURUSD", market);
-        f.scope->notifier(selectedAccountProvider).select(account);
+        market = chart_gallery::lastClose("EURUSD").value_or(1.1);
+        account = chart_gallery::selectAtMarket(f, market);
         page = std::make_unique<PendingPage>("EURUSD");
-        page->resize(390, 844);
-        page->show();
-        if (!QTest::qWaitFor([&] { return !page->candles().candles.isEmpty(); }, 10000))
+        if (!chart_gallery::showPage(*page, QSize(390, 844), 10000))
             return false;
         // The first snapshot is in: later ones come only when the test moves the clock.
         if (!snapshotUntil([&] { return page->overlay().pendingAccountId == account; }))
@@ -133,13 +127,7 @@ class TestChartPending : public QObject {
         return page->overlay().pendingOrders.last().id;
     }
     bool snapshotUntil(const std::function<bool()>& shown) {
-        for (int i = 0; i < 20 && !shown(); ++i) {
-            f.clock->advance(account_overview::pollPeriod);
-            if (QTest::qWaitFor(shown, 1000))
-                break;
-        }
-        testing::drainEvents();
-        return shown();
+        return chart_gallery::snapshotUntil(f, shown);
     }
     int indexOf(const QString& id) {
         const auto& orders = page->overlay().pendingOrders;

@@ -4,29 +4,17 @@
 // to the build folder's gallery/) or a temporary folder.
 
 #include "app/app_theme.h"
-#include "providers/account_overview.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
-#include "widgets/modal_overlay.h"
 
-#include "shared_state/shared_state_fixture.h"
+#include "chart_gallery_fixture.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QMouseEvent>
-#include <QVariantAnimation>
 
 using namespace shared_state_testing;
 
 namespace {
-
-QString pendingGalleryDir() {
-    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
-    QDir().mkpath(dir);
-    return dir;
-}
 
 class PendingGalleryChart : public ChartScreen {
 public:
@@ -47,23 +35,7 @@ class TestChartPendingGallery : public QObject {
     SharedStateFixture f;
 
     void save(QWidget& page, const QString& name) {
-        testing::drainEvents(5);
-        for (auto* animation : page.window()->findChildren<QVariantAnimation*>()) {
-            if (animation->loopCount() != -1)
-                QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
-        }
-        testing::drainEvents(5);
-        const QImage image = page.window()->grab().toImage();
-        QVERIFY(!image.isNull());
-        QVERIFY(image.save(
-            QDir(pendingGalleryDir())
-                .filePath(QStringLiteral("phone_chart_pending_%1_%2.png")
-                              .arg(QString::fromLatin1(QTest::currentDataTag()), name))));
-    }
-    void closeOverlays(QWidget& page) {
-        for (auto* open : page.window()->findChildren<ui_kit::ModalOverlay*>())
-            open->finish();
-        QTRY_VERIFY(page.window()->findChildren<ui_kit::ModalOverlay*>().isEmpty());
+        QVERIFY(chart_gallery::save(page, "phone_chart_pending", name));
     }
     void drag(QWidget* box, const QPointF& from, const QPointF& to) {
         auto send = [&](QEvent::Type type, const QPointF& p, Qt::MouseButton b,
@@ -87,20 +59,16 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void pending_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
-    }
+    void pending_data() { testing::themeRows(); }
     void pending() {
         QFETCH(bool, dark);
-        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        testing::applyTheme(dark);
         QVERIFY(f.signIn());
         const qint64 account = f.accountId("STANDARD");
         auto& api = ApiService::instance();
-        const auto history = testing::await(api.getHistory("EURUSD", "1m"));
-        QVERIFY(history && !history->isEmpty());
-        const double p = history->last().toObject().value("close").toDouble();
+        const auto close = chart_gallery::lastClose("EURUSD");
+        QVERIFY(close);
+        const double p = *close;
         f.sim->setPrice("EURUSD", p);
         QVERIFY(testing::await(api.openTrade(account, "EURUSD", "BUY", 0.1, p - 0.0008, p + 0.0003,
                                              p - 0.0004, QStringLiteral("LIMIT"))));
@@ -109,18 +77,9 @@ private slots:
         f.scope->notifier(selectedAccountProvider).select(account);
 
         PendingGalleryChart page("EURUSD");
-        chart_screen::CandleState::setClock([&page] {
-            const auto& candles = page.candles().candles;
-            return candles.isEmpty() ? 0 : candles.last().t / 1000 + 17;
-        });
-        page.resize(390, 844);
-        page.show();
-        QTRY_VERIFY(!page.candles().candles.isEmpty());
-        for (int i = 0; i < 20 && page.overlay().pendingOrders.size() < 2; ++i) {
-            f.clock->advance(account_overview::pollPeriod);
-            if (QTest::qWaitFor([&] { return page.overlay().pendingOrders.size() == 2; }, 1000))
-                break;
-        }
+        chart_gallery::pinCandleClock(page);
+        QVERIFY(chart_gallery::showPage(page));
+        chart_gallery::snapshotUntil(f, [&] { return page.overlay().pendingOrders.size() == 2; });
         QCOMPARE(page.overlay().pendingOrders.size(), 2);
 
         // Zoomed out so that both orders' lines are in view.
@@ -139,13 +98,13 @@ private slots:
         QTest::mouseClick(page.findChild<QAbstractButton*>("editPendingButton"), Qt::LeftButton);
         QVERIFY(page.pendingEditSheet());
         save(page, "edit_sheet");
-        closeOverlays(page);
+        QVERIFY(testing::closeOverlays(page.window()));
 
         page.selectObject(phone_chart::SelectedKind::pending, 1);
         QTest::mouseClick(page.findChild<QAbstractButton*>("executeButton"), Qt::LeftButton);
         QVERIFY(page.findChild<QWidget*>("executePendingDialog"));
         save(page, "execute");
-        closeOverlays(page);
+        QVERIFY(testing::closeOverlays(page.window()));
     }
 };
 

@@ -14,7 +14,7 @@
 #include "widgets/snack_bar.h"
 #include "widgets/ui_kit.h"
 
-#include "shared_state/shared_state_fixture.h"
+#include "chart_gallery_fixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -69,16 +69,10 @@ class TestChartPositions : public QObject {
     bool show() {
         if (!f.signIn())
             return false;
-        account = f.accountId("STANDARD");
-        const auto history = testing::await(ApiService::instance().getHistory("EURUSD", "1m"));
-        market =
-            history && !history->isEmpty() ? history->last().toObject()["close"].toDouble() : 1.1;
-        f.sim->setPrice("EURUSD", market);
-        f.scope->notifier(selectedAccountProvider).select(account);
+        market = chart_gallery::lastClose("EURUSD").value_or(1.1);
+        account = chart_gallery::selectAtMarket(f, market);
         page = std::make_unique<PositionsPage>("EURUSD");
-        page->resize(390, 844);
-        page->show();
-        if (!QTest::qWaitFor([&] { return !page->candles().candles.isEmpty(); }, 10000))
+        if (!chart_gallery::showPage(*page, QSize(390, 844), 10000))
             return false;
         // Zoomed out, the market lies well inside the price panel with room around it.
         page->port().priceZoom = 0.25;
@@ -104,13 +98,7 @@ class TestChartPositions : public QObject {
     // Moves the clock one overview period at a time until the page shows what is asked (a poll
     // sent before the change may be the one that answers first).
     bool snapshotUntil(const std::function<bool()>& shown) {
-        for (int i = 0; i < 20 && !shown(); ++i) {
-            f.clock->advance(account_overview::pollPeriod);
-            if (QTest::qWaitFor(shown, 1000))
-                break;
-        }
-        testing::drainEvents();
-        return shown();
+        return chart_gallery::snapshotUntil(f, shown);
     }
     QWidget* box() { return page->findChild<QWidget*>("chartBox"); }
     QWidget* panel() { return page->tradeInfoPanel(); }

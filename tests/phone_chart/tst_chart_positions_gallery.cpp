@@ -4,28 +4,16 @@
 // $BRENVOX_GALLERY_DIR (set by CTest to the build folder's gallery/) or a temporary folder.
 
 #include "app/app_theme.h"
-#include "providers/account_overview.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
-#include "widgets/modal_overlay.h"
 
-#include "shared_state/shared_state_fixture.h"
+#include "chart_gallery_fixture.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QVariantAnimation>
 
 using namespace shared_state_testing;
 
 namespace {
-
-QString positionsGalleryDir() {
-    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
-    QDir().mkpath(dir);
-    return dir;
-}
 
 class PositionsGalleryChart : public ChartScreen {
 public:
@@ -44,23 +32,7 @@ class TestChartPositionsGallery : public QObject {
     SharedStateFixture f;
 
     void save(QWidget& page, const QString& name) {
-        testing::drainEvents(5);
-        for (auto* animation : page.window()->findChildren<QVariantAnimation*>()) {
-            if (animation->loopCount() != -1)
-                QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
-        }
-        testing::drainEvents(5);
-        const QImage image = page.window()->grab().toImage();
-        QVERIFY(!image.isNull());
-        QVERIFY(image.save(
-            QDir(positionsGalleryDir())
-                .filePath(QStringLiteral("phone_chart_positions_%1_%2.png")
-                              .arg(QString::fromLatin1(QTest::currentDataTag()), name))));
-    }
-    void closeOverlays(QWidget& page) {
-        for (auto* open : page.window()->findChildren<ui_kit::ModalOverlay*>())
-            open->finish();
-        QTRY_VERIFY(page.window()->findChildren<ui_kit::ModalOverlay*>().isEmpty());
+        QVERIFY(chart_gallery::save(page, "phone_chart_positions", name));
     }
 
 private slots:
@@ -73,20 +45,16 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void positions_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
-    }
+    void positions_data() { testing::themeRows(); }
     void positions() {
         QFETCH(bool, dark);
-        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        testing::applyTheme(dark);
         QVERIFY(f.signIn());
         const qint64 account = f.accountId("STANDARD");
         auto& api = ApiService::instance();
-        const auto history = testing::await(api.getHistory("EURUSD", "1m"));
-        QVERIFY(history && !history->isEmpty());
-        const double p = history->last().toObject().value("close").toDouble();
+        const auto close = chart_gallery::lastClose("EURUSD");
+        QVERIFY(close);
+        const double p = *close;
         f.sim->setPrice("EURUSD", p);
         QVERIFY(
             testing::await(api.openTrade(account, "EURUSD", "BUY", 0.1, p - 0.0009, p + 0.0012)));
@@ -96,18 +64,9 @@ private slots:
         f.scope->notifier(selectedAccountProvider).select(account);
 
         PositionsGalleryChart page("EURUSD");
-        chart_screen::CandleState::setClock([&page] {
-            const auto& candles = page.candles().candles;
-            return candles.isEmpty() ? 0 : candles.last().t / 1000 + 17;
-        });
-        page.resize(390, 844);
-        page.show();
-        QTRY_VERIFY(!page.candles().candles.isEmpty());
-        for (int i = 0; i < 20 && page.overlay().openTrades.size() < 2; ++i) {
-            f.clock->advance(account_overview::pollPeriod);
-            if (QTest::qWaitFor([&] { return page.overlay().openTrades.size() == 2; }, 1000))
-                break;
-        }
+        chart_gallery::pinCandleClock(page);
+        QVERIFY(chart_gallery::showPage(page));
+        chart_gallery::snapshotUntil(f, [&] { return page.overlay().openTrades.size() == 2; });
         QCOMPARE(page.overlay().openTrades.size(), 2);
         QTRY_COMPARE(page.overlay().alerts.size(), 1);
 
@@ -118,7 +77,7 @@ private slots:
 
         QTest::mouseClick(page.findChild<QAbstractButton*>("tradePartialButton"), Qt::LeftButton);
         save(page, "partial_close");
-        closeOverlays(page);
+        QVERIFY(testing::closeOverlays(page.window()));
 
         page.overlay().selectedTradeId = -1;
         page.refresh();
@@ -126,7 +85,7 @@ private slots:
 
         page.openAddAlertDialog();
         save(page, "add_alert");
-        closeOverlays(page);
+        QVERIFY(testing::closeOverlays(page.window()));
     }
 };
 

@@ -7,26 +7,13 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_sheet_kit.h"
 
-#include "shared_state/shared_state_fixture.h"
+#include "chart_gallery_fixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
 #include <QScrollArea>
 
 using namespace shared_state_testing;
-
-namespace {
-
-QString galleryDir() {
-    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
-} // namespace
 
 class TestChartSettingsGallery : public QObject {
     Q_OBJECT
@@ -36,7 +23,7 @@ class TestChartSettingsGallery : public QObject {
     static bool save(QWidget* page, const QString& name) {
         testing::drainEvents(5);
         const QImage image = page->grab().toImage();
-        return !image.isNull() && image.save(QDir(galleryDir()).filePath(name + ".png"));
+        return !image.isNull() && image.save(testing::galleryPath(name + ".png"));
     }
 
 private slots:
@@ -48,14 +35,10 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void sheets_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
-    }
+    void sheets_data() { testing::themeRows(); }
     void sheets() {
         QFETCH(bool, dark);
-        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        testing::applyTheme(dark);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         ChartScreen page("EURUSD");
         page.resize(390, 844);

@@ -9,25 +9,14 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_trade_drawer.h"
 
-#include "shared_state/shared_state_fixture.h"
-#include "support/widget_helpers.h"
+#include "chart_gallery_fixture.h"
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QVariantAnimation>
 
 using namespace shared_state_testing;
 using namespace phone_chart;
 
 namespace {
-
-QString galleryDir() {
-    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // The page with one drawing of each kind placed across what it shows.
 class ToolsChart : public ChartScreen {
@@ -77,10 +66,7 @@ class TestChartToolsGallery : public QObject {
     SharedStateFixture f;
 
     void save(QWidget& page, const QString& name) {
-        QVERIFY(testing::saveWhenSettled(
-            &page, QDir(galleryDir())
-                       .filePath(QStringLiteral("phone_chart_tools_%1_%2.png")
-                                     .arg(QString::fromLatin1(QTest::currentDataTag()), name))));
+        QVERIFY(chart_gallery::save(page, "phone_chart_tools", name));
     }
 
 private slots:
@@ -93,22 +79,13 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void tools_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
-    }
+    void tools_data() { testing::themeRows(); }
     void tools() {
         QFETCH(bool, dark);
-        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        testing::applyTheme(dark);
         ToolsChart page("EURUSD");
-        chart_screen::CandleState::setClock([&page] {
-            const auto& candles = page.candles().candles;
-            return candles.isEmpty() ? 0 : candles.last().t / 1000 + 17;
-        });
-        page.resize(390, 844);
-        page.show();
-        QTRY_VERIFY(!page.candles().candles.isEmpty());
+        chart_gallery::pinCandleClock(page);
+        QVERIFY(chart_gallery::showPage(page));
         testing::drainEvents(5);
         page.dress();
         save(page, "objects");

@@ -10,26 +10,15 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_trade_drawer.h"
 
-#include "shared_state/shared_state_fixture.h"
-#include "support/widget_helpers.h"
+#include "chart_gallery_fixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
-#include <QVariantAnimation>
 
 using namespace shared_state_testing;
 
 namespace {
-
-QString galleryDir() {
-    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
-    QDir().mkpath(dir);
-    return dir;
-}
 
 class OneClickChart : public ChartScreen {
 public:
@@ -48,10 +37,7 @@ class TestQuickTradeGallery : public QObject {
     SharedStateFixture f;
 
     void save(QWidget& page, const QString& name) {
-        QVERIFY(testing::saveWhenSettled(
-            &page, QDir(galleryDir())
-                       .filePath(QStringLiteral("phone_chart_trade_%1_%2.png")
-                                     .arg(QString::fromLatin1(QTest::currentDataTag()), name))));
+        QVERIFY(chart_gallery::save(page, "phone_chart_trade", name));
     }
 
 private slots:
@@ -64,29 +50,20 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void trading_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
-    }
+    void trading_data() { testing::themeRows(); }
     void trading() {
         QFETCH(bool, dark);
-        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        testing::applyTheme(dark);
         QVERIFY(f.signIn());
-        const auto history = testing::await(ApiService::instance().getHistory("EURUSD", "1m"));
-        QVERIFY(history && !history->isEmpty());
-        f.sim->setPrice("EURUSD", history->last().toObject().value("close").toDouble());
+        const auto close = chart_gallery::lastClose("EURUSD");
+        QVERIFY(close);
+        f.sim->setPrice("EURUSD", *close);
         f.scope->notifier(selectedAccountProvider).select(f.accountId("STANDARD"));
         f.scope->notifier(watchlistSymbolsProvider).set({"EURUSD"});
 
         OneClickChart page("EURUSD");
-        chart_screen::CandleState::setClock([&page] {
-            const auto& candles = page.candles().candles;
-            return candles.isEmpty() ? 0 : candles.last().t / 1000 + 17;
-        });
-        page.resize(390, 844);
-        page.show();
-        QTRY_VERIFY(!page.candles().candles.isEmpty());
+        chart_gallery::pinCandleClock(page);
+        QVERIFY(chart_gallery::showPage(page));
         QTRY_VERIFY(page.candles().liveBid > 0);
         QTRY_VERIFY(!page.trading().chartSymbols.isEmpty());
         save(page, "collapsed");

@@ -1,8 +1,11 @@
 #include "support/widget_helpers.h"
 
+#include "app/app_theme.h"
 #include "app/navigator.h"
 #include "support/test_support.h"
+#include "widgets/modal_overlay.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -33,6 +36,31 @@ bool saveWhenSettled(QWidget* root, const QString& path) {
     drainEvents(5);
     const QImage image = root->grab().toImage();
     return !image.isNull() && image.save(path);
+}
+
+QString galleryPath(const QString& file) {
+    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(file);
+}
+
+void themeRows() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark") << true;
+    QTest::newRow("light") << false;
+}
+
+void applyTheme(bool dark) {
+    AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+}
+
+bool closeOverlays(QWidget* window) {
+    for (auto* open : window->findChildren<ui_kit::ModalOverlay*>())
+        open->finish();
+    return QTest::qWaitFor(
+        [window] { return window->findChildren<ui_kit::ModalOverlay*>().isEmpty(); });
 }
 
 QString inputMessage(QWidget* page, const QString& field) {

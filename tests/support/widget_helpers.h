@@ -30,6 +30,17 @@ QStringList visibleTexts(QWidget* root);
 // not spinners) have come to rest; false when one never does or the file cannot be written.
 bool saveWhenSettled(QWidget* root, const QString& path);
 
+// Where the gallery picture `file` goes: $BRENVOX_GALLERY_DIR (set by CTest to the build
+// folder's gallery/) or a temporary folder.
+QString galleryPath(const QString& file);
+
+// The picture suites' rows: one column `dark`, rows "dark" and "light".
+void themeRows();
+void applyTheme(bool dark);
+
+// Finishes the sheets and dialogs open over `window`; false when one stays.
+bool closeOverlays(QWidget* window);
+
 // The check's message under the input `field` of a phone page; empty when none shows.
 QString inputMessage(QWidget* page, const QString& field);
 

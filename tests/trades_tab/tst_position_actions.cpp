@@ -20,7 +20,7 @@
 #include "widgets/modal_dialogs.h"
 #include "widgets/snack_bar.h"
 
-#include "shared_state/shared_state_fixture.h"
+#include "trades_tab_fixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -79,13 +79,7 @@ class TestPositionActions : public QObject {
         return nextSnapshot();
     }
     bool nextSnapshot() {
-        AnswerCounter overviews("/overview");
-        AnswerCounter opens("/trades/open");
-        f.clock->advance(account_overview::pollPeriod);
-        const bool answered =
-            QTest::qWaitFor([&] { return overviews.count() > 0 && opens.count() > 0; }, 10000);
-        testing::drainEvents();
-        return answered;
+        return trades_tab_testing::nextSnapshot(f, {"/overview", "/trades/open"});
     }
     // Opens a position on the stand-in and waits until the tab lists it; returns its record.
     QJsonObject open(const QString& side, double lots, std::optional<double> sl,

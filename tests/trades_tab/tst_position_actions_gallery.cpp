@@ -10,15 +10,13 @@
 #include "screens/trades/trade_modify_sheet.h"
 #include "screens/trades/trades_screen.h"
 #include "support/session_fixture.h"
+#include "support/widget_helpers.h"
 #include "widgets/modal_dialogs.h"
-#include "widgets/modal_overlay.h"
 
 #include "shared_state/shared_state_fixture.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QLineEdit>
-#include <QVariantAnimation>
 
 using namespace shared_state_testing;
 
@@ -39,26 +37,10 @@ class TestPositionActionsGallery : public QObject {
     SharedStateFixture f;
 
     void save(QWidget& window, const QString& name) {
-        testing::drainEvents(5);
-        for (auto* animation : window.findChildren<QVariantAnimation*>()) {
-            if (animation->loopCount() != -1)
-                QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
-        }
-        testing::drainEvents(5);
-        const QImage image = window.grab().toImage();
-        QVERIFY(!image.isNull());
-        QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-        if (dir.isEmpty())
-            dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
-        QDir().mkpath(dir);
-        QVERIFY(image.save(
-            QDir(dir).filePath(QStringLiteral("trades_tab_%1_%2.png")
-                                   .arg(name, QString::fromLatin1(QTest::currentDataTag())))));
-    }
-    void closeOverlays(QWidget& window) {
-        for (auto* open : window.findChildren<ui_kit::ModalOverlay*>())
-            open->finish();
-        QTRY_VERIFY(window.findChildren<ui_kit::ModalOverlay*>().isEmpty());
+        QVERIFY(testing::saveWhenSettled(
+            &window,
+            testing::galleryPath(QStringLiteral("trades_tab_%1_%2.png")
+                                     .arg(name, QString::fromLatin1(QTest::currentDataTag())))));
     }
 
 private slots:
@@ -73,14 +55,10 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void sheets_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
-    }
+    void sheets_data() { testing::themeRows(); }
     void sheets() {
         QFETCH(bool, dark);
-        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        testing::applyTheme(dark);
         QVERIFY(f.signIn());
         const qint64 account = f.accountId("STANDARD");
         auto& api = ApiService::instance();
@@ -118,7 +96,7 @@ private slots:
         QTest::mouseClick(page->modifySheet()->partialToggle(), Qt::LeftButton);
         QTest::mouseClick(page->modifySheet()->chips()[1], Qt::LeftButton);
         save(window, "modify_sheet");
-        closeOverlays(window);
+        QVERIFY(testing::closeOverlays(&window));
 
         page->showSmartCloseSheet(page->openPositions());
         auto* sheet = window.findChild<trades_tab::SmartCloseSheet*>();

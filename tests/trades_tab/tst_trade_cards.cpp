@@ -18,7 +18,7 @@
 #include "widgets/segmented_tabs.h"
 #include "widgets/snack_bar.h"
 
-#include "shared_state/shared_state_fixture.h"
+#include "trades_tab_fixture.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -39,22 +39,12 @@ class TestTradeCards : public QObject {
     TradesScreen* page = nullptr;
 
     TradesScreen& show() {
-        page = new TradesScreen;
-        navigator = testing::showNavigator(QSize(390, 844), page);
-        testing::drainEvents();
-        return *page;
+        return trades_tab_testing::showOnPhone(navigator, page = new TradesScreen);
     }
 
     bool nextSnapshot() {
-        AnswerCounter overviews("/overview");
-        AnswerCounter opens("/trades/open");
-        AnswerCounter pendings("/trades/pending");
-        f.clock->advance(account_overview::pollPeriod);
-        const bool answered = QTest::qWaitFor(
-            [&] { return overviews.count() > 0 && opens.count() > 0 && pendings.count() > 0; },
-            10000);
-        testing::drainEvents();
-        return answered;
+        return trades_tab_testing::nextSnapshot(f,
+                                                {"/overview", "/trades/open", "/trades/pending"});
     }
 
     void setAccount(qint64 id, const QJsonObject& changes) {

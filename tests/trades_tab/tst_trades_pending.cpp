@@ -17,7 +17,7 @@
 #include "widgets/snack_bar.h"
 #include "widgets/ui_kit.h"
 
-#include "shared_state/shared_state_fixture.h"
+#include "trades_tab_fixture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -57,20 +57,9 @@ class TestTradesPending : public QObject {
     PendingTab* page = nullptr;
     qint64 account = 0;
 
-    PendingTab& show() {
-        page = new PendingTab;
-        navigator = testing::showNavigator(QSize(390, 844), page);
-        testing::drainEvents();
-        return *page;
-    }
+    PendingTab& show() { return trades_tab_testing::showOnPhone(navigator, page = new PendingTab); }
 
-    bool nextSnapshot() {
-        AnswerCounter pendings("/trades/pending");
-        f.clock->advance(account_overview::pollPeriod);
-        const bool answered = QTest::qWaitFor([&] { return pendings.count() > 0; }, 10000);
-        testing::drainEvents();
-        return answered;
-    }
+    bool nextSnapshot() { return trades_tab_testing::nextSnapshot(f, {"/trades/pending"}); }
 
     // Signed in with the STANDARD account selected and one EURUSD buy limit well below the
     // market, shown on the pending tab; returns the order's record.

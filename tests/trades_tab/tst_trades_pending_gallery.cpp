@@ -7,12 +7,8 @@
 #include "screens/trades/trades_screen.h"
 #include "support/session_fixture.h"
 #include "support/widget_helpers.h"
-#include "widgets/modal_overlay.h"
 
 #include "shared_state/shared_state_fixture.h"
-
-#include <QDir>
-#include <QVariantAnimation>
 
 using namespace shared_state_testing;
 
@@ -33,23 +29,8 @@ class TestTradesPendingGallery : public QObject {
     SharedStateFixture f;
 
     void save(QWidget& window, const QString& name) {
-        testing::drainEvents(5);
-        for (auto* animation : window.findChildren<QVariantAnimation*>()) {
-            if (animation->loopCount() != -1)
-                QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
-        }
-        testing::drainEvents(5);
-        const QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QVERIFY(window.grab().toImage().save(
-            QDir(dir).filePath(QStringLiteral("trades_tab_pending_%1.png").arg(name))));
-    }
-    void closeOverlays(QWidget& window) {
-        for (auto* open : window.findChildren<ui_kit::ModalOverlay*>())
-            open->finish();
-        QTRY_VERIFY(window.findChildren<ui_kit::ModalOverlay*>().isEmpty());
+        QVERIFY(testing::saveWhenSettled(
+            &window, testing::galleryPath(QStringLiteral("trades_tab_pending_%1.png").arg(name))));
     }
 
 private slots:
@@ -59,15 +40,11 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void sheets_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
-    }
+    void sheets_data() { testing::themeRows(); }
     void sheets() {
         QFETCH(bool, dark);
         const QString theme = dark ? "dark" : "light";
-        AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        testing::applyTheme(dark);
         f.freshRun();
         QVERIFY(f.signIn());
         // Execute asks only with an account to open the new trade in.
@@ -85,12 +62,12 @@ private slots:
         page->openEditPendingModal(order);
         QVERIFY(page->pendingEditSheet());
         save(window, theme + "_edit_sheet");
-        closeOverlays(window);
+        QVERIFY(testing::closeOverlays(&window));
 
         page->executePendingNow(order);
         QTRY_VERIFY(window.findChild<QWidget*>("executePendingDialog"));
         save(window, theme + "_execute");
-        closeOverlays(window);
+        QVERIFY(testing::closeOverlays(&window));
         f.finish();
     }
 };

@@ -13,7 +13,7 @@
 #include "widgets/segmented_tabs.h"
 #include "widgets/snack_bar.h"
 
-#include "shared_state/shared_state_fixture.h"
+#include "trades_tab_fixture.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -64,15 +64,8 @@ class TestTradesScreen : public QObject {
     template <class T = QWidget> T* part(const char* name) { return window->findChild<T*>(name); }
 
     bool nextSnapshot() {
-        AnswerCounter overviews("/overview");
-        AnswerCounter opens("/trades/open");
-        AnswerCounter pendings("/trades/pending");
-        f.clock->advance(account_overview::pollPeriod);
-        const bool answered = QTest::qWaitFor(
-            [&] { return overviews.count() > 0 && opens.count() > 0 && pendings.count() > 0; },
-            10000);
-        testing::drainEvents();
-        return answered;
+        return trades_tab_testing::nextSnapshot(f,
+                                                {"/overview", "/trades/open", "/trades/pending"});
     }
 
     void setAccount(qint64 id, const QJsonObject& changes) {
