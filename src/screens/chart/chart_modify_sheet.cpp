@@ -9,8 +9,8 @@
 #include "screens/chart/chart_positions.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_screen.h"
+#include "screens/trades/trade_actions_kit.h"
 #include "screens/trades/trade_modify_sheet.h"
-#include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "state/provider_scope.h"
@@ -24,26 +24,6 @@ using namespace chart_screen;
 namespace {
 
 constexpr int modifyDoneMs = 2000;
-
-QString modifyFailureText(const std::exception_ptr& error, const QString& fallback) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Exception: ") + fallback;
-    }
-}
-
-void modifySnack(QWidget* host, const QString& text, const QColor& colour, int durationMs) {
-    SnackBar::clear(host);
-    SnackBar::Options options;
-    options.background = colour;
-    options.durationMs = durationMs;
-    SnackBar::show(host, text, options);
-}
 
 } // namespace
 
@@ -138,15 +118,17 @@ QCoro::Task<> ChartScreen::modifyFromSheet(int tradeId, double sl, double tp) {
     if (sheet)
         sheet->setBusy(false);
     if (error) {
-        modifySnack(this,
-                    QStringLiteral("Failed: ") +
-                        modifyFailureText(error, QStringLiteral("Modify Failed")),
-                    AppColors::current().negative, 4000);
+        trade_actions::replaceSnack(
+            this,
+            QStringLiteral("Failed: ") +
+                trade_actions::failureText(error, QStringLiteral("Modify Failed")),
+            AppColors::current().negative, 4000);
         co_return;
     }
     if (frame)
         frame->close();
-    modifySnack(this, QStringLiteral("SL/TP updated"), AppColors::current().positive, modifyDoneMs);
+    trade_actions::replaceSnack(this, QStringLiteral("SL/TP updated"),
+                                AppColors::current().positive, modifyDoneMs);
     state::ProviderScope::current().invalidate(accountOverviewProvider);
 }
 
@@ -170,18 +152,20 @@ QCoro::Task<> ChartScreen::partialCloseFromModify(int tradeId, double lots, doub
     if (sheet)
         sheet->setBusy(false);
     if (error) {
-        modifySnack(this,
-                    QStringLiteral("Failed: ") +
-                        modifyFailureText(error, QStringLiteral("Partial close failed")),
-                    AppColors::current().negative, 4000);
+        trade_actions::replaceSnack(
+            this,
+            QStringLiteral("Failed: ") +
+                trade_actions::failureText(error, QStringLiteral("Partial close failed")),
+            AppColors::current().negative, 4000);
         co_return;
     }
     if (frame)
         frame->close();
-    modifySnack(this,
-                volume >= lots
-                    ? QStringLiteral("Position closed")
-                    : QStringLiteral("Partial close: %1 lots").arg(QString::number(volume, 'f', 2)),
-                AppColors::current().positive, modifyDoneMs);
+    trade_actions::replaceSnack(
+        this,
+        volume >= lots
+            ? QStringLiteral("Position closed")
+            : QStringLiteral("Partial close: %1 lots").arg(QString::number(volume, 'f', 2)),
+        AppColors::current().positive, modifyDoneMs);
     state::ProviderScope::current().invalidate(accountOverviewProvider);
 }

@@ -9,7 +9,7 @@
 #include "providers/account_overview.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_screen.h"
-#include "services/api_exception.h"
+#include "screens/trades/trade_actions_kit.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "state/provider_scope.h"
@@ -652,25 +652,8 @@ using namespace chart_screen;
 
 namespace {
 
-// The text a failure shows: the exception's own, "Exception: " and its message.
-QString positionFailureText(const std::exception_ptr& error, const QString& fallback) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Exception: ") + fallback;
-    }
-}
-
 void positionSnack(QWidget* host, const QString& text, QRgb colour, int durationMs) {
-    SnackBar::clear(host);
-    SnackBar::Options options;
-    options.background = QColor::fromRgba(colour);
-    options.durationMs = durationMs;
-    SnackBar::show(host, text, options);
+    trade_actions::replaceSnack(host, text, QColor::fromRgba(colour), durationMs);
 }
 
 void invalidateOverview() {
@@ -735,11 +718,11 @@ QCoro::Task<> ChartScreen::commitSlTpDrag(int tradeId, QString field, double pri
         co_return;
     endTradeAction(tradeId);
     if (error) {
-        positionSnack(
-            this,
-            QStringLiteral("Failed to %1 %2: %3")
-                .arg(verb, name, positionFailureText(error, QStringLiteral("Modify Failed"))),
-            failRed, 4000);
+        positionSnack(this,
+                      QStringLiteral("Failed to %1 %2: %3")
+                          .arg(verb, name,
+                               trade_actions::failureText(error, QStringLiteral("Modify Failed"))),
+                      failRed, 4000);
         co_return;
     }
     positionSnack(
@@ -764,7 +747,7 @@ QCoro::Task<> ChartScreen::closeTradeFromChart(int tradeId, double lots) {
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed to close: ") +
-                          positionFailureText(error, QStringLiteral("Close Failed")),
+                          trade_actions::failureText(error, QStringLiteral("Close Failed")),
                       failRed, 4000);
         co_return;
     }
@@ -818,7 +801,7 @@ QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume)
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed: ") +
-                          positionFailureText(error, QStringLiteral("Partial close failed")),
+                          trade_actions::failureText(error, QStringLiteral("Partial close failed")),
                       AppColors::current().negative.rgba(), 4000);
         co_return;
     }
@@ -849,10 +832,11 @@ QCoro::Task<> ChartScreen::deleteTradeSlTp(int tradeId, QString field) {
         co_return;
     endTradeAction(tradeId);
     if (error) {
-        positionSnack(this,
-                      QStringLiteral("Failed to remove %1: %2")
-                          .arg(name, positionFailureText(error, QStringLiteral("Modify Failed"))),
-                      failRed, 4000);
+        positionSnack(
+            this,
+            QStringLiteral("Failed to remove %1: %2")
+                .arg(name, trade_actions::failureText(error, QStringLiteral("Modify Failed"))),
+            failRed, 4000);
         co_return;
     }
     positionSnack(this, QStringLiteral("Removed ") + name, sellOrange, doneMs);
