@@ -9,6 +9,7 @@
 #include "providers/account_overview.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_screen.h"
+#include "screens/trades/order_sheet_kit.h"
 #include "screens/trades/trade_actions_kit.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
@@ -169,34 +170,6 @@ QColor faded(QColor c, double opacity) {
     c.setAlphaF(opacity);
     return c;
 }
-
-// A percentage chip of the partial close; lit while the field holds its value.
-class PartialChip : public QAbstractButton {
-public:
-    PartialChip(const QString& text, QWidget* parent)
-        : QAbstractButton(parent) {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        setFont(AppTheme::font(13, QFont::DemiBold));
-        setFixedHeight(34);
-    }
-    QSize sizeHint() const override { return {60, 34}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppColors& c = AppColors::current();
-        const bool lit = property("lit").toBool();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(lit ? QPen(faded(c.negative, 0.6), 1) : QPen(c.border, 1));
-        p.setBrush(lit ? faded(c.negative, 0.15) : QColor(Qt::transparent));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        p.setPen(lit ? c.negative : c.textSecondary);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
 
 ui_kit::SpinnerButton* panelButton(const QString& text, ui_kit::ColorOf fill, int height,
                                    QWidget* parent) {
@@ -555,7 +528,8 @@ PartialCloseSheet::PartialCloseSheet(const QString& symbol, double lots, QWidget
     auto* chipRow = new QHBoxLayout;
     chipRow->setSpacing(8);
     for (int percent : {25, 50, 75, 100}) {
-        auto* chip = new PartialChip(QString::number(percent) + QLatin1Char('%'), this);
+        auto* chip = new order_sheet_kit::PartialChip(QString::number(percent) + QLatin1Char('%'),
+                                                      false, this);
         chip->setObjectName(QStringLiteral("partialChip%1").arg(percent));
         const QString value = partialChipText(lots, percent);
         chip->setProperty("value", value);
