@@ -69,18 +69,11 @@ void ChartScreen::openTradeEditModalFromChart(const QJsonObject& trade) {
     if (modifySheetFrame_)
         modifySheetFrame_->close();
     auto* sheet = new trades_tab::ModifySheet(setup);
-    ui_kit::BottomSheet::Options options;
-    options.radius = 16;
-    options.keyboardGap = 16;
-    ui_kit::BottomSheet* frame = ui_kit::BottomSheet::open(this, sheet, options);
+    ui_kit::BottomSheet* frame = trade_actions::openSheet(this, sheet);
     modifySheet_ = sheet;
     modifySheetFrame_ = frame;
     const int id = v.id;
     const double lots = v.lots;
-    connect(sheet, &trades_tab::ModifySheet::dismissed, this, [frame = QPointer(frame)] {
-        if (frame)
-            frame->close();
-    });
     connect(sheet, &trades_tab::ModifySheet::updateRequested, this,
             [this, id, sheet = QPointer(sheet)](const QString& slText, const QString& tpText) {
                 const std::optional<double> sl = typedLevel(slText);

@@ -738,16 +738,9 @@ void ChartScreen::partialCloseFromChart(int tradeId, double lots) {
     if (partialSheetFrame_)
         partialSheetFrame_->close();
     auto* sheet = new PartialCloseSheet(symbol_, lots);
-    ui_kit::BottomSheet::Options options;
-    options.radius = 16;
-    options.keyboardGap = 16;
-    ui_kit::BottomSheet* frame = ui_kit::BottomSheet::open(this, sheet, options);
+    ui_kit::BottomSheet* frame = trade_actions::openSheet(this, sheet);
     partialSheet_ = sheet;
     partialSheetFrame_ = frame;
-    connect(sheet, &PartialCloseSheet::dismissed, this, [frame = QPointer(frame)] {
-        if (frame)
-            frame->close();
-    });
     connect(sheet, &PartialCloseSheet::confirmed, this,
             [this, tradeId, lots](double v) { partialClose(tradeId, lots, v); });
 }

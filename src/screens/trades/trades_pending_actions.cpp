@@ -130,16 +130,9 @@ void TradesScreen::openEditPendingModal(const QJsonObject& order) {
     sheet->setObjectName(QStringLiteral("tabPendingEditSheet"));
     const QString id = trades_tab::idText(order);
     sheet->setBusy(pendingBusy_.contains(id));
-    ui_kit::BottomSheet::Options options;
-    options.radius = 16;
-    options.keyboardGap = 16;
-    ui_kit::BottomSheet* frame = ui_kit::BottomSheet::open(this, sheet, options);
+    ui_kit::BottomSheet* frame = trade_actions::openSheet(this, sheet);
     pendingSheet_ = sheet;
     pendingSheetFrame_ = frame;
-    connect(sheet, &trades_tab::PendingEditSheet::dismissed, this, [frame = QPointer(frame)] {
-        if (frame)
-            frame->close();
-    });
     connect(sheet, &trades_tab::PendingEditSheet::invalidEntry, this, [this] {
         trade_actions::replaceSnack(this, QStringLiteral("Entry price must be > 0"), std::nullopt);
     });

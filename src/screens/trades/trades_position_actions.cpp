@@ -109,17 +109,10 @@ void TradesScreen::openEditModal(const QJsonObject& trade) {
         modifyFrame_->close();
     auto* sheet = new ModifySheet(setup);
     sheet->setBusy(modifyInFlight_);
-    ui_kit::BottomSheet::Options options;
-    options.radius = 16;
-    options.keyboardGap = 16;
-    ui_kit::BottomSheet* frame = ui_kit::BottomSheet::open(this, sheet, options);
+    ui_kit::BottomSheet* frame = trade_actions::openSheet(this, sheet);
     modifySheet_ = sheet;
     modifyFrame_ = frame;
     const QString id = idText(trade);
-    connect(sheet, &ModifySheet::dismissed, this, [frame = QPointer(frame)] {
-        if (frame)
-            frame->close();
-    });
     connect(sheet, &ModifySheet::updateRequested, this,
             [this, id, symbol](const QString& slText, const QString& tpText) {
                 executeModify(id, symbol, sheetLevel(slText), sheetLevel(tpText));
