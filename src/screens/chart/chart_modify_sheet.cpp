@@ -9,8 +9,8 @@
 #include "screens/chart/chart_positions.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_screen.h"
+#include "screens/trades/trade_actions_kit.h"
 #include "screens/trades/trade_modify_sheet.h"
-#include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "state/provider_scope.h"
@@ -24,26 +24,6 @@ using namespace chart_screen;
 namespace {
 
 constexpr int modifyDoneMs = 2000;
-
-QString modifyFailureText(const std::exception_ptr& error, const QString& fallback) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Exception: ") + fallback;
-    }
-}
-
-void modifySnack(QWidget* host, const QString& text, const QColor& colour, int durationMs) {
-    SnackBar::clear(host);
-    SnackBar::Options options;
-    options.background = colour;
-    options.durationMs = durationMs;
-    SnackBar::show(host, text, options);
-}
 
 } // namespace
 
@@ -89,18 +69,11 @@ void ChartScreen::openTradeEditModalFromChart(const QJsonObject& trade) {
     if (modifySheetFrame_)
         modifySheetFrame_->close();
     auto* sheet = new trades_tab::ModifySheet(setup);
-    ui_kit::BottomSheet::Options options;
-    options.radius = 16;
-    options.keyboardGap = 16;
-    ui_kit::BottomSheet* frame = ui_kit::BottomSheet::open(this, sheet, options);
+    ui_kit::BottomSheet* frame = trade_actions::openSheet(this, sheet);
     modifySheet_ = sheet;
     modifySheetFrame_ = frame;
     const int id = v.id;
     const double lots = v.lots;
-    connect(sheet, &trades_tab::ModifySheet::dismissed, this, [frame = QPointer(frame)] {
-        if (frame)
-            frame->close();
-    });
     connect(sheet, &trades_tab::ModifySheet::updateRequested, this,
             [this, id, sheet = QPointer(sheet)](const QString& slText, const QString& tpText) {
                 const std::optional<double> sl = typedLevel(slText);
@@ -138,15 +111,17 @@ QCoro::Task<> ChartScreen::modifyFromSheet(int tradeId, double sl, double tp) {
     if (sheet)
         sheet->setBusy(false);
     if (error) {
-        modifySnack(this,
-                    QStringLiteral("Failed: ") +
-                        modifyFailureText(error, QStringLiteral("Modify Failed")),
-                    AppColors::current().negative, 4000);
+        trade_actions::replaceSnack(
+            this,
+            QStringLiteral("Failed: ") +
+                trade_actions::failureText(error, QStringLiteral("Modify Failed")),
+            AppColors::current().negative, 4000);
         co_return;
     }
     if (frame)
         frame->close();
-    modifySnack(this, QStringLiteral("SL/TP updated"), AppColors::current().positive, modifyDoneMs);
+    trade_actions::replaceSnack(this, QStringLiteral("SL/TP updated"),
+                                AppColors::current().positive, modifyDoneMs);
     state::ProviderScope::current().invalidate(accountOverviewProvider);
 }
 
@@ -170,18 +145,20 @@ QCoro::Task<> ChartScreen::partialCloseFromModify(int tradeId, double lots, doub
     if (sheet)
         sheet->setBusy(false);
     if (error) {
-        modifySnack(this,
-                    QStringLiteral("Failed: ") +
-                        modifyFailureText(error, QStringLiteral("Partial close failed")),
-                    AppColors::current().negative, 4000);
+        trade_actions::replaceSnack(
+            this,
+            QStringLiteral("Failed: ") +
+                trade_actions::failureText(error, QStringLiteral("Partial close failed")),
+            AppColors::current().negative, 4000);
         co_return;
     }
     if (frame)
         frame->close();
-    modifySnack(this,
-                volume >= lots
-                    ? QStringLiteral("Position closed")
-                    : QStringLiteral("Partial close: %1 lots").arg(QString::number(volume, 'f', 2)),
-                AppColors::current().positive, modifyDoneMs);
+    trade_actions::replaceSnack(
+        this,
+        volume >= lots
+            ? QStringLiteral("Position closed")
+            : QStringLiteral("Partial close: %1 lots").arg(QString::number(volume, 'f', 2)),
+        AppColors::current().positive, modifyDoneMs);
     state::ProviderScope::current().invalidate(accountOverviewProvider);
 }

@@ -10,6 +10,7 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/trades/pending_edit_sheet.h"
 #include "screens/trades/pending_execution.h"
+#include "screens/trades/trade_actions_kit.h"
 #include "services/api_service.h"
 #include "state/provider_scope.h"
 #include "widgets/bottom_sheet.h"
@@ -31,15 +32,6 @@ namespace chart_screen {
 namespace {
 
 constexpr QRgb chartPendingAmber = 0xFFFFB300;
-
-void pendingSnack(QWidget* host, const QString& text, std::optional<QColor> colour,
-                  int durationMs = 4000) {
-    SnackBar::clear(host);
-    SnackBar::Options options;
-    options.background = colour;
-    options.durationMs = durationMs;
-    SnackBar::show(host, text, options);
-}
 
 void invalidateOverviewAfterPending() {
     if (state::ProviderScope::hasCurrent())
@@ -225,10 +217,10 @@ QCoro::Task<> ChartScreen::savePendingEdit() {
         co_return;
     endPendingAction(order.id);
     if (error) {
-        pendingSnack(
+        trade_actions::replaceSnack(
             this,
             QStringLiteral("Update failed: ") +
-                pending_orders::failureText(error, QStringLiteral("Modify pending failed")),
+                trade_actions::failureText(error, QStringLiteral("Modify pending failed")),
             AppColors::current().negative);
         revertPendingEdit();
         co_return;
@@ -236,7 +228,8 @@ QCoro::Task<> ChartScreen::savePendingEdit() {
     if (trading_.pendingDirtyId == order.id)
         clearPendingEdit();
     rebuild();
-    pendingSnack(this, QStringLiteral("Pending order updated"), AppColors::current().positive);
+    trade_actions::replaceSnack(this, QStringLiteral("Pending order updated"),
+                                AppColors::current().positive);
     invalidateOverviewAfterPending();
 }
 
@@ -262,18 +255,11 @@ void ChartScreen::openEditPendingDialog(int index) {
     auto* sheet = new trades_tab::PendingEditSheet(setup);
     sheet->setObjectName(QStringLiteral("chartPendingEditSheet"));
     sheet->setBusy(trading_.pendingActions.value(order.id) == QLatin1String("update"));
-    ui_kit::BottomSheet::Options options;
-    options.radius = 16;
-    options.keyboardGap = 16;
-    ui_kit::BottomSheet* frame = ui_kit::BottomSheet::open(this, sheet, options);
+    ui_kit::BottomSheet* frame = trade_actions::openSheet(this, sheet);
     pendingSheet_ = sheet;
     pendingSheetFrame_ = frame;
-    connect(sheet, &trades_tab::PendingEditSheet::dismissed, this, [frame = QPointer(frame)] {
-        if (frame)
-            frame->close();
-    });
     connect(sheet, &trades_tab::PendingEditSheet::invalidEntry, this, [this] {
-        pendingSnack(this, QStringLiteral("Entry price must be > 0"), std::nullopt);
+        trade_actions::replaceSnack(this, QStringLiteral("Entry price must be > 0"), std::nullopt);
     });
     connect(sheet, &trades_tab::PendingEditSheet::updateRequested, this,
             [this, id = order.id] { updatePendingFromSheet(id); });
@@ -306,10 +292,10 @@ QCoro::Task<> ChartScreen::updatePendingFromSheet(QString id) {
     if (sheet)
         sheet->setBusy(false);
     if (error) {
-        pendingSnack(
+        trade_actions::replaceSnack(
             this,
             QStringLiteral("Update failed: ") +
-                pending_orders::failureText(error, QStringLiteral("Modify pending failed")),
+                trade_actions::failureText(error, QStringLiteral("Modify pending failed")),
             AppColors::current().negative);
         co_return;
     }
@@ -324,7 +310,8 @@ QCoro::Task<> ChartScreen::updatePendingFromSheet(QString id) {
     }
     clearPendingEdit();
     rebuild();
-    pendingSnack(this, QStringLiteral("Pending order updated"), AppColors::current().positive);
+    trade_actions::replaceSnack(this, QStringLiteral("Pending order updated"),
+                                AppColors::current().positive);
     invalidateOverviewAfterPending();
 }
 
@@ -342,10 +329,11 @@ QCoro::Task<> ChartScreen::cancelPendingFromSheet(QString id) {
         co_return;
     endPendingAction(id);
     if (error) {
-        pendingSnack(this,
-                     QStringLiteral("Cancel failed: ") +
-                         pending_orders::failureText(error, QStringLiteral("Cancel Failed")),
-                     AppColors::current().negative);
+        trade_actions::replaceSnack(
+            this,
+            QStringLiteral("Cancel failed: ") +
+                trade_actions::failureText(error, QStringLiteral("Cancel Failed")),
+            AppColors::current().negative);
         co_return;
     }
     const PendingHold held = holdPendingOrders();
@@ -356,7 +344,8 @@ QCoro::Task<> ChartScreen::cancelPendingFromSheet(QString id) {
     clearPendingEdit();
     rebuild();
     invalidateOverviewAfterPending();
-    pendingSnack(this, QStringLiteral("Pending order cancelled"), AppColors::current().positive);
+    trade_actions::replaceSnack(this, QStringLiteral("Pending order cancelled"),
+                                AppColors::current().positive);
 }
 
 void ChartScreen::executePendingNowFromChart(int index) {
@@ -381,7 +370,7 @@ QCoro::Task<> ChartScreen::executePending(int index) {
     const chart::ExecutionPlan plan =
         chart::planMarketExecution(QJsonArray{record}, order.id, account);
     if (!plan.order) {
-        pendingSnack(this, plan.error, AppColors::current().negative);
+        trade_actions::replaceSnack(this, plan.error, AppColors::current().negative);
         co_return;
     }
     std::vector<ui_kit::ConfirmDialog::Action> actions;
@@ -407,21 +396,23 @@ QCoro::Task<> ChartScreen::executePending(int index) {
     connect(run, &pending_orders::MarketExecution::cancelFailed, this,
             [this, id](const QString& error) {
                 endPendingAction(id);
-                pendingSnack(this, QStringLiteral("Cancel failed: ") + error,
-                             AppColors::current().negative);
+                trade_actions::replaceSnack(this, QStringLiteral("Cancel failed: ") + error,
+                                            AppColors::current().negative);
             });
     connect(run, &pending_orders::MarketExecution::executed, this, [this, id, side, symbol] {
         endPendingAction(id);
-        pendingSnack(this, side + QLatin1Char(' ') + symbol + QStringLiteral(" executed at market"),
-                     AppColors::current().positive);
+        trade_actions::replaceSnack(
+            this, side + QLatin1Char(' ') + symbol + QStringLiteral(" executed at market"),
+            AppColors::current().positive);
         clearSelection();
         invalidateOverviewAfterPending();
     });
     connect(run, &pending_orders::MarketExecution::openFailed, this,
             [this, id](const QString& error) {
                 endPendingAction(id);
-                pendingSnack(this, QStringLiteral("Cancelled, but market open failed: ") + error,
-                             AppColors::current().negative, 5000);
+                trade_actions::replaceSnack(
+                    this, QStringLiteral("Cancelled, but market open failed: ") + error,
+                    AppColors::current().negative, 5000);
             });
     run->start();
 }

@@ -9,7 +9,8 @@
 #include "providers/account_overview.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_screen.h"
-#include "services/api_exception.h"
+#include "screens/trades/order_sheet_kit.h"
+#include "screens/trades/trade_actions_kit.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "state/provider_scope.h"
@@ -169,34 +170,6 @@ QColor faded(QColor c, double opacity) {
     c.setAlphaF(opacity);
     return c;
 }
-
-// A percentage chip of the partial close; lit while the field holds its value.
-class PartialChip : public QAbstractButton {
-public:
-    PartialChip(const QString& text, QWidget* parent)
-        : QAbstractButton(parent) {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        setFont(AppTheme::font(13, QFont::DemiBold));
-        setFixedHeight(34);
-    }
-    QSize sizeHint() const override { return {60, 34}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppColors& c = AppColors::current();
-        const bool lit = property("lit").toBool();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(lit ? QPen(faded(c.negative, 0.6), 1) : QPen(c.border, 1));
-        p.setBrush(lit ? faded(c.negative, 0.15) : QColor(Qt::transparent));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        p.setPen(lit ? c.negative : c.textSecondary);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
 
 ui_kit::SpinnerButton* panelButton(const QString& text, ui_kit::ColorOf fill, int height,
                                    QWidget* parent) {
@@ -555,7 +528,8 @@ PartialCloseSheet::PartialCloseSheet(const QString& symbol, double lots, QWidget
     auto* chipRow = new QHBoxLayout;
     chipRow->setSpacing(8);
     for (int percent : {25, 50, 75, 100}) {
-        auto* chip = new PartialChip(QString::number(percent) + QLatin1Char('%'), this);
+        auto* chip = new order_sheet_kit::PartialChip(QString::number(percent) + QLatin1Char('%'),
+                                                      false, this);
         chip->setObjectName(QStringLiteral("partialChip%1").arg(percent));
         const QString value = partialChipText(lots, percent);
         chip->setProperty("value", value);
@@ -652,25 +626,8 @@ using namespace chart_screen;
 
 namespace {
 
-// The text a failure shows: the exception's own, "Exception: " and its message.
-QString positionFailureText(const std::exception_ptr& error, const QString& fallback) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Exception: ") + fallback;
-    }
-}
-
 void positionSnack(QWidget* host, const QString& text, QRgb colour, int durationMs) {
-    SnackBar::clear(host);
-    SnackBar::Options options;
-    options.background = QColor::fromRgba(colour);
-    options.durationMs = durationMs;
-    SnackBar::show(host, text, options);
+    trade_actions::replaceSnack(host, text, QColor::fromRgba(colour), durationMs);
 }
 
 void invalidateOverview() {
@@ -735,11 +692,11 @@ QCoro::Task<> ChartScreen::commitSlTpDrag(int tradeId, QString field, double pri
         co_return;
     endTradeAction(tradeId);
     if (error) {
-        positionSnack(
-            this,
-            QStringLiteral("Failed to %1 %2: %3")
-                .arg(verb, name, positionFailureText(error, QStringLiteral("Modify Failed"))),
-            failRed, 4000);
+        positionSnack(this,
+                      QStringLiteral("Failed to %1 %2: %3")
+                          .arg(verb, name,
+                               trade_actions::failureText(error, QStringLiteral("Modify Failed"))),
+                      failRed, 4000);
         co_return;
     }
     positionSnack(
@@ -764,7 +721,7 @@ QCoro::Task<> ChartScreen::closeTradeFromChart(int tradeId, double lots) {
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed to close: ") +
-                          positionFailureText(error, QStringLiteral("Close Failed")),
+                          trade_actions::failureText(error, QStringLiteral("Close Failed")),
                       failRed, 4000);
         co_return;
     }
@@ -781,16 +738,9 @@ void ChartScreen::partialCloseFromChart(int tradeId, double lots) {
     if (partialSheetFrame_)
         partialSheetFrame_->close();
     auto* sheet = new PartialCloseSheet(symbol_, lots);
-    ui_kit::BottomSheet::Options options;
-    options.radius = 16;
-    options.keyboardGap = 16;
-    ui_kit::BottomSheet* frame = ui_kit::BottomSheet::open(this, sheet, options);
+    ui_kit::BottomSheet* frame = trade_actions::openSheet(this, sheet);
     partialSheet_ = sheet;
     partialSheetFrame_ = frame;
-    connect(sheet, &PartialCloseSheet::dismissed, this, [frame = QPointer(frame)] {
-        if (frame)
-            frame->close();
-    });
     connect(sheet, &PartialCloseSheet::confirmed, this,
             [this, tradeId, lots](double v) { partialClose(tradeId, lots, v); });
 }
@@ -818,7 +768,7 @@ QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume)
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed: ") +
-                          positionFailureText(error, QStringLiteral("Partial close failed")),
+                          trade_actions::failureText(error, QStringLiteral("Partial close failed")),
                       AppColors::current().negative.rgba(), 4000);
         co_return;
     }
@@ -849,10 +799,11 @@ QCoro::Task<> ChartScreen::deleteTradeSlTp(int tradeId, QString field) {
         co_return;
     endTradeAction(tradeId);
     if (error) {
-        positionSnack(this,
-                      QStringLiteral("Failed to remove %1: %2")
-                          .arg(name, positionFailureText(error, QStringLiteral("Modify Failed"))),
-                      failRed, 4000);
+        positionSnack(
+            this,
+            QStringLiteral("Failed to remove %1: %2")
+                .arg(name, trade_actions::failureText(error, QStringLiteral("Modify Failed"))),
+            failRed, 4000);
         co_return;
     }
     positionSnack(this, QStringLiteral("Removed ") + name, sellOrange, doneMs);

@@ -57,6 +57,34 @@ void Chip::paintEvent(QPaintEvent*) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// PartialChip
+
+PartialChip::PartialChip(const QString& text, bool fadesDisabled, QWidget* parent)
+    : QAbstractButton(parent)
+    , fadesDisabled_(fadesDisabled) {
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setFont(AppTheme::font(13, QFont::DemiBold));
+    setFixedHeight(34);
+}
+
+void PartialChip::paintEvent(QPaintEvent*) {
+    const AppColors& c = AppColors::current();
+    const bool lit = property("lit").toBool();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (fadesDisabled_ && !isEnabled())
+        p.setOpacity(0.5);
+    p.setPen(lit ? QPen(withOpacity(c.negative, 0.6), 1) : QPen(c.border, 1));
+    p.setBrush(lit ? withOpacity(c.negative, 0.15) : QColor(Qt::transparent));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    p.setPen(lit ? c.negative : c.textSecondary);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+// ---------------------------------------------------------------------------------------------
 // Order-type box
 
 TypeBox::TypeBox(std::function<QColor()> chevron, int inset, QWidget* parent)

@@ -2,8 +2,9 @@
 
 // The pieces the two new-order sheets (the trades tab's and the phone chart's) are built from:
 // the filled fields, the order-type box, the quick-volume chips, the suggestion list under the
-// symbol field and the busy state of the action buttons. Each sheet gives its own sizes and
-// colours; what a press does and the price maths stay with the sheet.
+// symbol field and the busy state of the action buttons; and the percentage chips both phone
+// pages' partial closes share. Each sheet gives its own sizes and colours; what a press does and
+// the price maths stay with the sheet.
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -33,6 +34,20 @@ protected:
 private:
     int padding_;
     bool sheetMarks_;
+};
+
+// A percentage chip of a partial close, lit while the property "lit" is set (while the lots field
+// holds its value). One that `fadesDisabled` is drawn at half strength while disabled.
+class PartialChip : public QAbstractButton {
+public:
+    PartialChip(const QString& text, bool fadesDisabled, QWidget* parent);
+    QSize sizeHint() const override { return {60, 34}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool fadesDisabled_;
 };
 
 // The order-type selector: the platform's box with a chevron of its own where the style sheet

@@ -1,23 +1,11 @@
 #include "screens/trades/pending_execution.h"
 
-#include "services/api_exception.h"
+#include "screens/trades/trade_actions_kit.h"
 #include "services/api_service.h"
 
 #include <QCoreApplication>
 
 namespace pending_orders {
-
-QString failureText(std::exception_ptr error, const QString& fallback) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Exception: ") + fallback;
-    }
-}
 
 MarketExecution::MarketExecution(QString orderId, chart::MarketOrder order)
     : QObject(QCoreApplication::instance())
@@ -36,7 +24,7 @@ QCoro::Task<> MarketExecution::run() {
         error = std::current_exception();
     }
     if (error) {
-        emit cancelFailed(failureText(error, QStringLiteral("Cancel Failed")));
+        emit cancelFailed(trade_actions::failureText(error, QStringLiteral("Cancel Failed")));
         deleteLater();
         co_return;
     }
@@ -48,7 +36,7 @@ QCoro::Task<> MarketExecution::run() {
         error = std::current_exception();
     }
     if (error)
-        emit openFailed(failureText(error, QStringLiteral("Trade Failed")));
+        emit openFailed(trade_actions::failureText(error, QStringLiteral("Trade Failed")));
     else
         emit executed();
     deleteLater();

@@ -38,7 +38,4 @@ private:
     chart::MarketOrder order_;
 };
 
-// The text form of a failed request: "Exception: " and its message (`fallback` without one).
-QString failureText(std::exception_ptr error, const QString& fallback);
-
 } // namespace pending_orders

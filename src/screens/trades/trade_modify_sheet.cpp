@@ -5,6 +5,7 @@
 #include "screens/chart/chart_positions.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/trades/new_order_sheet.h"
+#include "screens/trades/order_sheet_kit.h"
 #include "services/json_util.h"
 #include "widgets/phone_labels.h"
 #include "widgets/ui_kit.h"
@@ -76,36 +77,6 @@ protected:
 private:
     ModifyGlyph glyph_;
     bool filled_;
-};
-
-// A percentage chip of the partial close; lit while the lots field holds its value.
-class ModifyChip : public QAbstractButton {
-public:
-    ModifyChip(const QString& text, QWidget* parent)
-        : QAbstractButton(parent) {
-        setText(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
-        setFont(AppTheme::font(13, QFont::DemiBold));
-        setFixedHeight(34);
-    }
-    QSize sizeHint() const override { return {60, 34}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const AppColors& c = AppColors::current();
-        const bool lit = property("lit").toBool();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            p.setOpacity(0.5);
-        p.setPen(lit ? QPen(withOpacity(c.negative, 0.6), 1) : QPen(c.border, 1));
-        p.setBrush(lit ? withOpacity(c.negative, 0.15) : QColor(Qt::transparent));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        p.setPen(lit ? c.negative : c.textSecondary);
-        p.setFont(font());
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
 };
 
 // The row that folds the partial close out and in: arrow, title and the open lots.
@@ -252,7 +223,8 @@ ModifySheet::ModifySheet(Setup setup, QWidget* parent)
     auto* chipRow = new QHBoxLayout;
     chipRow->setSpacing(8);
     for (int percent : {25, 50, 75, 100}) {
-        auto* chip = new ModifyChip(QString::number(percent) + QLatin1Char('%'), section_);
+        auto* chip = new order_sheet_kit::PartialChip(QString::number(percent) + QLatin1Char('%'),
+                                                      true, section_);
         chip->setObjectName(QStringLiteral("modifyChip%1").arg(percent));
         const QString value = chart_screen::partialChipText(setup_.lots, percent);
         chip->setProperty("value", value);

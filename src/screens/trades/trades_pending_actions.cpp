@@ -9,6 +9,7 @@
 #include "screens/trades/card_values.h"
 #include "screens/trades/pending_edit_sheet.h"
 #include "screens/trades/pending_execution.h"
+#include "screens/trades/trade_actions_kit.h"
 #include "screens/trades/trade_symbols.h"
 #include "screens/trades/trades_screen.h"
 #include "screens/trades/trades_values.h"
@@ -28,15 +29,6 @@
 namespace {
 
 constexpr QRgb tabPendingAmber = 0xFFFFA726;
-
-void tabSnack(QWidget* host, const QString& text, std::optional<QColor> colour,
-              int durationMs = 4000) {
-    SnackBar::clear(host);
-    SnackBar::Options options;
-    options.background = colour;
-    options.durationMs = durationMs;
-    SnackBar::show(host, text, options);
-}
 
 void invalidateTabOverview() {
     if (state::ProviderScope::hasCurrent())
@@ -138,18 +130,12 @@ void TradesScreen::openEditPendingModal(const QJsonObject& order) {
     sheet->setObjectName(QStringLiteral("tabPendingEditSheet"));
     const QString id = trades_tab::idText(order);
     sheet->setBusy(pendingBusy_.contains(id));
-    ui_kit::BottomSheet::Options options;
-    options.radius = 16;
-    options.keyboardGap = 16;
-    ui_kit::BottomSheet* frame = ui_kit::BottomSheet::open(this, sheet, options);
+    ui_kit::BottomSheet* frame = trade_actions::openSheet(this, sheet);
     pendingSheet_ = sheet;
     pendingSheetFrame_ = frame;
-    connect(sheet, &trades_tab::PendingEditSheet::dismissed, this, [frame = QPointer(frame)] {
-        if (frame)
-            frame->close();
+    connect(sheet, &trades_tab::PendingEditSheet::invalidEntry, this, [this] {
+        trade_actions::replaceSnack(this, QStringLiteral("Entry price must be > 0"), std::nullopt);
     });
-    connect(sheet, &trades_tab::PendingEditSheet::invalidEntry, this,
-            [this] { tabSnack(this, QStringLiteral("Entry price must be > 0"), std::nullopt); });
     connect(sheet, &trades_tab::PendingEditSheet::updateRequested, this,
             [this, id] { updatePendingOrder(id); });
     connect(sheet, &trades_tab::PendingEditSheet::cancelOrderRequested, this,
@@ -182,15 +168,17 @@ QCoro::Task<> TradesScreen::updatePendingOrder(QString id) {
     if (sheet)
         sheet->setBusy(false);
     if (error) {
-        tabSnack(this,
-                 QStringLiteral("Update failed: ") +
-                     pending_orders::failureText(error, QStringLiteral("Modify pending failed")),
-                 AppColors::current().negative);
+        trade_actions::replaceSnack(
+            this,
+            QStringLiteral("Update failed: ") +
+                trade_actions::failureText(error, QStringLiteral("Modify pending failed")),
+            AppColors::current().negative);
         co_return;
     }
     if (frame)
         frame->close();
-    tabSnack(this, QStringLiteral("Pending order updated"), AppColors::current().positive);
+    trade_actions::replaceSnack(this, QStringLiteral("Pending order updated"),
+                                AppColors::current().positive);
     invalidateTabOverview();
 }
 
@@ -218,13 +206,15 @@ QCoro::Task<> TradesScreen::cancelOrder(QString id) {
         co_return;
     pendingBusy_.remove(id);
     if (error) {
-        tabSnack(this,
-                 QStringLiteral("Error: ") +
-                     pending_orders::failureText(error, QStringLiteral("Cancel Failed")),
-                 AppColors::current().negative);
+        trade_actions::replaceSnack(
+            this,
+            QStringLiteral("Error: ") +
+                trade_actions::failureText(error, QStringLiteral("Cancel Failed")),
+            AppColors::current().negative);
         co_return;
     }
-    tabSnack(this, QStringLiteral("Order Cancelled"), AppColors::current().positive);
+    trade_actions::replaceSnack(this, QStringLiteral("Order Cancelled"),
+                                AppColors::current().positive);
     invalidateTabOverview();
 }
 
@@ -241,7 +231,7 @@ QCoro::Task<> TradesScreen::executePending(QJsonObject order) {
     // Checked before asking: the cancel that comes first cannot be undone.
     const chart::ExecutionPlan plan = chart::planMarketExecution(QJsonArray{order}, id, account);
     if (!plan.order) {
-        tabSnack(this, plan.error, AppColors::current().negative);
+        trade_actions::replaceSnack(this, plan.error, AppColors::current().negative);
         co_return;
     }
     const chart::MarketOrder market = *plan.order;
@@ -275,22 +265,24 @@ QCoro::Task<> TradesScreen::executePending(QJsonObject order) {
     connect(run, &pending_orders::MarketExecution::cancelFailed, this,
             [this, done](const QString& error) {
                 done();
-                tabSnack(this, QStringLiteral("Failed to cancel pending: ") + error,
-                         AppColors::current().negative);
+                trade_actions::replaceSnack(this,
+                                            QStringLiteral("Failed to cancel pending: ") + error,
+                                            AppColors::current().negative);
             });
     connect(run, &pending_orders::MarketExecution::executed, this, [this, done, market] {
         done();
-        tabSnack(this,
-                 market.side + QLatin1Char(' ') + market.symbol +
-                     QStringLiteral(" executed at market"),
-                 AppColors::current().positive);
+        trade_actions::replaceSnack(this,
+                                    market.side + QLatin1Char(' ') + market.symbol +
+                                        QStringLiteral(" executed at market"),
+                                    AppColors::current().positive);
         invalidateTabOverview();
     });
     connect(run, &pending_orders::MarketExecution::openFailed, this,
             [this, done](const QString& error) {
                 done();
-                tabSnack(this, QStringLiteral("Cancelled, but market open failed: ") + error,
-                         AppColors::current().negative, 5000);
+                trade_actions::replaceSnack(
+                    this, QStringLiteral("Cancelled, but market open failed: ") + error,
+                    AppColors::current().negative, 5000);
             });
     run->start();
 }

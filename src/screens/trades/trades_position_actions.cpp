@@ -9,11 +9,11 @@
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/trades/card_values.h"
+#include "screens/trades/trade_actions_kit.h"
 #include "screens/trades/trade_modify_sheet.h"
 #include "screens/trades/trade_symbols.h"
 #include "screens/trades/trades_screen.h"
 #include "screens/wallet/withdrawal_values.h"
-#include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "services/notification_service.h"
@@ -56,26 +56,6 @@ using namespace trades_tab;
 namespace {
 
 constexpr QRgb updatedGreen = 0xFF4CAF50;
-
-QString tabActionFailure(const std::exception_ptr& error, const QString& fallback) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Exception: ") + fallback;
-    }
-}
-
-void tabSnack(QWidget* host, const QString& text, const QColor& colour) {
-    SnackBar::clear(host);
-    SnackBar::Options options;
-    options.background = colour;
-    options.durationMs = 4000;
-    SnackBar::show(host, text, options);
-}
 
 void writeInbox(const InboxText& item) {
     if (!NotificationService::instance().add(item.title, item.body))
@@ -129,17 +109,10 @@ void TradesScreen::openEditModal(const QJsonObject& trade) {
         modifyFrame_->close();
     auto* sheet = new ModifySheet(setup);
     sheet->setBusy(modifyInFlight_);
-    ui_kit::BottomSheet::Options options;
-    options.radius = 16;
-    options.keyboardGap = 16;
-    ui_kit::BottomSheet* frame = ui_kit::BottomSheet::open(this, sheet, options);
+    ui_kit::BottomSheet* frame = trade_actions::openSheet(this, sheet);
     modifySheet_ = sheet;
     modifyFrame_ = frame;
     const QString id = idText(trade);
-    connect(sheet, &ModifySheet::dismissed, this, [frame = QPointer(frame)] {
-        if (frame)
-            frame->close();
-    });
     connect(sheet, &ModifySheet::updateRequested, this,
             [this, id, symbol](const QString& slText, const QString& tpText) {
                 executeModify(id, symbol, sheetLevel(slText), sheetLevel(tpText));
@@ -177,17 +150,19 @@ QCoro::Task<> TradesScreen::executeModify(QString id, QString symbol, double sl,
     if (error) {
         // The sheet stays with what was typed, so the change can be corrected and sent again.
         if (self)
-            tabSnack(this,
-                     QStringLiteral("Failed: ") +
-                         tabActionFailure(error, QStringLiteral("Modify Failed")),
-                     AppColors::current().negative);
+            trade_actions::replaceSnack(
+                this,
+                QStringLiteral("Failed: ") +
+                    trade_actions::failureText(error, QStringLiteral("Modify Failed")),
+                AppColors::current().negative);
         co_return;
     }
     if (self) {
         // Only the sheet this request came from, and only while it is still open.
         if (frame)
             frame->close();
-        tabSnack(this, QStringLiteral("Order Updated"), QColor::fromRgba(updatedGreen));
+        trade_actions::replaceSnack(this, QStringLiteral("Order Updated"),
+                                    QColor::fromRgba(updatedGreen));
     }
     writeInbox(modifyInbox(id, symbol, sl, tp));
     invalidateAfterTrade(false);
@@ -224,17 +199,19 @@ QCoro::Task<> TradesScreen::executePartialClose(QJsonObject trade, double lots) 
         sheet->setBusy(false);
     if (error) {
         if (self)
-            tabSnack(this,
-                     QStringLiteral("Failed: ") +
-                         tabActionFailure(error, QStringLiteral("Partial close failed")),
-                     AppColors::current().negative);
+            trade_actions::replaceSnack(
+                this,
+                QStringLiteral("Failed: ") +
+                    trade_actions::failureText(error, QStringLiteral("Partial close failed")),
+                AppColors::current().negative);
         co_return;
     }
     if (self) {
         if (frame)
             frame->close();
-        tabSnack(this, QStringLiteral("Partial close: %1 lots").arg(wallet::shortestDecimal(lots)),
-                 AppColors::current().positive);
+        trade_actions::replaceSnack(
+            this, QStringLiteral("Partial close: %1 lots").arg(wallet::shortestDecimal(lots)),
+            AppColors::current().positive);
     }
     writeInbox(partialCloseInbox(symbol, lots));
     invalidateAfterTrade(true);
@@ -263,14 +240,16 @@ QCoro::Task<> TradesScreen::closePosition(QString id, QString side, QString symb
         closing_.remove(id);
     if (error) {
         if (self)
-            tabSnack(this,
-                     QStringLiteral("Error: ") +
-                         tabActionFailure(error, QStringLiteral("Close Failed")),
-                     AppColors::current().negative);
+            trade_actions::replaceSnack(
+                this,
+                QStringLiteral("Error: ") +
+                    trade_actions::failureText(error, QStringLiteral("Close Failed")),
+                AppColors::current().negative);
         co_return;
     }
     if (self)
-        tabSnack(this, QStringLiteral("Trade Closed"), AppColors::current().positive);
+        trade_actions::replaceSnack(this, QStringLiteral("Trade Closed"),
+                                    AppColors::current().positive);
     if (const std::optional<InboxText> item = closeInbox(side, lots, symbol))
         writeInbox(*item);
     invalidateAfterTrade(true);
