@@ -271,6 +271,9 @@ private slots:
     void dragStoresDirectionById() {
         QVERIFY(show());
         const double last = lastClose();
+        // The market holds at the last close, so a live quote during the drag cannot move the
+        // reference past the drop point.
+        f.sim->setPrice("EURUSD", last);
         page->quotes().lastPrice = last;
         const double above = page->priceAt(page->yOf(last) - 60);
         const qint64 other = stored(1.3, "ABOVE", "GBPUSD");
