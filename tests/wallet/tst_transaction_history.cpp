@@ -253,8 +253,9 @@ private slots:
             QVERIFY(f.signInWith()); // another user, without transactions
         open();
         QTRY_COMPARE(page->body(), Body::empty);
-        auto* empty = page->findChild<QWidget*>("emptyState");
-        QVERIFY(empty && empty->isVisibleTo(page));
+        // The page shows its body a turn after the answer has set it.
+        QWidget* empty = nullptr;
+        QTRY_VERIFY((empty = page->findChild<QWidget*>("emptyState")) && empty->isVisibleTo(page));
         QStringList texts;
         for (auto* label : empty->findChildren<QLabel*>())
             texts << label->text();
