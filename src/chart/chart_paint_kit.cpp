@@ -390,10 +390,18 @@ public:
     Discs(QPainter& painter, const QColor& color, double radius)
         : painter_(painter)
         , color_(color)
-        , radius_(radius) {}
+        , radius_(radius)
+        , within_(painter.hasClipping() ? painter.clipBoundingRect() : QRectF()) {}
     void add(QPointF centre) {
-        if (isFinite(centre))
-            path_.addEllipse(centre, radius_, radius_);
+        if (!isFinite(centre))
+            return;
+        // A disc wholly outside the clip paints nothing, and filling one costs as much as its
+        // outline takes to flatten.
+        const double reach = radius_ + 2;
+        if (!within_.isNull() && !within_.intersects(QRectF(centre.x() - reach, centre.y() - reach,
+                                                            2 * reach, 2 * reach)))
+            return;
+        path_.addEllipse(centre, radius_, radius_);
     }
     void fill() {
         if (!path_.isEmpty())
@@ -404,6 +412,7 @@ private:
     QPainter& painter_;
     QColor color_;
     double radius_;
+    QRectF within_;
     QPainterPath path_;
 };
 

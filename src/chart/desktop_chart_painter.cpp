@@ -136,10 +136,13 @@ void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool wi
         const QList<double> prices = priceTicks(c);
         if (in_.gridOn)
             drawGrid(p, c, prices, times());
-        drawCandles(p, in_, c);
+        drawCandles(p, in_, c, area);
         drawIndicators(p, in_, c, area);
         drawDrawings(p, in_, c, area);
-        drawRightScale(p, c, prices);
+        // The scale from the plot's edge, its divider's stroke included.
+        if (area.touches(
+                QRectF(c.plotRect().right() - 1, 0, kPriceAxisWidth + 1, c.plotRect().height())))
+            drawRightScale(p, c, prices);
     }
     if (layers == Layers::underLivePrices) {
         p.restore();

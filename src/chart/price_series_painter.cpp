@@ -2,6 +2,7 @@
 
 #include "chart/chart_paint_kit.h"
 #include "chart/desktop_chart_painter.h"
+#include "chart/paint_area.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -39,6 +40,11 @@ Candles heikinAshi(const Candles& candles) {
 }
 
 void drawCandles(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+    drawCandles(p, in, c, PaintArea());
+}
+
+void drawCandles(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
+                 const PaintArea& area) {
     const QRectF plot = c.plotRect();
     if (!(plot.width() > 0) || !(plot.height() > 0) || in.candles.isEmpty())
         return;
@@ -48,7 +54,7 @@ void drawCandles(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) 
     const DesktopChartPalette& pal = in.colors();
     switch (in.chartType) {
     case ChartType::candles:
-        paintCandleBodies(p, in.candles, w.start, w.end, c, pal);
+        paintCandleBodies(p, in.candles, w.start, w.end, c, pal, &area);
         break;
     case ChartType::line:
         paintCloseLine(p, in.candles, w.start, w.end, false, c, pal);
@@ -57,14 +63,15 @@ void drawCandles(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) 
         paintCloseLine(p, in.candles, w.start, w.end, true, c, pal);
         break;
     case ChartType::heikinAshi:
-        paintCandleBodies(p, heikinAshi(in.candles), w.start, w.end, c, pal);
+        paintCandleBodies(p, heikinAshi(in.candles), w.start, w.end, c, pal, &area);
         break;
     }
     p.restore();
 }
 
 void paintCandleBodies(QPainter& p, const Candles& candles, int start, int end,
-                       const ChartCoords& c, const DesktopChartPalette& palette) {
+                       const ChartCoords& c, const DesktopChartPalette& palette,
+                       const PaintArea* area) {
     start = std::max(start, 0);
     end = std::min<int>(end, int(candles.size()));
     if (start >= end)
@@ -98,6 +105,11 @@ void paintCandleBodies(QPainter& p, const Candles& candles, int start, int end,
             continue;
         const double wickLeft = std::floor(x * sx + dx - wickDevice / 2 + 0.5);
         if (!std::isfinite(wickLeft))
+            continue;
+        if (area && !area->isWhole() &&
+            !area->touches(QRectF(QPointF(logicalX(wickLeft - side), std::min(yHigh, yLow)),
+                                  QPointF(logicalX(wickLeft + wickDevice + side),
+                                          std::max({yHigh, yLow, yOpen + 1, yClose + 1})))))
             continue;
         wicks[up].append(QRectF(QPointF(logicalX(wickLeft), std::min(yHigh, yLow)),
                                 QPointF(logicalX(wickLeft + wickDevice), std::max(yHigh, yLow))));

@@ -12,6 +12,7 @@ class QPainter;
 namespace chart {
 
 struct ChartPaintInputs;
+class PaintArea;
 
 // Body width of a candle: 0.7 of the slot, never below 1 px nor above 100 px.
 double candleBodyWidth(double candleWidth);
@@ -19,12 +20,16 @@ double candleBodyWidth(double candleWidth);
 // The Heikin-Ashi list of the candles (same length and times); the source is not changed.
 Candles heikinAshi(const Candles& candles);
 
-// The layer's entry point: the visible window in the style of `in.chartType`.
+// The layer's entry point: the visible window in the style of `in.chartType`. Candles that lie
+// wholly outside `area` are left out (a line is painted whole: its joins depend on its ends).
 void drawCandles(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+void drawCandles(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,
+                 const PaintArea& area);
 
-// Wicks and bodies of candles [start, end) of the list.
+// Wicks and bodies of candles [start, end) of the list, those within `area` when one is given.
 void paintCandleBodies(QPainter& painter, const Candles& candles, int start, int end,
-                       const ChartCoords& coords, const DesktopChartPalette& palette);
+                       const ChartCoords& coords, const DesktopChartPalette& palette,
+                       const PaintArea* area = nullptr);
 
 // The close line over candles [start, end), with the area below it when `fill` is set.
 void paintCloseLine(QPainter& painter, const Candles& candles, int start, int end, bool fill,
