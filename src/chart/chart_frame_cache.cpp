@@ -17,10 +17,21 @@ namespace {
 // Room around what a quote moves: pen widths, antialiasing and the joins of the indicator lines
 // at the candle before the newest, with a device pixel ratio's rounding on top.
 constexpr double kDamageMargin = 8;
+// How much wider than its part the column is painted, for the shades at a clip's edge.
+constexpr int kPartMargin = 4;
 // Room around an axis tag: its outline's stroke and a device pixel ratio's rounding.
 constexpr double kTagMargin = 3;
 // The rows at the top of the plot the crosshair's tooltip takes, with room to spare.
 constexpr int kTooltipBand = 48;
+
+// A pixel at two far corners of the plot, for a clip of several parts (see damageBetween).
+QList<QRect> plotCorners(const QRectF& plot) {
+    const int right = int(std::floor(plot.right())) - 1;
+    const int bottom = int(std::ceil(plot.bottom())) - 1;
+    if (right < 0 || bottom < 0)
+        return {};
+    return {QRect(0, 0, 1, 1), QRect(right, bottom, 1, 1)};
+}
 
 bool samePalette(const ChartPaintInputs& a, const ChartPaintInputs& b) {
     return a.palette == b.palette || a.colors() == b.colors();
@@ -69,14 +80,97 @@ double bidOf(const ChartPaintInputs& in) {
 QRegion ChartFrameCache::quoteDamage(const ChartPaintInputs& before, const ChartPaintInputs& after,
                                      const ChartCoords& c, QSizeF size, qreal dpr) {
     QRegion damage;
-    for (const QRect& r : damageBetween(before, after, c, size, dpr))
+    for (const QRect& r : damageBetween(before, after, tailOf(before), c, size, dpr))
         damage += r;
     return damage;
 }
 
+std::optional<ChartFrameCache::QuoteTail> ChartFrameCache::tailOf(const ChartPaintInputs& in) {
+    const qsizetype n = in.candles.size();
+    if (n == 0)
+        return std::nullopt;
+    const qsizetype first = std::max<qsizetype>(n - 3, 0);
+    QuoteTail tail;
+    const DCandle& newest = in.candles[n - 1];
+    switch (in.chartType) {
+    case ChartType::candles:
+        tail.groups.append({newest.open, newest.high, newest.low, newest.close});
+        break;
+    case ChartType::line:
+    case ChartType::area: {
+        QList<double> closes;
+        for (qsizetype i = first; i < n; ++i)
+            closes.append(in.candles[i].close);
+        tail.groups.append(closes);
+        if (in.chartType == ChartType::area)
+            tail.toBottom = 0;
+        break;
+    }
+    case ChartType::heikinAshi:
+        // Its newest bar opens where the whole history before it leads.
+        return std::nullopt;
+    }
+    for (const IndicatorSeries& s : in.overlaySeries) {
+        for (const IndicatorValues* values : {&s.mainValues, &s.secondValues, &s.thirdValues}) {
+            QList<double> line;
+            for (qsizetype i = first; i < std::min(n, values->size()); ++i) {
+                if (const std::optional<double>& v = values->at(i))
+                    line.append(*v);
+            }
+            tail.groups.append(line);
+        }
+    }
+    return tail;
+}
+
+namespace {
+
+// The rows of the plot the tails' groups reach, before and after, merged where they meet; none
+// when some price has no place on the plot.
+std::optional<QList<std::pair<double, double>>> tailRows(const QList<QList<double>>& was,
+                                                         const QList<QList<double>>& now,
+                                                         int toBottom, const ChartCoords& c) {
+    if (was.size() != now.size())
+        return std::nullopt;
+    const QRectF plot = c.plotRect();
+    QList<std::pair<double, double>> rows;
+    for (qsizetype g = 0; g < now.size(); ++g) {
+        double top = plot.bottom(), bottom = plot.top();
+        for (const QList<double>* group : {&was[g], &now[g]}) {
+            for (const double price : *group) {
+                const double y = c.priceToY(price);
+                if (!std::isfinite(y))
+                    return std::nullopt;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (g == toBottom)
+            bottom = plot.bottom();
+        top = std::max(top - kDamageMargin, plot.top());
+        bottom = std::min(bottom + kDamageMargin, plot.bottom());
+        if (bottom > top)
+            rows.append({top, bottom});
+    }
+    std::sort(rows.begin(), rows.end());
+    QList<std::pair<double, double>> merged;
+    for (const auto& row : rows) {
+        // Rows a few pixels apart share one part: each part costs a pass over the layers.
+        if (!merged.isEmpty() && row.first <= merged.last().second + kDamageMargin)
+            merged.last().second = std::max(merged.last().second, row.second);
+        else
+            merged.append(row);
+    }
+    return merged;
+}
+
+} // namespace
+
 QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
-                                            const ChartPaintInputs& after, const ChartCoords& c,
-                                            QSizeF size, qreal dpr, QList<QRect>* underLivePrices) {
+                                            const ChartPaintInputs& after,
+                                            const std::optional<QuoteTail>& wasTail,
+                                            const ChartCoords& c, QSizeF size, qreal dpr,
+                                            QList<QRect>* underLivePrices) {
     const double width = size.width(), height = size.height();
     const QRectF plot = c.plotRect();
     const auto band = [&](double left, double top, double right, double bottom) {
@@ -126,28 +220,37 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
     // The live tags show the new prices wherever they are.
     for (const double centre : {was.bidTag, was.askTag, now.bidTag, now.askTag})
         tagRow(centre);
-    // The newest candle with the overlay segments of the last two candles over the whole height:
-    // the overlay lines and bands above, the panels' values below. A stroke's edges bend at its
-    // joins, so the join at the candle before the newest moves the segment before it too. (A
-    // column cut to the rows those reach would be smaller, but Qt's rasteriser clips to it at a
-    // far higher cost than it saves.)
+    // The newest candle with the overlay segments of the last two candles, from the highest to
+    // the lowest price they showed or show: a stroke's edges bend at its joins, so the join at
+    // the candle before the newest moves the segment before it too. Anything the tails cannot
+    // bound takes the column's whole height. The panels' values are repainted with the panels.
     const qsizetype newest = after.candles.size() - 1;
     if (newest >= 0) {
         const double centre = c.candleCenterX(int(newest));
         const double half = std::max(c.candleWidth / 2, 0.5);
         const double left = centre - 2 * std::max(c.candleWidth, half) - kDamageMargin;
         const double right = std::min(centre + half + kDamageMargin, axisLeft);
+        std::optional<QList<std::pair<double, double>>> rows;
+        const std::optional<QuoteTail> nowTail = tailOf(after);
+        if (wasTail && nowTail && wasTail->toBottom == nowTail->toBottom)
+            rows = tailRows(wasTail->groups, nowTail->groups, nowTail->toBottom, c);
+        if (!rows)
+            rows = QList<std::pair<double, double>>{{0.0, height}};
         if (right > left) {
-            // With the column, a pixel at either end of the plot's top row: Qt's rasteriser cuts
-            // a thin line to the bounds of the clip before it steps along it, and a line cut at
-            // the column's edge would step to other shades there than the line painted whole.
-            // Clip bounds as wide as the plot keep the cut where painting at once makes it.
-            for (const QRect& part : {band(left, 0, right, height), band(0, 0, 1, 1),
-                                      band(axisLeft - 1, 0, axisLeft, 1)}) {
+            // The parts under the live prices are painted again each with its own rectangular
+            // clip, which costs little however many strokes cross it.
+            for (const auto& [top, bottom] : *rows) {
+                const QRect part = band(left, top, right, bottom);
+                if (part.isEmpty())
+                    continue;
                 damage.append(part);
                 if (underLivePrices)
                     underLivePrices->append(part);
             }
+            // A clip of several parts is walked span by span, and Qt's rasteriser cuts a thin
+            // line to its bounds before it steps along it: a pixel at the plot's far corners
+            // keeps that cut where painting at once makes it.
+            damage += plotCorners(plot);
         }
     }
     // The live price lines where they were and where they are, across the plot; lines close
@@ -211,17 +314,6 @@ std::optional<QRegion> ChartFrameCache::drawingDamage(const ChartPaintInputs& be
                     part.toAlignedRect().adjusted(-2, -2, 2, 2).intersected(plot.toAlignedRect());
         }
     }
-    if (damage.isEmpty())
-        return damage;
-    // A pixel at two far corners of the plot: Qt's rasteriser cuts a thin line to the bounds of
-    // the clip before it steps along it, and bounds as large as the plot keep the cut where
-    // painting at once makes it.
-    const int right = int(std::floor(plot.right())) - 1;
-    const int bottom = int(std::ceil(plot.bottom())) - 1;
-    if (right >= 0 && bottom >= 0) {
-        damage += QRect(0, 0, 1, 1);
-        damage += QRect(right, bottom, 1, 1);
-    }
     return damage;
 }
 
@@ -258,6 +350,7 @@ void ChartFrameCache::keep(const ChartPaintInputs& in, QSizeF size, qreal dpr) {
         key_->panelSeries = {};
     }
     keyCandleCount_ = in.candles.size();
+    keyTail_ = tailOf(in);
     size_ = size;
     dpr_ = dpr;
 }
@@ -273,13 +366,19 @@ std::optional<QRegion> ChartFrameCache::damageFor(const DesktopChartPainter& pai
         return QRegion();
     case Change::quote:
         break;
-    case Change::drawings:
-        return drawingDamage(*key_, in, coords);
+    case Change::drawings: {
+        std::optional<QRegion> damage = drawingDamage(*key_, in, coords);
+        if (damage && !damage->isEmpty()) {
+            for (const QRect& corner : plotCorners(coords.plotRect()))
+                *damage += corner;
+        }
+        return damage;
+    }
     case Change::other:
         return std::nullopt;
     }
     QRegion damage;
-    for (const QRect& r : damageBetween(*key_, in, coords, size, dpr))
+    for (const QRect& r : damageBetween(*key_, in, keyTail_, coords, size, dpr))
         damage += r;
     // The tooltip at the plot's top left shows the hovered candle's prices.
     if (in.crosshair && in.crosshairPosition && in.hoverIndex &&
@@ -299,22 +398,25 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
     const ChartPaintInputs& in = painter.inputs();
     const ChartCoords coords = painter.coordsFor(size);
     Change change = changeSince(in, size, dpr);
-    QRegion area, under;
+    QRegion area;
+    // The parts under the live prices to bring up to date, which do not overlap.
+    QList<QRect> under;
     if (change == Change::quote) {
-        QList<QRect> underParts;
-        for (const QRect& part : damageBetween(*key_, in, coords, size, dpr, &underParts))
+        for (const QRect& part : damageBetween(*key_, in, keyTail_, coords, size, dpr, &under))
             area += part;
-        for (const QRect& part : underParts)
-            under += part;
     } else if (change == Change::drawings) {
         // The drawings lie under the live prices: what changed there changes there alone.
         const std::optional<QRegion> parts = drawingDamage(*key_, in, coords);
-        if (!parts)
+        if (!parts) {
             change = Change::other;
-        else if (parts->isEmpty())
+        } else if (parts->isEmpty()) {
             change = Change::none;
-        else
-            area = under = *parts;
+        } else {
+            area = *parts;
+            under = QList<QRect>(parts->begin(), parts->end());
+            for (const QRect& corner : plotCorners(coords.plotRect()))
+                area += corner;
+        }
     }
     // With indicator panels a quote repaints the panels' whole band, which the kept lower
     // layers would have to be painted in and then copied from: the whole frame is painted over
@@ -353,25 +455,46 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
             QPainter u(&under_);
             painter.paintUnderLivePrices(u, size);
             underValid_ = true;
-        } else if (!under.isEmpty()) {
-            QPainter u(&under_);
-            u.setClipRegion(under);
-            // The frame starts with its background: an opaque one covers the damaged parts, a
-            // translucent one needs them cleared first, as a fresh image is.
-            if (in.colors().bg.alpha() != 255) {
+        } else {
+            // Part by part, each with a plain rectangular clip: with a clip of several parts every
+            // stroke crossing it is walked pixel by pixel against them, the long lines of the
+            // drawings and trading levels at a high cost. A shape cut at the edge of a
+            // rectangular clip can come out a shade apart in the pixels next to the cut, so each
+            // part is painted a little wider on an image of the same size (the size decides
+            // where Qt cuts a thin line before it steps along it) and only the part copied over.
+            if (scratch_.size() != pixels)
+                scratch_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            scratch_.setDevicePixelRatio(dpr);
+            const QRect canvas(QPoint(0, 0), size.toSize());
+            for (const QRect& part : under) {
+                const QRect wide =
+                    part.adjusted(-kPartMargin, -kPartMargin, kPartMargin, kPartMargin) & canvas;
+                QPainter s(&scratch_);
+                s.setClipRect(wide);
+                s.setCompositionMode(QPainter::CompositionMode_Source);
+                s.fillRect(wide, Qt::transparent);
+                s.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                const QRegion only(wide);
+                painter.paintUnderLivePrices(s, size, &only);
+                s.end();
+                QPainter u(&under_);
+                u.setClipRect(part);
                 u.setCompositionMode(QPainter::CompositionMode_Source);
-                u.fillRect(under.boundingRect(), Qt::transparent);
-                u.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                u.drawImage(QPointF(0, 0), scratch_);
             }
-            painter.paintUnderLivePrices(u, size, &under);
         }
         // Every damaged part starts as the lower layers left it, and the upper ones are painted
         // over it as the whole frame would paint them.
         QPainter p(&image_);
-        p.setClipRegion(area);
+        // Rectangle by rectangle: a copy through a clip of many parts is split over worker
+        // threads, which costs more than the copy.
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPointF(0, 0), under_);
+        for (const QRect& r : area) {
+            p.setClipRect(r);
+            p.drawImage(QPointF(0, 0), under_);
+        }
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setClipRegion(area);
         painter.paintFromLivePrices(p, size, area);
         p.end();
         keep(in, size, dpr);
@@ -395,7 +518,18 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
     // Over an opaque background the kept image covers everything under it: a plain copy.
     target.setCompositionMode(in.colors().bg.alpha() == 255 ? QPainter::CompositionMode_Source
                                                             : QPainter::CompositionMode_SourceOver);
-    target.drawImage(QPointF(0, 0), image_);
+    // A widget repainting a few parts clips to them all; copied through that clip the image
+    // would be split over worker threads, so it goes over rectangle by rectangle instead.
+    const QRegion clip = target.hasClipping() ? target.clipRegion() : QRegion();
+    if (clip.rectCount() > 1 && target.deviceTransform().type() <= QTransform::TxScale &&
+        std::trunc(dpr) == dpr) {
+        for (const QRect& r : clip) {
+            target.setClipRect(r);
+            target.drawImage(QPointF(0, 0), image_);
+        }
+    } else {
+        target.drawImage(QPointF(0, 0), image_);
+    }
     target.restore();
     painter.paintCrosshair(target, size);
 }
@@ -403,9 +537,11 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
 void ChartFrameCache::clear() {
     image_ = QImage();
     under_ = QImage();
+    scratch_ = QImage();
     underValid_ = false;
     key_.reset();
     keyCandleCount_ = 0;
+    keyTail_.reset();
 }
 
 } // namespace chart

@@ -5,8 +5,9 @@
 //   is reused and only the crosshair and its tooltip are painted over it;
 // - on a quote that moves only the newest candle and the live prices (the view, the data and
 //   everything else as before), only the parts of the image such a quote can change are painted
-//   again: the newest candle's column with the indicators' last segments, the live price lines,
-//   the live tags and the axis tags they pushed aside, and the indicator panels. On a chart
+//   again: the newest candle's column with the indicators' last segments (only the rows those
+//   reached or reach), the live price lines, the live tags and the axis tags they pushed aside,
+//   and the indicator panels. On a chart
 //   without panels the layers under the live price lines are kept as a second image from the
 //   first quote on: a quote brings it up to date in the newest candle's column, copies it over
 //   every damaged part and paints the layers from the live lines up there. Painting happens in
@@ -69,8 +70,22 @@ public:
                                const ChartCoords& coords, QSizeF size, qreal dpr = 1);
 
 private:
-    // The parts a quote changes, as rectangles that may overlap.
+    // The prices a quote can move under the live price lines, panels aside, in groups that lie
+    // close together: the newest candle's, and each overlay line's (or the close line's) at the
+    // last three candles, whose joins it bends. Kept from the frame before, as the cache holds
+    // none of its lists. `toBottom` marks the group of a fill down to the plot's bottom. No tail
+    // when anything else may move.
+    struct QuoteTail {
+        QList<QList<double>> groups;
+        int toBottom = -1;
+    };
+    static std::optional<QuoteTail> tailOf(const ChartPaintInputs& in);
+
+    // The parts a quote changes, as rectangles that may overlap; `underLivePrices` gets those
+    // under the live price lines, which do not overlap one another. Without tails the newest
+    // candle's column is damaged over its whole height.
     static QList<QRect> damageBetween(const ChartPaintInputs& before, const ChartPaintInputs& after,
+                                      const std::optional<QuoteTail>& wasTail,
                                       const ChartCoords& coords, QSizeF size, qreal dpr,
                                       QList<QRect>* underLivePrices = nullptr);
 
@@ -89,9 +104,12 @@ private:
     // The layers under the live price lines alone, from the first quote over the kept frame on.
     QImage under_;
     bool underValid_ = false;
+    // Where the parts of the newest candle's column are painted before they are copied over.
+    QImage scratch_;
     // The inputs of the kept image; without the lists the revisions stand for.
     std::optional<ChartPaintInputs> key_;
     qsizetype keyCandleCount_ = 0;
+    std::optional<QuoteTail> keyTail_;
     QSizeF size_;
     qreal dpr_ = 1;
     Reuse lastReuse_ = Reuse::none;

@@ -462,6 +462,13 @@ private slots:
             << 1 << candles << false << true << false << true << qreal(1.25) << 30.0 << true;
         QTest::newRow("crowded line, narrow candles") << 0 << int(ChartType::line) << false << false
                                                       << true << false << qreal(1) << 2.0 << true;
+        // Without panels the column is brought up to date in the kept lower layers, part by part.
+        QTest::newRow("crowded without panels")
+            << 0 << candles << false << false << false << true << qreal(1) << 8.0 << true;
+        QTest::newRow("crowded without panels, translucent, device pixel ratio 2")
+            << 2 << candles << true << true << false << true << qreal(2) << 12.0 << true;
+        QTest::newRow("crowded area without panels") << 0 << int(ChartType::area) << false << false
+                                                     << false << true << qreal(1) << 6.0 << true;
         QTest::newRow("without the live price lines")
             << 0 << candles << false << false << false << true << qreal(1) << 0.0 << false;
     }
@@ -561,6 +568,7 @@ private slots:
         QTest::newRow("after a quote, device pixel ratio 1.25") << true << qreal(1.25) << 0.0;
         QTest::newRow("crowded round the newest candle, device pixel ratio 2")
             << true << qreal(2) << 8.0;
+        QTest::newRow("crowded round the newest candle") << true << qreal(1) << 8.0;
     }
     void drawingChangesEqualPaintingAtOnce() {
         QFETCH(bool, quoteFirst);
@@ -645,6 +653,46 @@ private slots:
             area += qint64(r.width()) * r.height();
         QVERIFY2(area < qint64(size.width()) * size.height() / 2,
                  qPrintable(QString::number(area)));
+
+        // Of the newest candle's column only the rows its candle and the overlays' last values
+        // reached or reach; a Heikin-Ashi bar, which the whole history moves, takes all of it.
+        const ChartCoords& c = after.coords;
+        const qsizetype last = after.candles.size() - 1;
+        const int x = int(c.candleCenterX(int(last)));
+        double top = c.priceToY(after.candles[last].high), bottom = top;
+        for (const ChartPaintInputs* in : {&before, &after}) {
+            for (qsizetype i = last - 2; i <= last; ++i) {
+                const DCandle& k = in->candles[i];
+                for (const double price : {k.high, k.low})
+                    top = std::min(top, c.priceToY(price)),
+                    bottom = std::max(bottom, c.priceToY(price));
+                for (const IndicatorSeries& s : in->overlaySeries) {
+                    for (const IndicatorValues* v :
+                         {&s.mainValues, &s.secondValues, &s.thirdValues}) {
+                        if (i < v->size() && v->at(i)) {
+                            top = std::min(top, c.priceToY(*v->at(i)));
+                            bottom = std::max(bottom, c.priceToY(*v->at(i)));
+                        }
+                    }
+                }
+            }
+        }
+        const int outside = top > 40 ? 20 : int(bottom) + 20;
+        QVERIFY(outside < c.plotRect().bottom() - 1);
+        const auto liveRows = [&](const ChartPaintInputs& in) {
+            for (const double price : {in.livePrice, *in.ask}) {
+                if (std::abs(c.priceToY(price) - outside) < 12)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(!liveRows(before) && !liveRows(after));
+        QVERIFY(damage.contains(QPoint(x, int((top + bottom) / 2))));
+        QVERIFY(!damage.contains(QPoint(x, outside)));
+        ChartPaintInputs beforeAshi = before, afterAshi = after;
+        beforeAshi.chartType = afterAshi.chartType = ChartType::heikinAshi;
+        QVERIFY(ChartFrameCache::quoteDamage(beforeAshi, afterAshi, c, QSizeF(size))
+                    .contains(QPoint(x, outside)));
 
         ChartFrameCache cache;
         paintCached(cache, DesktopChartPainter(before), size);
