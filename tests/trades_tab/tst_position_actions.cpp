@@ -1,7 +1,7 @@
 // The trades tab's position actions offscreen at phone size against the stand-in: the Modify
 // sheet with its SL/TP change and partial close, the close after a card's confirmation, the
-// inbox items they write, the smart close sheet and its one-after-the-other closes, and the
-// account-switch sheet's colours.
+// inbox items they write, the smart close sheet and its one-after-the-other closes, the
+// account-switch sheet's colours, and the awaiting of a request that keeps its failure.
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
@@ -11,9 +11,11 @@
 #include "screens/trades/new_order_sheet.h"
 #include "screens/trades/position_actions.h"
 #include "screens/trades/smart_close.h"
+#include "screens/trades/trade_actions_kit.h"
 #include "screens/trades/trade_modify_sheet.h"
 #include "screens/trades/trade_symbols.h"
 #include "screens/trades/trades_screen.h"
+#include "services/api_exception.h"
 #include "services/notification_service.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
@@ -426,6 +428,69 @@ private slots:
         QCOMPARE(lastBody("/trades/close")["tradeId"].toString(),
                  group[2]["id"].toVariant().toString());
         QCOMPARE(newestInbox(), (InboxText{"Closed 2 Positions", "profitable — 2 trades closed"}));
+    }
+
+    // --- The failure a request leaves ----------------------------------------------------------
+
+    // The very exception thrown comes back, not a copy that would lose the back end's text; a
+    // task that gives a value and succeeds leaves nothing.
+    void failureOfKeepsTheThrownException() {
+        const std::exception_ptr thrown =
+            std::make_exception_ptr(ApiException("Invalid take profit", 400));
+        const auto refused = [thrown]() -> QCoro::Task<QJsonObject> {
+            std::rethrow_exception(thrown);
+            co_return QJsonObject();
+        };
+        const std::optional<trade_actions::Failure> failure =
+            testing::await(trade_actions::failureOf(refused()));
+        QVERIFY(failure);
+        QVERIFY(failure->error == thrown);
+        QCOMPARE(trade_actions::failureText(*failure, "Modify Failed"),
+                 QString("Exception: Invalid take profit"));
+
+        const auto accepted = []() -> QCoro::Task<QJsonObject> {
+            co_return QJsonObject{{"id", 1}};
+        };
+        const std::optional<trade_actions::Failure> none =
+            testing::await(trade_actions::failureOf(accepted()));
+        QVERIFY(none);
+        QVERIFY(!none->error);
+    }
+
+    // Against the stand-in: the answer is waited for, an accepted request leaves nothing and a
+    // refused one leaves the back end's own text and status.
+    void failureOfARequest() {
+        QVERIFY(show());
+        const QString id =
+            open("BUY", 0.01, std::nullopt, std::nullopt)["id"].toVariant().toString();
+        QVERIFY(!id.isEmpty());
+
+        const qint64 held = f.sim->hold("/trades/modify", "POST", 1);
+        QCoro::Task<trade_actions::Failure> modify =
+            trade_actions::failureOf(ApiService::instance().modifyTrade(id, 1.0, std::nullopt));
+        QVERIFY(f.sim->waitUntilHeld(held));
+        testing::drainEvents();
+        QVERIFY(!modify.isReady());
+        f.sim->release(held);
+        const std::optional<trade_actions::Failure> modified = testing::await(std::move(modify));
+        QVERIFY(modified);
+        QVERIFY(!modified->error);
+        QCOMPARE(lastBody("/trades/modify")["sl"].toDouble(), 1.0);
+
+        QVERIFY(testing::await(ApiService::instance().closeTrade(id)));
+        const std::optional<trade_actions::Failure> closedTwice =
+            testing::await(trade_actions::failureOf(ApiService::instance().closeTrade(id)));
+        QVERIFY(closedTwice && closedTwice->error);
+        try {
+            std::rethrow_exception(closedTwice->error);
+        } catch (const ApiException& e) {
+            QCOMPARE(e.message(), QString("Trade not found"));
+            QCOMPARE(e.httpStatus(), 404);
+        } catch (...) {
+            QFAIL("not an ApiException");
+        }
+        QCOMPARE(trade_actions::failureText(*closedTwice, "Close Failed"),
+                 QString("Exception: Trade not found"));
     }
 
     // --- Account-switch sheet ------------------------------------------------------------------

@@ -99,12 +99,8 @@ QCoro::Task<> ChartScreen::modifyFromSheet(int tradeId, double sl, double tp) {
     if (sheet)
         sheet->setBusy(true);
     QPointer<ChartScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().modifyTrade(QString::number(tradeId), sl, tp);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = co_await trade_actions::failureOf(
+        ApiService::instance().modifyTrade(QString::number(tradeId), sl, tp));
     if (!self)
         co_return;
     endTradeAction(tradeId);
@@ -133,12 +129,8 @@ QCoro::Task<> ChartScreen::partialCloseFromModify(int tradeId, double lots, doub
     if (sheet)
         sheet->setBusy(true);
     QPointer<ChartScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().partialClose(QString::number(tradeId), volume);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = co_await trade_actions::failureOf(
+        ApiService::instance().partialClose(QString::number(tradeId), volume));
     if (!self)
         co_return;
     endTradeAction(tradeId);

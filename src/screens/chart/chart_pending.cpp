@@ -207,12 +207,8 @@ QCoro::Task<> ChartScreen::savePendingEdit() {
     if (!beginPendingAction(order.id, QStringLiteral("save")))
         co_return;
     QPointer<ChartScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().modifyPending(order.id, order.price, order.sl, order.tp);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = co_await trade_actions::failureOf(
+        ApiService::instance().modifyPending(order.id, order.price, order.sl, order.tp));
     if (!self)
         co_return;
     endPendingAction(order.id);
@@ -280,12 +276,8 @@ QCoro::Task<> ChartScreen::updatePendingFromSheet(QString id) {
     // The sheet stays while the request runs, so a refusal leaves what was typed in it.
     sheet->setBusy(true);
     QPointer<ChartScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().modifyPending(id, values.entry, values.sl, values.tp);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = co_await trade_actions::failureOf(
+        ApiService::instance().modifyPending(id, values.entry, values.sl, values.tp));
     if (!self)
         co_return;
     endPendingAction(id);
@@ -319,12 +311,8 @@ QCoro::Task<> ChartScreen::cancelPendingFromSheet(QString id) {
     if (id.isEmpty() || !beginPendingAction(id, QStringLiteral("cancel")))
         co_return;
     QPointer<ChartScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().cancelOrder(id);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error =
+        co_await trade_actions::failureOf(ApiService::instance().cancelOrder(id));
     if (!self)
         co_return;
     endPendingAction(id);

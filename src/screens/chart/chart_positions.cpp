@@ -682,12 +682,8 @@ QCoro::Task<> ChartScreen::commitSlTpDrag(int tradeId, QString field, double pri
     const QString name = field.toUpper();
     const int digits = digitsForSymbol(symbol_);
     QPointer<ChartScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().modifyTrade(QString::number(tradeId), levels.sl, levels.tp);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = co_await trade_actions::failureOf(
+        ApiService::instance().modifyTrade(QString::number(tradeId), levels.sl, levels.tp));
     if (!self)
         co_return;
     endTradeAction(tradeId);
@@ -709,12 +705,8 @@ QCoro::Task<> ChartScreen::closeTradeFromChart(int tradeId, double lots) {
     if (!beginTradeAction(tradeId, QStringLiteral("close")))
         co_return;
     QPointer<ChartScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().closeTrade(QString::number(tradeId));
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = co_await trade_actions::failureOf(
+        ApiService::instance().closeTrade(QString::number(tradeId)));
     if (!self)
         co_return;
     endTradeAction(tradeId);
@@ -754,12 +746,8 @@ QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume)
     if (sheet)
         sheet->setBusy(true);
     QPointer<ChartScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().partialClose(QString::number(tradeId), volume);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = co_await trade_actions::failureOf(
+        ApiService::instance().partialClose(QString::number(tradeId), volume));
     if (!self)
         co_return;
     endTradeAction(tradeId);
@@ -789,12 +777,8 @@ QCoro::Task<> ChartScreen::deleteTradeSlTp(int tradeId, QString field) {
     const LevelChange levels = levelChange(*position, field, 0.0);
     const QString name = field.toUpper();
     QPointer<ChartScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().modifyTrade(QString::number(tradeId), levels.sl, levels.tp);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = co_await trade_actions::failureOf(
+        ApiService::instance().modifyTrade(QString::number(tradeId), levels.sl, levels.tp));
     if (!self)
         co_return;
     endTradeAction(tradeId);

@@ -17,26 +17,19 @@ void MarketExecution::start() {
 }
 
 QCoro::Task<> MarketExecution::run() {
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().cancelOrder(orderId_);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
-        emit cancelFailed(trade_actions::failureText(error, QStringLiteral("Cancel Failed")));
+    const std::exception_ptr cancelError =
+        co_await trade_actions::failureOf(ApiService::instance().cancelOrder(orderId_));
+    if (cancelError) {
+        emit cancelFailed(trade_actions::failureText(cancelError, QStringLiteral("Cancel Failed")));
         deleteLater();
         co_return;
     }
     // No test of the page here: the order is gone, so its trade must be opened either way.
-    try {
-        co_await ApiService::instance().openTrade(order_.accountId, order_.symbol, order_.side,
-                                                  order_.volume, order_.sl, order_.tp);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error)
-        emit openFailed(trade_actions::failureText(error, QStringLiteral("Trade Failed")));
+    const std::exception_ptr openError =
+        co_await trade_actions::failureOf(ApiService::instance().openTrade(
+            order_.accountId, order_.symbol, order_.side, order_.volume, order_.sl, order_.tp));
+    if (openError)
+        emit openFailed(trade_actions::failureText(openError, QStringLiteral("Trade Failed")));
     else
         emit executed();
     deleteLater();

@@ -2,11 +2,13 @@
 
 // What the trade actions of the phone pages (the chart's and the trades tab's, on positions and
 // on pending orders) share: the bottom sheet their forms open in, the text of a failure and the
-// snack bar that takes the place of the one showing.
+// snack bar that takes the place of the one showing, and the awaiting of a request whose failure
+// is shown only once the page is known to be still there.
 
 #include "widgets/bottom_sheet.h"
 
 #include <QColor>
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +23,26 @@ namespace trade_actions {
 // The text a failed request shows: the back end's own "Exception: " form, else "Exception: " and
 // the exception's message (`fallback` when it carries none).
 QString failureText(const std::exception_ptr& error, const QString& fallback);
+
+// What failureOf gives: a QCoro task keeps a failure of its own beside its value, so it cannot
+// give an exception_ptr as the value itself. Converts to the pointer it carries.
+struct Failure {
+    std::exception_ptr error;
+    operator std::exception_ptr() const { return error; }
+};
+
+// Awaits `task` and gives what it threw, or an empty pointer when it succeeded. The exception is
+// kept as thrown, so failureText still reads the back end's own text from it; the task was
+// started by whoever made it, so taking it here changes nothing in the order of its effects.
+template <typename T> QCoro::Task<Failure> failureOf(QCoro::Task<T> task) {
+    Failure failure;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        failure.error = std::current_exception();
+    }
+    co_return failure;
+}
 
 // Opens `sheet` in a bottom sheet over `host` (16 px corners, 16 px above the keyboard) that
 // closes when the sheet is dismissed.

@@ -156,12 +156,8 @@ QCoro::Task<> TradesScreen::updatePendingOrder(QString id) {
     // The sheet stays while the request runs, so a refusal leaves what was typed in it.
     sheet->setBusy(true);
     QPointer<TradesScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().modifyPending(id, values.entry, values.sl, values.tp);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error = co_await trade_actions::failureOf(
+        ApiService::instance().modifyPending(id, values.entry, values.sl, values.tp));
     if (!self)
         co_return;
     pendingBusy_.remove(id);
@@ -194,12 +190,8 @@ QCoro::Task<> TradesScreen::cancelOrder(QString id) {
     // The spinner covers the tab while the request runs.
     QPointer<ui_kit::SpinnerDialog> spinner = ui_kit::SpinnerDialog::open(this);
     QPointer<TradesScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().cancelOrder(id);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error =
+        co_await trade_actions::failureOf(ApiService::instance().cancelOrder(id));
     if (spinner)
         spinner->close();
     if (!self)

@@ -133,12 +133,8 @@ QCoro::Task<> TradesScreen::executeModify(QString id, QString symbol, double sl,
     if (sheet)
         sheet->setBusy(true);
     QPointer<TradesScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().modifyTrade(id, slSent, tpSent);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error =
+        co_await trade_actions::failureOf(ApiService::instance().modifyTrade(id, slSent, tpSent));
     if (self) {
         modifyInFlight_ = false;
         // A sheet opened again while the request ran waits for it too.
@@ -183,12 +179,8 @@ QCoro::Task<> TradesScreen::executePartialClose(QJsonObject trade, double lots) 
     if (sheet)
         sheet->setBusy(true);
     QPointer<TradesScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().partialClose(id, lots);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error =
+        co_await trade_actions::failureOf(ApiService::instance().partialClose(id, lots));
     if (self) {
         modifyInFlight_ = false;
         // A sheet opened again while the request ran waits for it too.
@@ -230,12 +222,8 @@ QCoro::Task<> TradesScreen::closePosition(QString id, QString side, QString symb
     }
     closing_.insert(id);
     QPointer<TradesScreen> self(this);
-    std::exception_ptr error;
-    try {
-        co_await ApiService::instance().closeTrade(id);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const std::exception_ptr error =
+        co_await trade_actions::failureOf(ApiService::instance().closeTrade(id));
     if (self)
         closing_.remove(id);
     if (error) {
