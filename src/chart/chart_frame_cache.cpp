@@ -387,6 +387,39 @@ std::optional<QRegion> ChartFrameCache::damageFor(const DesktopChartPainter& pai
     return damage;
 }
 
+void ChartFrameCache::paintParts(QImage& target, const QList<QRect>& parts, QSize pixels, qreal dpr,
+                                 bool opaque,
+                                 const std::function<void(QPainter&, const QRegion&)>& layers) {
+    // Part by part, each with a plain rectangular clip: with a clip of several parts every stroke
+    // crossing it is walked pixel by pixel against them, the long lines of the drawings and
+    // trading levels at a high cost. A shape cut at the edge of a rectangular clip can come out a
+    // shade apart in the pixels next to the cut, so each part is painted a little wider on an
+    // image of the same size (the size decides where Qt cuts a thin line before it steps along
+    // it) and only the part itself copied over.
+    if (scratch_.size() != pixels)
+        scratch_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    scratch_.setDevicePixelRatio(dpr);
+    const QRect canvas(QPoint(0, 0), (QSizeF(pixels) / dpr).toSize());
+    for (const QRect& part : parts) {
+        const QRect wide =
+            part.adjusted(-kPartMargin, -kPartMargin, kPartMargin, kPartMargin) & canvas;
+        QPainter s(&scratch_);
+        s.setClipRect(wide);
+        // The layers start with the background: an opaque one covers what lay there before.
+        if (!opaque) {
+            s.setCompositionMode(QPainter::CompositionMode_Source);
+            s.fillRect(wide, Qt::transparent);
+            s.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        layers(s, QRegion(wide));
+        s.end();
+        QPainter t(&target);
+        t.setClipRect(part);
+        t.setCompositionMode(QPainter::CompositionMode_Source);
+        t.drawImage(QPointF(0, 0), scratch_);
+    }
+}
+
 void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter, QSizeF size) {
     lastReuse_ = Reuse::none;
     const qreal dpr = target.device() ? target.device()->devicePixelRatioF() : 1.0;
@@ -421,7 +454,7 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
     // With indicator panels a quote repaints the panels' whole band, which the kept lower
     // layers would have to be painted in and then copied from: the whole frame is painted over
     // the damaged parts at once instead, and the lower layers are painted afresh when next
-    // needed.
+    // needed. (Painted part by part, the band would cost a copy of its own as large.)
     if (change == Change::quote && !in.panelSeries.isEmpty()) {
         QPainter p(&image_);
         p.setClipRegion(area);
@@ -456,32 +489,10 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
             painter.paintUnderLivePrices(u, size);
             underValid_ = true;
         } else {
-            // Part by part, each with a plain rectangular clip: with a clip of several parts every
-            // stroke crossing it is walked pixel by pixel against them, the long lines of the
-            // drawings and trading levels at a high cost. A shape cut at the edge of a
-            // rectangular clip can come out a shade apart in the pixels next to the cut, so each
-            // part is painted a little wider on an image of the same size (the size decides
-            // where Qt cuts a thin line before it steps along it) and only the part copied over.
-            if (scratch_.size() != pixels)
-                scratch_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            scratch_.setDevicePixelRatio(dpr);
-            const QRect canvas(QPoint(0, 0), size.toSize());
-            for (const QRect& part : under) {
-                const QRect wide =
-                    part.adjusted(-kPartMargin, -kPartMargin, kPartMargin, kPartMargin) & canvas;
-                QPainter s(&scratch_);
-                s.setClipRect(wide);
-                s.setCompositionMode(QPainter::CompositionMode_Source);
-                s.fillRect(wide, Qt::transparent);
-                s.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                const QRegion only(wide);
-                painter.paintUnderLivePrices(s, size, &only);
-                s.end();
-                QPainter u(&under_);
-                u.setClipRect(part);
-                u.setCompositionMode(QPainter::CompositionMode_Source);
-                u.drawImage(QPointF(0, 0), scratch_);
-            }
+            paintParts(under_, under, pixels, dpr, in.colors().bg.alpha() == 255,
+                       [&](QPainter& s, const QRegion& part) {
+                           painter.paintUnderLivePrices(s, size, &part);
+                       });
         }
         // Every damaged part starts as the lower layers left it, and the upper ones are painted
         // over it as the whole frame would paint them.

@@ -30,6 +30,7 @@
 #include <QRegion>
 #include <QSizeF>
 
+#include <functional>
 #include <optional>
 
 class QPainter;
@@ -95,6 +96,11 @@ private:
     static std::optional<QRegion> drawingDamage(const ChartPaintInputs& before,
                                                 const ChartPaintInputs& after,
                                                 const ChartCoords& coords);
+
+    // Paints `layers`, which start with the background (`opaque` or not), over each of `parts`
+    // of `target` (an image of `pixels` at `dpr`), as they come out in the whole frame.
+    void paintParts(QImage& target, const QList<QRect>& parts, QSize pixels, qreal dpr, bool opaque,
+                    const std::function<void(QPainter&, const QRegion&)>& layers);
 
     enum class Change { none, quote, drawings, other };
     Change changeSince(const ChartPaintInputs& in, QSizeF size, qreal dpr) const;
