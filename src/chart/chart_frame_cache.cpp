@@ -351,8 +351,27 @@ void ChartFrameCache::keep(const ChartPaintInputs& in, QSizeF size, qreal dpr) {
     }
     keyCandleCount_ = in.candles.size();
     keyTail_ = tailOf(in);
+    ++generation_;
+    lastQuote_.reset();
     size_ = size;
     dpr_ = dpr;
+}
+
+ChartFrameCache::QuoteDamage ChartFrameCache::quoteDamageFor(const ChartPaintInputs& in,
+                                                             const ChartCoords& coords, QSizeF size,
+                                                             qreal dpr) const {
+    // Over the same kept frame a quote is told apart by the newest candle's revision and the
+    // prices (everything else equals the kept frame's); without revisions it is not kept.
+    std::optional<QuoteKey> key;
+    if (in.revisions)
+        key = QuoteKey{generation_, in.revisions->newest, in.lastClose, in.livePrice, in.ask};
+    if (key && lastQuote_ && lastQuote_->first == *key)
+        return lastQuote_->second;
+    QuoteDamage damage;
+    damage.parts = damageBetween(*key_, in, keyTail_, coords, size, dpr, &damage.under);
+    if (key)
+        lastQuote_ = std::pair(*key, damage);
+    return damage;
 }
 
 std::optional<QRegion> ChartFrameCache::damageFor(const DesktopChartPainter& painter, QSizeF size,
@@ -378,7 +397,7 @@ std::optional<QRegion> ChartFrameCache::damageFor(const DesktopChartPainter& pai
         return std::nullopt;
     }
     QRegion damage;
-    for (const QRect& r : damageBetween(*key_, in, keyTail_, coords, size, dpr))
+    for (const QRect& r : quoteDamageFor(in, coords, size, dpr).parts)
         damage += r;
     // The tooltip at the plot's top left shows the hovered candle's prices.
     if (in.crosshair && in.crosshairPosition && in.hoverIndex &&
@@ -435,8 +454,10 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
     // The parts under the live prices to bring up to date, which do not overlap.
     QList<QRect> under;
     if (change == Change::quote) {
-        for (const QRect& part : damageBetween(*key_, in, keyTail_, coords, size, dpr, &under))
+        const QuoteDamage damage = quoteDamageFor(in, coords, size, dpr);
+        for (const QRect& part : damage.parts)
             area += part;
+        under = damage.under;
     } else if (change == Change::drawings) {
         // The drawings lie under the live prices: what changed there changes there alone.
         const std::optional<QRegion> parts = drawingDamage(*key_, in, coords);
@@ -553,6 +574,7 @@ void ChartFrameCache::clear() {
     key_.reset();
     keyCandleCount_ = 0;
     keyTail_.reset();
+    lastQuote_.reset();
 }
 
 } // namespace chart

@@ -102,6 +102,15 @@ private:
     void paintParts(QImage& target, const QList<QRect>& parts, QSize pixels, qreal dpr, bool opaque,
                     const std::function<void(QPainter&, const QRegion&)>& layers);
 
+    // damageBetween() over the kept frame for a quote to `in`; the last answer is kept, as an
+    // owner asks for the damage and then paints the same quote.
+    struct QuoteDamage {
+        QList<QRect> parts;
+        QList<QRect> under;
+    };
+    QuoteDamage quoteDamageFor(const ChartPaintInputs& in, const ChartCoords& coords, QSizeF size,
+                               qreal dpr) const;
+
     enum class Change { none, quote, drawings, other };
     Change changeSince(const ChartPaintInputs& in, QSizeF size, qreal dpr) const;
     void keep(const ChartPaintInputs& in, QSizeF size, qreal dpr);
@@ -118,6 +127,17 @@ private:
     std::optional<QuoteTail> keyTail_;
     QSizeF size_;
     qreal dpr_ = 1;
+    // Bumped with every kept frame, for the kept quote damage.
+    quint64 generation_ = 0;
+    struct QuoteKey {
+        quint64 generation = 0;
+        quint64 newest = 0;
+        double lastClose = 0;
+        double livePrice = 0;
+        std::optional<double> ask;
+        bool operator==(const QuoteKey&) const = default;
+    };
+    mutable std::optional<std::pair<QuoteKey, QuoteDamage>> lastQuote_;
     Reuse lastReuse_ = Reuse::none;
 };
 

@@ -702,6 +702,16 @@ private slots:
         QCOMPARE(cache.lastReuse(), ChartFrameCache::Reuse::none);
         QCOMPARE(image, paintDirect(DesktopChartPainter(reloaded), size));
 
+        // The damage worked out for one quote is not taken for the next one painted.
+        ChartFrameCache asked;
+        paintCached(asked, DesktopChartPainter(before), size);
+        QVERIFY(asked.damageFor(DesktopChartPainter(after), QSizeF(size), 1));
+        ChartPaintInputs next = after;
+        applyQuote(next, before.candles.constLast().high);
+        const QImage nextImage = paintCached(asked, DesktopChartPainter(next), size);
+        QCOMPARE(asked.lastReuse(), ChartFrameCache::Reuse::partial);
+        QCOMPARE(nextImage, paintDirect(DesktopChartPainter(next), size));
+
         // The same quote without revisions cannot be told from a reload: painted whole.
         ChartFrameCache listCache;
         ChartPaintInputs plain = before;
