@@ -73,6 +73,7 @@ QCoro::Task<> fetchQuotes(std::shared_ptr<FeedRun> run, state::StreamSink<QuoteM
         co_return;
     run->busy = true;
     bool received = false;
+    const QuoteMap before = run->quotes;
     try {
         const QJsonObject answer =
             co_await ApiService::instance().getBulkPrices(run->symbols, run->typeCode);
@@ -90,8 +91,9 @@ QCoro::Task<> fetchQuotes(std::shared_ptr<FeedRun> run, state::StreamSink<QuoteM
         qDebug().noquote() << "[market_feed] quote request failed";
     }
     run->busy = false;
-    // A sink whose instance was disposed meanwhile emits nothing.
-    if (received)
+    // A sink whose instance was disposed meanwhile emits nothing. An answer that changes no
+    // quote (a market at rest) is not passed on: every screen would build and paint again.
+    if (received && run->quotes != before)
         sink.push(run->quotes);
 }
 

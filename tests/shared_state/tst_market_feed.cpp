@@ -114,6 +114,29 @@ private slots:
         QVERIFY(emitted[2]["EURUSD"]["bid"].toDouble() != 1.1);
     }
 
+    // A market at rest answers the same quotes: the screens are not told again.
+    void unchangedAnswerEmitsNothing() {
+        setSymbols({"EURUSD"});
+        RequestCounter feed(*f.sim, "/feed/bulk");
+        const QString same = J("{'status':'ok','data':{'EURUSD':{'bid':1.1,'ask':1.2}}}");
+        feed.answer(200, same);
+        feed.answer(200, same);
+        feed.answer(200, J("{'status':'ok','data':{'EURUSD':{'bid':1.1,'ask':1.25}}}"));
+        feed.arm();
+        QObject owner;
+        int emissions = 0;
+        f.scope->watch(marketFeedProvider, &owner, [&](const state::AsyncValue<QuoteMap>& v) {
+            if (v.hasValue() && !v.isLoading)
+                ++emissions;
+        });
+        QTRY_COMPARE(emissions, 1);
+        QVERIFY(tickUntilSeen(feed, 2));
+        testing::drainEvents();
+        QCOMPARE(emissions, 1);
+        QVERIFY(tickUntilSeen(feed, 3));
+        QTRY_COMPARE(emissions, 2);
+    }
+
     void slowAnswerIsNeverOverlapped() {
         setSymbols({"EURUSD"});
         RequestCounter feed(*f.sim, "/feed/bulk");

@@ -141,6 +141,8 @@ public:
         QString title;   // "STANDARD #1000234", or "#" and the id of an account not listed
         QString badge;   // "1:500"; empty for an account not listed
         QString balance; // "$1500.00"; empty for an account not listed
+
+        bool operator==(const Strip&) const = default;
     };
 
     AccountSelector(std::function<void(qint64)> onSelect, QWidget* parent)
@@ -154,6 +156,10 @@ public:
     }
 
     void setStrip(Strip strip, QList<QPair<QString, qint64>> entries) {
+        // Every quote rebuilds the panel: an unchanged strip is not painted again.
+        if (stripSet_ && strip == strip_ && entries == entries_)
+            return;
+        stripSet_ = true;
         strip_ = std::move(strip);
         entries_ = std::move(entries);
         const bool interactive = !strip_.loading && !strip_.empty;
@@ -260,6 +266,7 @@ private:
     std::function<void(qint64)> onSelect_;
     Spinner* spinner_;
     Strip strip_;
+    bool stripSet_ = false;
     QList<QPair<QString, qint64>> entries_;
     bool hovered_ = false;
 };
@@ -286,6 +293,8 @@ public:
     }
 
     void setValue(OrderType value) {
+        if (value == value_)
+            return;
         value_ = value;
         for (auto* t : tabs_)
             t->update();
@@ -348,14 +357,20 @@ public:
     }
 
     void setQuote(const QString& symbol, double bid, double ask, int digits) {
-        symbol_ = symbol;
-        sell_ = priceText(bid, digits);
-        buy_ = priceText(ask, digits);
-        spread_.clear();
+        QString spread;
         if (ask - bid > 0) {
             const double m = digits == 5 ? 100000 : digits == 3 ? 1000 : 100;
-            spread_ = QStringLiteral("Spread: ") + QString::number((ask - bid) * m, 'f', 1);
+            spread = QStringLiteral("Spread: ") + QString::number((ask - bid) * m, 'f', 1);
         }
+        const QString sell = priceText(bid, digits);
+        const QString buy = priceText(ask, digits);
+        // Every quote rebuilds the panel: what reads the same is not painted again.
+        if (symbol == symbol_ && sell == sell_ && buy == buy_ && spread == spread_)
+            return;
+        symbol_ = symbol;
+        sell_ = sell;
+        buy_ = buy;
+        spread_ = spread;
         setFixedHeight(spread_.isEmpty() ? 90 : 110);
         update();
     }
@@ -418,6 +433,8 @@ public:
         setFixedHeight(26);
     }
     void setMargin(const QString& text) {
+        if (text == text_)
+            return;
         text_ = text;
         update();
     }
@@ -475,6 +492,8 @@ public:
         }
 
         void setState(bool enabled, bool busy, const QString& price) {
+            if (price == price_ && busy == busy_ && enabled == active_)
+                return;
             price_ = price;
             if (busy != busy_) {
                 busy_ = busy;

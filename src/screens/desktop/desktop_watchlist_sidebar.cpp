@@ -309,6 +309,10 @@ SubLine DesktopWatchlistSidebar::subLine(const QString& symbol) const {
 }
 
 void DesktopWatchlistSidebar::applyQuotes(const QMap<QString, QJsonObject>& quotes) {
+    // A poll of a market that has not moved changes nothing: the list is not built and painted
+    // again.
+    if (quotes == quotes_ && !quotes_.isEmpty())
+        return;
     quotes_ = quotes;
     // Every symbol's own last bid decides its flash, whether or not its row is in view.
     QStringList symbols = allSymbols();
