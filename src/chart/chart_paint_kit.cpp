@@ -485,9 +485,13 @@ namespace {
 
 // Tall thin rectangles (vertical strokes) covered exactly, column by column: every device-pixel
 // column wholly inside gets the colour, an edge column the colour at the fraction of it that the
-// rectangle covers, which is what edge smoothing gives an upright edge. Each column run is filled
-// without smoothing, so an opaque run is a plain block fill, and a translucent one goes through
-// a flat gradient and stays on this thread.
+// rectangle covers, which is what edge smoothing gives an upright edge.
+//
+// Under a plain translation the columns are blitted as one small image: the raster engine blends
+// an image row by row in a single call on this thread, where a fill pays for every one-pixel span
+// of every column, and hands a tall translucent one to its thread pool. Otherwise each column run
+// is filled without smoothing, so an opaque run is a plain block fill, and a translucent one goes
+// through a flat gradient and stays on this thread.
 void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColor& color) {
     const QTransform t = painter.deviceTransform();
     const double sx = t.m11(), sy = t.m22();
@@ -501,15 +505,24 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
     const auto toLogicalX = [&](double dev) { return (dev - t.dx()) / sx; };
     const auto toLogicalY = [&](double dev) { return (dev - t.dy()) / sy; };
     painter.setRenderHint(QPainter::Antialiasing, false);
+    const auto tinted = [&](double coverage) {
+        QColor c = color;
+        c.setAlphaF(float(color.alphaF() * std::clamp(coverage, 0.0, 1.0)));
+        return c;
+    };
     const auto fill = [&](double left, double right, double top, double bottom, double coverage) {
         if (right <= left || coverage <= 0)
             return;
-        QColor c = color;
-        c.setAlphaF(float(color.alphaF() * std::min(coverage, 1.0)));
         painter.fillRect(QRectF(QPointF(toLogicalX(left), toLogicalY(top)),
                                 QPointF(toLogicalX(right), toLogicalY(bottom))),
-                         areaBrush(c));
+                         areaBrush(tinted(coverage)));
     };
+    // Wider or taller than any stroke the chart draws on screen: such a shape is filled.
+    constexpr double kMaxBlitColumns = 32;
+    constexpr double kMaxBlitRows = 8192;
+    const bool blit = t.type() <= QTransform::TxTranslate &&
+                      painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    QImage columns;
     for (int i = 0; i < count; ++i) {
         const QRectF& r = rects[i];
         const double dl = r.left() * sx + t.dx();
@@ -520,6 +533,28 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
             continue;
         const double first = std::floor(dl);
         const double last = std::ceil(dr); // one past the last column
+        if (blit && last - first <= kMaxBlitColumns && bottom - top <= kMaxBlitRows) {
+            const int width = int(last - first);
+            const int height = int(bottom - top);
+            if (columns.width() != width || columns.height() < height)
+                columns = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+            uchar* bits = columns.bits();
+            const qsizetype stride = columns.bytesPerLine();
+            auto* row = reinterpret_cast<QRgb*>(bits);
+            for (int k = 0; k < width; ++k) {
+                const double left = std::max(first + k, dl);
+                const double right = std::min(first + k + 1, dr);
+                row[k] = qPremultiply(tinted(right - left).rgba());
+            }
+            for (int y = 1; y < height; ++y)
+                std::copy_n(row, width, reinterpret_cast<QRgb*>(bits + y * stride));
+            // The top rows of the kept buffer as an image of their own: the engine's direct
+            // blend takes a whole image at a point, while a source rectangle goes through its
+            // general path.
+            const QImage rows(bits, width, height, stride, QImage::Format_ARGB32_Premultiplied);
+            painter.drawImage(QPointF(toLogicalX(first), toLogicalY(top)), rows);
+            continue;
+        }
         if (last - first <= 1) {
             fill(first, last, top, bottom, dr - dl);
             continue;
