@@ -384,6 +384,39 @@ Spread spreadFor(const QPainter& painter, const QColor& color, double width) {
     return out;
 }
 
+// The smoothed image of a small disc, its centre `fx` / kDiscSteps and `fy` / kDiscSteps of a
+// pixel right of and below the centre pixel's corner; `reach` pixels lie on each side of that
+// pixel. The disc is filled by the raster engine itself onto a clear image, so blending the image
+// gives the pixels a direct fill would. Kept across frames in a table shared by all charts (UI
+// thread only, like chart text): round ends come in few colours and sizes.
+constexpr int kDiscSteps = 64;
+
+const QImage& discSprite(const QColor& color, double radius, int fx, int fy, int reach) {
+    static QHash<quint64, QImage> sprites;
+    constexpr int kMaxSprites = 2048;
+    const int quantisedRadius = int(std::lround(radius * 64));
+    const quint64 key = (quint64(color.rgba()) << 32) | (quint64(quantisedRadius & 0xfff) << 16) |
+                        quint64(fx << 8 | fy);
+    auto it = sprites.find(key);
+    if (it != sprites.end())
+        return *it;
+    if (sprites.size() >= kMaxSprites)
+        sprites.clear();
+    const int side = 2 * reach + 1;
+    QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    {
+        QPainter p(&sprite);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double r = quantisedRadius / 64.0;
+        QPainterPath disc;
+        disc.addEllipse(QPointF(reach + double(fx) / kDiscSteps, reach + double(fy) / kDiscSteps),
+                        r, r);
+        p.fillPath(disc, color);
+    }
+    return *sprites.insert(key, sprite);
+}
+
 // Round ends, gathered and filled in one go.
 class Discs {
 public:
@@ -401,19 +434,57 @@ public:
         if (!within_.isNull() && !within_.intersects(QRectF(centre.x() - reach, centre.y() - reach,
                                                             2 * reach, 2 * reach)))
             return;
-        path_.addEllipse(centre, radius_, radius_);
+        centres_.append(centre);
     }
     void fill() {
-        if (!path_.isEmpty())
-            painter_.fillPath(path_, color_);
+        if (centres_.isEmpty() || blit())
+            return;
+        QPainterPath path;
+        for (const QPointF& centre : centres_)
+            path.addEllipse(centre, radius_, radius_);
+        painter_.fillPath(path, color_);
     }
 
 private:
+    // Small discs under a plain translation are blitted as kept images, which costs a fraction
+    // of flattening and filling their outlines. Discs that overlap are left to the path, whose
+    // fill covers their union once.
+    bool blit() {
+        const QTransform t = painter_.deviceTransform();
+        const double r = radius_ * t.m11();
+        if (t.type() > QTransform::TxTranslate || !(r > 0) || r > 8 ||
+            painter_.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            !painter_.testRenderHint(QPainter::Antialiasing) || centres_.size() > 64)
+            return false;
+        for (qsizetype i = 0; i < centres_.size(); ++i) {
+            for (qsizetype j = i + 1; j < centres_.size(); ++j) {
+                const QPointF d = centres_[i] - centres_[j];
+                if (std::abs(d.x()) < 2 * radius_ + 2 && std::abs(d.y()) < 2 * radius_ + 2)
+                    return false;
+            }
+        }
+        const int reach = int(std::ceil(r)) + 1;
+        for (const QPointF& centre : centres_) {
+            const double x = (centre.x() + t.dx()) * kDiscSteps;
+            const double y = (centre.y() + t.dy()) * kDiscSteps;
+            if (!(std::abs(x) < 1e9 && std::abs(y) < 1e9))
+                continue;
+            const qint64 qx = std::llround(x), qy = std::llround(y);
+            const qint64 px = qx >= 0 ? qx / kDiscSteps : -((-qx + kDiscSteps - 1) / kDiscSteps);
+            const qint64 py = qy >= 0 ? qy / kDiscSteps : -((-qy + kDiscSteps - 1) / kDiscSteps);
+            const QImage& sprite =
+                discSprite(color_, r, int(qx - px * kDiscSteps), int(qy - py * kDiscSteps), reach);
+            painter_.drawImage(QPointF(double(px - reach) - t.dx(), double(py - reach) - t.dy()),
+                               sprite);
+        }
+        return true;
+    }
+
     QPainter& painter_;
     QColor color_;
     double radius_;
     QRectF within_;
-    QPainterPath path_;
+    QVarLengthArray<QPointF, 8> centres_;
 };
 
 // The points shifted sideways by `offset` along their vertex normals: the bisector of the two
