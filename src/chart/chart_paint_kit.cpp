@@ -564,6 +564,8 @@ namespace {
 // is filled without smoothing, so an opaque run is a plain block fill, and a translucent one goes
 // through a flat gradient and stays on this thread.
 void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColor& color) {
+    if (count <= 0)
+        return;
     const QTransform t = painter.deviceTransform();
     const double sx = t.m11(), sy = t.m22();
     const KeepLook look(painter);

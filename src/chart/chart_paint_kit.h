@@ -48,9 +48,13 @@ public:
         painter_.setPen(pen_);
         painter_.setBrush(brush_);
         painter_.setBrushOrigin(origin_);
+        // Setting a hint makes the engine take up its whole state again, even when it is as it
+        // was.
         for (const QPainter::RenderHint hint :
-             {QPainter::Antialiasing, QPainter::SmoothPixmapTransform})
-            painter_.setRenderHint(hint, hints_.testFlag(hint));
+             {QPainter::Antialiasing, QPainter::SmoothPixmapTransform}) {
+            if (painter_.testRenderHint(hint) != hints_.testFlag(hint))
+                painter_.setRenderHint(hint, hints_.testFlag(hint));
+        }
     }
     KeepLook(const KeepLook&) = delete;
     KeepLook& operator=(const KeepLook&) = delete;
