@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -751,6 +752,55 @@ void strokePolyline(QPainter& painter, const QPolygonF& points, const QColor& co
         });
         ends.fill();
     }
+}
+
+void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {
+    const QRectF r = rect.normalized();
+    if (!isFinite(r.topLeft()) || !isFinite(r.bottomRight()) || r.isEmpty())
+        return;
+    const QTransform t = painter.deviceTransform();
+    // Sizes and places in 64ths of a pixel.
+    const double x = (r.left() + t.dx()) * 64, y = (r.top() + t.dy()) * 64;
+    const double w = r.width() * 64, h = r.height() * 64, q = radius * 64;
+    if (t.type() > QTransform::TxTranslate ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        !painter.testRenderHint(QPainter::Antialiasing) || !(std::abs(x) < 1e9) ||
+        !(std::abs(y) < 1e9) || !(w <= 512 * 64) || !(h <= 128 * 64) || !(q >= 0 && q <= 64 * 64)) {
+        const KeepLook look(painter);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawRoundedRect(r, radius, radius);
+        return;
+    }
+    const qint64 qx = std::llround(x), qy = std::llround(y);
+    const qint64 px = qx >= 0 ? qx / 64 : -((-qx + 63) / 64);
+    const qint64 py = qy >= 0 ? qy / 64 : -((-qy + 63) / 64);
+    const int fx = int(qx - px * 64), fy = int(qy - py * 64);
+    const int qw = int(std::lround(w)), qh = int(std::lround(h)), qr = int(std::lround(q));
+    using Key = std::array<quint32, 4>;
+    static std::map<Key, QImage> sprites;
+    constexpr std::size_t kMaxSprites = 512;
+    const Key key{color.rgba(), quint32(qw) << 16 | quint32(qh), quint32(qr),
+                  quint32(fx << 8 | fy)};
+    auto it = sprites.find(key);
+    if (it == sprites.end()) {
+        if (sprites.size() >= kMaxSprites)
+            sprites.clear();
+        // One clear pixel round the shape, whose smoothed edges stay inside its rectangle.
+        const QRectF shape(1 + fx / 64.0, 1 + fy / 64.0, qw / 64.0, qh / 64.0);
+        QImage sprite(int(std::ceil(shape.right())) + 1, int(std::ceil(shape.bottom())) + 1,
+                      QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        {
+            QPainter p(&sprite);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawRoundedRect(shape, qr / 64.0, qr / 64.0);
+        }
+        it = sprites.emplace(key, sprite).first;
+    }
+    painter.drawImage(QPointF(double(px - 1) - t.dx(), double(py - 1) - t.dy()), it->second);
 }
 
 void strokeRect(QPainter& painter, const QRectF& rect, const QColor& color, double width) {

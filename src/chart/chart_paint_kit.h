@@ -97,6 +97,11 @@ void strokePolyline(QPainter& painter, const QPolygonF& points, const QColor& co
 // engine fills directly. Every bar keeps at least one device pixel of width and height.
 void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& color);
 
+// A rectangle with corners rounded by `radius`, filled with smoothed edges in one colour. Under a
+// plain translation a small one is blitted from an image kept for its colour, size and place
+// within a pixel, since labels and chips are the same on every frame.
+void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
+
 // The outline of a rectangle (mitred corners) and of the ellipse inscribed in it.
 void strokeRect(QPainter& painter, const QRectF& rect, const QColor& color, double width);
 void strokeEllipse(QPainter& painter, const QRectF& rect, const QColor& color, double width);

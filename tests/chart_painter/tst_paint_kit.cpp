@@ -1,6 +1,6 @@
-// The chart's stroke routines against Qt's own smoothed fills of the same shapes: vertical
-// strokes and round ends take shortcuts under a plain translation, and must cover the same
-// pixels with the same shades as the general path wherever the stroke lies.
+// The chart's stroke and fill routines against Qt's own smoothed fills of the same shapes:
+// vertical strokes, round ends and rounded rectangles take shortcuts under a plain translation,
+// and must cover the same pixels with the same shades as the general path wherever they lie.
 
 #include "chart/chart_paint_kit.h"
 
@@ -160,6 +160,42 @@ private slots:
                                                      .arg(difference)
                                                      .arg(at.x())
                                                      .arg(at.y())));
+        }
+    }
+
+    // Labels and chips: a smoothed rounded rectangle wherever it falls within a pixel, kept
+    // images of it included (each rectangle is painted twice).
+    void roundedRectsMatchQtsOwn_data() {
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QColor>("color");
+        addViews("rounded rectangles");
+    }
+    void roundedRectsMatchQtsOwn() {
+        QFETCH(QPointF, shift);
+        QFETCH(qreal, scale);
+        QFETCH(QColor, color);
+        const View view{shift, scale};
+        for (const QRectF& rect :
+             {QRectF(6, 10.37, 40.5, 15.2), QRectF(-3.3, 30.9, 20, 12.01), QRectF(8, 44, 30, 11)}) {
+            for (int round = 0; round < 2; ++round) {
+                const QImage ours =
+                    paintIn(view, [&](QPainter& p) { paint::fillRoundedRect(p, rect, 3, color); });
+                const QImage qts = paintIn(view, [&](QPainter& p) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(color);
+                    p.drawRoundedRect(rect, 3, 3);
+                });
+                QPoint at;
+                const int difference = largestDifference(ours, qts, &at);
+                QVERIFY2(difference <= 4, qPrintable(QStringLiteral("rect at (%1, %2): %3 at (%4, "
+                                                                    "%5)")
+                                                         .arg(rect.x())
+                                                         .arg(rect.y())
+                                                         .arg(difference)
+                                                         .arg(at.x())
+                                                         .arg(at.y())));
+            }
         }
     }
 };
