@@ -555,6 +555,18 @@ QBrush areaBrush(const QColor& color) {
 
 namespace {
 
+// The image of the last vertical stroke's columns, kept: strokes at candle centres share their
+// pattern of coverage, so most only blend it again. UI thread only, like chart text.
+constexpr int kMaxBlitColumns = 32;
+struct KeptColumns {
+    QImage image;
+    std::array<QRgb, kMaxBlitColumns> row{};
+};
+KeptColumns& keptColumns() {
+    static KeptColumns kept;
+    return kept;
+}
+
 // Tall thin rectangles (vertical strokes) covered exactly, column by column: every device-pixel
 // column wholly inside gets the colour, an edge column the colour at the fraction of it that the
 // rectangle covers, which is what edge smoothing gives an upright edge.
@@ -592,11 +604,9 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
                          areaBrush(tinted(coverage)));
     };
     // Wider or taller than any stroke the chart draws on screen: such a shape is filled.
-    constexpr double kMaxBlitColumns = 32;
     constexpr double kMaxBlitRows = 8192;
     const bool blit = t.type() <= QTransform::TxTranslate &&
                       painter.compositionMode() == QPainter::CompositionMode_SourceOver;
-    QImage columns;
     for (int i = 0; i < count; ++i) {
         const QRectF& r = rects[i];
         const double dl = r.left() * sx + t.dx();
@@ -610,22 +620,29 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
         if (blit && last - first <= kMaxBlitColumns && bottom - top <= kMaxBlitRows) {
             const int width = int(last - first);
             const int height = int(bottom - top);
-            if (columns.width() != width || columns.height() < height)
-                columns = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-            uchar* bits = columns.bits();
-            const qsizetype stride = columns.bytesPerLine();
-            auto* row = reinterpret_cast<QRgb*>(bits);
+            std::array<QRgb, kMaxBlitColumns> row{};
             for (int k = 0; k < width; ++k) {
                 const double left = std::max(first + k, dl);
                 const double right = std::min(first + k + 1, dr);
                 row[k] = qPremultiply(tinted(right - left).rgba());
             }
-            for (int y = 1; y < height; ++y)
-                std::copy_n(row, width, reinterpret_cast<QRgb*>(bits + y * stride));
-            // The top rows of the kept buffer as an image of their own: the engine's direct
+            KeptColumns& kept = keptColumns();
+            if (kept.image.width() != width || kept.image.height() < height || kept.row != row) {
+                if (kept.image.width() != width || kept.image.height() < height)
+                    kept.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+                uchar* bits = kept.image.bits();
+                for (int y = 0; y < kept.image.height(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(bits + y * kept.image.bytesPerLine());
+                    for (int k = 0; k < width; ++k)
+                        line[k] = row[k];
+                }
+                kept.row = row;
+            }
+            // The top rows of the kept image as an image of their own: the engine's direct
             // blend takes a whole image at a point, while a source rectangle goes through its
             // general path.
-            const QImage rows(bits, width, height, stride, QImage::Format_ARGB32_Premultiplied);
+            const QImage rows(kept.image.constBits(), width, height, kept.image.bytesPerLine(),
+                              QImage::Format_ARGB32_Premultiplied);
             painter.drawImage(QPointF(toLogicalX(first), toLogicalY(top)), rows);
             continue;
         }
