@@ -281,11 +281,10 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
             if (pendingEntry) {
                 p.setPen(strokePen(outline, 1.1));
                 p.setBrush(withAlpha(pal.bg, 179));
+                p.drawRoundedRect(chipRect, 3, 3);
             } else {
-                p.setPen(Qt::NoPen);
-                p.setBrush(fill);
+                fillRoundedRect(p, chipRect, 3, fill);
             }
-            p.drawRoundedRect(chipRect, 3, 3);
             chip.paint(p, QPointF(14, chipRect.top() + 2));
         }
         if (!parts.tag)
@@ -353,9 +352,8 @@ void drawAlerts(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
             const ChartText price = alertText(alert.price, in.digits);
             const QRectF badge(8, y - (price.height() + 4) / 2, price.width() + 26,
                                price.height() + 4);
+            fillRoundedRect(p, badge, 3, color);
             p.setPen(Qt::NoPen);
-            p.setBrush(color);
-            p.drawRoundedRect(badge, 3, 3);
 
             // The bell: a rim from 15 to 23 at y + 1, flanks up to y - 1, a dome of radius 3 over
             // them and the clapper below the rim. The dome runs from (22, y - 1) over the top to

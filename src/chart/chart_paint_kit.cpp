@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -384,6 +385,39 @@ Spread spreadFor(const QPainter& painter, const QColor& color, double width) {
     return out;
 }
 
+// The smoothed image of a small disc, its centre `fx` / kDiscSteps and `fy` / kDiscSteps of a
+// pixel right of and below the centre pixel's corner; `reach` pixels lie on each side of that
+// pixel. The disc is filled by the raster engine itself onto a clear image, so blending the image
+// gives the pixels a direct fill would. Kept across frames in a table shared by all charts (UI
+// thread only, like chart text): round ends come in few colours and sizes.
+constexpr int kDiscSteps = 64;
+
+const QImage& discSprite(const QColor& color, double radius, int fx, int fy, int reach) {
+    static QHash<quint64, QImage> sprites;
+    constexpr int kMaxSprites = 2048;
+    const int quantisedRadius = int(std::lround(radius * 64));
+    const quint64 key = (quint64(color.rgba()) << 32) | (quint64(quantisedRadius & 0xfff) << 16) |
+                        quint64(fx << 8 | fy);
+    auto it = sprites.find(key);
+    if (it != sprites.end())
+        return *it;
+    if (sprites.size() >= kMaxSprites)
+        sprites.clear();
+    const int side = 2 * reach + 1;
+    QImage sprite(side, side, QImage::Format_ARGB32_Premultiplied);
+    sprite.fill(Qt::transparent);
+    {
+        QPainter p(&sprite);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double r = quantisedRadius / 64.0;
+        QPainterPath disc;
+        disc.addEllipse(QPointF(reach + double(fx) / kDiscSteps, reach + double(fy) / kDiscSteps),
+                        r, r);
+        p.fillPath(disc, color);
+    }
+    return *sprites.insert(key, sprite);
+}
+
 // Round ends, gathered and filled in one go.
 class Discs {
 public:
@@ -401,19 +435,57 @@ public:
         if (!within_.isNull() && !within_.intersects(QRectF(centre.x() - reach, centre.y() - reach,
                                                             2 * reach, 2 * reach)))
             return;
-        path_.addEllipse(centre, radius_, radius_);
+        centres_.append(centre);
     }
     void fill() {
-        if (!path_.isEmpty())
-            painter_.fillPath(path_, color_);
+        if (centres_.isEmpty() || blit())
+            return;
+        QPainterPath path;
+        for (const QPointF& centre : centres_)
+            path.addEllipse(centre, radius_, radius_);
+        painter_.fillPath(path, color_);
     }
 
 private:
+    // Small discs under a plain translation are blitted as kept images, which costs a fraction
+    // of flattening and filling their outlines. Discs that overlap are left to the path, whose
+    // fill covers their union once.
+    bool blit() {
+        const QTransform t = painter_.deviceTransform();
+        const double r = radius_ * t.m11();
+        if (t.type() > QTransform::TxTranslate || !(r > 0) || r > 8 ||
+            painter_.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            !painter_.testRenderHint(QPainter::Antialiasing) || centres_.size() > 64)
+            return false;
+        for (qsizetype i = 0; i < centres_.size(); ++i) {
+            for (qsizetype j = i + 1; j < centres_.size(); ++j) {
+                const QPointF d = centres_[i] - centres_[j];
+                if (std::abs(d.x()) < 2 * radius_ + 2 && std::abs(d.y()) < 2 * radius_ + 2)
+                    return false;
+            }
+        }
+        const int reach = int(std::ceil(r)) + 1;
+        for (const QPointF& centre : centres_) {
+            const double x = (centre.x() + t.dx()) * kDiscSteps;
+            const double y = (centre.y() + t.dy()) * kDiscSteps;
+            if (!(std::abs(x) < 1e9 && std::abs(y) < 1e9))
+                continue;
+            const qint64 qx = std::llround(x), qy = std::llround(y);
+            const qint64 px = qx >= 0 ? qx / kDiscSteps : -((-qx + kDiscSteps - 1) / kDiscSteps);
+            const qint64 py = qy >= 0 ? qy / kDiscSteps : -((-qy + kDiscSteps - 1) / kDiscSteps);
+            const QImage& sprite =
+                discSprite(color_, r, int(qx - px * kDiscSteps), int(qy - py * kDiscSteps), reach);
+            painter_.drawImage(QPointF(double(px - reach) - t.dx(), double(py - reach) - t.dy()),
+                               sprite);
+        }
+        return true;
+    }
+
     QPainter& painter_;
     QColor color_;
     double radius_;
     QRectF within_;
-    QPainterPath path_;
+    QVarLengthArray<QPointF, 8> centres_;
 };
 
 // The points shifted sideways by `offset` along their vertex normals: the bisector of the two
@@ -483,12 +555,30 @@ QBrush areaBrush(const QColor& color) {
 
 namespace {
 
+// The image of the last vertical stroke's columns, kept: strokes at candle centres share their
+// pattern of coverage, so most only blend it again. UI thread only, like chart text.
+constexpr int kMaxBlitColumns = 32;
+struct KeptColumns {
+    QImage image;
+    std::array<QRgb, kMaxBlitColumns> row{};
+};
+KeptColumns& keptColumns() {
+    static KeptColumns kept;
+    return kept;
+}
+
 // Tall thin rectangles (vertical strokes) covered exactly, column by column: every device-pixel
 // column wholly inside gets the colour, an edge column the colour at the fraction of it that the
-// rectangle covers, which is what edge smoothing gives an upright edge. Each column run is filled
-// without smoothing, so an opaque run is a plain block fill, and a translucent one goes through
-// a flat gradient and stays on this thread.
+// rectangle covers, which is what edge smoothing gives an upright edge.
+//
+// Under a plain translation the columns are blitted as one small image: the raster engine blends
+// an image row by row in a single call on this thread, where a fill pays for every one-pixel span
+// of every column, and hands a tall translucent one to its thread pool. Otherwise each column run
+// is filled without smoothing, so an opaque run is a plain block fill, and a translucent one goes
+// through a flat gradient and stays on this thread.
 void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColor& color) {
+    if (count <= 0)
+        return;
     const QTransform t = painter.deviceTransform();
     const double sx = t.m11(), sy = t.m22();
     const KeepLook look(painter);
@@ -501,15 +591,22 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
     const auto toLogicalX = [&](double dev) { return (dev - t.dx()) / sx; };
     const auto toLogicalY = [&](double dev) { return (dev - t.dy()) / sy; };
     painter.setRenderHint(QPainter::Antialiasing, false);
+    const auto tinted = [&](double coverage) {
+        QColor c = color;
+        c.setAlphaF(float(color.alphaF() * std::clamp(coverage, 0.0, 1.0)));
+        return c;
+    };
     const auto fill = [&](double left, double right, double top, double bottom, double coverage) {
         if (right <= left || coverage <= 0)
             return;
-        QColor c = color;
-        c.setAlphaF(float(color.alphaF() * std::min(coverage, 1.0)));
         painter.fillRect(QRectF(QPointF(toLogicalX(left), toLogicalY(top)),
                                 QPointF(toLogicalX(right), toLogicalY(bottom))),
-                         areaBrush(c));
+                         areaBrush(tinted(coverage)));
     };
+    // Wider or taller than any stroke the chart draws on screen: such a shape is filled.
+    constexpr double kMaxBlitRows = 8192;
+    const bool blit = t.type() <= QTransform::TxTranslate &&
+                      painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     for (int i = 0; i < count; ++i) {
         const QRectF& r = rects[i];
         const double dl = r.left() * sx + t.dx();
@@ -520,6 +617,35 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
             continue;
         const double first = std::floor(dl);
         const double last = std::ceil(dr); // one past the last column
+        if (blit && last - first <= kMaxBlitColumns && bottom - top <= kMaxBlitRows) {
+            const int width = int(last - first);
+            const int height = int(bottom - top);
+            std::array<QRgb, kMaxBlitColumns> row{};
+            for (int k = 0; k < width; ++k) {
+                const double left = std::max(first + k, dl);
+                const double right = std::min(first + k + 1, dr);
+                row[k] = qPremultiply(tinted(right - left).rgba());
+            }
+            KeptColumns& kept = keptColumns();
+            if (kept.image.width() != width || kept.image.height() < height || kept.row != row) {
+                if (kept.image.width() != width || kept.image.height() < height)
+                    kept.image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+                uchar* bits = kept.image.bits();
+                for (int y = 0; y < kept.image.height(); ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(bits + y * kept.image.bytesPerLine());
+                    for (int k = 0; k < width; ++k)
+                        line[k] = row[k];
+                }
+                kept.row = row;
+            }
+            // The top rows of the kept image as an image of their own: the engine's direct
+            // blend takes a whole image at a point, while a source rectangle goes through its
+            // general path.
+            const QImage rows(kept.image.constBits(), width, height, kept.image.bytesPerLine(),
+                              QImage::Format_ARGB32_Premultiplied);
+            painter.drawImage(QPointF(toLogicalX(first), toLogicalY(top)), rows);
+            continue;
+        }
         if (last - first <= 1) {
             fill(first, last, top, bottom, dr - dl);
             continue;
@@ -643,6 +769,55 @@ void strokePolyline(QPainter& painter, const QPolygonF& points, const QColor& co
         });
         ends.fill();
     }
+}
+
+void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {
+    const QRectF r = rect.normalized();
+    if (!isFinite(r.topLeft()) || !isFinite(r.bottomRight()) || r.isEmpty())
+        return;
+    const QTransform t = painter.deviceTransform();
+    // Sizes and places in 64ths of a pixel.
+    const double x = (r.left() + t.dx()) * 64, y = (r.top() + t.dy()) * 64;
+    const double w = r.width() * 64, h = r.height() * 64, q = radius * 64;
+    if (t.type() > QTransform::TxTranslate ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        !painter.testRenderHint(QPainter::Antialiasing) || !(std::abs(x) < 1e9) ||
+        !(std::abs(y) < 1e9) || !(w <= 512 * 64) || !(h <= 128 * 64) || !(q >= 0 && q <= 64 * 64)) {
+        const KeepLook look(painter);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawRoundedRect(r, radius, radius);
+        return;
+    }
+    const qint64 qx = std::llround(x), qy = std::llround(y);
+    const qint64 px = qx >= 0 ? qx / 64 : -((-qx + 63) / 64);
+    const qint64 py = qy >= 0 ? qy / 64 : -((-qy + 63) / 64);
+    const int fx = int(qx - px * 64), fy = int(qy - py * 64);
+    const int qw = int(std::lround(w)), qh = int(std::lround(h)), qr = int(std::lround(q));
+    using Key = std::array<quint32, 4>;
+    static std::map<Key, QImage> sprites;
+    constexpr std::size_t kMaxSprites = 512;
+    const Key key{color.rgba(), quint32(qw) << 16 | quint32(qh), quint32(qr),
+                  quint32(fx << 8 | fy)};
+    auto it = sprites.find(key);
+    if (it == sprites.end()) {
+        if (sprites.size() >= kMaxSprites)
+            sprites.clear();
+        // One clear pixel round the shape, whose smoothed edges stay inside its rectangle.
+        const QRectF shape(1 + fx / 64.0, 1 + fy / 64.0, qw / 64.0, qh / 64.0);
+        QImage sprite(int(std::ceil(shape.right())) + 1, int(std::ceil(shape.bottom())) + 1,
+                      QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::transparent);
+        {
+            QPainter p(&sprite);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(color);
+            p.drawRoundedRect(shape, qr / 64.0, qr / 64.0);
+        }
+        it = sprites.emplace(key, sprite).first;
+    }
+    painter.drawImage(QPointF(double(px - 1) - t.dx(), double(py - 1) - t.dy()), it->second);
 }
 
 void strokeRect(QPainter& painter, const QRectF& rect, const QColor& color, double width) {

@@ -48,9 +48,13 @@ public:
         painter_.setPen(pen_);
         painter_.setBrush(brush_);
         painter_.setBrushOrigin(origin_);
+        // Setting a hint makes the engine take up its whole state again, even when it is as it
+        // was.
         for (const QPainter::RenderHint hint :
-             {QPainter::Antialiasing, QPainter::SmoothPixmapTransform})
-            painter_.setRenderHint(hint, hints_.testFlag(hint));
+             {QPainter::Antialiasing, QPainter::SmoothPixmapTransform}) {
+            if (painter_.testRenderHint(hint) != hints_.testFlag(hint))
+                painter_.setRenderHint(hint, hints_.testFlag(hint));
+        }
     }
     KeepLook(const KeepLook&) = delete;
     KeepLook& operator=(const KeepLook&) = delete;
@@ -92,6 +96,11 @@ void strokePolyline(QPainter& painter, const QPolygonF& points, const QColor& co
 // device pixel and drawn without edge smoothing: crisp bars, and solid rectangles the raster
 // engine fills directly. Every bar keeps at least one device pixel of width and height.
 void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& color);
+
+// A rectangle with corners rounded by `radius`, filled with smoothed edges in one colour. Under a
+// plain translation a small one is blitted from an image kept for its colour, size and place
+// within a pixel, since labels and chips are the same on every frame.
+void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
 
 // The outline of a rectangle (mitred corners) and of the ellipse inscribed in it.
 void strokeRect(QPainter& painter, const QRectF& rect, const QColor& color, double width);

@@ -99,10 +99,7 @@ void drawHorizontal(Layer& l, const HorizontalLineDrawing& d) {
     const QRectF box(6, y - text.height() / 2 - 2, text.width() + 10, text.height() + 4);
     if (!l.area.touches(box.adjusted(-1, -1, 1, 1)))
         return;
-    l.p.setPen(Qt::NoPen);
-    l.p.setBrush(c);
-    l.p.drawRoundedRect(box, 3, 3);
-    l.p.setBrush(Qt::NoBrush);
+    fillRoundedRect(l.p, box, 3, c);
     text.paint(l.p, QPointF(11, box.top() + 2));
 }
 
@@ -252,9 +249,7 @@ void drawTextLabel(Layer& l, const TextLabelDrawing& d, bool selected) {
     const ChartText text(d.text, Qt::white, 600, 11);
     const QRectF box(t->x() + 6, t->y() - (text.height() + 6) / 2, text.width() + 12,
                      text.height() + 6);
-    l.p.setPen(Qt::NoPen);
-    l.p.setBrush(areaBrush(withOpacity(c, 0.85)));
-    l.p.drawRoundedRect(box, 3, 3);
+    fillRoundedRect(l.p, box, 3, withOpacity(c, 0.85));
     if (selected) {
         l.p.setPen(strokePen(withOpacity(Qt::white, 0.6), 1.2));
         l.p.setBrush(Qt::NoBrush);

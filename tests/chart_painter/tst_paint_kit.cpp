@@ -1,0 +1,204 @@
+// The chart's stroke and fill routines against Qt's own smoothed fills of the same shapes:
+// vertical strokes, round ends and rounded rectangles take shortcuts under a plain translation,
+// and must cover the same pixels with the same shades as the general path wherever they lie.
+
+#include "chart/chart_paint_kit.h"
+
+#include <QPainterPath>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace chart;
+
+namespace {
+
+const QColor kBlack(0xFF000000u);
+
+struct View {
+    QPointF shift;
+    double scale = 1;
+};
+
+QImage canvas() {
+    QImage image(80, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(kBlack);
+    return image;
+}
+
+template <class F> QImage paintIn(const View& view, F&& f) {
+    QImage image = canvas();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(view.shift);
+    p.scale(view.scale, view.scale);
+    f(p);
+    p.end();
+    return image;
+}
+
+// The largest difference of any channel of any pixel.
+int largestDifference(const QImage& a, const QImage& b, QPoint* where) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d =
+                std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (d > largest) {
+                largest = d;
+                *where = QPoint(x, y);
+            }
+        }
+    }
+    return largest;
+}
+
+void addViews(const char* shape) {
+    const struct {
+        const char* name;
+        View view;
+    } views[] = {{"at the origin", {}},
+                 {"shifted by whole pixels", {QPointF(7, -3)}},
+                 {"shifted by part of a pixel", {QPointF(2.5, 1)}},
+                 {"scaled (the general path)", {QPointF(1, 0), 1.5}}};
+    for (const auto& v : views) {
+        for (const QColor color : {QColor(0xFFFFD54Fu), QColor(0x80FFD54Fu)}) {
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2, %3")
+                               .arg(QLatin1String(shape), QLatin1String(v.name),
+                                    color.alpha() == 255 ? QStringLiteral("opaque")
+                                                         : QStringLiteral("translucent"))))
+                << v.view.shift << v.view.scale << color;
+        }
+    }
+}
+
+} // namespace
+
+class TestPaintKit : public QObject {
+    Q_OBJECT
+private slots:
+    // A vertical stroke is its rectangle filled with smoothed edges: whole columns at the
+    // colour, the edge columns at the part of them it covers.
+    void verticalStrokesMatchASmoothedFill_data() {
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QColor>("color");
+        addViews("vertical");
+    }
+    void verticalStrokesMatchASmoothedFill() {
+        QFETCH(QPointF, shift);
+        QFETCH(qreal, scale);
+        QFETCH(QColor, color);
+        const View view{shift, scale};
+        const struct {
+            double x;
+            double width;
+        } strokes[] = {{10.3, 1.4}, {20.5, 1}, {30, 2.5}, {40.8, 0.6}, {-0.2, 1.4}};
+        for (const auto& s : strokes) {
+            const QImage ours = paintIn(view, [&](QPainter& p) {
+                paint::strokeLine(p, QLineF(s.x, 4, s.x, 36), color, s.width);
+            });
+            const QImage qts = paintIn(view, [&](QPainter& p) {
+                QPainterPath rect;
+                rect.addRect(QRectF(s.x - s.width / 2, 4, s.width, 32));
+                p.fillPath(rect, color);
+            });
+            QPoint at;
+            const int difference = largestDifference(ours, qts, &at);
+            QVERIFY2(difference <= 3, qPrintable(QStringLiteral("x %1: %2 at (%3, %4)")
+                                                     .arg(s.x)
+                                                     .arg(difference)
+                                                     .arg(at.x())
+                                                     .arg(at.y())));
+        }
+    }
+
+    // Round ends are smoothed discs of half the width at the ends, painted over the stroke,
+    // wherever they fall within a pixel (negative coordinates included).
+    void roundEndsMatchSmoothedDiscs_data() {
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QColor>("color");
+        addViews("round ends");
+    }
+    void roundEndsMatchSmoothedDiscs() {
+        QFETCH(QPointF, shift);
+        QFETCH(qreal, scale);
+        QFETCH(QColor, color);
+        const View view{shift, scale};
+        const struct {
+            QPointF from;
+            double length;
+            double width;
+        } strokes[] = {{QPointF(10.3, 20.6), 20, 1.4},
+                       {QPointF(10.5, 30.5), 15.25, 3},
+                       {QPointF(10.97, 40.03), 30.01, 6},
+                       {QPointF(-0.4, 10.2), 12, 1.4}};
+        for (const auto& s : strokes) {
+            const QPointF to = s.from + QPointF(s.length, 0);
+            const QImage ours = paintIn(view, [&](QPainter& p) {
+                paint::strokeLine(p, QLineF(s.from, to), color, s.width, Qt::RoundCap);
+            });
+            const QImage qts = paintIn(view, [&](QPainter& p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(color);
+                p.drawRect(QRectF(s.from.x(), s.from.y() - s.width / 2, s.length, s.width));
+                QPainterPath ends;
+                ends.addEllipse(s.from, s.width / 2, s.width / 2);
+                ends.addEllipse(to, s.width / 2, s.width / 2);
+                p.fillPath(ends, color);
+            });
+            QPoint at;
+            const int difference = largestDifference(ours, qts, &at);
+            QVERIFY2(difference <= 4, qPrintable(QStringLiteral("from (%1, %2): %3 at (%4, %5)")
+                                                     .arg(s.from.x())
+                                                     .arg(s.from.y())
+                                                     .arg(difference)
+                                                     .arg(at.x())
+                                                     .arg(at.y())));
+        }
+    }
+
+    // Labels and chips: a smoothed rounded rectangle wherever it falls within a pixel, kept
+    // images of it included (each rectangle is painted twice).
+    void roundedRectsMatchQtsOwn_data() {
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QColor>("color");
+        addViews("rounded rectangles");
+    }
+    void roundedRectsMatchQtsOwn() {
+        QFETCH(QPointF, shift);
+        QFETCH(qreal, scale);
+        QFETCH(QColor, color);
+        const View view{shift, scale};
+        for (const QRectF& rect :
+             {QRectF(6, 10.37, 40.5, 15.2), QRectF(-3.3, 30.9, 20, 12.01), QRectF(8, 44, 30, 11)}) {
+            for (int round = 0; round < 2; ++round) {
+                const QImage ours =
+                    paintIn(view, [&](QPainter& p) { paint::fillRoundedRect(p, rect, 3, color); });
+                const QImage qts = paintIn(view, [&](QPainter& p) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(color);
+                    p.drawRoundedRect(rect, 3, 3);
+                });
+                QPoint at;
+                const int difference = largestDifference(ours, qts, &at);
+                QVERIFY2(difference <= 4, qPrintable(QStringLiteral("rect at (%1, %2): %3 at (%4, "
+                                                                    "%5)")
+                                                         .arg(rect.x())
+                                                         .arg(rect.y())
+                                                         .arg(difference)
+                                                         .arg(at.x())
+                                                         .arg(at.y())));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestPaintKit)
+#include "tst_paint_kit.moc"
