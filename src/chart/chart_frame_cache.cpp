@@ -19,6 +19,9 @@ namespace {
 constexpr double kDamageMargin = 8;
 // How much wider than its part the column is painted, for the shades at a clip's edge.
 constexpr int kPartMargin = 4;
+// Rows of the column closer than this share one part: a pass over the layers costs more than
+// painting the rows between.
+constexpr double kPartGap = 48;
 // Room around an axis tag: its outline's stroke and a device pixel ratio's rounding.
 constexpr double kTagMargin = 3;
 // The rows at the top of the plot the crosshair's tooltip takes, with room to spare.
@@ -155,8 +158,7 @@ std::optional<QList<std::pair<double, double>>> tailRows(const QList<QList<doubl
     std::sort(rows.begin(), rows.end());
     QList<std::pair<double, double>> merged;
     for (const auto& row : rows) {
-        // Rows a few pixels apart share one part: each part costs a pass over the layers.
-        if (!merged.isEmpty() && row.first <= merged.last().second + kDamageMargin)
+        if (!merged.isEmpty() && row.first <= merged.last().second + kPartGap)
             merged.last().second = std::max(merged.last().second, row.second);
         else
             merged.append(row);
