@@ -385,17 +385,33 @@ Spread spreadFor(const QPainter& painter, const QColor& color, double width) {
     return out;
 }
 
-// The smoothed image of a small disc, its centre `fx` / kDiscSteps and `fy` / kDiscSteps of a
-// pixel right of and below the centre pixel's corner; `reach` pixels lie on each side of that
-// pixel. The disc is filled by the raster engine itself onto a clear image, so blending the image
-// gives the pixels a direct fill would. Kept across frames in a table shared by all charts (UI
-// thread only, like chart text): round ends come in few colours and sizes.
-constexpr int kDiscSteps = 64;
+// Kept images of small shapes are told apart by their place and size in steps of a 64th of a
+// pixel.
+constexpr int kSubpixelSteps = 64;
+
+// A device coordinate (below 1e9 / 64 in size) as the pixel it falls in and the steps beyond
+// that pixel's left or top edge.
+struct SubpixelPlace {
+    qint64 pixel = 0;
+    int steps = 0;
+};
+SubpixelPlace subpixelPlace(double device) {
+    const qint64 q = std::llround(device * kSubpixelSteps);
+    const qint64 pixel =
+        q >= 0 ? q / kSubpixelSteps : -((-q + kSubpixelSteps - 1) / kSubpixelSteps);
+    return {pixel, int(q - pixel * kSubpixelSteps)};
+}
+
+// The smoothed image of a small disc, its centre `fx` and `fy` steps right of and below the
+// centre pixel's corner; `reach` pixels lie on each side of that pixel. The disc is filled by the
+// raster engine itself onto a clear image, so blending the image gives the pixels a direct fill
+// would. Kept across frames in a table shared by all charts (UI thread only, like chart text):
+// round ends come in few colours and sizes.
 
 const QImage& discSprite(const QColor& color, double radius, int fx, int fy, int reach) {
     static QHash<quint64, QImage> sprites;
     constexpr int kMaxSprites = 2048;
-    const int quantisedRadius = int(std::lround(radius * 64));
+    const int quantisedRadius = int(std::lround(radius * kSubpixelSteps));
     const quint64 key = (quint64(color.rgba()) << 32) | (quint64(quantisedRadius & 0xfff) << 16) |
                         quint64(fx << 8 | fy);
     auto it = sprites.find(key);
@@ -409,10 +425,11 @@ const QImage& discSprite(const QColor& color, double radius, int fx, int fy, int
     {
         QPainter p(&sprite);
         p.setRenderHint(QPainter::Antialiasing);
-        const double r = quantisedRadius / 64.0;
+        const double r = double(quantisedRadius) / kSubpixelSteps;
         QPainterPath disc;
-        disc.addEllipse(QPointF(reach + double(fx) / kDiscSteps, reach + double(fy) / kDiscSteps),
-                        r, r);
+        disc.addEllipse(
+            QPointF(reach + double(fx) / kSubpixelSteps, reach + double(fy) / kSubpixelSteps), r,
+            r);
         p.fillPath(disc, color);
     }
     return *sprites.insert(key, sprite);
@@ -466,17 +483,14 @@ private:
         }
         const int reach = int(std::ceil(r)) + 1;
         for (const QPointF& centre : centres_) {
-            const double x = (centre.x() + t.dx()) * kDiscSteps;
-            const double y = (centre.y() + t.dy()) * kDiscSteps;
-            if (!(std::abs(x) < 1e9 && std::abs(y) < 1e9))
+            const double x = centre.x() + t.dx(), y = centre.y() + t.dy();
+            if (!(std::abs(x) * kSubpixelSteps < 1e9 && std::abs(y) * kSubpixelSteps < 1e9))
                 continue;
-            const qint64 qx = std::llround(x), qy = std::llround(y);
-            const qint64 px = qx >= 0 ? qx / kDiscSteps : -((-qx + kDiscSteps - 1) / kDiscSteps);
-            const qint64 py = qy >= 0 ? qy / kDiscSteps : -((-qy + kDiscSteps - 1) / kDiscSteps);
-            const QImage& sprite =
-                discSprite(color_, r, int(qx - px * kDiscSteps), int(qy - py * kDiscSteps), reach);
-            painter_.drawImage(QPointF(double(px - reach) - t.dx(), double(py - reach) - t.dy()),
-                               sprite);
+            const SubpixelPlace px = subpixelPlace(x), py = subpixelPlace(y);
+            const QImage& sprite = discSprite(color_, r, px.steps, py.steps, reach);
+            painter_.drawImage(
+                QPointF(double(px.pixel - reach) - t.dx(), double(py.pixel - reach) - t.dy()),
+                sprite);
         }
         return true;
     }
@@ -789,10 +803,8 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const
         painter.drawRoundedRect(r, radius, radius);
         return;
     }
-    const qint64 qx = std::llround(x), qy = std::llround(y);
-    const qint64 px = qx >= 0 ? qx / 64 : -((-qx + 63) / 64);
-    const qint64 py = qy >= 0 ? qy / 64 : -((-qy + 63) / 64);
-    const int fx = int(qx - px * 64), fy = int(qy - py * 64);
+    const SubpixelPlace px = subpixelPlace(r.left() + t.dx()), py = subpixelPlace(r.top() + t.dy());
+    const int fx = px.steps, fy = py.steps;
     const int qw = int(std::lround(w)), qh = int(std::lround(h)), qr = int(std::lround(q));
     using Key = std::array<quint32, 4>;
     static std::map<Key, QImage> sprites;
@@ -817,7 +829,8 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const
         }
         it = sprites.emplace(key, sprite).first;
     }
-    painter.drawImage(QPointF(double(px - 1) - t.dx(), double(py - 1) - t.dy()), it->second);
+    painter.drawImage(QPointF(double(px.pixel - 1) - t.dx(), double(py.pixel - 1) - t.dy()),
+                      it->second);
 }
 
 void strokeRect(QPainter& painter, const QRectF& rect, const QColor& color, double width) {
