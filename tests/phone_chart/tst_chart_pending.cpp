@@ -531,8 +531,11 @@ private slots:
         OverviewSnapshotRecord snap;
         snap.accountId = account;
         snap.pendingOrders = {record("A", market - 0.0005), record("B", market - 0.001)};
+        // Answers still under way land first; from here to the press no event runs, so none
+        // can replace the snapshot's orders under the pointer.
+        testing::drainEvents();
         page->takeOverview(snap, account);
-        select("B");
+        page->selectObject(SelectedKind::pending, indexOf("B"));
         const QPointF p = at(market - 0.001);
         page->onScaleStart(p);
         QCOMPARE(page->gesture().dragPending, 1);
