@@ -233,6 +233,10 @@ private slots:
         const qint64 hold = f.sim->hold(walletsPath, "GET", 1);
         f.clock->advance(wallet_data::pausePeriod);
         QVERIFY(f.sim->waitUntilHeld(hold));
+        // The held cycle's accounts answer is let in first, or the new counter would take it for
+        // the new cycle's.
+        QTRY_COMPARE(accounts.count(), 2);
+        testing::drainEvents();
         AnswerCounter newWallets(walletsPath);
         AnswerCounter newAccounts(accountsPath);
         f.scope->invalidate(walletDataProvider);
