@@ -1,6 +1,7 @@
 #include "platform/secure_storage.h"
 
-#include <QCoro/QCoroSignal>
+#include "state/signal_wait.h"
+
 #include <QPointer>
 #include <qt6keychain/keychain.h>
 
@@ -21,9 +22,10 @@ QCoro::Task<QKeychain::Error> runJob(QKeychain::Job* job, std::chrono::milliseco
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     QPointer<QKeychain::Job> guard(job);
+    auto finished = state::signalWithin(job, &QKeychain::Job::finished, limit);
     job->start();
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, limit);
-    if (!finished || !guard) {
+    const bool inTime = co_await std::move(finished);
+    if (!inTime || !guard) {
         if (guard) {
             QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
         }

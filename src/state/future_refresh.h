@@ -5,8 +5,8 @@
 
 #include "state/provider_scope.h"
 #include "state/providers.h"
+#include "state/signal_wait.h"
 
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -42,7 +42,7 @@ QCoro::Task<> refreshAndWait(const FutureProvider<T>& provider,
     // Listening builds it again; a build that needed no request may have ended already.
     if (!scope.read(provider).isLoading)
         co_return;
-    co_await qCoro(arrival.get(), &ValueArrival::arrived, limit);
+    co_await signalWithin(arrival.get(), &ValueArrival::arrived, limit);
 }
 
 } // namespace state

@@ -7,6 +7,7 @@
 #include "screens/programmes/programme_kit.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
+#include "state/future_refresh.h"
 #include "widgets/page_header.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/segmented_tabs.h"
@@ -16,7 +17,6 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
-#include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -554,31 +554,6 @@ int pageHeightOf(const QWidget* w) {
 
 } // namespace
 
-QCoro::Task<> refreshFuture(const state::FutureProvider<QJsonObject>& provider) {
-    auto& scope = state::ProviderScope::current();
-    auto watch = std::make_unique<ArrivalWatch>();
-    scope.invalidate(provider);
-    QPointer<ArrivalWatch> guard(watch.get());
-    bool started = false;
-    bool done = false;
-    scope.watch(provider, watch.get(),
-                [&started, &done, guard](const state::AsyncValue<QJsonObject>& v) {
-                    if (v.isLoading) {
-                        started = true;
-                        return;
-                    }
-                    if (started && !done && guard) {
-                        done = true;
-                        emit guard->arrived();
-                    }
-                });
-    // The rebuild may have ended already (a build that needs no request).
-    if (!scope.read(provider).isLoading)
-        co_return;
-    started = true;
-    co_await qCoro(watch.get(), &ArrivalWatch::arrived, 60s);
-}
-
 RefereesView::RefereesView(qint64 walletId, QWidget* parent)
     : QWidget(parent)
     , walletId_(walletId) {
@@ -603,7 +578,7 @@ QWidget* RefereesView::content() const {
 }
 
 QCoro::Task<> RefereesView::refresh() {
-    return refreshFuture(ibRefereesProvider(walletId_));
+    return state::refreshAndWait(ibRefereesProvider(walletId_));
 }
 
 void RefereesView::rebuild() {
@@ -715,7 +690,7 @@ QWidget* IbPartnerScreen::overviewContent() const {
 }
 
 QCoro::Task<> IbPartnerScreen::refreshSummary() {
-    return refreshFuture(ibSummaryProvider);
+    return state::refreshAndWait(ibSummaryProvider);
 }
 
 void IbPartnerScreen::rebuild() {

@@ -30,18 +30,6 @@ namespace partner_page {
 
 enum class Body { loading, error, empty, content };
 
-// Tells when a watched future provider has stopped loading.
-class ArrivalWatch : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-signals:
-    void arrived();
-};
-
-// Invalidates a future provider and completes once its new value (or error) has arrived.
-QCoro::Task<> refreshFuture(const state::FutureProvider<QJsonObject>& provider);
-
 // The Referees tab for one partner wallet.
 class RefereesView : public QWidget {
     Q_OBJECT
