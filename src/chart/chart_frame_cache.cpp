@@ -83,7 +83,8 @@ double bidOf(const ChartPaintInputs& in) {
 QRegion ChartFrameCache::quoteDamage(const ChartPaintInputs& before, const ChartPaintInputs& after,
                                      const ChartCoords& c, QSizeF size, qreal dpr) {
     QRegion damage;
-    for (const QRect& r : damageBetween(before, after, tailOf(before), c, size, dpr))
+    for (const QRect& r :
+         damageBetween(before, after, tailOf(before), panelScales(before, c), c, size, dpr))
         damage += r;
     return damage;
 }
@@ -171,6 +172,7 @@ std::optional<QList<std::pair<double, double>>> tailRows(const QList<QList<doubl
 QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
                                             const ChartPaintInputs& after,
                                             const std::optional<QuoteTail>& wasTail,
+                                            const QList<PanelScale>& wasScales,
                                             const ChartCoords& c, QSizeF size, qreal dpr,
                                             QList<QRect>* underLivePrices) {
     const double width = size.width(), height = size.height();
@@ -225,13 +227,14 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
     // The newest candle with the overlay segments of the last two candles, from the highest to
     // the lowest price they showed or show: a stroke's edges bend at its joins, so the join at
     // the candle before the newest moves the segment before it too. Anything the tails cannot
-    // bound takes the column's whole height. The panels' values are repainted with the panels.
+    // bound takes the column's whole height.
     const qsizetype newest = after.candles.size() - 1;
+    double left = 0, right = 0;
     if (newest >= 0) {
         const double centre = c.candleCenterX(int(newest));
         const double half = std::max(c.candleWidth / 2, 0.5);
-        const double left = centre - 2 * std::max(c.candleWidth, half) - kDamageMargin;
-        const double right = std::min(centre + half + kDamageMargin, axisLeft);
+        left = centre - 2 * std::max(c.candleWidth, half) - kDamageMargin;
+        right = std::min(centre + half + kDamageMargin, axisLeft);
         std::optional<QList<std::pair<double, double>>> rows;
         const std::optional<QuoteTail> nowTail = tailOf(after);
         if (wasTail && nowTail && wasTail->toBottom == nowTail->toBottom)
@@ -277,11 +280,29 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
             merged.append(line);
     }
     damage += merged;
-    // The panels rescale to the values they show, the last one included.
-    if (!after.panelSeries.isEmpty()) {
-        damage.append(band(0, plot.bottom(), width, plot.bottom() + c.panelsHeight + 2));
-        if (underLivePrices)
-            underLivePrices->append(damage.last());
+    // The panels lie above the live price lines' layers and nothing under those changes there:
+    // their parts are painted over the kept lower layers like the tags. A panel drawn at the
+    // scale it had shows the quote in the newest candles' column alone (its lines through the
+    // values of the last two, as over the plot); one that rescaled, over its whole row.
+    const QList<PanelScale> nowScales = panelScales(after, c);
+    bool panelParts = false;
+    for (qsizetype i = 0; i < nowScales.size(); ++i) {
+        const QRectF panel = indicatorPanelRect(c, int(i));
+        const bool sameScale = i < wasScales.size() && wasScales[i] == nowScales[i];
+        const QRect part = sameScale && right > left
+                               ? band(left, panel.top(), right, panel.bottom())
+                               : band(0, panel.top() - 1, width, panel.bottom() + 1);
+        if (!part.isEmpty()) {
+            damage.append(part);
+            panelParts = true;
+        }
+    }
+    // As over the plot, a pixel at the panels' far corner keeps where Qt cuts a thin line.
+    if (panelParts) {
+        const int bottom = int(std::ceil(plot.bottom() + c.panelsHeight)) - 1;
+        const int far = int(std::floor(plot.right())) - 1;
+        if (bottom >= 0 && far >= 0)
+            damage.append(QRect(far, bottom, 1, 1));
     }
     damage.removeIf([](const QRect& r) { return r.isEmpty(); });
     if (underLivePrices)
@@ -342,7 +363,8 @@ ChartFrameCache::Change ChartFrameCache::changeSince(const ChartPaintInputs& in,
     return keyCandleCount_ == in.candles.size() ? Change::quote : Change::other;
 }
 
-void ChartFrameCache::keep(const ChartPaintInputs& in, QSizeF size, qreal dpr) {
+void ChartFrameCache::keep(const ChartPaintInputs& in, const ChartCoords& coords, QSizeF size,
+                           qreal dpr) {
     key_ = in;
     if (in.revisions) {
         // The revisions stand for the lists: holding them would make the owner's next change
@@ -353,6 +375,7 @@ void ChartFrameCache::keep(const ChartPaintInputs& in, QSizeF size, qreal dpr) {
     }
     keyCandleCount_ = in.candles.size();
     keyTail_ = tailOf(in);
+    keyPanelScales_ = panelScales(in, coords);
     ++generation_;
     lastQuote_.reset();
     size_ = size;
@@ -370,7 +393,8 @@ ChartFrameCache::QuoteDamage ChartFrameCache::quoteDamageFor(const ChartPaintInp
     if (key && lastQuote_ && lastQuote_->first == *key)
         return lastQuote_->second;
     QuoteDamage damage;
-    damage.parts = damageBetween(*key_, in, keyTail_, coords, size, dpr, &damage.under);
+    damage.parts =
+        damageBetween(*key_, in, keyTail_, keyPanelScales_, coords, size, dpr, &damage.under);
     if (key)
         lastQuote_ = std::pair(*key, damage);
     return damage;
@@ -474,25 +498,6 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
                 area += corner;
         }
     }
-    // With indicator panels a quote repaints the panels' whole band, which the kept lower
-    // layers would have to be painted in and then copied from: the whole frame is painted over
-    // the damaged parts at once instead, and the lower layers are painted afresh when next
-    // needed. (Painted part by part, the band would cost a copy of its own as large.)
-    if (change == Change::quote && !in.panelSeries.isEmpty()) {
-        QPainter p(&image_);
-        p.setClipRegion(area);
-        if (in.colors().bg.alpha() != 255) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(area.boundingRect(), Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        }
-        painter.paintBelowCrosshair(p, size, area);
-        p.end();
-        underValid_ = false;
-        keep(in, size, dpr);
-        lastReuse_ = Reuse::partial;
-        change = Change::none;
-    }
     switch (change) {
     case Change::none:
         if (lastReuse_ == Reuse::none)
@@ -501,8 +506,8 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
     case Change::quote:
     case Change::drawings: {
         // The layers under the live prices: kept from the first partial repaint on, and brought
-        // up to date where it changed them (the newest candle and the panels on a quote, the
-        // changed drawings).
+        // up to date where it changed them (the newest candle on a quote, the changed
+        // drawings).
         if (under_.size() != pixels || !underValid_) {
             if (under_.size() != pixels)
                 under_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -531,7 +536,7 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
         p.setClipRegion(area);
         painter.paintFromLivePrices(p, size, area);
         p.end();
-        keep(in, size, dpr);
+        keep(in, coords, size, dpr);
         lastReuse_ = Reuse::partial;
         break;
     }
@@ -544,7 +549,7 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
         QPainter p(&image_);
         painter.paintBelowCrosshair(p, size);
         p.end();
-        keep(in, size, dpr);
+        keep(in, coords, size, dpr);
         break;
     }
     }
@@ -576,6 +581,7 @@ void ChartFrameCache::clear() {
     key_.reset();
     keyCandleCount_ = 0;
     keyTail_.reset();
+    keyPanelScales_.clear();
     lastQuote_.reset();
 }
 

@@ -23,6 +23,7 @@
 // would make every live tick copy them); without, it compares the lists themselves.
 
 #include "chart/desktop_chart_painter.h"
+#include "chart/indicator_painter.h"
 
 #include <QImage>
 #include <QList>
@@ -85,8 +86,11 @@ private:
     // The parts a quote changes, as rectangles that may overlap; `underLivePrices` gets those
     // under the live price lines, which do not overlap one another. Without tails the newest
     // candle's column is damaged over its whole height.
+    // A panel whose scale `wasScales` (the panels' scales before) still holds changes at the
+    // newest candles' column alone, any other over its whole row.
     static QList<QRect> damageBetween(const ChartPaintInputs& before, const ChartPaintInputs& after,
                                       const std::optional<QuoteTail>& wasTail,
+                                      const QList<PanelScale>& wasScales,
                                       const ChartCoords& coords, QSizeF size, qreal dpr,
                                       QList<QRect>* underLivePrices = nullptr);
 
@@ -113,7 +117,7 @@ private:
 
     enum class Change { none, quote, drawings, other };
     Change changeSince(const ChartPaintInputs& in, QSizeF size, qreal dpr) const;
-    void keep(const ChartPaintInputs& in, QSizeF size, qreal dpr);
+    void keep(const ChartPaintInputs& in, const ChartCoords& coords, QSizeF size, qreal dpr);
 
     QImage image_;
     // The layers under the live price lines alone, from the first quote over the kept frame on.
@@ -125,6 +129,7 @@ private:
     std::optional<ChartPaintInputs> key_;
     qsizetype keyCandleCount_ = 0;
     std::optional<QuoteTail> keyTail_;
+    QList<PanelScale> keyPanelScales_;
     QSizeF size_;
     qreal dpr_ = 1;
     // Bumped with every kept frame, for the kept quote damage.

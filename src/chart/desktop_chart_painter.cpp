@@ -158,7 +158,7 @@ void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool wi
     // reaches 2 px round what it is asked about. A pixel at the plot's bottom edge (which a
     // repaint's clip takes to keep its bounds) does not reach them.
     if (area.touches(QRectF(0, c.plotRect().bottom() + 3.6, c.size.width(), c.panelsHeight)))
-        drawPanelIndicators(p, in_, c);
+        drawPanelIndicators(p, in_, c, area);
     drawTradeLines(p, in_, c, area);
     if (in_.ghostBadges)
         drawGhostHandles(p, in_, c);

@@ -194,7 +194,7 @@ void drawLevel(QPainter& p, const QRectF& panel, double y, double level,
 
 // RSI, stochastic, Williams %R and ADX: a fixed scale with level lines.
 void drawFixedPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
-                   const ChartCoords& c, const DesktopChartPalette& pal) {
+                   const ChartCoords& c, const DesktopChartPalette& pal, const PaintArea& area) {
     const PanelScale scale = fixedPanelScale(s.config.kind);
     const auto yOf = [&](double v) { return scale.yOf(v, panel); };
 
@@ -225,38 +225,39 @@ void drawFixedPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, W
     p.setClipRect(panel, Qt::IntersectClip);
     switch (s.config.kind) {
     case IndicatorKind::stochastic:
-        polyline(p, s.mainValues, w.start, w.end, c, yOf, main, 1.4, h);
+        polyline(p, s.mainValues, w.start, w.end, c, yOf, main, 1.4, h, area);
         polyline(p, s.secondValues, w.start, w.end, c, yOf,
-                 QColor::fromRgba(s.config.secondaryColor.value_or(kStochDefault)), 1.2, h);
+                 QColor::fromRgba(s.config.secondaryColor.value_or(kStochDefault)), 1.2, h, area);
         break;
     case IndicatorKind::adx:
         polyline(p, s.secondValues, w.start, w.end, c, yOf,
-                 QColor::fromRgba(s.config.secondaryColor.value_or(kPlusDiDefault)), 1.2, h);
+                 QColor::fromRgba(s.config.secondaryColor.value_or(kPlusDiDefault)), 1.2, h, area);
         polyline(p, s.thirdValues, w.start, w.end, c, yOf,
-                 QColor::fromRgba(s.config.tertiaryColor.value_or(kMinusDiDefault)), 1.2, h);
-        polyline(p, s.mainValues, w.start, w.end, c, yOf, main, 1.6, h);
+                 QColor::fromRgba(s.config.tertiaryColor.value_or(kMinusDiDefault)), 1.2, h,
+                 area);
+        polyline(p, s.mainValues, w.start, w.end, c, yOf, main, 1.6, h, area);
         break;
     default:
-        polyline(p, s.mainValues, w.start, w.end, c, yOf, main, 1.4, h);
+        polyline(p, s.mainValues, w.start, w.end, c, yOf, main, 1.4, h, area);
         break;
     }
     p.restore();
 }
 
 void drawAtrPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
-                 const ChartCoords& c) {
+                 const ChartCoords& c, const PaintArea& area) {
     const PanelScale scale = atrScale(s.mainValues, w.start, w.end);
     drawTitle(p, panel, s);
     p.save();
     p.setClipRect(panel, Qt::IntersectClip);
     polyline(
         p, s.mainValues, w.start, w.end, c, [&](double v) { return scale.yOf(v, panel); },
-        QColor::fromRgba(s.config.color), 1.4, c.plotHeight());
+        QColor::fromRgba(s.config.color), 1.4, c.plotHeight(), area);
     p.restore();
 }
 
 void drawMacdPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
-                  const ChartCoords& c, const DesktopChartPalette& pal) {
+                  const ChartCoords& c, const DesktopChartPalette& pal, const PaintArea& area) {
     const PanelScale scale = macdScale(s, w.start, w.end);
     const auto yOf = [&](double v) { return scale.yOf(v, panel); };
     const double zero = yOf(0);
@@ -275,37 +276,21 @@ void drawMacdPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Wi
         if (std::isnan(y))
             continue;
         const double x = c.candleCenterX(i);
-        bars[*v >= 0 ? 0 : 1].append(
-            QRectF(x - barWidth / 2, std::min(y, zero), barWidth, std::abs(y - zero)));
+        const QRectF bar(x - barWidth / 2, std::min(y, zero), barWidth, std::abs(y - zero));
+        if (area.touches(bar.adjusted(-1, -1, 1, 1)))
+            bars[*v >= 0 ? 0 : 1].append(bar);
     }
     const QColor barColors[2] = {withAlpha(pal.green, 140), withAlpha(pal.red, 140)};
     for (int k = 0; k < 2; ++k)
         fillBars(p, bars[k].constData(), int(bars[k].size()), barColors[k]);
     const double h = c.plotHeight();
-    polyline(p, s.mainValues, w.start, w.end, c, yOf, QColor::fromRgba(s.config.color), 1.4, h);
+    polyline(p, s.mainValues, w.start, w.end, c, yOf, QColor::fromRgba(s.config.color), 1.4, h,
+             area);
     polyline(p, s.secondValues, w.start, w.end, c, yOf,
              s.config.secondaryColor ? QColor::fromRgba(*s.config.secondaryColor) : pal.text, 1.2,
-             h);
+             h, area);
     p.restore();
     drawTitle(p, panel, s);
-}
-
-// Each kind's pane; the four of fixed scale share one routine.
-void drawRsiPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
-                 const ChartCoords& c, const DesktopChartPalette& pal) {
-    drawFixedPane(p, panel, s, w, c, pal);
-}
-void drawStochPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
-                   const ChartCoords& c, const DesktopChartPalette& pal) {
-    drawFixedPane(p, panel, s, w, c, pal);
-}
-void drawWilliamsPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
-                      const ChartCoords& c, const DesktopChartPalette& pal) {
-    drawFixedPane(p, panel, s, w, c, pal);
-}
-void drawAdxPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
-                 const ChartCoords& c, const DesktopChartPalette& pal) {
-    drawFixedPane(p, panel, s, w, c, pal);
 }
 
 // The divider above a panel and the panel's background with its axis column.
@@ -318,25 +303,19 @@ void drawPanelDivider(QPainter& p, const QRectF& panel, const DesktopChartPalett
 
 // The pane of the series' kind; a series of an overlay kind draws nothing here.
 void drawSinglePanel(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
-                     const ChartCoords& c, const DesktopChartPalette& pal) {
+                     const ChartCoords& c, const DesktopChartPalette& pal, const PaintArea& area) {
     switch (s.config.kind) {
     case IndicatorKind::rsi:
-        drawRsiPane(p, panel, s, w, c, pal);
+    case IndicatorKind::stochastic:
+    case IndicatorKind::williamsR:
+    case IndicatorKind::adx:
+        drawFixedPane(p, panel, s, w, c, pal, area);
         break;
     case IndicatorKind::macd:
-        drawMacdPane(p, panel, s, w, c, pal);
-        break;
-    case IndicatorKind::stochastic:
-        drawStochPane(p, panel, s, w, c, pal);
-        break;
-    case IndicatorKind::williamsR:
-        drawWilliamsPane(p, panel, s, w, c, pal);
+        drawMacdPane(p, panel, s, w, c, pal, area);
         break;
     case IndicatorKind::atr:
-        drawAtrPane(p, panel, s, w, c);
-        break;
-    case IndicatorKind::adx:
-        drawAdxPane(p, panel, s, w, c, pal);
+        drawAtrPane(p, panel, s, w, c, area);
         break;
     case IndicatorKind::sma:
     case IndicatorKind::ema:
@@ -467,17 +446,43 @@ void drawIndicatorBadges(QPainter& p, const ChartPaintInputs& in, const ChartCoo
     }
 }
 
-void drawPanelIndicators(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+void drawPanelIndicators(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
+                         const PaintArea& area) {
     if (in.panelSeries.isEmpty())
         return;
     const DesktopChartPalette& pal = in.colors();
     const int n = int(in.candles.size());
     for (int i = 0; i < int(in.panelSeries.size()); ++i) {
         const QRectF panel = indicatorPanelRect(c, i);
+        // From the divider's stroke above it to the level labels in the axis beside it.
+        if (!area.touches(QRectF(0, panel.top() - 3, c.size.width(), panel.height() + 3)))
+            continue;
         drawPanelDivider(p, panel, pal);
         if (n > 0 && panel.width() > 0)
-            drawSinglePanel(p, panel, in.panelSeries[i], windowOf(c, n, panel.width()), c, pal);
+            drawSinglePanel(p, panel, in.panelSeries[i], windowOf(c, n, panel.width()), c, pal,
+                            area);
     }
+}
+
+QList<PanelScale> panelScales(const ChartPaintInputs& in, const ChartCoords& c) {
+    QList<PanelScale> scales;
+    const int n = int(in.candles.size());
+    for (int i = 0; i < int(in.panelSeries.size()); ++i) {
+        const IndicatorSeries& s = in.panelSeries[i];
+        const Window w = windowOf(c, n, indicatorPanelRect(c, i).width());
+        switch (s.config.kind) {
+        case IndicatorKind::atr:
+            scales.append(atrScale(s.mainValues, w.start, w.end));
+            break;
+        case IndicatorKind::macd:
+            scales.append(macdScale(s, w.start, w.end));
+            break;
+        default:
+            scales.append(fixedPanelScale(s.config.kind));
+            break;
+        }
+    }
+    return scales;
 }
 
 } // namespace chart

@@ -30,6 +30,7 @@ struct PanelScale {
     double bottom = 0;
     bool clamped = true; // values are first clamped to the range
     double yOf(double value, const QRectF& panel) const;
+    bool operator==(const PanelScale&) const = default;
 };
 
 // The ATR scale of the visible values [start, end): their range padded by 10 % at each end. A
@@ -49,6 +50,12 @@ void drawIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCo
 void drawIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,
                     const PaintArea& area);
 void drawIndicatorBadges(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
-void drawPanelIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+// The panels; within a repaint of `area` only the panels and the stretches of their lines that
+// reach it.
+void drawPanelIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,
+                         const PaintArea& area);
+// The scale each panel is drawn at, in the panels' order: a quote that leaves them as they were
+// moves only the panels' lines and bars at the newest candles.
+QList<PanelScale> panelScales(const ChartPaintInputs& in, const ChartCoords& coords);
 
 } // namespace chart

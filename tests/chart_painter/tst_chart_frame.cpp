@@ -702,6 +702,29 @@ private slots:
         QCOMPARE(cache.lastReuse(), ChartFrameCache::Reuse::none);
         QCOMPARE(image, paintDirect(DesktopChartPainter(reloaded), size));
 
+        // A panel at the scale it had changes in the newest candles' column alone; one that
+        // rescaled (MACD, when the newest value becomes its largest) over its whole row.
+        const QRectF rsi = indicatorPanelRect(c, 0), macd = indicatorPanelRect(c, 1);
+        const int farLeft = int(c.plotRect().left()) + 40;
+        QVERIFY(damage.contains(QPoint(x, int(rsi.center().y()))));
+        QVERIFY(!damage.contains(QPoint(farLeft, int(rsi.center().y()))));
+        QCOMPARE(panelScales(before, c)[1] == panelScales(after, c)[1],
+                 !damage.contains(QPoint(farLeft, int(macd.center().y()))));
+        ChartPaintInputs plunged = before;
+        applyQuote(plunged, before.candles.constLast().low - 40 * (before.candles.constLast().high -
+                                                                   before.candles.constLast().low));
+        QVERIFY(!(panelScales(before, c)[1] == panelScales(plunged, c)[1]));
+        const QRegion rescaled = ChartFrameCache::quoteDamage(before, plunged, c, QSizeF(size));
+        QVERIFY(rescaled.contains(QPoint(farLeft, int(macd.center().y()))));
+        QVERIFY(!rescaled.contains(QPoint(farLeft, int(rsi.center().y()))));
+        for (const ChartPaintInputs* quoted : {&after, &plunged}) {
+            ChartFrameCache panelsCache;
+            paintCached(panelsCache, DesktopChartPainter(before), size);
+            const QImage image = paintCached(panelsCache, DesktopChartPainter(*quoted), size);
+            QCOMPARE(panelsCache.lastReuse(), ChartFrameCache::Reuse::partial);
+            QCOMPARE(image, paintDirect(DesktopChartPainter(*quoted), size));
+        }
+
         // The damage worked out for one quote is not taken for the next one painted.
         ChartFrameCache asked;
         paintCached(asked, DesktopChartPainter(before), size);
