@@ -116,6 +116,15 @@ double Market::bid(int index, qint64 tick) const {
     return std::max(roundTo(p, ins.digits), ins.point());
 }
 
+qint64 Market::quoteTick(int index, qint64 tick) const {
+    const auto& segs = segments_[index];
+    auto it = std::upper_bound(segs.begin(), segs.end(), tick,
+                               [](qint64 t, const Segment& s) { return t < s.tick; });
+    if (it != segs.begin() && (it - 1)->frozen)
+        return (it - 1)->tick;
+    return tick;
+}
+
 double Market::ask(int index, qint64 tick, PriceTier tier) const {
     const Instrument& ins = instruments()[index];
     return roundTo(bid(index, tick) + spreadPoints(ins, tier) * ins.point(), ins.digits);

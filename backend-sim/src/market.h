@@ -40,6 +40,8 @@ public:
     double ask(int index, qint64 tick, PriceTier tier) const;
     // Dollars per unit of a currency at a tick ("USD" gives 1).
     double usdPerUnit(const QString& currency, qint64 tick) const;
+    // The tick the quote at `tick` was set at: a held price keeps the time it was set.
+    qint64 quoteTick(int index, qint64 tick) const;
 
     void setBid(int index, double bid, qint64 tick);
     void setFrozen(bool frozen, qint64 tick);

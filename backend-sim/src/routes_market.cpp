@@ -42,7 +42,7 @@ QJsonObject quoteJson(const Market& market, int idx, PriceTier tier, qint64 nowM
         {"spread", spreadPoints(ins, tier)},
         {"digits", ins.digits},
         {"market_open", market.isOpen(idx)},
-        {"time", tick * Market::tickMs},
+        {"time", market.quoteTick(idx, tick) * Market::tickMs},
     };
 }
 

@@ -153,13 +153,18 @@ private slots:
         const int b = idx("BTCUSD");
         const qint64 t = Market::tickOf(kNow);
         const double held = m.bid(b, t);
+        QCOMPARE(m.quoteTick(b, t + 3), t + 3);
         m.setFrozen(true, t);
         QCOMPARE(m.bid(b, t + 1000), held);
+        // A held quote keeps the time it was set, as no tick has come since.
+        QCOMPARE(m.quoteTick(b, t + 1000), t);
         m.setBid(b, 70000, t + 1000);
         QCOMPARE(m.bid(b, t + 5000), 70000.0);
+        QCOMPARE(m.quoteTick(b, t + 5000), t + 1000);
         m.setFrozen(false, t + 5000);
         QCOMPARE(m.bid(b, t + 5000), 70000.0);
         QVERIFY(std::fabs(m.bid(b, t + 5004) - 70000.0) < 700);
+        QCOMPARE(m.quoteTick(b, t + 5004), t + 5004);
     }
 
     void conversionToDollars() {
