@@ -219,11 +219,12 @@ LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
 }
 
 void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
-    drawTradeLines(p, in, c, PaintArea());
+    if (!in.tradeLines.isEmpty())
+        drawTradeLines(p, in, c, PaintArea(), placeLineLabels(p, in, c));
 }
 
 void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
-                    const PaintArea& area) {
+                    const PaintArea& area, const LineLabelPlaces& places) {
     if (in.tradeLines.isEmpty())
         return;
     const QRectF plot = c.plotRect();
@@ -232,7 +233,6 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
     const DesktopChartPalette& pal = in.colors();
     const double right = plot.right();
     const QColor bg = withAlpha(pal.bg, 255);
-    const LineLabelPlaces places = placeLineLabels(p, in, c);
 
     for (qsizetype i = 0; i < in.tradeLines.size(); ++i) {
         const TradeLine& line = in.tradeLines[i];
@@ -321,11 +321,12 @@ void drawGhostHandles(QPainter& p, const ChartPaintInputs& in, const ChartCoords
 }
 
 void drawAlerts(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
-    drawAlerts(p, in, c, PaintArea());
+    if (!in.alertLines.isEmpty())
+        drawAlerts(p, in, c, PaintArea(), placeLineLabels(p, in, c));
 }
 
 void drawAlerts(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
-                const PaintArea& area) {
+                const PaintArea& area, const LineLabelPlaces& places) {
     if (in.alertLines.isEmpty())
         return;
     const QRectF plot = c.plotRect();
@@ -333,7 +334,6 @@ void drawAlerts(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
         return;
     const QColor color = QColor::fromRgba(kAlertColor);
     const double right = plot.right();
-    const LineLabelPlaces places = placeLineLabels(p, in, c);
     for (qsizetype i = 0; i < in.alertLines.size(); ++i) {
         const AlertLine& alert = in.alertLines[i];
         const double lineY = places.alertY[i];
@@ -396,9 +396,14 @@ void drawLivePriceLines(QPainter& p, const ChartPaintInputs& in, const ChartCoor
 }
 
 void drawLivePriceTags(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
+    if (in.bidAskLine)
+        drawLivePriceTags(p, in, c, placeLineLabels(p, in, c));
+}
+
+void drawLivePriceTags(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
+                       const LineLabelPlaces& places) {
     if (!in.bidAskLine || !(c.plotRect().width() > 0) || !(c.plotHeight() > 0))
         return;
-    const LineLabelPlaces places = placeLineLabels(p, in, c);
     const double right = c.plotRect().right();
     if (!std::isnan(places.bidTag)) {
         const ChartText text(formatPrice(livePrice(in), in.digits), Qt::white, 700, 11);

@@ -112,14 +112,17 @@ double axisTagHeight();
 void drawTradeLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
 void drawGhostHandles(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
 void drawAlerts(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
-// Only the lines whose line, chip or tag reaches `area`.
+// Only the lines whose line, chip or tag reaches `area`, their labels where `places` (this
+// frame's placeLineLabels()) puts them.
 void drawTradeLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,
-                    const PaintArea& area);
+                    const PaintArea& area, const LineLabelPlaces& places);
 void drawAlerts(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,
-                const PaintArea& area);
+                const PaintArea& area, const LineLabelPlaces& places);
 // The dashed live bid and ask lines across the plot, and their axis tags, which are painted last
 // of the price-axis tags so that nothing covers the live price.
 void drawLivePriceLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
 void drawLivePriceTags(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+void drawLivePriceTags(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,
+                       const LineLabelPlaces& places);
 
 } // namespace chart

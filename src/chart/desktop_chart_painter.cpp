@@ -159,13 +159,20 @@ void DesktopChartPainter::paintLayers(QPainter& p, const ChartCoords& c, bool wi
     // repaint's clip takes to keep its bounds) does not reach them.
     if (area.touches(QRectF(0, c.plotRect().bottom() + 3.6, c.size.width(), c.panelsHeight)))
         drawPanelIndicators(p, in_, c, area);
-    drawTradeLines(p, in_, c, area);
+    // The trade, alert and live-price labels make room for one another: placed once for all
+    // three layers.
+    std::optional<LineLabelPlaces> places;
+    if (!in_.tradeLines.isEmpty() || !in_.alertLines.isEmpty() || in_.bidAskLine)
+        places = placeLineLabels(p, in_, c);
+    if (!in_.tradeLines.isEmpty())
+        drawTradeLines(p, in_, c, area, *places);
     if (in_.ghostBadges)
         drawGhostHandles(p, in_, c);
-    drawAlerts(p, in_, c, area);
+    if (!in_.alertLines.isEmpty())
+        drawAlerts(p, in_, c, area, *places);
     // The live price's tags go over every other tag, which make room for them.
     if (in_.bidAskLine)
-        drawLivePriceTags(p, in_, c);
+        drawLivePriceTags(p, in_, c, *places);
     if (withCrosshair && in_.crosshairPosition && in_.crosshair)
         drawCrosshair(p, c);
     p.restore();
