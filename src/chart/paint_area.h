@@ -24,6 +24,7 @@ public:
 private:
     bool whole_ = true;
     QList<QRectF> rects_;
+    QRectF bounds_; // of all the rectangles
 };
 
 } // namespace chart
