@@ -77,8 +77,11 @@ std::unique_ptr<DesktopChartCanvas> loadedCanvas(int candleCount, const QList<In
 }
 
 // The canvas on a quote: the bid folds into the newest candle of 50 000, all nine indicators
-// follow it, and the frame is painted at 1920 x 1080: <= 2 ms from tick to painted frame.
-void liveTick50000AllNine(benchmark::State& state) {
+// follow it, and the frame is painted at 1920 x 1080: <= 2 ms from tick to painted frame. With
+// `shown` the canvas is a shown window: it marks what the quote moved and the window's backing
+// store paints that, as on screen; without, the whole canvas is painted into an image of its own
+// on every tick, which the window never does.
+void liveTick50000AllNine(benchmark::State& state, bool shown) {
     const QSize size(1920, 1080);
     // The canvas's trading layers read the providers, signed out here.
     state::ProviderScope scope;
@@ -89,52 +92,37 @@ void liveTick50000AllNine(benchmark::State& state) {
         return;
     }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    canvas->render(&image);
+    if (shown) {
+        canvas->show();
+        for (int i = 0; i < 50 && !canvas->windowHandle()->isExposed(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(canvas.get(), QEvent::UpdateRequest);
+    } else {
+        canvas->render(&image);
+    }
+    const int before = canvas->rebuildCount();
     const DCandle newest = canvas->state().candles.constLast();
     int n = 0;
     for (auto _ : state) {
         // Inside the candle's range: every tick changes its close, none its high or low.
         canvas->applyLiveTick(newest.low + (newest.high - newest.low) * ((++n % 7) / 7.0));
-        canvas->render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    DesktopChartCanvas::setHistorySource(nullptr);
-    DesktopChartCanvas::setWallClock(nullptr);
-}
-BENCHMARK(liveTick50000AllNine)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
-// The same quote in a shown window: the canvas marks what the quote moved and the window's
-// backing store paints that, as it does on screen (the benchmark above paints the whole canvas
-// into an image of its own on every tick, which the window never does).
-void liveTick50000AllNineShown(benchmark::State& state) {
-    const QSize size(1920, 1080);
-    state::ProviderScope scope;
-    const auto canvas = loadedCanvas(
-        50000, QList<IndicatorKind>(kAllIndicatorKinds.begin(), kAllIndicatorKinds.end()), size);
-    if (!canvas) {
-        state.SkipWithError("history not loaded");
-        return;
-    }
-    canvas->show();
-    for (int i = 0; i < 50 && !canvas->windowHandle()->isExposed(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents(canvas.get(), QEvent::UpdateRequest);
-    const int before = canvas->rebuildCount();
-    const DCandle newest = canvas->state().candles.constLast();
-    int n = 0;
-    for (auto _ : state) {
-        canvas->applyLiveTick(newest.low + (newest.high - newest.low) * ((++n % 7) / 7.0));
-        QCoreApplication::sendPostedEvents(canvas.get(), QEvent::UpdateRequest);
+        if (shown) {
+            QCoreApplication::sendPostedEvents(canvas.get(), QEvent::UpdateRequest);
+        } else {
+            canvas->render(&image);
+            benchmark::DoNotOptimize(image.constBits());
+        }
     }
     if (canvas->rebuildCount() == before)
         state.SkipWithError("no quote was applied");
     DesktopChartCanvas::setHistorySource(nullptr);
     DesktopChartCanvas::setWallClock(nullptr);
 }
-BENCHMARK(liveTick50000AllNineShown)
+BENCHMARK_CAPTURE(liveTick50000AllNine, rendered, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(liveTick50000AllNine, shown, true)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
