@@ -318,8 +318,10 @@ private slots:
         QTRY_VERIFY(!log.painted.isEmpty());
         canvas->removeEventFilter(&log);
 
+        // The newest candle's column, at the new close (only the rows its candle and the
+        // overlays reach are repainted).
         const QPoint column(int(before->candleCenterX(int(s().candles.size()) - 1)),
-                            int(before->plotHeight() / 2));
+                            int(before->priceToY(price)));
         QVERIFY(log.painted.contains(column));
         const int axisX = canvas->width() - 10;
         // The bid tag shows the market's bid, or the newest close without one.
