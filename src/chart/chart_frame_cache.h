@@ -90,8 +90,8 @@ private:
     // newest candles' column alone, any other over its whole row.
     static QList<QRect> damageBetween(const ChartPaintInputs& before, const ChartPaintInputs& after,
                                       const std::optional<QuoteTail>& wasTail,
-                                      const QList<PanelScale>& wasScales,
-                                      const ChartCoords& coords, QSizeF size, qreal dpr,
+                                      const QList<PanelScale>& wasScales, const ChartCoords& coords,
+                                      QSizeF size, qreal dpr,
                                       QList<QRect>* underLivePrices = nullptr);
 
     // The parts of the plot a change of drawings touches (an edit, a drag, a selection): the

@@ -233,8 +233,7 @@ void drawFixedPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, W
         polyline(p, s.secondValues, w.start, w.end, c, yOf,
                  QColor::fromRgba(s.config.secondaryColor.value_or(kPlusDiDefault)), 1.2, h, area);
         polyline(p, s.thirdValues, w.start, w.end, c, yOf,
-                 QColor::fromRgba(s.config.tertiaryColor.value_or(kMinusDiDefault)), 1.2, h,
-                 area);
+                 QColor::fromRgba(s.config.tertiaryColor.value_or(kMinusDiDefault)), 1.2, h, area);
         polyline(p, s.mainValues, w.start, w.end, c, yOf, main, 1.6, h, area);
         break;
     default:
