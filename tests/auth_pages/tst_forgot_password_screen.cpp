@@ -170,7 +170,9 @@ private slots:
         QVERIFY(f.page);
         QVERIFY(!f.button("resetPasswordButton")->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(!f.page, 5000);
-        QVERIFY(sinceClick.elapsed() >= 800);
+        // The page stays 800 ms after the answer; Qt's coarse timers may end a wait up to 5 %
+        // early, and the answer may come at once.
+        QVERIFY2(sinceClick.elapsed() >= 760, qPrintable(QString::number(sinceClick.elapsed())));
         QCOMPARE(f.navigator->depth(), 1);
 
         QVERIFY(!sim->signIn(email, fresh).isEmpty());
