@@ -38,22 +38,30 @@ template <class F> QImage paintIn(const View& view, F&& f) {
     return image;
 }
 
-// The largest difference of any channel of any pixel.
-int largestDifference(const QImage& a, const QImage& b, QPoint* where) {
+// The largest difference of any channel of any pixel, and the first pixel that has it.
+struct Difference {
     int largest = 0;
+    QPoint at;
+    // For a failure message: what was painted, the difference and where.
+    QString of(const QString& what) const {
+        return QStringLiteral("%1: %2 at (%3, %4)").arg(what).arg(largest).arg(at.x()).arg(at.y());
+    }
+};
+Difference largestDifference(const QImage& a, const QImage& b) {
+    Difference out;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
             const int d =
                 std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
                           std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
-            if (d > largest) {
-                largest = d;
-                *where = QPoint(x, y);
+            if (d > out.largest) {
+                out.largest = d;
+                out.at = QPoint(x, y);
             }
         }
     }
-    return largest;
+    return out;
 }
 
 void addViews(const char* shape) {
@@ -107,13 +115,8 @@ private slots:
                 rect.addRect(QRectF(s.x - s.width / 2, 4, s.width, 32));
                 p.fillPath(rect, color);
             });
-            QPoint at;
-            const int difference = largestDifference(ours, qts, &at);
-            QVERIFY2(difference <= 3, qPrintable(QStringLiteral("x %1: %2 at (%3, %4)")
-                                                     .arg(s.x)
-                                                     .arg(difference)
-                                                     .arg(at.x())
-                                                     .arg(at.y())));
+            const Difference d = largestDifference(ours, qts);
+            QVERIFY2(d.largest <= 3, qPrintable(d.of(QStringLiteral("x %1").arg(s.x))));
         }
     }
 
@@ -152,14 +155,10 @@ private slots:
                 ends.addEllipse(to, s.width / 2, s.width / 2);
                 p.fillPath(ends, color);
             });
-            QPoint at;
-            const int difference = largestDifference(ours, qts, &at);
-            QVERIFY2(difference <= 4, qPrintable(QStringLiteral("from (%1, %2): %3 at (%4, %5)")
-                                                     .arg(s.from.x())
-                                                     .arg(s.from.y())
-                                                     .arg(difference)
-                                                     .arg(at.x())
-                                                     .arg(at.y())));
+            const Difference d = largestDifference(ours, qts);
+            QVERIFY2(
+                d.largest <= 4,
+                qPrintable(d.of(QStringLiteral("from (%1, %2)").arg(s.from.x()).arg(s.from.y()))));
         }
     }
 
@@ -186,15 +185,10 @@ private slots:
                     p.setBrush(color);
                     p.drawRoundedRect(rect, 3, 3);
                 });
-                QPoint at;
-                const int difference = largestDifference(ours, qts, &at);
-                QVERIFY2(difference <= 4, qPrintable(QStringLiteral("rect at (%1, %2): %3 at (%4, "
-                                                                    "%5)")
-                                                         .arg(rect.x())
-                                                         .arg(rect.y())
-                                                         .arg(difference)
-                                                         .arg(at.x())
-                                                         .arg(at.y())));
+                const Difference d = largestDifference(ours, qts);
+                QVERIFY2(d.largest <= 4,
+                         qPrintable(
+                             d.of(QStringLiteral("rect at (%1, %2)").arg(rect.x()).arg(rect.y()))));
             }
         }
     }
