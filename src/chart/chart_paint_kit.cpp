@@ -48,6 +48,8 @@ const FontEntry& fontEntry(int weight, int pixelSize, bool tabular) {
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
         // Pair kerning would pull digits out of their common column.
         font.setKerning(!tabular);
+        // Greyscale smoothing everywhere, so a kept label and one drawn in place look alike.
+        font.setStyleStrategy(QFont::NoSubpixelAntialias);
         it = cache.emplace(key, std::make_unique<FontEntry>(font)).first;
     }
     return *it->second;
@@ -118,23 +120,104 @@ ChartText::ChartText(const QString& text, const QColor& color, int weight, int p
     : color_(color) {
     const FontEntry& entry = fontEntry(weight, pixelSize, tabular);
     font_ = &entry.font;
+    fontKey_ = fontKeyOf(weight, pixelSize, tabular);
     const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
         return c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
                c == QChar::ParagraphSeparator;
     });
     text_ = plain ? text : oneLine(text);
-    const LaidOut laidOut = layoutOf(text_, fontKeyOf(weight, pixelSize, tabular), entry);
+    const LaidOut laidOut = layoutOf(text_, fontKey_, entry);
     laidOut_ = laidOut.text;
     width_ = laidOut.width;
     height_ = entry.metrics.height();
 }
 
+namespace {
+
+// Labels kept as images of their own, over a clear background, at whole device pixels. Blitting
+// one costs a fraction of laying its glyphs down one by one, and the chart draws the same texts
+// frame after frame (level prices, axis figures, order tags) while a pan or a resize moves them.
+// With greyscale glyphs a kept label comes out exactly as drawing the text there does. Bounded
+// by their bytes; the whole table is dropped when it fills up.
+struct KeptLabelKey {
+    QString text;
+    int fontKey = 0;
+    QRgb color = 0;
+    friend bool operator==(const KeptLabelKey&, const KeptLabelKey&) = default;
+};
+
+size_t qHash(const KeptLabelKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.fontKey, key.color);
+}
+
+struct KeptLabel {
+    QImage image;
+    QPoint offset; // from the text's top left to the image's, in pixels
+};
+
+// Null for a label too large to keep (an absurdly long note), which is drawn in place.
+const KeptLabel* keptLabel(const QString& text, int fontKey, const QFont& font, const QColor& color,
+                           const QStaticText& laidOut, double width, double height) {
+    static QHash<KeptLabelKey, KeptLabel> table;
+    static qsizetype bytes = 0;
+    constexpr qsizetype kMaxBytes = 8 << 20;
+    const KeptLabelKey key{text, fontKey, color.rgba()};
+    auto it = table.find(key);
+    if (it != table.end())
+        return &*it;
+    // Room for the glyphs' ink beyond the layout box (overhangs, accents) and their smoothing.
+    const QFontMetricsF metrics(font);
+    const QRectF ink = metrics.boundingRect(text).translated(0, metrics.ascent());
+    const QRectF box = QRectF(0, 0, width, height).united(ink).adjusted(-2, -2, 2, 2);
+    const QPoint offset(int(std::floor(box.left())), int(std::floor(box.top())));
+    const QSize size(int(std::ceil(box.right())) - offset.x(),
+                     int(std::ceil(box.bottom())) - offset.y());
+    if (qint64(size.width()) * size.height() * 4 > kMaxBytes / 64)
+        return nullptr;
+    KeptLabel label;
+    label.offset = offset;
+    label.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    label.image.fill(Qt::transparent);
+    {
+        QPainter p(&label.image);
+        p.setFont(font);
+        p.setPen(color);
+        p.drawStaticText(QPointF(-offset.x(), -offset.y()), laidOut);
+    }
+    if (bytes + label.image.sizeInBytes() > kMaxBytes) {
+        table.clear();
+        bytes = 0;
+    }
+    bytes += label.image.sizeInBytes();
+    return &*table.insert(key, label);
+}
+
+} // namespace
+
 void ChartText::paint(QPainter& painter, QPointF topLeft) const {
     if (text_.isEmpty() || !isFinite(topLeft))
         return;
+    // Whole device pixels: a label then looks the same wherever it lands, and can be kept.
+    const QTransform t = painter.deviceTransform();
+    const QPointF device = t.map(topLeft);
+    if (!(std::abs(device.x()) < 1e9) || !(std::abs(device.y()) < 1e9))
+        return;
+    const QPointF snapped(std::round(device.x()), std::round(device.y()));
+    const bool blit = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+                      t.dy() == std::floor(t.dy()) &&
+                      painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                      painter.opacity() == 1 && painter.testRenderHint(QPainter::TextAntialiasing);
+    if (const KeptLabel* label =
+            blit ? keptLabel(text_, fontKey_, *font_, color_, laidOut_, width_, height_)
+                 : nullptr) {
+        painter.drawImage(QPointF(snapped.x() + label->offset.x() - t.dx(),
+                                  snapped.y() + label->offset.y() - t.dy()),
+                          label->image);
+        return;
+    }
     painter.setFont(*font_);
     painter.setPen(color_);
-    painter.drawStaticText(topLeft, laidOut_);
+    painter.drawStaticText(t.inverted().map(snapped), laidOut_);
 }
 
 QString formatPrice(double value, int digits) {
@@ -862,6 +945,31 @@ void strokeEllipse(QPainter& painter, const QRectF& rect, const QColor& color, d
     }
 }
 
+namespace {
+
+constexpr int kMaxDashColumns = 8192;
+
+// One row of dashes in a colour, a dash from its first pixel on, at least `columns` long. A few
+// are kept: the chart's dashed lines come in a handful of colours.
+const QImage& keptDashes(const QColor& color, int dash, int gap, int columns) {
+    using Key = std::array<quint32, 3>;
+    static std::map<Key, QImage> rows;
+    const Key key{color.rgba(), quint32(dash), quint32(gap)};
+    auto it = rows.find(key);
+    if (it != rows.end() && it->second.width() >= columns)
+        return it->second;
+    if (it == rows.end() && rows.size() >= 32)
+        rows.clear();
+    QImage row(std::max(columns, 2048), 1, QImage::Format_ARGB32_Premultiplied);
+    auto* pixels = reinterpret_cast<QRgb*>(row.bits());
+    const QRgb ink = qPremultiply(color.rgba());
+    for (int x = 0; x < row.width(); ++x)
+        pixels[x] = x % (dash + gap) < dash ? ink : 0;
+    return rows[key] = row;
+}
+
+} // namespace
+
 void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& color, double width,
                     double dash, double gap) {
     const QPointF delta = to - from;
@@ -872,8 +980,34 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
     const double period = dash + gap;
     if (from.y() == to.y() && from.x() < to.x() && dash == std::floor(dash) &&
         gap == std::floor(gap) && period <= 64) {
-        // A horizontal run of dashes is one rectangle filled with a texture of one period (the
-        // dash, then clear pixels), its origin at `from`.
+        // Whole device rows: a thin line lies on one row at full colour.
+        const double s = deviceScale(painter);
+        const double rows = std::max(1.0, std::round(width * s)) / s;
+        const double y = crispY(painter, from.y(), width);
+        const QTransform t = painter.deviceTransform();
+        if (t.type() <= QTransform::TxTranslate &&
+            painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+            std::abs(t.dx()) < 1e9 && std::abs(from.x()) < 1e9 && std::abs(to.x()) < 1e9) {
+            // Under a plain translation the run is blitted from a kept row of dashes starting
+            // at its first whole pixel: the engine blends an image in one pass, where a
+            // textured fill fetches and blends every pixel through its general path.
+            const double left = std::round(from.x() + t.dx());
+            const double right = std::round(to.x() + t.dx());
+            const double top = y - rows / 2 + t.dy();
+            const int columns = int(right - left);
+            if (columns <= 0)
+                return;
+            if (columns <= kMaxDashColumns && rows <= 8 && top == std::floor(top)) {
+                const QImage& kept = keptDashes(color, int(dash), int(gap), columns);
+                const QImage run(kept.constBits(), columns, 1, kept.bytesPerLine(),
+                                 QImage::Format_ARGB32_Premultiplied);
+                for (int row = 0; row < int(rows); ++row)
+                    painter.drawImage(QPointF(left - t.dx(), top + row - t.dy()), run);
+                return;
+            }
+        }
+        // Otherwise one rectangle filled with a texture of one period (the dash, then clear
+        // pixels), its origin at `from`.
         QImage period1(int(period), 1, QImage::Format_ARGB32_Premultiplied);
         period1.fill(Qt::transparent);
         const QRgb px = qPremultiply(color.rgba());
@@ -883,10 +1017,6 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
         painter.setPen(Qt::NoPen);
         painter.setBrushOrigin(QPointF(from.x(), 0));
         painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        // Whole device rows: a thin line lies on one row at full colour.
-        const double s = deviceScale(painter);
-        const double rows = std::max(1.0, std::round(width * s)) / s;
-        const double y = crispY(painter, from.y(), width);
         painter.fillRect(QRectF(from.x(), y - rows / 2, length, rows), QBrush(period1));
         return;
     }

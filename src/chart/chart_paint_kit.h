@@ -125,6 +125,7 @@ private:
     QString text_;
     QColor color_;
     const QFont* font_;
+    int fontKey_ = 0;
     QStaticText laidOut_; // shares the layout kept for the text
     double width_ = 0;
     double height_ = 0;

@@ -1,6 +1,8 @@
 // The chart's stroke and fill routines against Qt's own smoothed fills of the same shapes:
 // vertical strokes, round ends and rounded rectangles take shortcuts under a plain translation,
 // and must cover the same pixels with the same shades as the general path wherever they lie.
+// Labels are blitted from kept images under a whole-pixel translation and must come out as the
+// text drawn in place.
 
 #include "chart/chart_paint_kit.h"
 
@@ -191,6 +193,61 @@ private slots:
                              d.of(QStringLiteral("rect at (%1, %2)").arg(rect.x()).arg(rect.y()))));
             }
         }
+    }
+
+    // A label lands on whole pixels, and its kept image (the first paint makes it, the second
+    // reuses it) gives exactly what drawing its glyphs there gives: a half-pixel translation
+    // takes the in-place path to the same device pixel. Over stripes, so the blending shows.
+    void keptLabelsLookAsTextDrawnInPlace_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<QPointF>("at");
+        const struct {
+            const char* name;
+            QString text;
+            QColor color;
+            QPointF at;
+        } rows[] = {
+            {"price, opaque", QStringLiteral("61.8%  1.08543"), QColor(0xFFFFD54Fu), {10.3, 20.6}},
+            {"note, translucent", QStringLiteral("Note 17"), QColor(0x99FFFFFFu), {4.5, 9.49}},
+            {"ink beyond the line box", QStringLiteral("jÅÉ̊gpq/ƒ"), QColor(0xFF26A69Au), {30, 2.2}},
+            {"cut by the top edge", QStringLiteral("1.07347"), QColor(0xFFEF5350u), {60.7, -6.4}},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.name) << r.text << r.color << r.at;
+    }
+    void keptLabelsLookAsTextDrawnInPlace() {
+        QFETCH(QString, text);
+        QFETCH(QColor, color);
+        QFETCH(QPointF, at);
+        const paint::ChartText label(text, color, 500, 11);
+        const auto striped = [] {
+            QImage image(160, 40, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x)
+                    image.setPixel(x, y, qRgb(x * 3 % 256, y * 11 % 256, (x + y) % 2 ? 40 : 200));
+            }
+            return image;
+        };
+        const auto paintAt = [&](QPointF shift, QPointF topLeft) {
+            QImage image = striped();
+            QPainter p(&image);
+            p.translate(shift);
+            label.paint(p, topLeft);
+            p.end();
+            return image;
+        };
+        const QImage inPlace = paintAt(QPointF(0.5, 0), at - QPointF(0.5, 0));
+        QVERIFY(inPlace != striped());
+        for (int round = 0; round < 2; ++round) {
+            const QImage kept = paintAt({}, at);
+            const Difference d = largestDifference(kept, inPlace);
+            QVERIFY2(d.largest == 0, qPrintable(d.of(QStringLiteral("round %1").arg(round))));
+        }
+        // Anywhere within the same pixel is that pixel.
+        const QPointF pixel(std::round(at.x()), std::round(at.y()));
+        QCOMPARE(paintAt({}, pixel + QPointF(0.49, -0.49)), inPlace);
+        QCOMPARE(paintAt(QPointF(3, 2), pixel - QPointF(3.2, 2.3)), inPlace);
     }
 };
 
