@@ -23,9 +23,11 @@ namespace {
 struct FontEntry {
     QFont font;
     QFontMetricsF metrics;
+    double height;
     explicit FontEntry(const QFont& f)
         : font(f)
-        , metrics(f) {}
+        , metrics(f)
+        , height(metrics.height()) {}
 };
 
 int fontKeyOf(int weight, int pixelSize, bool tabular) {
@@ -127,9 +129,13 @@ ChartText::ChartText(const QString& text, const QColor& color, int weight, int p
     });
     text_ = plain ? text : oneLine(text);
     const LaidOut laidOut = layoutOf(text_, fontKey_, entry);
-    laidOut_ = laidOut.text;
+    laidOut_.emplace(laidOut.text);
     width_ = laidOut.width;
-    height_ = entry.metrics.height();
+    height_ = entry.height;
+}
+
+double ChartText::lineHeight(int weight, int pixelSize, bool tabular) {
+    return fontEntry(weight, pixelSize, tabular).height;
 }
 
 namespace {
@@ -208,7 +214,7 @@ void ChartText::paint(QPainter& painter, QPointF topLeft) const {
                       painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
                       painter.opacity() == 1 && painter.testRenderHint(QPainter::TextAntialiasing);
     if (const KeptLabel* label =
-            blit ? keptLabel(text_, fontKey_, *font_, color_, laidOut_, width_, height_)
+            blit ? keptLabel(text_, fontKey_, *font_, color_, *laidOut_, width_, height_)
                  : nullptr) {
         painter.drawImage(QPointF(snapped.x() + label->offset.x() - t.dx(),
                                   snapped.y() + label->offset.y() - t.dy()),
@@ -217,7 +223,7 @@ void ChartText::paint(QPainter& painter, QPointF topLeft) const {
     }
     painter.setFont(*font_);
     painter.setPen(color_);
-    painter.drawStaticText(t.inverted().map(snapped), laidOut_);
+    painter.drawStaticText(t.inverted().map(snapped), *laidOut_);
 }
 
 QString formatPrice(double value, int digits) {

@@ -121,12 +121,17 @@ public:
     const QString& text() const { return text_; }
     void paint(QPainter& painter, QPointF topLeft) const;
 
+    // The height of any text at that weight and size, before making one.
+    static double lineHeight(int weight, int pixelSize, bool tabular = true);
+
 private:
     QString text_;
     QColor color_;
     const QFont* font_;
     int fontKey_ = 0;
-    QStaticText laidOut_; // shares the layout kept for the text
+    // Shares the layout kept for the text; always set (a default QStaticText would allocate a
+    // layout of its own only to be replaced).
+    std::optional<QStaticText> laidOut_;
     double width_ = 0;
     double height_ = 0;
 };

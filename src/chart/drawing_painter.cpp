@@ -201,7 +201,12 @@ void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
                 segment(l, QPointF(left, y), QPointF(l.plot.right(), y), levelColor, 0.8);
             if (labelX > l.plot.right())
                 continue;
-            // The label only where a repaint reaches it.
+            // The label only where a repaint reaches it; its text is not even made for a row
+            // the repaint misses.
+            const double rowHalf = ChartText::lineHeight(600, 9) / 2 + 2;
+            if (!l.area.touches(QRectF(QPointF(labelX - 2, y - rowHalf),
+                                       QPointF(l.c.size.width() + 2, y + rowHalf))))
+                continue;
             const ChartText label(fibLevelLabel(level, price, l.in.digits), labelColor, 600, 9);
             const QPointF at(labelX, y - label.height() / 2);
             if (l.area.touches(
