@@ -670,13 +670,90 @@ KeptColumns& keptColumns() {
     return kept;
 }
 
+// The pixels a painter paints into, when they can be blended here exactly as its engine would:
+// an image in the premultiplied format the chart paints on, a plain whole-pixel translation, full
+// opacity, source-over, and no clip or one of whole pixels. `clip` holds the parts of the image
+// painting reaches, in its pixels.
+struct DirectPixels {
+    uchar* bits = nullptr;
+    qsizetype stride = 0;
+    QVarLengthArray<QRect, 8> clip;
+};
+
+std::optional<DirectPixels> directPixels(const QPainter& painter) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return std::nullopt;
+    auto* image = static_cast<QImage*>(device);
+    const QTransform t = painter.deviceTransform();
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->isNull() ||
+        t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy()) || !(std::abs(t.dx()) < 1e6) || !(std::abs(t.dy()) < 1e6) ||
+        painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return std::nullopt;
+    DirectPixels out;
+    const QRect bounds(QPoint(0, 0), image->size());
+    if (!painter.hasClipping()) {
+        out.clip.append(bounds);
+    } else {
+        // A clip with an edge inside a pixel is cut by the engine's own rules: not here.
+        const QRegion region = painter.clipRegion();
+        if (painter.clipBoundingRect() != QRectF(region.boundingRect()))
+            return std::nullopt;
+        const QPoint offset(int(t.dx()), int(t.dy()));
+        for (const QRect& r : region) {
+            const QRect part = r.translated(offset) & bounds;
+            if (!part.isEmpty())
+                out.clip.append(part);
+        }
+    }
+    // The engine writes where the image's data lies (it does not detach while it paints), so
+    // this does too.
+    out.bits = const_cast<uchar*>(image->constBits());
+    out.stride = image->bytesPerLine();
+    return out;
+}
+
+// Each column's premultiplied colour `row[k]` over the image rows `top` .. `top + height - 1`
+// from column `left` on, inside the clip, rounded as the engine's own source-over blend.
+void blendColumns(const DirectPixels& px, int left, int top, int width, int height,
+                  const QRgb* row) {
+    const QRect columns(left, top, width, height);
+    for (const QRect& part : px.clip) {
+        const QRect r = columns & part;
+        if (r.isEmpty())
+            continue;
+        uchar* const first = px.bits + r.top() * px.stride;
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb src = row[x - left];
+            const uint a = 255 - qAlpha(src);
+            uchar* line = first + x * sizeof(QRgb);
+            if (a == 0) {
+                for (int y = 0; y < r.height(); ++y, line += px.stride)
+                    *reinterpret_cast<QRgb*>(line) = src;
+            } else if (src != 0) {
+                for (int y = 0; y < r.height(); ++y, line += px.stride) {
+                    const QRgb dst = *reinterpret_cast<QRgb*>(line);
+                    uint rb = (dst & 0xff00ff) * a;
+                    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+                    uint ag = ((dst >> 8) & 0xff00ff) * a;
+                    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+                    *reinterpret_cast<QRgb*>(line) = src + (ag | rb);
+                }
+            }
+        }
+    }
+}
+
 // Tall thin rectangles (vertical strokes) covered exactly, column by column: every device-pixel
 // column wholly inside gets the colour, an edge column the colour at the fraction of it that the
 // rectangle covers, which is what edge smoothing gives an upright edge.
 //
-// Under a plain translation the columns are blitted as one small image: the raster engine blends
-// an image row by row in a single call on this thread, where a fill pays for every one-pixel span
-// of every column, and hands a tall translucent one to its thread pool. Otherwise each column run
+// Under a plain translation the columns are blended straight into the painter's image, column by
+// column (a whole column at one colour), or else blitted as one small image: the raster engine
+// blends an image row by row in a single call on this thread (which still pays a call per row),
+// where a fill pays for every one-pixel span of every column, and hands a tall translucent one to
+// its thread pool. Otherwise each column run
 // is filled without smoothing, so an opaque run is a plain block fill, and a translucent one goes
 // through a flat gradient and stays on this thread.
 void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColor& color) {
@@ -710,6 +787,7 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
     constexpr double kMaxBlitRows = 8192;
     const bool blit = t.type() <= QTransform::TxTranslate &&
                       painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const std::optional<DirectPixels> direct = blit ? directPixels(painter) : std::nullopt;
     for (int i = 0; i < count; ++i) {
         const QRectF& r = rects[i];
         const double dl = r.left() * sx + t.dx();
@@ -728,6 +806,10 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
                 const double left = std::max(first + k, dl);
                 const double right = std::min(first + k + 1, dr);
                 row[k] = qPremultiply(tinted(right - left).rgba());
+            }
+            if (direct && std::abs(first) < 1e6 && std::abs(top) < 1e6) {
+                blendColumns(*direct, int(first), int(top), width, height, row.data());
+                continue;
             }
             KeptColumns& kept = keptColumns();
             if (kept.image.width() != width || kept.image.height() < height || kept.row != row) {

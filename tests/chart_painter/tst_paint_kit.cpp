@@ -2,7 +2,7 @@
 // vertical strokes, round ends and rounded rectangles take shortcuts under a plain translation,
 // and must cover the same pixels with the same shades as the general path wherever they lie.
 // Labels are blitted from kept images under a whole-pixel translation and must come out as the
-// text drawn in place.
+// text drawn in place, and vertical strokes blended straight into an image as the engine would.
 
 #include "chart/chart_paint_kit.h"
 
@@ -75,7 +75,7 @@ void addViews(const char* shape) {
                  {"shifted by part of a pixel", {QPointF(2.5, 1)}},
                  {"scaled (the general path)", {QPointF(1, 0), 1.5}}};
     for (const auto& v : views) {
-        for (const QColor color : {QColor(0xFFFFD54Fu), QColor(0x80FFD54Fu)}) {
+        for (const QColor color : {QColor(0xFFFFD54Fu), QColor::fromRgba(0x80FFD54Fu)}) {
             QTest::newRow(
                 qPrintable(QStringLiteral("%1, %2, %3")
                                .arg(QLatin1String(shape), QLatin1String(v.name),
@@ -120,6 +120,55 @@ private slots:
             const Difference d = largestDifference(ours, qts);
             QVERIFY2(d.largest <= 3, qPrintable(d.of(QStringLiteral("x %1").arg(s.x))));
         }
+    }
+
+    // On an image, vertical strokes are blended into its pixels directly; on any other device
+    // the engine blends the same columns. Both must agree to the last bit, under every kind of
+    // clip (a clip with edges inside pixels leaves it to the engine).
+    void verticalStrokesBlendAsTheEngineDoes_data() {
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<int>("clip");
+        const char* clips[] = {"no clip", "whole-pixel rectangle", "region of two parts",
+                               "rectangle inside pixels"};
+        for (int clip = 0; clip < 4; ++clip) {
+            for (const QColor color : {QColor(0xFFFFD54Fu), QColor::fromRgba(0x80FFD54Fu)}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                    QLatin1String(clips[clip]), color.alpha() == 255
+                                                    ? QStringLiteral("opaque")
+                                                    : QStringLiteral("translucent"))))
+                    << color << clip;
+            }
+        }
+    }
+    void verticalStrokesBlendAsTheEngineDoes() {
+        QFETCH(QColor, color);
+        QFETCH(int, clip);
+        const auto paintOn = [&](QPaintDevice& device) {
+            QPainter p(&device);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(3, -2);
+            if (clip == 1)
+                p.setClipRect(QRect(8, 6, 40, 30));
+            else if (clip == 2)
+                p.setClipRegion(QRegion(8, 6, 12, 50) + QRegion(30, 20, 40, 9));
+            else if (clip == 3)
+                p.setClipRect(QRectF(8.4, 6.5, 40, 30.2));
+            const QLineF lines[] = {{10.3, 4, 10.3, 56},
+                                    {20.5, -8, 20.5, 40},
+                                    {33, 10.2, 33, 61.7},
+                                    {44.75, 12, 44.75, 30}};
+            for (const double width : {1.4, 2.5, 1.0})
+                paint::strokeLines(p, lines, 4, color, width);
+        };
+        QImage direct = canvas();
+        direct.fill(QColor(0xFF203040u));
+        paintOn(direct);
+        QPixmap engine(direct.size());
+        engine.fill(QColor(0xFF203040u));
+        paintOn(engine);
+        const Difference d = largestDifference(
+            direct, engine.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QVERIFY2(d.largest == 0, qPrintable(d.of(QStringLiteral("strokes"))));
     }
 
     // Round ends are smoothed discs of half the width at the ends, painted over the stroke,
@@ -209,7 +258,10 @@ private slots:
             QPointF at;
         } rows[] = {
             {"price, opaque", QStringLiteral("61.8%  1.08543"), QColor(0xFFFFD54Fu), {10.3, 20.6}},
-            {"note, translucent", QStringLiteral("Note 17"), QColor(0x99FFFFFFu), {4.5, 9.49}},
+            {"note, translucent",
+             QStringLiteral("Note 17"),
+             QColor::fromRgba(0x99FFFFFFu),
+             {4.5, 9.49}},
             {"ink beyond the line box", QStringLiteral("jÅÉ̊gpq/ƒ"), QColor(0xFF26A69Au), {30, 2.2}},
             {"cut by the top edge", QStringLiteral("1.07347"), QColor(0xFFEF5350u), {60.7, -6.4}},
         };
