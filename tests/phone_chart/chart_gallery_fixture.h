@@ -32,6 +32,16 @@ inline void pinCandleClock(const ChartScreen& page) {
     });
 }
 
+// The widest view of the live end: the narrowest candles, scrolled to the newest, and the price
+// range zoomed out as far as it goes. The stand-in's history follows the wall clock, and in a calm
+// stretch the few candles of the default width can leave levels a few tenths of a cent from the
+// market off the panel. The page is rebuilt by its owner.
+inline void widestLiveView(chart_screen::ViewportState& port, const ChartScreen& page) {
+    port.barWidth = chart_screen::ViewportState::minBarWidth;
+    port.priceZoom = 0.25;
+    port.scroll = port.maxScroll(page.chartSize(), page.candles().candles.size());
+}
+
 // Holds EURUSD at `market` and selects the signed-in user's STANDARD account, whose id it returns.
 inline qint64 selectAtMarket(shared_state_testing::SharedStateFixture& f, double market) {
     const qint64 account = f.accountId("STANDARD");

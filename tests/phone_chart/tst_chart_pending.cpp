@@ -106,9 +106,10 @@ class TestChartPending : public QObject {
         // The first snapshot is in: later ones come only when the test moves the clock.
         if (!snapshotUntil([&] { return page->overlay().pendingAccountId == account; }))
             return false;
-        page->port().priceZoom = 0.25;
+        chart_gallery::widestLiveView(page->port(), *page);
         page->refresh();
-        return page->panel().adjusted(0, 100, 0, -100).contains(at(market));
+        const QRectF inner = page->panel().adjusted(0, 40, 0, -40);
+        return inner.contains(at(market - 0.001)) && inner.contains(at(market + 0.001));
     }
     // Places a pending order and waits until the page holds it; returns its id.
     QString place(const QString& side, const QString& type, double entry,

@@ -74,11 +74,11 @@ class TestChartPositions : public QObject {
         page = std::make_unique<PositionsPage>("EURUSD");
         if (!chart_gallery::showPage(*page, QSize(390, 844), 10000))
             return false;
-        // Zoomed out, the market lies well inside the price panel with room around it.
-        page->port().priceZoom = 0.25;
+        // The levels the cases put up to 0.003 from the market lie well inside the panel.
+        chart_gallery::widestLiveView(page->port(), *page);
         page->refresh();
-        return page->panel().contains(at(market)) &&
-               page->panel().adjusted(0, 100, 0, -100).contains(at(market));
+        const QRectF inner = page->panel().adjusted(0, 40, 0, -40);
+        return inner.contains(at(market - 0.003)) && inner.contains(at(market + 0.003));
     }
     // Opens a market position and waits until the page holds it; returns its id.
     int open(const QString& side, double lots, std::optional<double> sl, std::optional<double> tp) {
