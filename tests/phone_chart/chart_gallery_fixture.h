@@ -34,8 +34,9 @@ inline void pinCandleClock(const ChartScreen& page) {
 
 // The widest view of the live end: the narrowest candles, scrolled to the newest, and the price
 // range zoomed out as far as it goes. The stand-in's history follows the wall clock, and in a calm
-// stretch the few candles of the default width can leave levels a few tenths of a cent from the
-// market off the panel. The page is rebuilt by its owner.
+// stretch the few candles of the default width left levels a few tenths of a cent from the market
+// off the panel; some two hundred candles make that far less likely. The page is rebuilt by its
+// owner.
 inline void widestLiveView(chart_screen::ViewportState& port, const ChartScreen& page) {
     port.barWidth = chart_screen::ViewportState::minBarWidth;
     port.priceZoom = 0.25;

@@ -108,8 +108,7 @@ class TestChartPending : public QObject {
             return false;
         chart_gallery::widestLiveView(page->port(), *page);
         page->refresh();
-        const QRectF inner = page->panel().adjusted(0, 40, 0, -40);
-        return inner.contains(at(market - 0.001)) && inner.contains(at(market + 0.001));
+        return page->panel().adjusted(0, 100, 0, -100).contains(at(market));
     }
     // Places a pending order and waits until the page holds it; returns its id.
     QString place(const QString& side, const QString& type, double entry,

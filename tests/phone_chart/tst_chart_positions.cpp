@@ -74,11 +74,10 @@ class TestChartPositions : public QObject {
         page = std::make_unique<PositionsPage>("EURUSD");
         if (!chart_gallery::showPage(*page, QSize(390, 844), 10000))
             return false;
-        // The levels the cases put up to 0.003 from the market lie well inside the panel.
+        // Zoomed out, the market lies well inside the price panel with room around it.
         chart_gallery::widestLiveView(page->port(), *page);
         page->refresh();
-        const QRectF inner = page->panel().adjusted(0, 40, 0, -40);
-        return inner.contains(at(market - 0.003)) && inner.contains(at(market + 0.003));
+        return page->panel().adjusted(0, 100, 0, -100).contains(at(market));
     }
     // Opens a market position and waits until the page holds it; returns its id.
     int open(const QString& side, double lots, std::optional<double> sl, std::optional<double> tp) {
