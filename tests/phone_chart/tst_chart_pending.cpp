@@ -528,25 +528,28 @@ private slots:
     // the drag stay on B, and "Cancel order" cancels B. When B is gone, both end.
     void selectionAndDragFollowTheId() {
         QVERIFY(show());
+        // Levels 30 px apart below the market (0.0005 at most), so that they lie on the panel
+        // however much the stand-in's history spans.
+        const double step = std::min(0.0005, page->perPixel() * 30);
+        const double a = market - step, b = market - 2 * step, n = market - 1.5 * step;
         OverviewSnapshotRecord snap;
         snap.accountId = account;
-        snap.pendingOrders = {record("A", market - 0.0005), record("B", market - 0.001)};
+        snap.pendingOrders = {record("A", a), record("B", b)};
         // Answers still under way land first; from here to the press no event runs, so none
         // can replace the snapshot's orders under the pointer.
         testing::drainEvents();
         page->takeOverview(snap, account);
         page->selectObject(SelectedKind::pending, indexOf("B"));
-        const QPointF p = at(market - 0.001);
+        const QPointF p = at(b);
         page->onScaleStart(p);
         QCOMPARE(page->gesture().dragPending, 1);
 
-        snap.pendingOrders = {record("N", market - 0.00075), record("A", market - 0.0005),
-                              record("B", market - 0.001)};
+        snap.pendingOrders = {record("N", n), record("A", a), record("B", b)};
         page->takeOverview(snap, account);
         QCOMPARE(page->objects().selected->index, 2);
         page->onScaleUpdate({p - QPointF(0, 5), QPointF(0, -5), 1});
-        QVERIFY(orderOf("B").price > market - 0.001);
-        QCOMPARE(orderOf("N").price, market - 0.00075);
+        QVERIFY(orderOf("B").price > b);
+        QCOMPARE(orderOf("N").price, n);
         page->onScaleEnd();
 
         const qint64 held = f.sim->hold("/trades/cancel");
@@ -557,7 +560,7 @@ private slots:
 
         // Gone from the next list: the selection ends.
         select("A");
-        snap.pendingOrders = {record("N", market - 0.00075)};
+        snap.pendingOrders = {record("N", n)};
         page->takeOverview(snap, account);
         QVERIFY(!page->objects().selected);
     }
