@@ -77,6 +77,21 @@ QColor withAlpha(const QColor& color, int alpha) {
 
 namespace {
 
+// Painting that reaches the device as drawn: at most a translation, blended source-over. Only
+// then can a kept image stand in for a shape, or pixels be blended here.
+bool landsAsDrawn(const QPainter& painter) {
+    return painter.deviceTransform().type() <= QTransform::TxTranslate &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+// The same by whole device pixels and at full opacity: what is blended here, or a kept image
+// put at a whole pixel, then comes out as the engine draws it in place.
+bool landsOnWholePixels(const QPainter& painter) {
+    const QTransform t = painter.deviceTransform();
+    return landsAsDrawn(painter) && t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy()) &&
+           painter.opacity() == 1;
+}
+
 // Laid-out labels, kept across frames: a chart repaints the same prices, times and names over
 // and over, and shaping a string costs several times what drawing its glyphs does. Bounded; the
 // whole table is dropped when it fills up. Callers copy what they get (the layout is shared, not
@@ -209,10 +224,8 @@ void ChartText::paint(QPainter& painter, QPointF topLeft) const {
     if (!(std::abs(device.x()) < 1e9) || !(std::abs(device.y()) < 1e9))
         return;
     const QPointF snapped(std::round(device.x()), std::round(device.y()));
-    const bool blit = t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
-                      t.dy() == std::floor(t.dy()) &&
-                      painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
-                      painter.opacity() == 1 && painter.testRenderHint(QPainter::TextAntialiasing);
+    const bool blit =
+        landsOnWholePixels(painter) && painter.testRenderHint(QPainter::TextAntialiasing);
     if (const KeptLabel* label =
             blit ? keptLabel(text_, fontKey_, *font_, color_, *laidOut_, width_, height_)
                  : nullptr) {
@@ -559,8 +572,7 @@ private:
     bool blit() {
         const QTransform t = painter_.deviceTransform();
         const double r = radius_ * t.m11();
-        if (t.type() > QTransform::TxTranslate || !(r > 0) || r > 8 ||
-            painter_.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        if (!landsAsDrawn(painter_) || !(r > 0) || r > 8 ||
             !painter_.testRenderHint(QPainter::Antialiasing) || centres_.size() > 64)
             return false;
         for (qsizetype i = 0; i < centres_.size(); ++i) {
@@ -687,9 +699,7 @@ std::optional<DirectPixels> directPixels(const QPainter& painter) {
     auto* image = static_cast<QImage*>(device);
     const QTransform t = painter.deviceTransform();
     if (image->format() != QImage::Format_ARGB32_Premultiplied || image->isNull() ||
-        t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
-        t.dy() != std::floor(t.dy()) || !(std::abs(t.dx()) < 1e6) || !(std::abs(t.dy()) < 1e6) ||
-        painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        !landsOnWholePixels(painter) || !(std::abs(t.dx()) < 1e6) || !(std::abs(t.dy()) < 1e6))
         return std::nullopt;
     DirectPixels out;
     const QRect bounds(QPoint(0, 0), image->size());
@@ -785,8 +795,7 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
     };
     // Wider or taller than any stroke the chart draws on screen: such a shape is filled.
     constexpr double kMaxBlitRows = 8192;
-    const bool blit = t.type() <= QTransform::TxTranslate &&
-                      painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const bool blit = landsAsDrawn(painter);
     const std::optional<DirectPixels> direct = blit ? directPixels(painter) : std::nullopt;
     for (int i = 0; i < count; ++i) {
         const QRectF& r = rects[i];
@@ -964,10 +973,9 @@ void fillRoundedRect(QPainter& painter, const QRectF& rect, double radius, const
     // Sizes and places in 64ths of a pixel.
     const double x = (r.left() + t.dx()) * 64, y = (r.top() + t.dy()) * 64;
     const double w = r.width() * 64, h = r.height() * 64, q = radius * 64;
-    if (t.type() > QTransform::TxTranslate ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        !painter.testRenderHint(QPainter::Antialiasing) || !(std::abs(x) < 1e9) ||
-        !(std::abs(y) < 1e9) || !(w <= 512 * 64) || !(h <= 128 * 64) || !(q >= 0 && q <= 64 * 64)) {
+    if (!landsAsDrawn(painter) || !painter.testRenderHint(QPainter::Antialiasing) ||
+        !(std::abs(x) < 1e9) || !(std::abs(y) < 1e9) || !(w <= 512 * 64) || !(h <= 128 * 64) ||
+        !(q >= 0 && q <= 64 * 64)) {
         const KeepLook look(painter);
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
@@ -1073,9 +1081,8 @@ void drawDashedLine(QPainter& painter, QPointF from, QPointF to, const QColor& c
         const double rows = std::max(1.0, std::round(width * s)) / s;
         const double y = crispY(painter, from.y(), width);
         const QTransform t = painter.deviceTransform();
-        if (t.type() <= QTransform::TxTranslate &&
-            painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
-            std::abs(t.dx()) < 1e9 && std::abs(from.x()) < 1e9 && std::abs(to.x()) < 1e9) {
+        if (landsAsDrawn(painter) && std::abs(t.dx()) < 1e9 && std::abs(from.x()) < 1e9 &&
+            std::abs(to.x()) < 1e9) {
             // Under a plain translation the run is blitted from a kept row of dashes starting
             // at its first whole pixel: the engine blends an image in one pass, where a
             // textured fill fetches and blends every pixel through its general path.
