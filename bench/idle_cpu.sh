@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # CPU time per second of an idle terminal window over 10 s: signed out, and signed in against
-# the stand-in back end with a frozen market (so only the polls run). Uses the release build:
-#   cmake --preset release && cmake --build --preset release --target idle_cpu backend-sim
+# the stand-in back end with a frozen market (so only the polls run). Uses the benchmarks build:
+#   cmake --preset bench && cmake --build --preset bench
 #   bash bench/idle_cpu.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build/release}
+build=${BUILD_DIR:-build/bench}
 seconds=${SECONDS_MEASURED:-10}
 
 home=$(mktemp -d)

@@ -2,11 +2,11 @@
 # Start to the first painted window, ten starts, on the README's run set-up: the release build,
 # the stand-in back end and a 1920 x 1080 virtual display (unless a display is given). Prints
 # each start's milestones in ms after launch, then the medians.
-#   cmake --preset release && cmake --build --preset release --target startup_probe backend-sim
+#   cmake --preset bench && cmake --build --preset bench
 #   bash bench/startup_time.sh [starts]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${BUILD_DIR:-build/release}
+build=${BUILD_DIR:-build/bench}
 probe=${PROBE:-$build/bench/startup_probe}
 starts=${1:-10}
 

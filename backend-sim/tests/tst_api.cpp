@@ -2,6 +2,7 @@
 // the control API's faults and request log that the terminal's suites rely on.
 
 #include "server.h"
+#include "support/suite_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -475,5 +476,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApi)
+BRENVOX_TEST_GUILESS_MAIN(TestApi)
 #include "tst_api.moc"

@@ -4,6 +4,7 @@
 
 #include "api_error.h"
 #include "broker.h"
+#include "support/suite_registry.h"
 
 #include <QTest>
 
@@ -358,5 +359,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFunds)
+BRENVOX_TEST_GUILESS_MAIN(TestFunds)
 #include "tst_funds.moc"

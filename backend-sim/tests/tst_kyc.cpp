@@ -4,6 +4,7 @@
 #include "api_error.h"
 #include "broker.h"
 #include "kyc.h"
+#include "support/suite_registry.h"
 
 #include <QCryptographicHash>
 #include <QTest>
@@ -144,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKyc)
+BRENVOX_TEST_GUILESS_MAIN(TestKyc)
 #include "tst_kyc.moc"

@@ -4,6 +4,7 @@
 #include "api_error.h"
 #include "json_util.h"
 #include "server.h"
+#include "support/suite_registry.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -367,5 +368,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLimits)
+BRENVOX_TEST_GUILESS_MAIN(TestLimits)
 #include "tst_limits.moc"

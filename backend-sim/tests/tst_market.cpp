@@ -2,6 +2,7 @@
 
 #include "instruments.h"
 #include "market.h"
+#include "support/suite_registry.h"
 
 #include <QTest>
 
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMarket)
+BRENVOX_TEST_GUILESS_MAIN(TestMarket)
 #include "tst_market.moc"

@@ -3,6 +3,7 @@
 
 #include "api_error.h"
 #include "broker.h"
+#include "support/suite_registry.h"
 
 #include <QTest>
 
@@ -343,5 +344,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProfile)
+BRENVOX_TEST_GUILESS_MAIN(TestProfile)
 #include "tst_profile.moc"

@@ -1,6 +1,7 @@
 // The suites' helper that runs backend-sim as a process: start-up and the control calls.
 
 #include "support/sim_backend.h"
+#include "support/suite_registry.h"
 
 #include <QNetworkReply>
 #include <QTest>
@@ -106,5 +107,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSimBackend)
+BRENVOX_TEST_GUILESS_MAIN(TestSimBackend)
 #include "tst_sim_backend.moc"

@@ -3,6 +3,7 @@
 
 #include "api_error.h"
 #include "broker.h"
+#include "support/suite_registry.h"
 
 #include <QTest>
 
@@ -427,5 +428,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTrading)
+BRENVOX_TEST_GUILESS_MAIN(TestTrading)
 #include "tst_trading.moc"

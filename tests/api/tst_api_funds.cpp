@@ -7,6 +7,7 @@
 #include "support/api_helpers.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QJsonDocument>
@@ -857,5 +858,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiFunds)
+BRENVOX_TEST_MAIN(TestApiFunds)
 #include "tst_api_funds.moc"

@@ -1,4 +1,5 @@
 #include "services/api_request.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -217,5 +218,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiRequest)
+BRENVOX_TEST_MAIN(TestApiRequest)
 #include "tst_api_request.moc"

@@ -5,6 +5,7 @@
 #include "support/dropping_proxy.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
@@ -756,5 +757,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiService)
+BRENVOX_TEST_MAIN(TestApiService)
 #include "tst_api_service.moc"

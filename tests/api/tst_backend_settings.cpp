@@ -1,4 +1,5 @@
 #include "platform/backend_settings.h"
+#include "support/suite_registry.h"
 
 #include "build_config.h"
 
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBackendSettings)
+BRENVOX_TEST_MAIN(TestBackendSettings)
 #include "tst_backend_settings.moc"

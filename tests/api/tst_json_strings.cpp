@@ -2,6 +2,7 @@
 // produces, and read back by Qt's parser as the very text that was written.
 
 #include "services/json_util.h"
+#include "support/suite_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -62,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestJsonStrings)
+BRENVOX_TEST_MAIN(TestJsonStrings)
 #include "tst_json_strings.moc"

@@ -1,4 +1,5 @@
 #include "services/json_util.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestJsonUtil)
+BRENVOX_TEST_MAIN(TestJsonUtil)
 #include "tst_json_util.moc"

@@ -1,4 +1,5 @@
 #include "services/records.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -124,5 +125,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecords)
+BRENVOX_TEST_MAIN(TestRecords)
 #include "tst_records.moc"

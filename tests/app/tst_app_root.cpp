@@ -9,6 +9,7 @@
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "screens/desktop/desktop_login_screen.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "widgets/custom_title_bar.h"
 
@@ -156,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppRoot)
+BRENVOX_TEST_MAIN(TestAppRoot)
 #include "tst_app_root.moc"

@@ -1,5 +1,6 @@
 #include "platform/preferences.h"
 #include "providers/locale_provider.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QtTest>
@@ -62,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLocale)
+BRENVOX_TEST_MAIN(TestLocale)
 #include "tst_locale.moc"

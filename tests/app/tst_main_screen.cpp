@@ -5,6 +5,7 @@
 #include "screens/desktop/desktop_shell.h"
 #include "state/provider_scope.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QStackedWidget>
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainScreen)
+BRENVOX_TEST_MAIN(TestMainScreen)
 #include "tst_main_screen.moc"

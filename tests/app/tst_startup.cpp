@@ -3,6 +3,7 @@
 #include "platform/secure_storage.h"
 #include "platform/window_service.h"
 #include "providers/selected_account.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QWidget>
@@ -126,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStartup)
+BRENVOX_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

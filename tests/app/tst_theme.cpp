@@ -3,6 +3,7 @@
 #include "platform/preferences.h"
 #include "platform/system_appearance.h"
 #include "providers/theme_provider.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QtTest>
@@ -196,5 +197,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTheme)
+BRENVOX_TEST_MAIN(TestTheme)
 #include "tst_theme.moc"

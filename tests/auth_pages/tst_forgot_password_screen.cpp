@@ -13,6 +13,7 @@
 #include "state/poll_clock.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 #include "widgets/custom_title_bar.h"
@@ -413,5 +414,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestForgotPasswordScreen)
+BRENVOX_TEST_MAIN(TestForgotPasswordScreen)
 #include "tst_forgot_password_screen.moc"

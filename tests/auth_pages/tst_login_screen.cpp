@@ -9,6 +9,7 @@
 #include "screens/auth/register_screen.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
@@ -219,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoginScreen)
+BRENVOX_TEST_MAIN(TestLoginScreen)
 #include "tst_login_screen.moc"

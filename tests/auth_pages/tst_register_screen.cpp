@@ -8,6 +8,7 @@
 #include "screens/auth/register_screen.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
@@ -276,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRegisterScreen)
+BRENVOX_TEST_MAIN(TestRegisterScreen)
 #include "tst_register_screen.moc"

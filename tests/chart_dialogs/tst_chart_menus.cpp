@@ -6,6 +6,7 @@
 #include "screens/desktop/chart/chart_menus.h"
 #include "screens/desktop/chart/indicator_settings_dialog.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 
@@ -267,5 +268,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartMenus)
+BRENVOX_TEST_MAIN(TestChartMenus)
 #include "tst_chart_menus.moc"

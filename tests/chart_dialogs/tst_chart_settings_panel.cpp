@@ -7,6 +7,7 @@
 #include "screens/desktop/chart/colour_picker.h"
 #include "state/provider_scope.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 
@@ -250,5 +251,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartSettingsPanel)
+BRENVOX_TEST_MAIN(TestChartSettingsPanel)
 #include "tst_chart_settings_panel.moc"

@@ -7,6 +7,7 @@
 #include "screens/desktop/chart/indicator_config_store.h"
 #include "screens/desktop/chart/indicator_settings_dialog.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 
@@ -347,5 +348,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIndicatorSettings)
+BRENVOX_TEST_MAIN(TestIndicatorSettings)
 #include "tst_indicator_settings.moc"

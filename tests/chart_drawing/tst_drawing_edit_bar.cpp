@@ -4,6 +4,7 @@
 #include "app/app_theme.h"
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/drawing_edit_bar.h"
+#include "support/suite_registry.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -339,5 +340,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDrawingEditBar)
+BRENVOX_TEST_MAIN(TestDrawingEditBar)
 #include "tst_drawing_edit_bar.moc"

@@ -3,6 +3,7 @@
 
 #include "screens/desktop/chart/drawing_tools_layer.h"
 #include "support/chart_fixture.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -436,5 +437,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDrawingGeometry)
+BRENVOX_TEST_MAIN(TestDrawingGeometry)
 #include "tst_drawing_geometry.moc"

@@ -4,6 +4,7 @@
 // delete it.
 
 #include "chart_window/chart_window_fixture.h"
+#include "support/suite_registry.h"
 
 #include "chart/drawing_painter.h"
 #include "platform/preferences.h"
@@ -450,5 +451,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDrawingOnChart)
+BRENVOX_TEST_MAIN(TestDrawingOnChart)
 #include "tst_drawing_on_chart.moc"

@@ -1,4 +1,5 @@
 #include "chart/chart_coords.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -109,5 +110,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartCoords)
+BRENVOX_TEST_MAIN(TestChartCoords)
 #include "tst_chart_coords.moc"

@@ -1,5 +1,6 @@
 #include "chart/chart_settings.h"
 #include "platform/preferences.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QJsonDocument>
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartSettings)
+BRENVOX_TEST_MAIN(TestChartSettings)
 #include "tst_chart_settings.moc"

@@ -1,4 +1,5 @@
 #include "chart/drawings.h"
+#include "support/suite_registry.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -216,5 +217,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDrawings)
+BRENVOX_TEST_MAIN(TestDrawings)
 #include "tst_drawings.moc"

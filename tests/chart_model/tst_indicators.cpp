@@ -1,4 +1,5 @@
 #include "chart/indicators.h"
+#include "support/suite_registry.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -495,5 +496,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIndicators)
+BRENVOX_TEST_MAIN(TestIndicators)
 #include "tst_indicators.moc"

@@ -1,5 +1,6 @@
 #include "chart/candle.h"
 #include "chart/timeframe.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -68,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTimeframe)
+BRENVOX_TEST_MAIN(TestTimeframe)
 #include "tst_timeframe.moc"

@@ -5,6 +5,7 @@
 #include "chart/chart_paint_kit.h"
 #include "chart/desktop_chart_painter.h"
 #include "support/chart_fixture.h"
+#include "support/suite_registry.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -855,5 +856,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartFrame)
+BRENVOX_TEST_MAIN(TestChartFrame)
 #include "tst_chart_frame.moc"

@@ -4,6 +4,7 @@
 #include "chart/chart_paint_kit.h"
 #include "chart/desktop_chart_painter.h"
 #include "support/chart_fixture.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -337,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartLines)
+BRENVOX_TEST_MAIN(TestChartLines)
 #include "tst_chart_lines.moc"

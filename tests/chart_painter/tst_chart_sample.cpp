@@ -2,6 +2,7 @@
 // gallery folder when one is given, so the painted chart can be looked at without a display.
 
 #include "support/chart_fixture.h"
+#include "support/suite_registry.h"
 
 #include <QDir>
 #include <QtTest>
@@ -38,5 +39,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartSample)
+BRENVOX_TEST_MAIN(TestChartSample)
 #include "tst_chart_sample.moc"

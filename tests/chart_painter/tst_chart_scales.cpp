@@ -1,6 +1,7 @@
 // Price ticks, time ticks and the time-axis labels of the desktop chart painter.
 
 #include "chart/desktop_chart_painter.h"
+#include "support/suite_registry.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartScales)
+BRENVOX_TEST_MAIN(TestChartScales)
 #include "tst_chart_scales.moc"

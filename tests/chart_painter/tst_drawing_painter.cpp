@@ -2,6 +2,7 @@
 
 #include "chart/drawing_painter.h"
 #include "support/chart_fixture.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -256,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDrawingPainter)
+BRENVOX_TEST_MAIN(TestDrawingPainter)
 #include "tst_drawing_painter.moc"

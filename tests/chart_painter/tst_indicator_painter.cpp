@@ -3,6 +3,7 @@
 #include "chart/chart_paint_kit.h"
 #include "chart/indicator_painter.h"
 #include "support/chart_fixture.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -249,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIndicatorPainter)
+BRENVOX_TEST_MAIN(TestIndicatorPainter)
 #include "tst_indicator_painter.moc"

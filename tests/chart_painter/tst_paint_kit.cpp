@@ -5,6 +5,7 @@
 // text drawn in place, and vertical strokes blended straight into an image as the engine would.
 
 #include "chart/chart_paint_kit.h"
+#include "support/suite_registry.h"
 
 #include <QPainterPath>
 #include <QtTest>
@@ -303,5 +304,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPaintKit)
+BRENVOX_TEST_MAIN(TestPaintKit)
 #include "tst_paint_kit.moc"

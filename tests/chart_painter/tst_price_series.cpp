@@ -2,6 +2,7 @@
 
 #include "chart/price_series_painter.h"
 #include "support/chart_fixture.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPriceSeries)
+BRENVOX_TEST_MAIN(TestPriceSeries)
 #include "tst_price_series.moc"

@@ -4,6 +4,7 @@
 // and the positions chip shows.
 
 #include "chart_window/chart_window_fixture.h"
+#include "support/suite_registry.h"
 
 #include "providers/desktop_selected_account.h"
 #include "providers/desktop_trading_streams.h"
@@ -117,5 +118,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCanvasTrading)
+BRENVOX_TEST_MAIN(TestCanvasTrading)
 #include "tst_canvas_trading.moc"

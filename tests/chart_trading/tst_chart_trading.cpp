@@ -21,6 +21,7 @@
 #include "support/api_helpers.h"
 #include "support/dropping_proxy.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 
 #include "shared_state/shared_state_fixture.h"
 
@@ -721,5 +722,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartTrading)
+BRENVOX_TEST_MAIN(TestChartTrading)
 #include "tst_chart_trading.moc"

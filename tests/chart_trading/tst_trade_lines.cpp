@@ -2,6 +2,7 @@
 // the position selection, the pending edits and the positions chip: pure logic, no widgets.
 
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "support/suite_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -342,5 +343,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTradeLines)
+BRENVOX_TEST_MAIN(TestTradeLines)
 #include "tst_trade_lines.moc"

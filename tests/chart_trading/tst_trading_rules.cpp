@@ -7,6 +7,7 @@
 #include "screens/desktop/chart/pending_order_menu.h"
 #include "screens/desktop/chart/position_edit_dialog.h"
 #include "services/api_exception.h"
+#include "support/suite_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTradingRules)
+BRENVOX_TEST_MAIN(TestTradingRules)
 #include "tst_trading_rules.moc"

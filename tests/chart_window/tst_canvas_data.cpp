@@ -2,6 +2,7 @@
 // the newest candle, price decimals per symbol and the lenient number reader.
 
 #include "screens/desktop/chart/desktop_chart_canvas.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -181,5 +182,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCanvasData)
+BRENVOX_TEST_MAIN(TestCanvasData)
 #include "tst_canvas_data.moc"

@@ -4,6 +4,7 @@
 // presses reach the layers.
 
 #include "chart_window_fixture.h"
+#include "support/suite_registry.h"
 
 #include "providers/market_providers.h"
 #include "screens/desktop/chart/canvas_layers.h"
@@ -696,5 +697,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartCanvas)
+BRENVOX_TEST_MAIN(TestChartCanvas)
 #include "tst_chart_canvas.moc"

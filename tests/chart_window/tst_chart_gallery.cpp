@@ -6,6 +6,7 @@
 // desktop_chart_trading_light.png.
 
 #include "chart_window_fixture.h"
+#include "support/suite_registry.h"
 
 #include "providers/desktop_alerts.h"
 #include "providers/desktop_selected_account.h"
@@ -141,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartGallery)
+BRENVOX_TEST_MAIN(TestChartGallery)
 #include "tst_chart_gallery.moc"

@@ -4,6 +4,7 @@
 // mixes two symbols' prices.
 
 #include "chart_window_fixture.h"
+#include "support/suite_registry.h"
 
 #include "platform/preferences.h"
 #include "providers/chart_fullscreen.h"
@@ -453,5 +454,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartScreen)
+BRENVOX_TEST_MAIN(TestChartScreen)
 #include "tst_chart_screen.moc"

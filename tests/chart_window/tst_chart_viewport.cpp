@@ -2,6 +2,7 @@
 // panning, the price stretch, the right gap, the view coordinates, and the controller.
 
 #include "screens/desktop/chart/chart_view_controller.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -230,5 +231,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartViewport)
+BRENVOX_TEST_MAIN(TestChartViewport)
 #include "tst_chart_viewport.moc"

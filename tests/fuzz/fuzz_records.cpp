@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the terminal's record readers as a server answer: every reader of
-// the lenient family and every record kind is run over the decoded object and over each object
-// in it. A price that comes out must be finite and above 0; a number, finite; anything the
-// sanitizers see is a fault.
+// the lenient family and every record kind is run over every object of the decoded answer, down
+// to a few levels. A price that comes out must be finite and above 0; a number, finite; anything
+// the sanitizers see is a fault.
 
 #include "services/json_util.h"
 #include "services/records.h"
@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 
 #include <cmath>
 #include <cstddef>
@@ -58,17 +59,35 @@ void readRecord(const QJsonObject& r) {
     (void)records::account::typeCode(r);
 }
 
+// Real answers wrap their records in envelopes ({"data": [...]}, quotes keyed by symbol): every
+// object down to a few levels is read as a record, so the seeds' records reach the readers.
+void readNested(const QJsonValue& value, int depth) {
+    if (depth > 4)
+        return;
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        readRecord(object);
+        for (const QJsonValue& v : object)
+            readNested(v, depth + 1);
+    } else if (value.isArray()) {
+        for (const QJsonValue& v : value.toArray())
+            readNested(v, depth + 1);
+    }
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The readers warn of every price they refuse for a jump, and real answers hold plenty
+    // (balances, gold, bitcoin): the warnings would bury libFuzzer's own lines. Faults still
+    // show: the target aborts and the sanitizers report on their own.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QJsonDocument doc =
         QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    QJsonArray items = doc.isArray() ? doc.array() : QJsonArray{doc.object()};
-    if (doc.isObject())
-        for (const QJsonValue& v : doc.object())
-            items.append(v);
-    for (const QJsonValue& item : items)
-        if (item.isObject())
-            readRecord(item.toObject());
+    readNested(doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object()), 0);
     return 0;
 }

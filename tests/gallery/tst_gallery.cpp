@@ -22,6 +22,7 @@
 #include "screens/profile/profile_screen.h"
 #include "screens/trades/trades_screen.h"
 #include "state/provider_scope.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "widgets/custom_title_bar.h"
 
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGallery)
+BRENVOX_TEST_MAIN(TestGallery)
 #include "tst_gallery.moc"

@@ -3,6 +3,7 @@
 // of UTC (no daylight saving) so that local times are known.
 
 #include "history_fixture.h"
+#include "support/suite_registry.h"
 
 #include "screens/desktop/closed_trades.h"
 #include "screens/desktop/desktop_history_table.h"
@@ -416,5 +417,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClosedTrades)
+BRENVOX_TEST_MAIN(TestClosedTrades)
 #include "tst_closed_trades.moc"

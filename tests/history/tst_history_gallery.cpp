@@ -4,6 +4,7 @@
 // the width the workspace's centre has between its panes.
 
 #include "history_fixture.h"
+#include "support/suite_registry.h"
 
 #include "screens/desktop/desktop_history_screen.h"
 #include "screens/desktop/desktop_history_table.h"
@@ -126,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHistoryGallery)
+BRENVOX_TEST_MAIN(TestHistoryGallery)
 #include "tst_history_gallery.moc"

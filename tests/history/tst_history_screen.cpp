@@ -4,6 +4,7 @@
 // of UTC.
 
 #include "history_fixture.h"
+#include "support/suite_registry.h"
 
 #include "platform/clipboard.h"
 #include "screens/desktop/desktop_history_screen.h"
@@ -375,5 +376,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHistoryScreen)
+BRENVOX_TEST_MAIN(TestHistoryScreen)
 #include "tst_history_screen.moc"

@@ -2,6 +2,7 @@
 // languages, and the shape of the translation files the tables are compiled from.
 
 #include "app/translations.h"
+#include "support/suite_registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -249,5 +250,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TranslationsTest)
+BRENVOX_TEST_MAIN(TranslationsTest)
 #include "tst_translations.moc"

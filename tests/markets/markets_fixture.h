@@ -15,6 +15,7 @@
 
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace markets_testing {
@@ -83,18 +84,21 @@ public:
         return lastFeedRequest();
     }
 
-    QStringList feedSymbolsAfterTick() {
-        feedTick();
-        return lastFeedSymbols();
+    // Ticks until the feed's latest request satisfies `wanted`, looking once per tick. A look is
+    // never taken twice for one answer (as QTRY_* does after a success): while the accounts are
+    // read again the feed may ask once more with the state before them.
+    bool feedUntilRequest(const std::function<bool(const QJsonObject&)>& wanted) {
+        return QTest::qWaitFor([&] { return wanted(feedRequestAfterTick()); }, 15000);
     }
 
-    QStringList lastFeedSymbols() {
-        const QJsonObject body = lastFeedRequest();
+    static QStringList feedSymbols(const QJsonObject& body) {
         QStringList symbols;
         for (const QJsonValue& s : body["symbols"].toArray())
             symbols << s.toString();
         return symbols;
     }
+
+    QStringList lastFeedSymbols() { return feedSymbols(lastFeedRequest()); }
 
     QStringList published() { return scope->read(watchlistSymbolsProvider); }
 

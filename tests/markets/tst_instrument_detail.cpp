@@ -3,6 +3,7 @@
 // spinner, error view, Retry and an answer that comes after the page has closed.
 
 #include "markets_fixture.h"
+#include "support/suite_registry.h"
 
 #include "app/navigator.h"
 #include "screens/markets/instrument_detail_screen.h"
@@ -291,5 +292,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInstrumentDetail)
+BRENVOX_TEST_MAIN(TestInstrumentDetail)
 #include "tst_instrument_detail.moc"

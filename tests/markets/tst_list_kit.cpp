@@ -2,6 +2,7 @@
 // row's handle, and a row swiped away towards the start edge.
 
 #include "app/app_theme.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "widgets/reorderable_list.h"
 #include "widgets/swipe_row.h"
@@ -226,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMarketsListKit)
+BRENVOX_TEST_MAIN(TestMarketsListKit)
 #include "tst_list_kit.moc"

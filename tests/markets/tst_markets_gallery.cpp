@@ -5,6 +5,7 @@
 // Arabic, mirrored.
 
 #include "markets_fixture.h"
+#include "support/suite_registry.h"
 
 #include "app/navigator.h"
 #include "app/translations.h"
@@ -224,5 +225,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMarketsGallery)
+BRENVOX_TEST_MAIN(TestMarketsGallery)
 #include "tst_markets_gallery.moc"

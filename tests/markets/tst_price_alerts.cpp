@@ -4,6 +4,7 @@
 // the request's body, the list and its delete) and the quick alert with its messages.
 
 #include "markets_fixture.h"
+#include "support/suite_registry.h"
 
 #include "screens/markets/alert_dialogs.h"
 #include "screens/markets/price_alerts.h"
@@ -433,6 +434,10 @@ private slots:
 
     void quickAlertSetsAndSays() {
         f.show();
+        // The read at start answers first: an answer arriving after the create would replace
+        // the list with the one from before it.
+        QTRY_VERIFY(!f.screen->isRefreshingAlerts());
+        testing::drainEvents();
         ui_kit::ConfirmDialog* dialog = f.screen->showAddAlertForSymbol("EURUSD", 5, 1.085);
         QCOMPARE(dialog->findChild<QLabel*>("dialogTitle")->text(),
                  QStringLiteral("Alert for EURUSD"));
@@ -487,5 +492,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPriceAlerts)
+BRENVOX_TEST_MAIN(TestPriceAlerts)
 #include "tst_price_alerts.moc"

@@ -4,6 +4,7 @@
 #include "screens/markets/market_catalogue.h"
 #include "screens/markets/quote_painters.h"
 #include "screens/markets/quote_row_values.h"
+#include "support/suite_registry.h"
 
 #include <QImage>
 #include <QJsonDocument>
@@ -475,5 +476,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuoteRow)
+BRENVOX_TEST_MAIN(TestQuoteRow)
 #include "tst_quote_row.moc"

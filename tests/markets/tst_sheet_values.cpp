@@ -3,6 +3,7 @@
 // and titles, the inbox's age texts and the look-up of the item a card shows.
 
 #include "screens/markets/sheet_values.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -167,5 +168,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMarketsSheetValues)
+BRENVOX_TEST_GUILESS_MAIN(TestMarketsSheetValues)
 #include "tst_sheet_values.moc"

@@ -3,6 +3,7 @@
 // inbox with its swiped cards.
 
 #include "markets_fixture.h"
+#include "support/suite_registry.h"
 
 #include "app/navigator.h"
 #include "platform/clipboard.h"
@@ -139,7 +140,9 @@ private slots:
         expected << "NZDJPY";
         QCOMPARE(f.published(), expected);
         // The quote feed's next request asks for exactly the new list.
-        QTRY_COMPARE_WITH_TIMEOUT(f.feedSymbolsAfterTick(), expected, 15000);
+        QVERIFY(f.feedUntilRequest([&](const QJsonObject& body) {
+            return MarketsFixture::feedSymbols(body) == expected;
+        }));
     }
 
     // --- Favourites editor --------------------------------------------------------------------
@@ -313,8 +316,8 @@ private slots:
         QTRY_COMPARE(f.screen->header()->accountLabel(),
                      "Raw Spread #" + f.account("RAW")["account_no"].toString());
         // The quote feed asks with the new account's type.
-        QTRY_COMPARE_WITH_TIMEOUT(f.feedRequestAfterTick()["accountType"].toString(),
-                                  QStringLiteral("RAW"), 15000);
+        QVERIFY(f.feedUntilRequest(
+            [](const QJsonObject& body) { return body["accountType"].toString() == "RAW"; }));
 
         // The account already selected is stored again, and the sheet closes.
         platform::Preferences::instance().remove("selected_account_id");
@@ -446,5 +449,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMarketsSheets)
+BRENVOX_TEST_MAIN(TestMarketsSheets)
 #include "tst_sheets.moc"

@@ -3,6 +3,7 @@
 // the inbox badge, the row gestures and what it leaves behind when it goes.
 
 #include "markets_fixture.h"
+#include "support/suite_registry.h"
 
 #include "platform/preferences.h"
 #include "widgets/pull_to_refresh.h"
@@ -315,5 +316,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWatchlistScreen)
+BRENVOX_TEST_MAIN(TestWatchlistScreen)
 #include "tst_watchlist_screen.moc"

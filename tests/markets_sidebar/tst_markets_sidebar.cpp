@@ -3,6 +3,7 @@
 // fault body with their change, spread and tick flashes, and clicks on a row and its star.
 
 #include "history/history_fixture.h"
+#include "support/suite_registry.h"
 
 #include "platform/preferences.h"
 #include "providers/market_providers.h"
@@ -244,12 +245,17 @@ private slots:
         serveQuotes({{"EURUSD", 1.1002, 1.1003}});
         QVERIFY(feedUntilBid("EURUSD", "1.10020"));
         QCOMPARE(sidebar->flashOf("EURUSD"), std::optional(DesktopWatchlistSidebar::flashUp));
-        QTRY_VERIFY_WITH_TIMEOUT(!sidebar->flashOf("EURUSD"), 5000);
+        // A flash lasts its time on the polling clock, and no longer.
+        f.clock->advance(std::chrono::milliseconds(DesktopWatchlistSidebar::flashMs - 1));
+        QVERIFY(sidebar->flashOf("EURUSD"));
+        f.clock->advance(std::chrono::milliseconds(1));
+        QVERIFY(!sidebar->flashOf("EURUSD"));
 
         serveQuotes({{"EURUSD", 1.0999, 1.1}});
         QVERIFY(feedUntilBid("EURUSD", "1.09990"));
         QCOMPARE(sidebar->flashOf("EURUSD"), std::optional(DesktopWatchlistSidebar::flashDown));
-        QTRY_VERIFY_WITH_TIMEOUT(!sidebar->flashOf("EURUSD"), 5000);
+        f.clock->advance(std::chrono::milliseconds(DesktopWatchlistSidebar::flashMs));
+        QVERIFY(!sidebar->flashOf("EURUSD"));
 
         // An unchanged bid flashes nothing.
         f.clock->advance(std::chrono::milliseconds(1000));
@@ -306,5 +312,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMarketsSidebar)
+BRENVOX_TEST_MAIN(TestMarketsSidebar)
 #include "tst_markets_sidebar.moc"

@@ -4,6 +4,7 @@
 // flashes) and the pointer over a row; and a search.
 
 #include "history/history_fixture.h"
+#include "support/suite_registry.h"
 
 #include "platform/preferences.h"
 #include "screens/desktop/desktop_watchlist_sidebar.h"
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSidebarGallery)
+BRENVOX_TEST_MAIN(TestSidebarGallery)
 #include "tst_sidebar_gallery.moc"

@@ -4,6 +4,7 @@
 #include "screens/desktop/desktop_chart_screen.h"
 #include "screens/desktop/symbol_specs.h"
 #include "screens/desktop/watchlist_model.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -179,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWatchlistModel)
+BRENVOX_TEST_MAIN(TestWatchlistModel)
 #include "tst_watchlist_model.moc"

@@ -2,6 +2,7 @@
 // time labels along the candles in view, the bid and ask lines and the crosshair.
 
 #include "phone_probe.h"
+#include "support/suite_registry.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -321,5 +322,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAxes)
+BRENVOX_TEST_MAIN(TestAxes)
 #include "tst_axes.moc"

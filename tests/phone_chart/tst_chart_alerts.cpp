@@ -7,6 +7,7 @@
 #include "screens/chart/chart_alerts.h"
 #include "screens/chart/chart_menu_drawer.h"
 #include "screens/chart/chart_screen.h"
+#include "support/suite_registry.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/snack_bar.h"
 
@@ -348,5 +349,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartAlerts)
+BRENVOX_TEST_MAIN(TestChartAlerts)
 #include "tst_chart_alerts.moc"

@@ -7,6 +7,7 @@
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
+#include "support/suite_registry.h"
 
 #include "chart_gallery_fixture.h"
 
@@ -83,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartGallery)
+BRENVOX_TEST_MAIN(TestChartGallery)
 #include "tst_chart_gallery.moc"

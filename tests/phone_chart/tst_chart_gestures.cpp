@@ -7,6 +7,7 @@
 #include "screens/chart/chart_gestures.h"
 #include "screens/chart/chart_hit_tests.h"
 #include "screens/chart/chart_screen.h"
+#include "support/suite_registry.h"
 
 #include "shared_state/shared_state_fixture.h"
 
@@ -562,5 +563,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartGestures)
+BRENVOX_TEST_MAIN(TestChartGestures)
 #include "tst_chart_gestures.moc"

@@ -5,6 +5,7 @@
 #include "app/app_theme.h"
 #include "providers/market_providers.h"
 #include "screens/chart/chart_screen.h"
+#include "support/suite_registry.h"
 
 #include "shared_state/shared_state_fixture.h"
 
@@ -356,5 +357,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartHistory)
+BRENVOX_TEST_MAIN(TestChartHistory)
 #include "tst_chart_history.moc"

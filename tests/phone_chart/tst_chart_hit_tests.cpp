@@ -3,6 +3,7 @@
 // lies at y = 8 + (2 - p) * 500) and candle slots 10 px wide, slot i centred at x = 10 i + 5.
 
 #include "screens/chart/chart_hit_tests.h"
+#include "support/suite_registry.h"
 
 #include <QTest>
 
@@ -198,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestChartHitTests)
+BRENVOX_TEST_GUILESS_MAIN(TestChartHitTests)
 #include "tst_chart_hit_tests.moc"

@@ -6,6 +6,7 @@
 #include "app/app_theme.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_sheet_kit.h"
+#include "support/suite_registry.h"
 #include "widgets/bottom_sheet.h"
 
 #include "shared_state/shared_state_fixture.h"
@@ -323,5 +324,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartIndicatorsSheet)
+BRENVOX_TEST_MAIN(TestChartIndicatorsSheet)
 #include "tst_chart_indicators_sheet.moc"

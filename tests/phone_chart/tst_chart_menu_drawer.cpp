@@ -6,6 +6,7 @@
 #include "screens/chart/chart_menu_drawer.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_trade_drawer.h"
+#include "support/suite_registry.h"
 #include "widgets/bottom_sheet.h"
 
 #include "shared_state/shared_state_fixture.h"
@@ -269,5 +270,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartMenuDrawer)
+BRENVOX_TEST_MAIN(TestChartMenuDrawer)
 #include "tst_chart_menu_drawer.moc"

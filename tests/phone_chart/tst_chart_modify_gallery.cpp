@@ -6,6 +6,7 @@
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/trades/trade_modify_sheet.h"
+#include "support/suite_registry.h"
 
 #include "chart_gallery_fixture.h"
 
@@ -74,5 +75,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartModifyGallery)
+BRENVOX_TEST_MAIN(TestChartModifyGallery)
 #include "tst_chart_modify_gallery.moc"

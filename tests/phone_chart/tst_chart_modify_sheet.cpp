@@ -12,6 +12,7 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/trades/new_order_sheet.h"
 #include "screens/trades/trade_modify_sheet.h"
+#include "support/suite_registry.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/snack_bar.h"
 #include "widgets/ui_kit.h"
@@ -231,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartModifySheet)
+BRENVOX_TEST_MAIN(TestChartModifySheet)
 #include "tst_chart_modify_sheet.moc"

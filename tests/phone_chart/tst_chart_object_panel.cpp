@@ -6,6 +6,7 @@
 #include "screens/chart/chart_object_panel.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_sheet_kit.h"
+#include "support/suite_registry.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
 
@@ -380,5 +381,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartObjectPanel)
+BRENVOX_TEST_MAIN(TestChartObjectPanel)
 #include "tst_chart_object_panel.moc"

@@ -6,6 +6,7 @@
 #include "app/app_theme.h"
 #include "screens/chart/chart_hit_tests.h"
 #include "screens/chart/chart_screen.h"
+#include "support/suite_registry.h"
 
 #include "chart_gallery_fixture.h"
 
@@ -82,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartPanelGallery)
+BRENVOX_TEST_MAIN(TestChartPanelGallery)
 #include "tst_chart_panel_gallery.moc"

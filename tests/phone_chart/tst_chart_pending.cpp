@@ -13,6 +13,7 @@
 #include "screens/trades/new_order_sheet.h"
 #include "screens/trades/pending_edit_sheet.h"
 #include "services/api_exception.h"
+#include "support/suite_registry.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/snack_bar.h"
 #include "widgets/ui_kit.h"
@@ -566,5 +567,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartPending)
+BRENVOX_TEST_MAIN(TestChartPending)
 #include "tst_chart_pending.moc"

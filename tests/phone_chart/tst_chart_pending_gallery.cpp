@@ -6,6 +6,7 @@
 #include "app/app_theme.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
+#include "support/suite_registry.h"
 
 #include "chart_gallery_fixture.h"
 
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartPendingGallery)
+BRENVOX_TEST_MAIN(TestChartPendingGallery)
 #include "tst_chart_pending_gallery.moc"

@@ -11,6 +11,7 @@
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_screen.h"
 #include "services/api_exception.h"
+#include "support/suite_registry.h"
 #include "widgets/snack_bar.h"
 #include "widgets/ui_kit.h"
 
@@ -464,5 +465,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartPositions)
+BRENVOX_TEST_MAIN(TestChartPositions)
 #include "tst_chart_positions.moc"

@@ -6,6 +6,7 @@
 #include "app/app_theme.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
+#include "support/suite_registry.h"
 
 #include "chart_gallery_fixture.h"
 
@@ -89,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartPositionsGallery)
+BRENVOX_TEST_MAIN(TestChartPositionsGallery)
 #include "tst_chart_positions_gallery.moc"

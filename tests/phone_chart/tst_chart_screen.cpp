@@ -7,6 +7,7 @@
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
+#include "support/suite_registry.h"
 
 #include "shared_state/shared_state_fixture.h"
 
@@ -381,5 +382,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartScreen)
+BRENVOX_TEST_MAIN(TestChartScreen)
 #include "tst_chart_screen.moc"

@@ -7,6 +7,7 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_settings.h"
 #include "screens/chart/chart_sheet_kit.h"
+#include "support/suite_registry.h"
 #include "widgets/modal_dialogs.h"
 
 #include "shared_state/shared_state_fixture.h"
@@ -460,5 +461,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartSettings)
+BRENVOX_TEST_MAIN(TestChartSettings)
 #include "tst_chart_settings.moc"

@@ -6,6 +6,7 @@
 #include "app/app_theme.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_sheet_kit.h"
+#include "support/suite_registry.h"
 
 #include "chart_gallery_fixture.h"
 
@@ -82,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartSettingsGallery)
+BRENVOX_TEST_MAIN(TestChartSettingsGallery)
 #include "tst_chart_settings_gallery.moc"

@@ -6,6 +6,7 @@
 #include "screens/chart/chart_drawings.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_trading.h"
+#include "support/suite_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -354,5 +355,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartState)
+BRENVOX_TEST_MAIN(TestChartState)
 #include "tst_chart_state.moc"

@@ -5,6 +5,7 @@
 #include "app/app_theme.h"
 #include "screens/chart/chart_hit_tests.h"
 #include "screens/chart/chart_screen.h"
+#include "support/suite_registry.h"
 #include "widgets/modal_dialogs.h"
 
 #include "shared_state/shared_state_fixture.h"
@@ -295,5 +296,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartTaps)
+BRENVOX_TEST_MAIN(TestChartTaps)
 #include "tst_chart_taps.moc"

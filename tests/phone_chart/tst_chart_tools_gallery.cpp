@@ -8,6 +8,7 @@
 #include "screens/chart/chart_menu_drawer.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_trade_drawer.h"
+#include "support/suite_registry.h"
 
 #include "chart_gallery_fixture.h"
 
@@ -102,5 +103,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartToolsGallery)
+BRENVOX_TEST_MAIN(TestChartToolsGallery)
 #include "tst_chart_tools_gallery.moc"

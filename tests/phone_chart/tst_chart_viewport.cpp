@@ -4,6 +4,7 @@
 
 #include "phone_chart/chart_painter.h"
 #include "screens/chart/chart_viewport.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -339,5 +340,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChartViewport)
+BRENVOX_TEST_MAIN(TestChartViewport)
 #include "tst_chart_viewport.moc"

@@ -9,6 +9,7 @@
 
 #include "phone_chart/chart_painter.h"
 #include "support/chart_fixture.h"
+#include "support/suite_registry.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -921,5 +922,5 @@ void TestDrawingLayer::dashedLineFarOutsideFinishes() {
     QVERIFY(paintedOnDiagonal > 15 && paintedOnDiagonal < 45);
 }
 
-QTEST_MAIN(TestDrawingLayer)
+BRENVOX_TEST_MAIN(TestDrawingLayer)
 #include "tst_drawing_layer.moc"

@@ -3,6 +3,7 @@
 
 #include "screens/chart/chart_drawings_store.h"
 #include "services/json_util.h"
+#include "support/suite_registry.h"
 
 #include <QJsonValue>
 #include <QTest>
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDrawingsNumbers)
+BRENVOX_TEST_MAIN(TestDrawingsNumbers)
 #include "tst_drawings_numbers.moc"

@@ -5,6 +5,7 @@
 #include "app/app_theme.h"
 #include "screens/chart/chart_drawings_store.h"
 #include "screens/chart/chart_screen.h"
+#include "support/suite_registry.h"
 
 #include "shared_state/shared_state_fixture.h"
 
@@ -197,5 +198,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDrawingsPage)
+BRENVOX_TEST_MAIN(TestDrawingsPage)
 #include "tst_drawings_page.moc"

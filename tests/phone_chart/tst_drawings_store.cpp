@@ -2,6 +2,7 @@
 // time, the re-anchoring after a history load, the document's writer and its reader.
 
 #include "screens/chart/chart_drawings_store.h"
+#include "support/suite_registry.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -414,5 +415,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDrawingsStore)
+BRENVOX_TEST_GUILESS_MAIN(TestDrawingsStore)
 #include "tst_drawings_store.moc"

@@ -4,6 +4,7 @@
 
 #include "phone_chart/chart_painter.h"
 #include "phone_chart/phone_indicators.h"
+#include "support/suite_registry.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -510,5 +511,5 @@ void TestIndicatorLayers::subPanelsIgnoreIndicatorOpacity() {
     compareRegion(faded, full, QRect(0, top, kCanvas.width(), kCanvas.height() - top));
 }
 
-QTEST_MAIN(TestIndicatorLayers)
+BRENVOX_TEST_MAIN(TestIndicatorLayers)
 #include "tst_indicator_layers.moc"

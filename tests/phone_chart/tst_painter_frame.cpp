@@ -3,6 +3,7 @@
 // opacity and the inputs that must paint like an empty chart instead of crashing.
 
 #include "phone_chart/chart_painter.h"
+#include "support/suite_registry.h"
 
 #include <QPainter>
 #include <QtTest>
@@ -641,5 +642,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPainterFrame)
+BRENVOX_TEST_MAIN(TestPainterFrame)
 #include "tst_painter_frame.moc"

@@ -3,6 +3,7 @@
 
 #include "phone_chart/chart_painter.h"
 #include "support/phone_chart_sample.h"
+#include "support/suite_registry.h"
 
 #include <QDir>
 #include <QPainter>
@@ -52,5 +53,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPhoneGallery)
+BRENVOX_TEST_MAIN(TestPhoneGallery)
 #include "tst_phone_gallery.moc"

@@ -1,5 +1,6 @@
 #include "chart/indicators.h"
 #include "phone_chart/phone_indicators.h"
+#include "support/suite_registry.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -503,5 +504,5 @@ void TestPhoneIndicators::differsFromDesktop() {
     compareLines(desktop(), desktopExpected);
 }
 
-QTEST_GUILESS_MAIN(TestPhoneIndicators)
+BRENVOX_TEST_GUILESS_MAIN(TestPhoneIndicators)
 #include "tst_phone_indicators.moc"

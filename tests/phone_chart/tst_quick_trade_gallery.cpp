@@ -9,6 +9,7 @@
 #include "screens/chart/chart_order_sheet.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_trade_drawer.h"
+#include "support/suite_registry.h"
 
 #include "chart_gallery_fixture.h"
 
@@ -89,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuickTradeGallery)
+BRENVOX_TEST_MAIN(TestQuickTradeGallery)
 #include "tst_quick_trade_gallery.moc"

@@ -5,6 +5,7 @@
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_trade_maths.h"
 #include "support/profit_table.h"
+#include "support/suite_registry.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -225,5 +226,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestQuickTradeMaths)
+BRENVOX_TEST_APPLESS_MAIN(TestQuickTradeMaths)
 #include "tst_quick_trade_maths.moc"

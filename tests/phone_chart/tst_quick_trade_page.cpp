@@ -8,6 +8,7 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_trade_drawer.h"
 #include "screens/trades/new_order_sheet.h"
+#include "support/suite_registry.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/snack_bar.h"
 
@@ -445,5 +446,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuickTradePage)
+BRENVOX_TEST_MAIN(TestQuickTradePage)
 #include "tst_quick_trade_page.moc"

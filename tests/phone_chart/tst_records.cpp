@@ -2,6 +2,7 @@
 // JSON, order captions, enum texts, the palettes and the opacity rule every layer paints with.
 
 #include "phone_chart/phone_chart_records.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -229,5 +230,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecords)
+BRENVOX_TEST_GUILESS_MAIN(TestRecords)
 #include "tst_records.moc"

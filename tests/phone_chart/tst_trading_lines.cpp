@@ -3,6 +3,7 @@
 // server's maps, ghost levels, a dragged level and the P&L badges.
 
 #include "phone_probe.h"
+#include "support/suite_registry.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTradingLines)
+BRENVOX_TEST_MAIN(TestTradingLines)
 #include "tst_trading_lines.moc"

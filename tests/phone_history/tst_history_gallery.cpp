@@ -7,6 +7,7 @@
 #include "providers/selected_account.h"
 #include "screens/history/history_cards.h"
 #include "screens/history/history_screen.h"
+#include "support/suite_registry.h"
 
 #include "shared_state/shared_state_fixture.h"
 
@@ -150,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHistoryGallery)
+BRENVOX_TEST_MAIN(TestHistoryGallery)
 #include "tst_history_gallery.moc"

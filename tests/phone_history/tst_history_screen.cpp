@@ -6,6 +6,7 @@
 #include "providers/selected_account.h"
 #include "screens/history/history_cards.h"
 #include "screens/history/history_screen.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/snack_bar.h"
@@ -435,5 +436,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHistoryScreen)
+BRENVOX_TEST_MAIN(TestHistoryScreen)
 #include "tst_history_screen.moc"

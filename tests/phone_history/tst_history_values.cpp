@@ -2,6 +2,7 @@
 // their bounds, the order, the figures, a card's texts and both clipboard exports.
 
 #include "screens/history/history_values.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -398,5 +399,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHistoryValues)
+BRENVOX_TEST_GUILESS_MAIN(TestHistoryValues)
 #include "tst_history_values.moc"

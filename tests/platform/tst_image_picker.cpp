@@ -2,6 +2,7 @@
 // nothing to a page that has gone.
 
 #include "platform/image_picker.h"
+#include "support/suite_registry.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImagePicker)
+BRENVOX_TEST_MAIN(TestImagePicker)
 #include "tst_image_picker.moc"

@@ -1,4 +1,5 @@
 #include "platform/preferences.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -182,5 +183,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestPreferences)
+BRENVOX_TEST_MAIN(TestPreferences)
 #include "tst_preferences.moc"

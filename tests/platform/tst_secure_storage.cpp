@@ -1,4 +1,5 @@
 #include "platform/secure_storage.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
@@ -53,5 +54,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSecureStorage)
+BRENVOX_TEST_MAIN(TestSecureStorage)
 #include "tst_secure_storage.moc"

@@ -2,6 +2,7 @@
 // through the kept image looks exactly as if painted directly.
 
 #include "platform/undivided_paint.h"
+#include "support/suite_registry.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUndividedPaint)
+BRENVOX_TEST_MAIN(TestUndividedPaint)
 #include "tst_undivided_paint.moc"

@@ -1,4 +1,5 @@
 #include "platform/url_launcher.h"
+#include "support/suite_registry.h"
 
 #include <QDesktopServices>
 #include <QtTest>
@@ -84,5 +85,5 @@ private:
     Handler handler_;
 };
 
-QTEST_MAIN(TestUrlLauncher)
+BRENVOX_TEST_MAIN(TestUrlLauncher)
 #include "tst_url_launcher.moc"

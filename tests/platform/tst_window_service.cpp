@@ -1,4 +1,5 @@
 #include "platform/window_service.h"
+#include "support/suite_registry.h"
 
 #include <QWidget>
 #include <QtTest>
@@ -149,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowService)
+BRENVOX_TEST_MAIN(TestWindowService)
 #include "tst_window_service.moc"

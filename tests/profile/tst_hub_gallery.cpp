@@ -7,6 +7,7 @@
 #include "app/translations.h"
 #include "screens/profile/profile_screen.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/page_view.h"
 
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHubGallery)
+BRENVOX_TEST_MAIN(TestHubGallery)
 #include "tst_hub_gallery.moc"

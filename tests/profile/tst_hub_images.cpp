@@ -4,6 +4,7 @@
 
 #include "screens/profile/promo_image_loader.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -84,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHubImages)
+BRENVOX_TEST_MAIN(TestHubImages)
 #include "tst_hub_images.moc"

@@ -11,6 +11,7 @@
 #include "services/token_store.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/snack_bar.h"
@@ -393,5 +394,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHubScreen)
+BRENVOX_TEST_MAIN(TestHubScreen)
 #include "tst_hub_screen.moc"

@@ -3,6 +3,7 @@
 // may open.
 
 #include "screens/profile/profile_values.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -181,5 +182,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHubValues)
+BRENVOX_TEST_MAIN(TestHubValues)
 #include "tst_hub_values.moc"

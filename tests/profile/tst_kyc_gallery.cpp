@@ -3,6 +3,7 @@
 // a pending review with the address step open, and a fully verified user.
 
 #include "kyc_fixture.h"
+#include "support/suite_registry.h"
 
 #include <QDir>
 #include <QtTest>
@@ -72,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKycGallery)
+BRENVOX_TEST_MAIN(TestKycGallery)
 #include "tst_kyc_gallery.moc"

@@ -3,6 +3,7 @@
 // page while an upload runs.
 
 #include "kyc_fixture.h"
+#include "support/suite_registry.h"
 
 #include "services/api_service.h"
 
@@ -134,6 +135,9 @@ private slots:
         f.sim->clearFaults(); // a held upload goes on to the server now
         if (!held)
             QCOMPARE(f.documents().size(), 0);
+        // A file the back end would refuse for its size is not sent at all.
+        if (name == QLatin1String("big.png"))
+            QVERIFY(f.sim->lastRequest("/kyc/submit").isEmpty());
     }
 
     void cancellingThePickerSendsNothing() {
@@ -254,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKycScreen)
+BRENVOX_TEST_MAIN(TestKycScreen)
 #include "tst_kyc_screen.moc"

@@ -2,6 +2,7 @@
 // form as it reaches the stand-in back end.
 
 #include "kyc_fixture.h"
+#include "support/suite_registry.h"
 
 #include "screens/profile/kyc_verification.h"
 #include "services/api_service.h"
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKycVerification)
+BRENVOX_TEST_MAIN(TestKycVerification)
 #include "tst_kyc_verification.moc"

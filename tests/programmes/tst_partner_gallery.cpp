@@ -3,6 +3,7 @@
 // has not traded, and the page of a user without a wallet, dark and light.
 
 #include "programmes/partner_fixture.h"
+#include "support/suite_registry.h"
 
 #include "widgets/segmented_tabs.h"
 
@@ -79,5 +80,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPartnerGallery)
+BRENVOX_TEST_MAIN(TestPartnerGallery)
 #include "tst_partner_gallery.moc"

@@ -3,6 +3,7 @@
 
 #include "programmes/partner_fixture.h"
 #include "screens/programmes/partner_values.h"
+#include "support/suite_registry.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/segmented_tabs.h"
 #include "widgets/snack_bar.h"
@@ -210,5 +211,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPartnerScreen)
+BRENVOX_TEST_MAIN(TestPartnerScreen)
 #include "tst_partner_screen.moc"

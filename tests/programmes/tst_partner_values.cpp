@@ -1,6 +1,7 @@
 // The partner page's readings of the summary and the referees reply, without a UI.
 
 #include "screens/programmes/partner_values.h"
+#include "support/suite_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -236,5 +237,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPartnerValues)
+BRENVOX_TEST_GUILESS_MAIN(TestPartnerValues)
 #include "tst_partner_values.moc"

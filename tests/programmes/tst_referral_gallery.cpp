@@ -6,6 +6,7 @@
 #include "app/translations.h"
 #include "screens/programmes/referral_program_screen.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/modal_dialogs.h"
 
@@ -105,5 +106,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReferralGallery)
+BRENVOX_TEST_MAIN(TestReferralGallery)
 #include "tst_referral_gallery.moc"

@@ -1,6 +1,7 @@
 // The referral ladder and the lenient reading of the referral dashboard.
 
 #include "screens/programmes/referral_levels.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -136,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestReferralLevels)
+BRENVOX_TEST_GUILESS_MAIN(TestReferralLevels)
 #include "tst_referral_levels.moc"

@@ -8,6 +8,7 @@
 #include "platform/clipboard.h"
 #include "screens/programmes/referral_program_screen.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/snack_bar.h"
@@ -361,5 +362,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReferralProgramScreen)
+BRENVOX_TEST_MAIN(TestReferralProgramScreen)
 #include "tst_referral_program_screen.moc"

@@ -6,6 +6,7 @@
 #include "app/translations.h"
 #include "screens/programmes/rewards_screen.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/page_view.h"
@@ -130,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRewardsGallery)
+BRENVOX_TEST_MAIN(TestRewardsGallery)
 #include "tst_rewards_gallery.moc"

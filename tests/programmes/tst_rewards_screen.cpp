@@ -7,6 +7,7 @@
 #include "app/translations.h"
 #include "screens/programmes/rewards_screen.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/page_view.h"
@@ -405,5 +406,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRewardsScreen)
+BRENVOX_TEST_MAIN(TestRewardsScreen)
 #include "tst_rewards_screen.moc"

@@ -4,6 +4,7 @@
 
 #include "screens/programmes/rewards_values.h"
 #include "services/api_exception.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QJsonDocument>
@@ -293,5 +294,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRewardsValues)
+BRENVOX_TEST_MAIN(TestRewardsValues)
 #include "tst_rewards_values.moc"

@@ -12,6 +12,7 @@
 #include "support/api_helpers.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include "session_fixtures.h"
@@ -627,5 +628,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAuthSession)
+BRENVOX_TEST_MAIN(TestAuthSession)
 #include "tst_auth_session.moc"

@@ -10,6 +10,7 @@
 #include "screens/desktop/desktop_login_screen.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
@@ -305,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDesktopLogin)
+BRENVOX_TEST_MAIN(TestDesktopLogin)
 #include "tst_desktop_login.moc"

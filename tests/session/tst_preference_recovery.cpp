@@ -8,6 +8,7 @@
 #include "services/notification_service.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -91,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreferenceRecovery)
+BRENVOX_TEST_MAIN(TestPreferenceRecovery)
 #include "tst_preference_recovery.moc"

@@ -2,6 +2,7 @@
 #include "platform/secure_storage.h"
 #include "services/token_store.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include "session_fixtures.h"
@@ -217,5 +218,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTokenStore)
+BRENVOX_TEST_MAIN(TestTokenStore)
 #include "tst_token_store.moc"

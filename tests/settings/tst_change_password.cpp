@@ -8,6 +8,7 @@
 #include "settings/settings_page_fixture.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
 
@@ -177,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChangePassword)
+BRENVOX_TEST_MAIN(TestChangePassword)
 #include "tst_change_password.moc"

@@ -14,6 +14,7 @@
 #include "state/poll_clock.h"
 #include "state/provider_scope.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 
@@ -211,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLanguageScreen)
+BRENVOX_TEST_MAIN(TestLanguageScreen)
 #include "tst_language_screen.moc"

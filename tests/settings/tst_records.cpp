@@ -5,6 +5,7 @@
 #include "providers/locale_provider.h"
 #include "screens/profile/language_table.h"
 #include "screens/profile/notification_prefs.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -154,5 +155,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsRecords)
+BRENVOX_TEST_GUILESS_MAIN(TestSettingsRecords)
 #include "tst_records.moc"

@@ -15,6 +15,7 @@
 #include "screens/profile/two_factor_auth_screen.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
 
@@ -136,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsGallery)
+BRENVOX_TEST_MAIN(TestSettingsGallery)
 #include "tst_settings_gallery.moc"

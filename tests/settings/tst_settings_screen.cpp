@@ -14,6 +14,7 @@
 #include "settings/settings_page_fixture.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
@@ -406,5 +407,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsScreen)
+BRENVOX_TEST_MAIN(TestSettingsScreen)
 #include "tst_settings_screen.moc"

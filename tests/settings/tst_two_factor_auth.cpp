@@ -10,6 +10,7 @@
 #include "settings/settings_page_fixture.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
 
@@ -286,5 +287,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTwoFactorAuth)
+BRENVOX_TEST_MAIN(TestTwoFactorAuth)
 #include "tst_two_factor_auth.moc"

@@ -3,6 +3,7 @@
 
 #include "providers/account_overview.h"
 #include "providers/selected_account.h"
+#include "support/suite_registry.h"
 
 #include "shared_state_fixture.h"
 
@@ -337,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountOverview)
+BRENVOX_TEST_MAIN(TestAccountOverview)
 #include "tst_account_overview.moc"

@@ -4,6 +4,7 @@
 #include "providers/desktop_selected_account.h"
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
+#include "support/suite_registry.h"
 
 #include "session/session_fixtures.h"
 #include "shared_state_fixture.h"
@@ -185,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccounts)
+BRENVOX_TEST_MAIN(TestAccounts)
 #include "tst_accounts.moc"

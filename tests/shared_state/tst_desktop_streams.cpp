@@ -4,6 +4,7 @@
 #include "providers/desktop_alerts.h"
 #include "providers/desktop_selected_account.h"
 #include "providers/desktop_trading_streams.h"
+#include "support/suite_registry.h"
 
 #include "shared_state_fixture.h"
 
@@ -340,5 +341,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDesktopStreams)
+BRENVOX_TEST_MAIN(TestDesktopStreams)
 #include "tst_desktop_streams.moc"

@@ -4,6 +4,7 @@
 
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
+#include "support/suite_registry.h"
 
 #include "shared_state_fixture.h"
 
@@ -86,5 +87,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFeedEndToEnd)
+BRENVOX_TEST_MAIN(TestFeedEndToEnd)
 #include "tst_feed_end_to_end.moc"

@@ -4,6 +4,7 @@
 #include "providers/desktop_selected_account.h"
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
+#include "support/suite_registry.h"
 
 #include "shared_state_fixture.h"
 
@@ -227,5 +228,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMarketFeed)
+BRENVOX_TEST_MAIN(TestMarketFeed)
 #include "tst_market_feed.moc"

@@ -1,6 +1,7 @@
 // The in-app inbox: its store, its limits, and the announcements it takes from the stand-in.
 
 #include "services/notification_service.h"
+#include "support/suite_registry.h"
 
 #include "session/session_fixtures.h"
 #include "shared_state_fixture.h"
@@ -270,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotificationService)
+BRENVOX_TEST_MAIN(TestNotificationService)
 #include "tst_notification_service.moc"

@@ -1,6 +1,7 @@
 // The hand-moved clock's single-shot waits, on which polls that wait for their own answer rely.
 
 #include "state/poll_clock.h"
+#include "support/suite_registry.h"
 
 #include <QObject>
 #include <QtTest>
@@ -100,5 +101,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPollClock)
+BRENVOX_TEST_MAIN(TestPollClock)
 #include "tst_poll_clock.moc"

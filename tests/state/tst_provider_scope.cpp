@@ -1,4 +1,5 @@
 #include "state/providers.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QCoro/QCoroTimer>
@@ -227,5 +228,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProviderScope)
+BRENVOX_TEST_MAIN(TestProviderScope)
 #include "tst_provider_scope.moc"

@@ -3,6 +3,7 @@
 // finished wait (QCoro's own limit runs the signal's posted call on its freed awaiter then).
 
 #include "state/signal_wait.h"
+#include "support/suite_registry.h"
 
 #include "support/test_support.h"
 
@@ -66,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSignalWait)
+BRENVOX_TEST_MAIN(TestSignalWait)
 #include "tst_signal_wait.moc"

@@ -10,6 +10,7 @@
 #include "screens/desktop/desktop_buy_sell_panel.h"
 #include "screens/desktop/desktop_buy_sell_panel_inputs.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/suite_registry.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 
@@ -477,5 +478,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBuySellPanel)
+BRENVOX_TEST_MAIN(TestBuySellPanel)
 #include "tst_buy_sell_panel.moc"

@@ -3,6 +3,7 @@
 
 #include "screens/desktop/chart/desktop_chart_canvas.h"
 #include "screens/desktop/symbol_specs.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -174,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSymbolSpecs)
+BRENVOX_TEST_GUILESS_MAIN(TestSymbolSpecs)
 #include "tst_symbol_specs.moc"

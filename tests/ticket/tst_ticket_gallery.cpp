@@ -8,6 +8,7 @@
 #include "screens/desktop/desktop_buy_sell_panel.h"
 #include "screens/desktop/desktop_buy_sell_panel_inputs.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/suite_registry.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -114,5 +115,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTicketGallery)
+BRENVOX_TEST_MAIN(TestTicketGallery)
 #include "tst_ticket_gallery.moc"

@@ -3,6 +3,7 @@
 
 #include "app/app_theme.h"
 #include "screens/desktop/desktop_buy_sell_panel_inputs.h"
+#include "support/suite_registry.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -267,5 +268,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTicketInputs)
+BRENVOX_TEST_MAIN(TestTicketInputs)
 #include "tst_ticket_inputs.moc"

@@ -1,6 +1,7 @@
 // The trades table's edit dialogs, price input rows, P&L previews and close-all chooser,
 // offscreen against the stand-in: what they send, what they refuse, what they preview.
 
+#include "support/suite_registry.h"
 #include "trades_fixture.h"
 
 #include "screens/desktop/close_all_dialog.h"
@@ -419,5 +420,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTradeDialogs)
+BRENVOX_TEST_MAIN(TestTradeDialogs)
 #include "tst_trade_dialogs.moc"

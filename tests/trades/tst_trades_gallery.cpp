@@ -2,6 +2,7 @@
 // edit dialogs and the close-all chooser, dark and light — into PNG files in
 // $BRENVOX_GALLERY_DIR (set by CTest to the build folder's gallery/) or a temporary folder.
 
+#include "support/suite_registry.h"
 #include "trades_fixture.h"
 
 #include "screens/desktop/close_all_dialog.h"
@@ -123,5 +124,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTradesGallery)
+BRENVOX_TEST_MAIN(TestTradesGallery)
 #include "tst_trades_gallery.moc"

@@ -4,6 +4,7 @@
 
 #include "app/app_theme.h"
 #include "screens/desktop/trades_table_state.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -359,5 +360,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTradesLogic)
+BRENVOX_TEST_MAIN(TestTradesLogic)
 #include "tst_trades_logic.moc"

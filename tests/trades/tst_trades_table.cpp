@@ -2,6 +2,7 @@
 // the poll and its guard against empty answers, failures, the row actions, the grids' cells,
 // the summary strip and the tab bar.
 
+#include "support/suite_registry.h"
 #include "trades_fixture.h"
 
 #include "screens/desktop/trades_table_state.h"
@@ -358,5 +359,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTradesTable)
+BRENVOX_TEST_MAIN(TestTradesTable)
 #include "tst_trades_table.moc"

@@ -3,6 +3,7 @@
 // and the swipe threshold.
 
 #include "screens/trades/card_values.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -174,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCardValues)
+BRENVOX_TEST_GUILESS_MAIN(TestCardValues)
 #include "tst_card_values.moc"

@@ -3,6 +3,7 @@
 
 #include "app/app_theme.h"
 #include "screens/trades/new_order_sheet.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QAbstractButton>
@@ -259,5 +260,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNewOrderSheet)
+BRENVOX_TEST_MAIN(TestNewOrderSheet)
 #include "tst_new_order_sheet.moc"

@@ -17,6 +17,7 @@
 #include "screens/trades/trades_screen.h"
 #include "services/api_exception.h"
 #include "services/notification_service.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
@@ -522,5 +523,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPositionActions)
+BRENVOX_TEST_MAIN(TestPositionActions)
 #include "tst_position_actions.moc"

@@ -10,6 +10,7 @@
 #include "screens/trades/trade_modify_sheet.h"
 #include "screens/trades/trades_screen.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/modal_dialogs.h"
 
@@ -111,5 +112,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPositionActionsGallery)
+BRENVOX_TEST_MAIN(TestPositionActionsGallery)
 #include "tst_position_actions_gallery.moc"

@@ -12,6 +12,7 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/trades/trade_card.h"
 #include "screens/trades/trades_screen.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/page_header.h"
@@ -402,5 +403,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTradeCards)
+BRENVOX_TEST_MAIN(TestTradeCards)
 #include "tst_trade_cards.moc"

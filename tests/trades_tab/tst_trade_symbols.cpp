@@ -3,6 +3,7 @@
 
 #include "screens/trades/trade_symbols.h"
 #include "support/profit_table.h"
+#include "support/suite_registry.h"
 
 #include <QtTest>
 
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTradeSymbols)
+BRENVOX_TEST_GUILESS_MAIN(TestTradeSymbols)
 #include "tst_trade_symbols.moc"

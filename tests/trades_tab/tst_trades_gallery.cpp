@@ -9,6 +9,7 @@
 #include "screens/trades/card_values.h"
 #include "screens/trades/trades_screen.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "widgets/bottom_sheet.h"
 
 #include "shared_state/shared_state_fixture.h"
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTradesGallery)
+BRENVOX_TEST_MAIN(TestTradesGallery)
 #include "tst_trades_gallery.moc"

@@ -11,6 +11,7 @@
 #include "screens/trades/pending_edit_sheet.h"
 #include "screens/trades/trade_card.h"
 #include "screens/trades/trades_screen.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/segmented_tabs.h"
@@ -360,5 +361,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTradesPending)
+BRENVOX_TEST_MAIN(TestTradesPending)
 #include "tst_trades_pending.moc"

@@ -6,6 +6,7 @@
 #include "providers/selected_account.h"
 #include "screens/trades/trades_screen.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 
 #include "shared_state/shared_state_fixture.h"
@@ -72,5 +73,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTradesPendingGallery)
+BRENVOX_TEST_MAIN(TestTradesPendingGallery)
 #include "tst_trades_pending_gallery.moc"

@@ -8,6 +8,7 @@
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/trades/trades_screen.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/segmented_tabs.h"
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTradesScreen)
+BRENVOX_TEST_MAIN(TestTradesScreen)
 #include "tst_trades_screen.moc"

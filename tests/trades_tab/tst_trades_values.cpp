@@ -2,6 +2,7 @@
 // dashboard's figures, the order of the positions and the compact summary.
 
 #include "screens/trades/trades_values.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -289,5 +290,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTradesValues)
+BRENVOX_TEST_GUILESS_MAIN(TestTradesValues)
 #include "tst_trades_values.moc"

@@ -10,6 +10,7 @@
 #include "state/provider_scope.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 
 #include <QFileInfo>
@@ -284,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDesktopUpdate)
+BRENVOX_TEST_MAIN(TestDesktopUpdate)
 #include "tst_desktop_update.moc"

@@ -6,6 +6,7 @@
 #include "providers/wallet_data.h"
 #include "screens/wallet/wallet_screen.h"
 #include "support/console_log.h"
+#include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/segmented_tabs.h"
@@ -396,5 +397,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountActions)
+BRENVOX_TEST_MAIN(TestAccountActions)
 #include "tst_account_actions.moc"

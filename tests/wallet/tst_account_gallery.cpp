@@ -7,6 +7,7 @@
 #include "app/navigator.h"
 #include "screens/wallet/transaction_history_screen.h"
 #include "screens/wallet/wallet_screen.h"
+#include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/modal_dialogs.h"
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountGallery)
+BRENVOX_TEST_MAIN(TestAccountGallery)
 #include "tst_account_gallery.moc"

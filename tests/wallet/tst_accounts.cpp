@@ -3,6 +3,7 @@
 
 #include "app/app_colors.h"
 #include "screens/wallet/wallet_accounts.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -263,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWalletAccounts)
+BRENVOX_TEST_MAIN(TestWalletAccounts)
 #include "tst_accounts.moc"

@@ -6,6 +6,7 @@
 #include "platform/clipboard.h"
 #include "screens/wallet/withdrawal_addresses_screen.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
@@ -376,5 +377,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAddressesPage)
+BRENVOX_TEST_MAIN(TestAddressesPage)
 #include "tst_addresses_page.moc"

@@ -4,6 +4,7 @@
 
 #include "providers/wallet_data.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/suite_registry.h"
 
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
@@ -332,5 +333,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWalletDataStream)
+BRENVOX_TEST_MAIN(TestWalletDataStream)
 #include "tst_data_stream.moc"

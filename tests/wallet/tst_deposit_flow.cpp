@@ -13,6 +13,7 @@
 #include "platform/qr_image.h"
 #include "providers/wallet_data.h"
 #include "screens/wallet/wallet_screen.h"
+#include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
@@ -459,5 +460,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDepositFlow)
+BRENVOX_TEST_MAIN(TestDepositFlow)
 #include "tst_deposit_flow.moc"

@@ -7,6 +7,7 @@
 #include "screens/wallet/wallet_screen.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/segmented_tabs.h"
 
@@ -100,5 +101,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWalletGallery)
+BRENVOX_TEST_MAIN(TestWalletGallery)
 #include "tst_gallery.moc"

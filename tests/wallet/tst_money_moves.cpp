@@ -2,6 +2,7 @@
 // deposit reply and the stored pending deposit.
 
 #include "screens/wallet/money_moves.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -179,5 +180,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMoneyMoves)
+BRENVOX_TEST_GUILESS_MAIN(TestMoneyMoves)
 #include "tst_money_moves.moc"

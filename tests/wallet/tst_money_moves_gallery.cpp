@@ -6,6 +6,7 @@
 #include "app/navigator.h"
 #include "app/translations.h"
 #include "screens/wallet/wallet_screen.h"
+#include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 
 #include <QComboBox>
@@ -111,5 +112,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMoneyMovesGallery)
+BRENVOX_TEST_MAIN(TestMoneyMovesGallery)
 #include "tst_money_moves_gallery.moc"

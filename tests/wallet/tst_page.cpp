@@ -8,6 +8,7 @@
 #include "screens/wallet/wallet_screen.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/pull_to_refresh.h"
@@ -380,5 +381,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWalletPage)
+BRENVOX_TEST_MAIN(TestWalletPage)
 #include "tst_page.moc"

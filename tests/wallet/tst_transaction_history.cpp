@@ -6,6 +6,7 @@
 #include "screens/wallet/transaction_history_screen.h"
 #include "screens/wallet/wallet_screen.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/modal_dialogs.h"
@@ -275,5 +276,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTransactionHistory)
+BRENVOX_TEST_MAIN(TestTransactionHistory)
 #include "tst_transaction_history.moc"

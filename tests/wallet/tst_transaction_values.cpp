@@ -3,6 +3,7 @@
 // title, icon, subtitle, date, amount and status of a card.
 
 #include "screens/wallet/wallet_history_values.h"
+#include "support/suite_registry.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -33,6 +34,14 @@ Q_DECLARE_METATYPE(TxTone)
 
 class TestTransactionValues : public QObject {
     Q_OBJECT
+public:
+    // The zone is fixed before anything reads local time: London has a day of 23 hours in March
+    // and one of 25 hours in October.
+    static void initMain() {
+        qputenv("TZ", "Europe/London");
+        tzset();
+    }
+
 private slots:
     // Which pill lists which type.
     void pills_data() {
@@ -266,14 +275,5 @@ private slots:
     }
 };
 
-// The zone is fixed before anything reads local time: London has a day of 23 hours in March and
-// one of 25 hours in October.
-int main(int argc, char** argv) {
-    qputenv("TZ", "Europe/London");
-    tzset();
-    QCoreApplication app(argc, argv);
-    TestTransactionValues test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+BRENVOX_TEST_GUILESS_MAIN(TestTransactionValues)
 #include "tst_transaction_values.moc"

@@ -5,6 +5,7 @@
 #include "app/navigator.h"
 #include "providers/wallet_data.h"
 #include "screens/wallet/wallet_screen.h"
+#include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 #include "widgets/bottom_sheet.h"
 
@@ -234,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTransferFlow)
+BRENVOX_TEST_MAIN(TestTransferFlow)
 #include "tst_transfer_flow.moc"

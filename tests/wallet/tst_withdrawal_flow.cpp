@@ -7,6 +7,7 @@
 #include "providers/wallet_data.h"
 #include "screens/wallet/wallet_screen.h"
 #include "screens/wallet/withdrawal_addresses_screen.h"
+#include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
@@ -399,5 +400,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWithdrawalFlow)
+BRENVOX_TEST_MAIN(TestWithdrawalFlow)
 #include "tst_withdrawal_flow.moc"

@@ -8,6 +8,7 @@
 #include "app/translations.h"
 #include "screens/wallet/wallet_screen.h"
 #include "screens/wallet/withdrawal_addresses_screen.h"
+#include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 
 #include <QDir>
@@ -136,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWithdrawalGallery)
+BRENVOX_TEST_MAIN(TestWithdrawalGallery)
 #include "tst_withdrawal_gallery.moc"

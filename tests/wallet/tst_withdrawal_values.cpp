@@ -4,6 +4,7 @@
 
 #include "screens/wallet/withdrawal_values.h"
 #include "services/api_exception.h"
+#include "support/suite_registry.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -206,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWithdrawalValues)
+BRENVOX_TEST_MAIN(TestWithdrawalValues)
 #include "tst_withdrawal_values.moc"

@@ -1,3 +1,4 @@
+#include "support/suite_registry.h"
 #include "widgets/custom_title_bar.h"
 
 #include <QVBoxLayout>
@@ -101,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCustomTitleBar)
+BRENVOX_TEST_MAIN(TestCustomTitleBar)
 #include "tst_custom_title_bar.moc"

@@ -1,6 +1,7 @@
 // Icons written as figures draw exactly what the same painter calls draw: every kind of figure,
 // the path commands with their numbers in order, and the fill and outline switches.
 
+#include "support/suite_registry.h"
 #include "widgets/line_icons.h"
 
 #include <QImage>
@@ -100,5 +101,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLineFigures)
+BRENVOX_TEST_MAIN(TestLineFigures)
 #include "tst_line_figures.moc"

@@ -2,6 +2,7 @@
 // control inside a page, added after the page itself.
 
 #include "support/session_fixture.h"
+#include "support/suite_registry.h"
 #include "widgets/page_view.h"
 
 #include <QPushButton>
@@ -84,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPageView)
+BRENVOX_TEST_MAIN(TestPageView)
 #include "tst_page_view.moc"

@@ -3,6 +3,7 @@
 
 #include "app/app_theme.h"
 #include "app/navigator.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
@@ -517,5 +518,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPhoneKit)
+BRENVOX_TEST_MAIN(TestPhoneKit)
 #include "tst_phone_kit.moc"

@@ -4,6 +4,7 @@
 
 #include "app/app_theme.h"
 #include "app/navigator.h"
+#include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
@@ -165,5 +166,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPhoneKitGallery)
+BRENVOX_TEST_MAIN(TestPhoneKitGallery)
 #include "tst_phone_kit_gallery.moc"

@@ -1,3 +1,4 @@
+#include "support/suite_registry.h"
 #include "widgets/snack_bar.h"
 
 #include <QLabel>
@@ -68,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSnackBar)
+BRENVOX_TEST_MAIN(TestSnackBar)
 #include "tst_snack_bar.moc"

@@ -2,6 +2,7 @@
 // split grid with their chart windows, the panes with their handles and edge strips, the rail,
 // the update hooks and full screen.
 
+#include "support/suite_registry.h"
 #include "workspace_fixture.h"
 
 #include "platform/preferences.h"
@@ -491,5 +492,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDesktopShell)
+BRENVOX_TEST_MAIN(TestDesktopShell)
 #include "tst_desktop_shell.moc"

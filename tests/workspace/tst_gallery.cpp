@@ -2,6 +2,7 @@
 // into $BRENVOX_GALLERY_DIR (set by CTest to the build folder's gallery/) or a temporary folder:
 // dark and light, a narrow rail, full screen, and the 4-chart grid in both themes.
 
+#include "support/suite_registry.h"
 #include "workspace_fixture.h"
 
 #include "platform/preferences.h"
@@ -98,5 +99,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWorkspaceGallery)
+BRENVOX_TEST_MAIN(TestWorkspaceGallery)
 #include "tst_gallery.moc"

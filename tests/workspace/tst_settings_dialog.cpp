@@ -11,6 +11,7 @@
 #include "providers/theme_provider.h"
 #include "screens/desktop/desktop_layout_prefs.h"
 #include "screens/desktop/desktop_settings_dialog.h"
+#include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
 #include "workspace_fixture.h"
@@ -351,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettingsDialog)
+BRENVOX_TEST_MAIN(TestSettingsDialog)
 #include "tst_settings_dialog.moc"

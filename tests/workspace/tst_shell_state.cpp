@@ -5,6 +5,7 @@
 #include "platform/preferences.h"
 #include "screens/desktop/desktop_layout_prefs.h"
 #include "screens/desktop/desktop_shell_state.h"
+#include "support/suite_registry.h"
 
 #include <QStandardPaths>
 #include <QtTest>
@@ -454,5 +455,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShellState)
+BRENVOX_TEST_GUILESS_MAIN(TestShellState)
 #include "tst_shell_state.moc"

@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "platform/preferences.h"
 #include "providers/market_providers.h"
+#include "state/poll_clock.h"
 #include "state/providers.h"
 #include "widgets/themed_label.h"
 
@@ -331,19 +332,23 @@ void DesktopWatchlistSidebar::applyQuotes(const QMap<QString, QJsonObject>& quot
             state.flash = *bid > *state.lastBid ? flashUp : flashDown;
             state.lastFlash = *state.flash;
             list_->setFlashTarget(symbol, 1);
-            // Each flash schedules its own clearing, which clears whatever flash shows then.
-            QTimer::singleShot(flashMs, this, [this, symbol] {
-                const auto found = symbolState_.find(symbol);
-                if (found == symbolState_.end() || !found->flash)
-                    return;
-                found->flash.reset();
-                list_->setFlashTarget(symbol, 0);
-                list_->viewport()->update();
-            });
+            // Each flash schedules its own clearing, which clears whatever flash shows then. It
+            // runs on the polling clock, which tests move by hand.
+            state::PollClock::current().after(this, std::chrono::milliseconds(flashMs),
+                                              [this, symbol] { clearFlash(symbol); });
         }
         state.lastBid = bid;
     }
     rebuild();
+}
+
+void DesktopWatchlistSidebar::clearFlash(const QString& symbol) {
+    const auto found = symbolState_.find(symbol);
+    if (found == symbolState_.end() || !found->flash)
+        return;
+    found->flash.reset();
+    list_->setFlashTarget(symbol, 0);
+    list_->viewport()->update();
 }
 
 void DesktopWatchlistSidebar::rebuild() {

@@ -89,6 +89,7 @@ private:
     friend class watchlist::SymbolListView;
 
     void rebuild();
+    void clearFlash(const QString& symbol);
     void saveFavorites();
     std::optional<double> bidOf(const QString& symbol) const;
     std::optional<double> askOf(const QString& symbol) const;

@@ -99,6 +99,12 @@ QHttpMultiPart* buildForm(qint64 userId, int level, const QString& path, QString
         delete file;
         return nullptr;
     }
+    if (file->size() > maxDocumentBytes) {
+        if (error)
+            *error = QStringLiteral("File too large (10 MB at most)");
+        delete file;
+        return nullptr;
+    }
     auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     form->append(textPart("userId", QByteArray::number(userId)));
     form->append(textPart("level", QByteArray::number(level)));

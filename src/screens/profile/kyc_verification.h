@@ -52,8 +52,12 @@ QString documentFileName(const QString& path);
 
 // The upload's form: "userId", "level" and the file as "document", in that order. The file is
 // opened here and streamed from disk as the request goes out. Nullptr (and `error` set) when the
-// file cannot be opened.
+// file cannot be opened or is larger than maxDocumentBytes.
 QHttpMultiPart* buildForm(qint64 userId, int level, const QString& path, QString* error);
+
+// The largest document the back end takes. A larger one is refused before anything is sent:
+// the back end would refuse it only after reading it, or cut the connection mid-upload.
+inline constexpr qint64 maxDocumentBytes = 10 * 1024 * 1024;
 
 // What the upload came to; `error` is the text after "Upload Failed: ".
 struct UploadResult {
