@@ -8,17 +8,27 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 class ApiException : public std::exception {
 public:
-    explicit ApiException(QString message, int httpStatus = 0)
+    // `refused` says whether the back end definitely refused the request; unless given, a 4xx
+    // answer other than 408 (time-out) and 429 (too many requests) is such a refusal.
+    explicit ApiException(QString message, int httpStatus = 0,
+                          std::optional<bool> refused = std::nullopt)
         : message_(std::move(message))
         , utf8_(message_.toUtf8())
-        , httpStatus_(httpStatus) {}
+        , httpStatus_(httpStatus)
+        , refused_(refused.value_or(httpStatus >= 400 && httpStatus < 500 && httpStatus != 408 &&
+                                    httpStatus != 429)) {}
 
     const QString& message() const { return message_; }
     // The HTTP status of the reply behind the failure, 0 when there was none.
     int httpStatus() const { return httpStatus_; }
+    // The back end answered and did not carry the request out. Otherwise (no answer, a time-out,
+    // a server error, an answer that cannot be read) what it did is not known: an action may
+    // have been carried out.
+    bool isDefiniteRefusal() const { return refused_; }
 
     QString toString() const { return QStringLiteral("Exception: ") + message_; }
     const char* what() const noexcept override { return utf8_.constData(); }
@@ -27,4 +37,5 @@ private:
     QString message_;
     QByteArray utf8_;
     int httpStatus_ = 0;
+    bool refused_ = false;
 };

@@ -202,6 +202,13 @@ bool isRefusal(const ApiReply& reply) {
     return json::isPresent(status) && !(status.isString() && status.toString() == "ok");
 }
 
+bool isDefiniteRefusal(const ApiReply& reply) {
+    if (reply.kind == ApiReply::Kind::httpError)
+        return reply.status >= 400 && reply.status < 500 && reply.status != 408 &&
+               reply.status != 429;
+    return isRefusal(reply);
+}
+
 std::optional<QJsonValue> dataOf(const ApiReply& reply) {
     if (!reply.isObject())
         return std::nullopt;

@@ -139,6 +139,9 @@ bool isStatusOk(const ApiReply& reply);
 // A delivered JSON object whose "status" is present and is anything but "ok": the back end
 // refused the action although the HTTP status says success.
 bool isRefusal(const ApiReply& reply);
+// The back end definitely did not carry the request out: such a refusal, or a 4xx answer other
+// than 408 and 429. A request with no answer, a 5xx or a 2xx that cannot be read may have been.
+bool isDefiniteRefusal(const ApiReply& reply);
 
 // The present "data" of a JSON object body.
 std::optional<QJsonValue> dataOf(const ApiReply& reply);

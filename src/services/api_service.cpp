@@ -121,7 +121,7 @@ void ApiService::setToken(const std::optional<QString>& token) {
 QCoro::Task<ApiReply> ApiService::act(QCoro::Task<ApiReply> pending, FailurePolicy policy) {
     ApiReply reply = co_await std::move(pending);
     if (!isAccepted(reply))
-        throw ApiException(failureMessage(policy, reply), reply.status);
+        throw ApiException(failureMessage(policy, reply), reply.status, isDefiniteRefusal(reply));
     co_return reply;
 }
 

@@ -143,22 +143,17 @@ QCoro::Task<> readWithdrawal(QCoro::Task<ApiReply> pending) {
             error.value_or(
                 prefix +
                 ApiException(failureMessage(FailurePolicy::passedThrough(), reply)).toString()),
-            reply.status);
+            reply.status, isDefiniteRefusal(reply));
     }
     throw ApiException(prefix + reply.description, reply.status);
 }
 
-QCoro::Task<double> readCreditMoved(QCoro::Task<ApiReply> accepted, QString failed) {
+QCoro::Task<double> readCreditMoved(QCoro::Task<ApiReply> accepted) {
     const ApiReply reply = co_await std::move(accepted);
     if (!reply.isObject())
         co_return 0.0;
-    const QJsonValue credit = reply.object().value(QLatin1String("creditMoved"));
-    if (!json::isPresent(credit))
-        co_return 0.0;
-    const auto amount = json::toNumber(credit);
-    if (!amount)
-        throw ApiException(failed, reply.status);
-    co_return *amount;
+    // The money moved whatever the figure says: one that is absent or not a number reads 0.
+    co_return json::toNumber(reply.object().value(QLatin1String("creditMoved"))).value_or(0.0);
 }
 
 QCoro::Task<QJsonArray> readAddresses(QCoro::Task<ApiReply> pending, FailurePolicy policy) {
@@ -302,7 +297,6 @@ QCoro::Task<> ApiService::withdrawFunds(qint64 walletId, qint64 addressId, doubl
 
 QCoro::Task<double> ApiService::universalTransfer(qint64 sourceId, qint64 destId, double amount,
                                                   QByteArray idempotencyKey) {
-    const QString failed = QStringLiteral("Transfer Failed");
     return readCreditMoved(
         act(mainClient_.send(postJson(QStringLiteral("/app/transfer"),
                                       json::OrderedJson()
@@ -310,8 +304,7 @@ QCoro::Task<double> ApiService::universalTransfer(qint64 sourceId, qint64 destId
                                           .add(QStringLiteral("destId"), destId)
                                           .add(QStringLiteral("amount"), amount))
                                  .withIdempotencyKey(std::move(idempotencyKey))),
-            FailurePolicy::fixed(failed)),
-        failed);
+            FailurePolicy::fixed(QStringLiteral("Transfer Failed"))));
 }
 
 // --- Withdrawal addresses ------------------------------------------------------------------

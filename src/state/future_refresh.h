@@ -1,7 +1,7 @@
 #pragma once
 
-// Refreshing a future provider and waiting for the answer, as a pull-to-refresh does: its
-// spinner stays until the new value (or failure) has come, never for a fixed time.
+// Refreshing a future or stream provider and waiting for the answer, as a pull-to-refresh does:
+// its spinner stays until the new value (or failure) has come, never for a fixed time.
 
 #include "state/provider_scope.h"
 #include "state/providers.h"
@@ -25,15 +25,15 @@ signals:
 
 // Invalidates `provider` and completes once its rebuilt value or failure has arrived (at most
 // `limit` later, so a lost answer cannot hold a spinner for ever).
-template <class T>
-QCoro::Task<> refreshAndWait(const FutureProvider<T>& provider,
+template <class P>
+QCoro::Task<> refreshAndWait(const P& provider,
                              std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     auto& scope = ProviderScope::current();
     auto arrival = std::make_unique<ValueArrival>();
     QPointer<ValueArrival> guard(arrival.get());
     scope.invalidate(provider);
     auto done = std::make_shared<bool>(false);
-    scope.listen(provider, arrival.get(), [guard, done](const AsyncValue<T>& value) {
+    scope.listen(provider, arrival.get(), [guard, done](const typename P::Value& value) {
         if (value.isLoading || *done || !guard)
             return;
         *done = true;

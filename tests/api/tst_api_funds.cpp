@@ -307,17 +307,17 @@ private slots:
 
         QTest::newRow("withdraw: 400 with error")
             << "withdraw" << canned(400, "{'error':'Address not approved'}")
-            << "raise: Address not approved";
+            << "raise: Address not approved (refused)";
         QTest::newRow("withdraw: 500 html")
             << "withdraw" << html
-            << "raise: Request failed with status 500 (Internal Server Error)";
+            << "raise: Request failed with status 500 (Internal Server Error) (unknown)";
         QTest::newRow("withdraw: refused connection")
             << "withdraw"
             << "refused"
-            << "raise: Withdrawal Failed: Connection refused";
+            << "raise: Withdrawal Failed: Connection refused (unknown)";
         QTest::newRow("withdraw: refused in the body")
             << "withdraw" << canned(200, "{'status':'error','error':'Limit reached'}")
-            << "raise: Limit reached";
+            << "raise: Limit reached (refused)";
 
         QTest::newRow("transfer: ok without creditMoved")
             << "transfer" << canned(200, "{'status':'ok'}") << "0";
@@ -325,11 +325,23 @@ private slots:
             << "transfer" << canned(200, "{'creditMoved':25}") << "25";
         QTest::newRow("transfer: creditMoved as text")
             << "transfer" << canned(200, "{'creditMoved':'12.5'}") << "12.5";
+        // The money moved: a figure that is no number is no reason to say otherwise.
         QTest::newRow("transfer: creditMoved unreadable")
-            << "transfer" << canned(200, "{'creditMoved':{}}") << "raise: Transfer Failed";
+            << "transfer" << canned(200, "{'creditMoved':{}}") << "0";
+        QTest::newRow("transfer: creditMoved a word")
+            << "transfer" << canned(200, "{'creditMoved':'x'}") << "0";
         QTest::newRow("transfer: 422 with error")
             << "transfer" << canned(422, "{'error':'Insufficient funds'}")
-            << "raise: Transfer Failed";
+            << "raise: Transfer Failed (refused)";
+        QTest::newRow("transfer: refused in the body")
+            << "transfer" << canned(200, "{'status':'error','error':'No'}")
+            << "raise: Transfer Failed (refused)";
+        QTest::newRow("transfer: 408")
+            << "transfer" << canned(408, "{'error':'Slow'}") << "raise: Transfer Failed (unknown)";
+        QTest::newRow("transfer: 429")
+            << "transfer" << canned(429, "{'error':'Busy'}") << "raise: Transfer Failed (unknown)";
+        QTest::newRow("transfer: 503")
+            << "transfer" << canned(503, "{'error':'Down'}") << "raise: Transfer Failed (unknown)";
 
         QTest::newRow("addresses: the list")
             << "addresses" << canned(200, "{'addresses':[{'id':1}]}") << J("[{'id':1}]");
@@ -528,6 +540,9 @@ private slots:
             result = compact(v);
         } catch (const ApiException& e) {
             result = "raise: " + e.message();
+            // Whether a money move may have gone through decides whether its key is kept.
+            if (operation == "withdraw" || operation == "transfer")
+                result += e.isDefiniteRefusal() ? " (refused)" : " (unknown)";
         }
         QCOMPARE(result, expected);
         if (faultId)

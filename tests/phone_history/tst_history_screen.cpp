@@ -42,6 +42,24 @@ const char* const sevenTrades =
 
 } // namespace
 
+// Records the text of every label it watches each time one is painted.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QStringList& texts)
+        : texts_(texts) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            if (auto* label = qobject_cast<QLabel*>(watched))
+                texts_ << label->text();
+        return false;
+    }
+
+private:
+    QStringList& texts_;
+};
+
 class TestHistoryScreen : public QObject {
     Q_OBJECT
 
@@ -183,6 +201,44 @@ private slots:
         QVERIFY(!page->isLoadingShown());
         QCOMPARE(page->cardList()->count(), 0);
         QCOMPARE(queries.last(), QString("accountId=%1").arg(other));
+    }
+
+    // After a switch of account nothing of the last account's list is shown, summed up or
+    // exported until the new account's own list has come: looked at on every frame painted.
+    void anAccountSwitchShowsNothingOfTheLastAccount() {
+        QVERIFY(signInWithAccount());
+        show();
+        QVERIFY(nextList(sevenTrades));
+        const QStringList before{text("historyNet"), text("tradeCount"), text("winRate")};
+        QCOMPARE(before.at(1), QString("7 trades"));
+
+        QStringList painted;
+        PaintedTexts recorder(painted);
+        for (const char* name : {"historyNet", "tradeCount", "winRate"})
+            part<QLabel>(name)->installEventFilter(&recorder);
+        const qint64 other = f.user["accounts"].toArray().at(2)["id"].toInteger();
+        f.scope->notifier(selectedAccountProvider).select(other);
+        testing::drainEvents();
+        window->repaint();
+        QVERIFY(page->isLoadingShown());
+        QVERIFY(page->shownTrades().isEmpty());
+        QCOMPARE(text("historyNet"), QString("—"));
+        QCOMPARE(text("tradeCount"), QString("— trades"));
+        // The export waits for the new list: a tap now opens nothing.
+        QVERIFY(!part<QAbstractButton>("exportButton")->isEnabled());
+        QTest::mouseClick(part<QAbstractButton>("exportButton"), Qt::LeftButton);
+        testing::drainEvents();
+        QCOMPARE(snack(), QString());
+        QVERIFY(!window->findChild<QWidget*>("exportSheet"));
+
+        QVERIFY(nextList("{'data':[{'id':'z','symbol':'EURUSD','side':'BUY','pnl':3,"
+                         "'close_time':'2024-06-07T10:00:00Z'}]}"));
+        window->repaint();
+        QCOMPARE(text("tradeCount"), QString("1 trades"));
+        QVERIFY(part<QAbstractButton>("exportButton")->isEnabled());
+        QVERIFY(!painted.isEmpty());
+        for (const QString& shown : painted)
+            QVERIFY2(!before.contains(shown), qPrintable(shown));
     }
 
     void pullKeepsTheCards() {

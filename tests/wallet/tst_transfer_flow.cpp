@@ -218,7 +218,8 @@ private slots:
         send("25");
         QVERIFY(f.sim->waitUntilHeld(hold));
         const QString firstKey = sentKey();
-        QTRY_COMPARE_WITH_TIMEOUT(snackText(page), QString("Transfer Failed"), 10000);
+        // No answer is not a refusal: the page says the outcome is unknown.
+        QTRY_VERIFY_WITH_TIMEOUT(snackText(page).startsWith("No answer from the server"), 10000);
         // The short time-out was for that request only; the reads below must not hit it.
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         QCOMPARE(f.sim->release(hold), 1);
@@ -232,6 +233,26 @@ private slots:
         send("25");
         QTRY_COMPARE(balanceOf(1), 10050.0);
         QVERIFY(sentKey() != firstKey);
+    }
+
+    // A transfer the back end refused is over: once the cause is gone, the same transfer tried
+    // again is a new one and goes through.
+    void aRefusedTransferTriedAgainGoesThrough() {
+        QVERIFY(f.signInWith());
+        open();
+        openSheet();
+        // The back end holds less than the page last read, so it refuses.
+        setAccount(0, {{"balance", 10}});
+        send("25");
+        QTRY_COMPARE(snackText(page), QString("Transfer Failed"));
+        const QString firstKey = sentKey();
+        QCOMPARE(balanceOf(1), 10000.0);
+
+        setAccount(0, {{"balance", 5000}});
+        send("25");
+        QTRY_COMPARE(snackText(page), QString("Transfer Successful"));
+        QVERIFY(sentKey() != firstKey);
+        QCOMPARE(balanceOf(1), 10025.0);
     }
 };
 

@@ -326,8 +326,15 @@ private slots:
     }
 
     // A withdrawal whose answer never came in time but which the back end carried out: the
-    // second Confirm of the same confirmation repeats its key and is not paid again.
+    // same withdrawal confirmed again, from the same confirmation or after Edit and a second
+    // review, repeats its key and is not paid again.
+    void aConfirmAfterATimeOutPaysOnce_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("the same confirmation") << false;
+        QTest::newRow("edit and review again") << true;
+    }
     void aConfirmAfterATimeOutPaysOnce() {
+        QFETCH(bool, edit);
         QVERIFY(f.signInWith());
         f.setWalletBalance(500);
         f.approvedAddress(tronAddress());
@@ -342,16 +349,25 @@ private slots:
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
         QVERIFY(f.sim->waitUntilHeld(hold));
         const QString firstKey = sentKey();
+        // No answer is not a refusal: the page says the outcome is unknown.
         QTRY_VERIFY_WITH_TIMEOUT(openDialog("withdrawalFailed"), 10000);
-        QVERIFY(openDialog("withdrawalFailed")
-                    ->findChild<QLabel*>("dialogMessage")
+        ui_kit::ConfirmDialog* unknown = openDialog("withdrawalFailed");
+        QCOMPARE(unknown->findChild<QLabel*>("dialogTitle")->text(),
+                 QString("Withdrawal Result Unknown"));
+        QVERIFY(unknown->findChild<QLabel*>("dialogMessage")
                     ->text()
-                    .startsWith("Withdrawal Failed: "));
+                    .startsWith("Withdrawal Failed: Receiving timed out"));
         // Only now does the back end go on with it: the money moves.
         QCOMPARE(f.sim->release(hold), 1);
         QTRY_COMPARE(f.walletBalance(), 399.0);
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
-        QTest::mouseClick(openDialog("withdrawalFailed")->actionButton(0), Qt::LeftButton);
+        QTest::mouseClick(unknown->actionButton(0), Qt::LeftButton);
+        if (edit) {
+            QTest::mouseClick(
+                page->withdrawConfirmation()->findChild<QAbstractButton*>("editWithdrawal"),
+                Qt::LeftButton);
+            QVERIFY(review("100"));
+        }
 
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
         QTRY_COMPARE(snackText(page), QString("Withdrawal Request Sent Successfully"));
@@ -359,17 +375,30 @@ private slots:
         QCOMPARE(f.walletBalance(), 399.0);
     }
 
-    // A new confirmation is a new withdrawal: its own key.
-    void eachConfirmationHasItsOwnKey() {
+    // A definite refusal ends the withdrawal: confirmed again it is a new one with its own key.
+    // A server error leaves the outcome unknown and keeps the key; the stand-in's error answer
+    // did nothing, so the repeat pays once all the same.
+    void aRefusalEndsTheKeyAndAServerErrorKeepsIt_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("sameKey");
+        QTest::newRow("400") << 400 << "Withdrawal Failed" << false;
+        QTest::newRow("503") << 503 << "Withdrawal Result Unknown" << true;
+    }
+    void aRefusalEndsTheKeyAndAServerErrorKeepsIt() {
+        QFETCH(int, status);
+        QFETCH(QString, title);
+        QFETCH(bool, sameKey);
         QVERIFY(f.signInWith());
         f.setWalletBalance(500);
         f.approvedAddress(tronAddress());
         open();
         startWithdrawal();
         QVERIFY(review("10"));
-        QVERIFY(f.sim->injectFault({{"path", withdrawPath}, {"status", 503}, {"count", 1}}));
+        QVERIFY(f.sim->injectFault({{"path", withdrawPath}, {"status", status}, {"count", 1}}));
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
         QTRY_VERIFY(openDialog("withdrawalFailed"));
+        QCOMPARE(openDialog("withdrawalFailed")->findChild<QLabel*>("dialogTitle")->text(), title);
         const QString firstKey = sentKey();
         QTest::mouseClick(openDialog("withdrawalFailed")->actionButton(0), Qt::LeftButton);
         QTest::mouseClick(
@@ -378,7 +407,7 @@ private slots:
         QVERIFY(review("10"));
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
         QTRY_COMPARE(snackText(page), QString("Withdrawal Request Sent Successfully"));
-        QVERIFY(sentKey() != firstKey);
+        QCOMPARE(sentKey() == firstKey, sameKey);
         QCOMPARE(f.walletBalance(), 489.0);
     }
 

@@ -289,7 +289,9 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, isDown() ? 50 : 26));
         p.drawRoundedRect(rect(), 10, 10);
-        paintIcon(p, Icon::share, QRectF(8, 8, 20, 20), QColor(255, 255, 255, 220));
+        // Faded while there is nothing it may export yet.
+        paintIcon(p, Icon::share, QRectF(8, 8, 20, 20),
+                  QColor(255, 255, 255, isEnabled() ? 220 : 90));
     }
 };
 
@@ -658,18 +660,18 @@ void HistoryScreen::build() {
     pal.setColor(QPalette::Window, c.pageBackground);
     setPalette(pal);
 
+    // A pull keeps the cards; a new sign-in or account waits for its own first list, and until
+    // then nothing of the list before it is shown, summed up or exported.
+    const bool waiting =
+        !value.hasValue() || (value.isLoading && dataAccount_ != std::optional<qint64>(account));
     const QDateTime now = QDateTime::currentDateTime();
     QList<Row> rows;
-    if (value.hasValue())
+    if (value.hasValue() && !waiting)
         rows = normaliseAll(value.value(), now);
     rows = filterRows(std::move(rows), periodBounds(periodIndex_, customRange_, now));
     sortRows(rows, sortKey_, sortAsc_);
     shownTrades_ = rows;
     stats_ = computeStats(shownTrades_);
-
-    // A pull keeps the cards; a new sign-in or account waits for its own first list.
-    const bool waiting =
-        !value.hasValue() || (value.isLoading && dataAccount_ != std::optional<qint64>(account));
     if (value.hasError() && !value.isLoading && !value.hasValue()) {
         errorLabel_->setText(QStringLiteral("Error: ") + json::shownText(*value.error));
         setLabelColour(errorLabel_, c.negative);
@@ -680,15 +682,21 @@ void HistoryScreen::build() {
         body_->setCurrentWidget(pull_);
     }
 
-    // Header.
-    const QColor netColour = toneColour(toneOf(stats_.net));
+    // Header. While the first list is read its figures are dashes, not zeros: no trades and an
+    // answer not yet come are different things.
+    const QString dash = QStringLiteral("—");
+    const auto figure = [&](const QString& text) { return waiting ? dash : text; };
+    const QColor netColour = waiting ? c.textSecondary : toneColour(toneOf(stats_.net));
     header_->title->setText(i18n::tr("trade_history"));
-    header_->net->setText(moneyText(stats_.net));
-    setLabelColour(header_->net, netColour);
-    HeaderCard::setChip(header_->count, QString::number(stats_.count) + QStringLiteral(" trades"),
+    header_->net->setText(figure(moneyText(stats_.net)));
+    setLabelColour(header_->net, waiting ? QColor(255, 255, 255, 179) : netColour);
+    HeaderCard::setChip(header_->count,
+                        figure(QString::number(stats_.count)) + QStringLiteral(" trades"),
                         QColor(255, 255, 255, 204));
-    HeaderCard::setChip(header_->winRate, fixed(stats_.winRate, 0) + QStringLiteral("% win"),
-                        netColour);
+    HeaderCard::setChip(header_->winRate,
+                        figure(fixed(stats_.winRate, 0)) + QStringLiteral("% win"),
+                        waiting ? QColor(255, 255, 255, 204) : netColour);
+    header_->exportButton->setEnabled(!waiting);
 
     // Period chips.
     for (int i = 0; i < periodChips_.size(); ++i) {
@@ -708,22 +716,27 @@ void HistoryScreen::build() {
             .arg(c.cardBackground.name(), withOpacity(c.border, 0.5).name(QColor::HexArgb)));
     summary_->title->setText(i18n::tr("summary"));
     setLabelColour(summary_->title, c.textPrimary);
-    summary_->net->setText(QStringLiteral("Net: ") + moneyText(stats_.net));
+    summary_->net->setText(QStringLiteral("Net: ") + figure(moneyText(stats_.net)));
     setLabelColour(summary_->net, netColour);
     summary_->arrow->setText(summaryCollapsed_ ? QStringLiteral("▾") : QStringLiteral("▴"));
     setLabelColour(summary_->arrow, c.textSecondary);
     QPalette dividerPal = summary_->divider->palette();
     dividerPal.setColor(QPalette::Window, c.border);
     summary_->divider->setPalette(dividerPal);
-    summary_->setCol(0, QStringLiteral("Gross P&L"), moneyText(stats_.gross),
-                     toneColour(toneOf(stats_.gross)));
-    summary_->setCol(1, i18n::tr("swap"), moneyText(stats_.swap), toneColour(toneOf(stats_.swap)));
-    summary_->setCol(2, i18n::tr("commission"), moneyText(stats_.comm),
-                     toneColour(toneOf(stats_.comm)));
-    summary_->setCol(3, QStringLiteral("Wins"), QString::number(stats_.wins), c.positive);
-    summary_->setCol(4, QStringLiteral("Losses"), QString::number(stats_.losses), c.negative);
-    summary_->setCol(5, QStringLiteral("Win Rate"), fixed(stats_.winRate, 1) + QStringLiteral("%"),
-                     stats_.winRate >= 50 ? c.positive : c.negative);
+    const auto tone = [&](const QColor& colour) { return waiting ? c.textSecondary : colour; };
+    summary_->setCol(0, QStringLiteral("Gross P&L"), figure(moneyText(stats_.gross)),
+                     tone(toneColour(toneOf(stats_.gross))));
+    summary_->setCol(1, i18n::tr("swap"), figure(moneyText(stats_.swap)),
+                     tone(toneColour(toneOf(stats_.swap))));
+    summary_->setCol(2, i18n::tr("commission"), figure(moneyText(stats_.comm)),
+                     tone(toneColour(toneOf(stats_.comm))));
+    summary_->setCol(3, QStringLiteral("Wins"), figure(QString::number(stats_.wins)),
+                     tone(c.positive));
+    summary_->setCol(4, QStringLiteral("Losses"), figure(QString::number(stats_.losses)),
+                     tone(c.negative));
+    summary_->setCol(5, QStringLiteral("Win Rate"),
+                     figure(fixed(stats_.winRate, 1)) + QStringLiteral("%"),
+                     tone(stats_.winRate >= 50 ? c.positive : c.negative));
     summary_->setExpanded(!summaryCollapsed_);
 
     list_->setSwapLabel(i18n::tr("swap"));

@@ -120,15 +120,17 @@ public:
     // Reads the whitelist behind a spinner, then opens the withdraw sheet with the approved
     // addresses, or "No Approved Address" when there is none (also when the list is unreadable).
     QCoro::Task<> showWithdrawModal(QJsonObject mainWallet);
-    // The confirmation of one withdrawal. It makes the idempotency key that every Confirm of it
-    // sends, so a confirmation sent again after a failure cannot pay twice.
+    // The confirmation of one withdrawal.
     void showWithdrawConfirm(qint64 walletId, qint64 addressId, const QString& address,
                              const QString& network, qint64 amountCents);
-    // Sends the withdrawal behind a spinner that cannot be dismissed; one at a time.
-    QCoro::Task<> executeWithdrawal(qint64 walletId, qint64 addressId, qint64 amountCents,
-                                    QByteArray idempotencyKey);
-    // "Withdrawal Failed" with the message, over the confirmation.
-    void errorDialog(const QString& message);
+    // Sends the withdrawal behind a spinner that cannot be dismissed; one at a time. Its key is
+    // kept for its wallet, address and amount until the back end has answered for certain, so a
+    // withdrawal confirmed again after a time-out is paid once. When the outcome is unknown the
+    // wallet is read again before the page says so.
+    QCoro::Task<> executeWithdrawal(qint64 walletId, qint64 addressId, qint64 amountCents);
+    // A failure with the message, over the confirmation.
+    void errorDialog(const QString& message,
+                     const QString& title = QStringLiteral("Withdrawal Failed"));
 
     ui_kit::BottomSheet* withdrawSheet() const { return withdrawSheet_; }
     ui_kit::ConfirmDialog* withdrawConfirmation() const { return withdrawConfirm_; }
@@ -142,8 +144,9 @@ public:
     // again when there is none).
     void showTransferModal(QJsonObject mainWallet, QJsonArray liveAccounts);
     // One transfer at a time (a second call while one runs is only logged). Every transfer of the
-    // same sides and amount sends the same idempotency key until one succeeds, so a transfer
-    // that timed out and is sent again is made once.
+    // same sides and amount sends the same idempotency key until the back end has answered for
+    // certain, so a transfer that timed out and is sent again is made once, and one refused is
+    // a new transfer when tried again.
     QCoro::Task<> executeTransfer(qint64 sourceId, qint64 destId, qint64 amountCents);
     ui_kit::BottomSheet* transferSheet() const { return transferSheet_; }
     bool isTransferInFlight() const { return transferInFlight_; }
@@ -271,8 +274,6 @@ private:
     QPointer<ui_kit::BottomSheet> transferSheet_;
     bool transferInFlight_ = false;
     // The key of the last transfer that did not succeed, and what it was for.
-    QByteArray transferKey_;
-    std::array<qint64, 3> transferKeyFor_{};
 
     QPointer<ui_kit::BottomSheet> depositSheet_;
     QPointer<ui_kit::ConfirmDialog> paymentDetails_;

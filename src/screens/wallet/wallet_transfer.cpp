@@ -10,7 +10,9 @@
 #include "screens/wallet/wallet_icons.h"
 #include "screens/wallet/withdrawal_values.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "services/action_keys.h"
 #include "services/api_service.h"
+#include "state/future_refresh.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/themed_label.h"
 
@@ -18,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -230,32 +231,48 @@ QCoro::Task<> WalletScreen::executeTransfer(qint64 sourceId, qint64 destId, qint
         co_return;
     }
     transferInFlight_ = true;
-    // A repeat of a transfer that did not succeed (a time-out may still have gone through)
-    // carries the same key, so the back end makes it once.
-    const std::array<qint64, 3> what{sourceId, destId, amountCents};
-    if (transferKey_.isEmpty() || transferKeyFor_ != what) {
-        transferKey_ = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-        transferKeyFor_ = what;
-    }
+    // A repeat of a transfer whose outcome is unknown (a time-out may still have gone through)
+    // carries the same key, so the back end makes it once; one refused is a new transfer.
+    const QString move = QStringLiteral("transfer source=%1 destination=%2 cents=%3")
+                             .arg(sourceId)
+                             .arg(destId)
+                             .arg(amountCents);
     QPointer<WalletScreen> self(this);
     double credit = 0;
     bool failed = false;
+    bool unknown = false;
     try {
         credit = co_await ApiService::instance().universalTransfer(
-            sourceId, destId, double(amountCents) / 100.0, transferKey_);
+            sourceId, destId, double(amountCents) / 100.0, ActionKeys::instance().keyFor(move));
+        ActionKeys::instance().settle(move);
+    } catch (const ApiException& e) {
+        failed = true;
+        unknown = ActionKeys::instance().settleAfterFailure(move, e);
+        qInfo().noquote() << "[wallet] transfer failed:" << e.what();
     } catch (const std::exception& e) {
         failed = true;
+        unknown = true;
         qInfo().noquote() << "[wallet] transfer failed:" << e.what();
     }
     if (!self)
         co_return;
+    if (unknown) {
+        // The balances are read again before the page speaks, so what it shows when the user
+        // decides whether to retry is what the back end holds.
+        co_await state::refreshAndWait(walletDataProvider, std::chrono::seconds(15));
+        if (!self)
+            co_return;
+        transferInFlight_ = false;
+        snack(QStringLiteral("No answer from the server: the transfer may have gone through. "
+                             "Check your balances; sending it again never moves it twice."),
+              AppColors::current().negative);
+        co_return;
+    }
     transferInFlight_ = false;
     if (failed) {
         snack(QStringLiteral("Transfer Failed"), AppColors::current().negative);
         co_return;
     }
-    // Done: the next transfer, even of the same amount, is a new one.
-    transferKey_.clear();
     if (transferSheet_)
         transferSheet_->close();
     snack(wallet::transferSuccessText(credit), AppColors::current().positive);

@@ -9,7 +9,9 @@
 #include "screens/wallet/withdrawal_addresses_screen.h"
 #include "screens/wallet/withdrawal_values.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "services/action_keys.h"
 #include "services/api_service.h"
+#include "state/future_refresh.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/themed_label.h"
@@ -19,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -244,9 +245,6 @@ QWidget* WalletScreen::confirmRow(const QString& label, const QString& value,
 
 void WalletScreen::showWithdrawConfirm(qint64 walletId, qint64 addressId, const QString& address,
                                        const QString& network, qint64 amountCents) {
-    // One key for this confirmation: a Confirm pressed again after a failure (or a time-out
-    // whose request went through after all) repeats the same withdrawal, never a second one.
-    const QByteArray key = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("withdrawConfirmContent"));
     auto* column = new QVBoxLayout(content);
@@ -313,14 +311,13 @@ void WalletScreen::showWithdrawConfirm(qint64 walletId, qint64 addressId, const 
         if (dialog)
             dialog->finish(false);
     });
-    connect(confirm, &QAbstractButton::clicked, this,
-            [this, walletId, addressId, amountCents, key] {
-                executeWithdrawal(walletId, addressId, amountCents, key);
-            });
+    connect(confirm, &QAbstractButton::clicked, this, [this, walletId, addressId, amountCents] {
+        executeWithdrawal(walletId, addressId, amountCents);
+    });
 }
 
-QCoro::Task<> WalletScreen::executeWithdrawal(qint64 walletId, qint64 addressId, qint64 amountCents,
-                                              QByteArray idempotencyKey) {
+QCoro::Task<> WalletScreen::executeWithdrawal(qint64 walletId, qint64 addressId,
+                                              qint64 amountCents) {
     // The spinner covers the page; the flag also stops a second press that reaches the button
     // before the spinner is on screen.
     if (withdrawing_)
@@ -328,20 +325,49 @@ QCoro::Task<> WalletScreen::executeWithdrawal(qint64 walletId, qint64 addressId,
     withdrawing_ = true;
     QPointer<WalletScreen> self(this);
     QPointer<ui_kit::SpinnerDialog> spinner = ui_kit::SpinnerDialog::open(this);
+    // The same withdrawal confirmed again while the last one's outcome is unknown (after Edit,
+    // a second review or a dismissed confirmation as well) carries the same key: the back end
+    // pays it once.
+    const QString move = QStringLiteral("withdraw wallet=%1 address=%2 cents=%3")
+                             .arg(walletId)
+                             .arg(addressId)
+                             .arg(amountCents);
     QString failure;
     bool failed = false;
+    bool unknown = false;
     try {
         co_await ApiService::instance().withdrawFunds(
-            walletId, addressId, double(amountCents) / 100.0, std::move(idempotencyKey));
+            walletId, addressId, double(amountCents) / 100.0, ActionKeys::instance().keyFor(move));
+        ActionKeys::instance().settle(move);
+    } catch (const ApiException& e) {
+        failed = true;
+        failure = wallet::cleanedFailure(e);
+        unknown = ActionKeys::instance().settleAfterFailure(move, e);
     } catch (const std::exception& e) {
         failed = true;
         failure = wallet::cleanedFailure(e);
+        unknown = true;
     }
     if (!self)
         co_return;
+    if (unknown) {
+        // Whether the money left is not known: the wallet is read again first, so what the
+        // page shows when the user decides to retry is what the back end holds.
+        co_await state::refreshAndWait(walletDataProvider, std::chrono::seconds(15));
+        if (!self)
+            co_return;
+    }
     withdrawing_ = false;
     if (spinner)
         spinner->close();
+    if (unknown) {
+        errorDialog(failure + QStringLiteral("\n\nThe withdrawal may have gone through. Your "
+                                             "wallet has been read again: check its balance "
+                                             "before confirming the same withdrawal again, "
+                                             "which never pays it twice."),
+                    QStringLiteral("Withdrawal Result Unknown"));
+        co_return;
+    }
     if (failed) {
         errorDialog(failure);
         co_return;
@@ -354,7 +380,7 @@ QCoro::Task<> WalletScreen::executeWithdrawal(qint64 walletId, qint64 addressId,
     state::ProviderScope::current().invalidate(walletDataProvider);
 }
 
-void WalletScreen::errorDialog(const QString& message) {
+void WalletScreen::errorDialog(const QString& message, const QString& title) {
     ui_kit::ConfirmDialog::Look look;
     look.background = withdrawSlot(&AppColors::raisedBackground);
     look.titleColor = withdrawSlot(&AppColors::negative);
@@ -365,7 +391,6 @@ void WalletScreen::errorDialog(const QString& message) {
                        .style = ui_kit::DialogButton::Style::text,
                        .bold = true,
                        .result = true});
-    auto* dialog = ui_kit::ConfirmDialog::open(this, QStringLiteral("Withdrawal Failed"), message,
-                                               nullptr, actions, look);
+    auto* dialog = ui_kit::ConfirmDialog::open(this, title, message, nullptr, actions, look);
     dialog->setObjectName(QStringLiteral("withdrawalFailed"));
 }
