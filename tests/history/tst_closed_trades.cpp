@@ -7,6 +7,8 @@
 
 #include "screens/desktop/closed_trades.h"
 #include "screens/desktop/desktop_history_table.h"
+#include "services/csv_field.h"
+#include "support/strict_csv.h"
 
 #include <QtTest>
 
@@ -375,31 +377,83 @@ private slots:
         QCOMPARE(exportCsv(rowsFrom(tradeList(history_testing::acceptanceJson))), expected);
     }
 
+    // The one field writer both history exports use, on the server's texts.
     void csvFields_data() {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "EURUSD" << true << "EURUSD";
-        QTest::newRow("comma") << "A,B" << true << "\"A,B\"";
-        QTest::newRow("double quote") << "say \"hi\"" << true << "\"say \"\"hi\"\"\"";
-        QTest::newRow("line feed") << "a\nb" << true << "\"a\nb\"";
-        QTest::newRow("carriage return inside") << "a\rb" << true << "\"a\rb\"";
-        QTest::newRow("formula") << "=1+1" << true << "'=1+1";
-        QTest::newRow("plus") << "+33" << true << "'+33";
-        QTest::newRow("minus text") << "-2" << true << "'-2";
-        QTest::newRow("at") << "@SUM(A1)" << true << "'@SUM(A1)";
-        QTest::newRow("tab") << "\tx" << true << "'\tx";
-        QTest::newRow("leading carriage return") << "\rx" << true << "\"'\rx\"";
-        QTest::newRow("formula with comma")
-            << "=HYPERLINK(\"x\",1)" << true << "\"'=HYPERLINK(\"\"x\"\",1)\"";
-        QTest::newRow("number keeps its minus") << "-1.25" << false << "-1.25";
-        QTest::newRow("empty") << "" << true << "";
+        QTest::newRow("plain") << "EURUSD"
+                               << "EURUSD";
+        QTest::newRow("comma") << "A,B"
+                               << "\"A,B\"";
+        QTest::newRow("double quote") << "say \"hi\""
+                                      << "\"say \"\"hi\"\"\"";
+        QTest::newRow("lone double quote") << "\""
+                                           << "\"\"\"\"";
+        QTest::newRow("line feed") << "a\nb"
+                                   << "\"a\nb\"";
+        QTest::newRow("carriage return inside") << "a\rb"
+                                                << "\"a\rb\"";
+        QTest::newRow("CRLF inside") << "a\r\nb"
+                                     << "\"a\r\nb\"";
+        QTest::newRow("tab inside") << "a\tb"
+                                    << "\"a\tb\"";
+        QTest::newRow("formula") << "=1+1"
+                                 << "'=1+1";
+        QTest::newRow("plus") << "+33"
+                              << "'+33";
+        QTest::newRow("minus text") << "-2"
+                                    << "'-2";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)";
+        QTest::newRow("leading tab") << "\t=1"
+                                     << "\"'\t=1\"";
+        QTest::newRow("leading carriage return") << "\r=1"
+                                                 << "\"'\r=1\"";
+        QTest::newRow("formula with comma") << "=HYPERLINK(\"x\",1)"
+                                            << "\"'=HYPERLINK(\"\"x\"\",1)\"";
+        QTest::newRow("formula sign inside") << "EUR=USD"
+                                             << "EUR=USD";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void csvFields() {
         QFETCH(QString, value);
-        QFETCH(bool, text);
         QFETCH(QString, field);
-        QCOMPARE(csvField(value, text), field);
+        QCOMPARE(csv::textField(value), field);
+    }
+
+    // A hostile text as ticket, symbol, side and both times, between two plain rows: read back
+    // strictly, every cell holds its own text, guarded, and the numbers keep their minus.
+    void hostileTextsStayInTheirCells_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cell");
+        for (const csv_testing::Hostile& h : csv_testing::hostileTexts())
+            QTest::newRow(h.name) << h.text << h.cell;
+    }
+    void hostileTextsStayInTheirCells() {
+        QFETCH(QString, text);
+        QFETCH(QString, cell);
+        const ClosedTradeRow plain = row("EURUSD", "2024-03-05T10:00:00Z", 1);
+        ClosedTradeRow hostile;
+        hostile.id = hostile.symbol = hostile.side = hostile.openTime = hostile.closeTime = text;
+        hostile.pnl = -2.5;
+        const auto records = csv_testing::read(exportCsv({plain, hostile, plain}));
+        QVERIFY(records);
+        QCOMPARE(records->size(), 4);
+        for (const csv_testing::Record& record : *records)
+            QCOMPARE(record.size(), 12);
+        QCOMPARE(csv_testing::texts(records->at(0)).join(','),
+                 QString("id,symbol,side,lots,open_price,close_price,open_time,close_time,pnl,"
+                         "swap,commission,net"));
+        QCOMPARE(csv_testing::texts(records->at(1)), csv_testing::texts(records->at(3)));
+        QCOMPARE(records->at(1).at(1).text, QString("EURUSD"));
+        const QList<int> textColumns{0, 1, 2, 6, 7};
+        for (const int column : textColumns)
+            QCOMPARE(records->at(2).at(column).text, cell);
+        QCOMPARE(records->at(2).at(8).text, QString("-2.50"));
+        QCOMPARE(records->at(2).at(11).text, QString("-2.50"));
+        const QString problem = csv_testing::cellProblem(*records, textColumns);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void exportQuotesAndDefusesWholeRows() {

@@ -2,6 +2,7 @@
 // their bounds, the order, the figures, a card's texts and both clipboard exports.
 
 #include "screens/history/history_values.h"
+#include "support/strict_csv.h"
 #include "support/suite_registry.h"
 
 #include <QJsonDocument>
@@ -372,6 +373,40 @@ private slots:
                  "-1.00,0.00,0.00,-1.00\n");
         r = row("-7", "+X", "BUY", 1, 1, 1, 0, 0, 0);
         QCOMPARE(csvText({r}).section('\n', 1, 1).left(8), "'-7,'+X,");
+    }
+
+    // A hostile text as ticket, symbol, side and both times, between two plain rows: read back
+    // strictly, every cell holds its own text, guarded, and the numbers keep their minus.
+    void csvHostileTextsStayInTheirCells_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cell");
+        for (const csv_testing::Hostile& h : csv_testing::hostileTexts())
+            QTest::newRow(h.name) << h.text << h.cell;
+    }
+    void csvHostileTextsStayInTheirCells() {
+        QFETCH(QString, text);
+        QFETCH(QString, cell);
+        const Row plain = row("501", "EURUSD", "BUY", 0.1, 1.08512, 1.08712, 20, -0.5, -0.7,
+                              "2024-06-17T09:00:00Z");
+        Row hostile = row(text, text, text, 1, 1, 1, -2.5, 0, 0, text);
+        hostile.openTime = text;
+        const auto records = csv_testing::read(csvText({plain, hostile, plain}));
+        QVERIFY(records);
+        QCOMPARE(records->size(), 4);
+        for (const csv_testing::Record& record : *records)
+            QCOMPARE(record.size(), 12);
+        QCOMPARE(csv_testing::texts(records->at(0)).join(','),
+                 QString("Ticket,Symbol,Side,Lots,Open Price,Close Price,Open Time,Close Time,"
+                         "Gross P&L,Swap,Commission,Net P&L"));
+        QCOMPARE(csv_testing::texts(records->at(1)), csv_testing::texts(records->at(3)));
+        QCOMPARE(records->at(1).at(1).text, QString("EURUSD"));
+        const QList<int> textColumns{0, 1, 2, 6, 7};
+        for (const int column : textColumns)
+            QCOMPARE(records->at(2).at(column).text, cell);
+        QCOMPARE(records->at(2).at(8).text, QString("-2.50"));
+        QCOMPARE(records->at(1).at(9).text, QString("-0.50"));
+        const QString problem = csv_testing::cellProblem(*records, textColumns);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void statementMatchesTheGolden() {

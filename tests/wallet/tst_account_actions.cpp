@@ -292,15 +292,16 @@ private slots:
         auto* amount = page->topUpDialog()->content()->findChild<QLineEdit*>("topUpAmount");
         QVERIFY(amount);
         QVERIFY(amount->text().isEmpty());
-        // A comma is no decimal point: nothing happens and the dialog stays.
-        amount->setText("1,5");
+        // Thousands separators do not read: nothing happens and the dialog stays.
+        amount->setText("1,234.5");
         tapDialogAction(page->topUpDialog(), 1);
         testing::drainEvents();
         QVERIFY(!page->topUpDialog()->isFinished());
         QVERIFY(f.sim->lastRequest(topUpPath).isEmpty());
         QCOMPARE(snackText(page), QString());
 
-        amount->setText("1.5");
+        // A decimal comma reads as the point.
+        amount->setText("1,5");
         tapDialogAction(page->topUpDialog(), 1);
         QTRY_COMPARE(snackText(page), QString("Demo Top Up Successful"));
         QCOMPARE(sentText(topUpPath), QString("{\"accountId\":%1,\"amount\":1.5}").arg(demo));

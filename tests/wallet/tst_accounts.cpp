@@ -220,8 +220,8 @@ private slots:
         QCOMPARE(wallet::preselectedLeverage(leverage), preselected);
     }
 
-    // A top-up is sent only for a finite number written with a point; zero and negative amounts
-    // go to the back end, which judges them.
+    // A top-up is sent for an amount the wallet's reader takes, in whole cents, after an optional
+    // minus; zero and negative amounts go to the back end, which judges them.
     void topUpAmounts_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("sent");
@@ -230,8 +230,12 @@ private slots:
         QTest::newRow("blanks around") << " 250 " << true << 250.0;
         QTest::newRow("zero") << "0" << true << 0.0;
         QTest::newRow("negative") << "-20" << true << -20.0;
-        QTest::newRow("decimal comma") << "1,5" << false << 0.0;
+        QTest::newRow("decimal comma") << "1,5" << true << 1.5;
+        QTest::newRow("Arabic-Indic digits") << QString::fromUtf8("٢٥٠٫٥") << true << 250.5;
+        QTest::newRow("negative with a comma") << "-2,25" << true << -2.25;
         QTest::newRow("thousands comma") << "1,000" << false << 0.0;
+        QTest::newRow("a fraction of a cent") << "1.005" << false << 0.0;
+        QTest::newRow("two minus signs") << "--5" << false << 0.0;
         QTest::newRow("empty") << "" << false << 0.0;
         QTest::newRow("letters") << "abc" << false << 0.0;
         QTest::newRow("not a number") << "nan" << false << 0.0;

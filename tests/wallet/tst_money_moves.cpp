@@ -2,6 +2,7 @@
 // deposit reply and the stored pending deposit.
 
 #include "screens/wallet/money_moves.h"
+#include "screens/wallet/typed_amount.h"
 #include "support/suite_registry.h"
 
 #include <QJsonDocument>
@@ -53,10 +54,11 @@ private slots:
         QTest::newRow("within") << "30" << 5000LL << Verdict::ok;
         QTest::newRow("the whole balance") << "50.00" << 5000LL << Verdict::ok;
         QTest::newRow("a cent more") << "50.01" << 5000LL << Verdict::insufficient;
-        QTest::newRow("zero does nothing") << "0" << 5000LL << Verdict::ignored;
-        QTest::newRow("empty does nothing") << "" << 5000LL << Verdict::ignored;
-        QTest::newRow("letters do nothing") << "abc" << 5000LL << Verdict::ignored;
-        QTest::newRow("negative does nothing") << "-5" << 5000LL << Verdict::ignored;
+        QTest::newRow("zero is no amount") << "0" << 5000LL << Verdict::invalid;
+        QTest::newRow("zero with decimals is no amount") << "0.00" << 5000LL << Verdict::invalid;
+        QTest::newRow("empty is no amount") << "" << 5000LL << Verdict::invalid;
+        QTest::newRow("letters are no amount") << "abc" << 5000LL << Verdict::invalid;
+        QTest::newRow("negative is no amount") << "-5" << 5000LL << Verdict::invalid;
         QTest::newRow("three decimals") << "1.234" << 5000LL << Verdict::fractionOfCent;
     }
     void transferAmounts() {
@@ -66,11 +68,78 @@ private slots:
         QCOMPARE(wallet::checkTransferAmount(typed, balance).verdict, verdict);
     }
 
+    // Amounts as keyboards of other languages give them, read alike by deposit and transfer (from
+    // a balance of $20): a decimal comma, digits of any script, one separator and no thousands.
+    // `cents` is what the reader makes of the text, -1 when it does not read.
+    void amountsAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<Verdict>("deposit");
+        QTest::addColumn<Verdict>("transfer");
+        const auto row = [](const char* name, const QString& typed, qint64 cents, Verdict deposit,
+                            Verdict transfer) {
+            QTest::newRow(name) << typed << cents << deposit << transfer;
+        };
+        row("decimal comma", "15,50", 1550, Verdict::ok, Verdict::ok);
+        row("decimal point", "15.50", 1550, Verdict::ok, Verdict::ok);
+        row("blanks around", " 15.5 ", 1550, Verdict::ok, Verdict::ok);
+        row("Arabic-Indic digits and separator", QString::fromUtf8("١٥٫٥٠"), 1550, Verdict::ok,
+            Verdict::ok);
+        row("Extended Arabic-Indic digits", QString::fromUtf8("۱۵"), 1500, Verdict::ok,
+            Verdict::ok);
+        row("full-width digits and full stop", QString::fromUtf8("１５．５"), 1550, Verdict::ok,
+            Verdict::ok);
+        row("full-width comma", QString::fromUtf8("１５，５"), 1550, Verdict::ok, Verdict::ok);
+        row("Devanagari digits", QString::fromUtf8("१५"), 1500, Verdict::ok, Verdict::ok);
+        row("no-break blanks around", QString::fromUtf8("\u00A015\u3000"), 1500, Verdict::ok,
+            Verdict::ok);
+        row("short comma amount", "1,5", 150, Verdict::belowMinimum, Verdict::ok);
+        row("a tenth of a cent", "0.001", 0, Verdict::belowMinimum, Verdict::fractionOfCent);
+        row("ten and a tenth of a cent", "10.001", 1000, Verdict::fractionOfCent,
+            Verdict::fractionOfCent);
+        row("a comma thousand reads as three decimals", "1,000", 100, Verdict::belowMinimum,
+            Verdict::fractionOfCent);
+        row("thousands comma and decimal point", "1,234.5", -1, Verdict::belowMinimum,
+            Verdict::invalid);
+        row("thousands point and decimal comma", "1.234,5", -1, Verdict::belowMinimum,
+            Verdict::invalid);
+        row("empty", "", -1, Verdict::belowMinimum, Verdict::invalid);
+        row("blanks only", "   ", -1, Verdict::belowMinimum, Verdict::invalid);
+        row("letters", "abc", -1, Verdict::belowMinimum, Verdict::invalid);
+        row("exponent", "1e3", -1, Verdict::belowMinimum, Verdict::invalid);
+        row("separator first", ",5", -1, Verdict::belowMinimum, Verdict::invalid);
+        row("superscript is no digit", QString::fromUtf8("1²"), -1, Verdict::belowMinimum,
+            Verdict::invalid);
+        row("blank inside", "1 5", -1, Verdict::belowMinimum, Verdict::invalid);
+        row("zero", "0", 0, Verdict::belowMinimum, Verdict::invalid);
+        row("negative", "-5", -1, Verdict::belowMinimum, Verdict::invalid);
+        row("eleven whole digits", "99999999999.99", 9999999999999, Verdict::ok,
+            Verdict::insufficient);
+        row("twelve whole digits", "999999999999", -1, Verdict::belowMinimum, Verdict::invalid);
+    }
+    void amountsAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(qint64, cents);
+        QFETCH(Verdict, deposit);
+        QFETCH(Verdict, transfer);
+        const std::optional<wallet::TypedAmount> read = wallet::readTypedAmount(typed);
+        QCOMPARE(read ? read->cents : -1, cents);
+        const qint64 shown = std::max<qint64>(cents, 0);
+        const wallet::MoveCheck depositCheck = wallet::checkDepositAmount(typed);
+        QCOMPARE(depositCheck.verdict, deposit);
+        QCOMPARE(depositCheck.cents, shown);
+        const wallet::MoveCheck transferCheck = wallet::checkTransferAmount(typed, 2000);
+        QCOMPARE(transferCheck.verdict, transfer);
+        QCOMPARE(transferCheck.cents, shown);
+    }
+
     void refusalTexts() {
         QCOMPARE(wallet::moveRefusal(Verdict::belowMinimum), QString("Minimum deposit is $10"));
         QCOMPARE(wallet::moveRefusal(Verdict::fractionOfCent),
                  QString("Amounts are limited to whole cents"));
         QCOMPARE(wallet::moveRefusal(Verdict::insufficient), QString("Insufficient funds"));
+        QCOMPARE(wallet::moveRefusal(Verdict::invalid), QString("Enter a valid amount"));
+        QCOMPARE(wallet::moveRefusal(Verdict::ok), QString());
         QCOMPARE(wallet::addressFailureText("usdttrc20", 1000),
                  QString("Could not generate address. Minimum for usdttrc20 might be higher than "
                          "$10.0."));

@@ -63,6 +63,15 @@ class TestTransferFlow : public QObject {
         content->findChild<QLineEdit*>("transferAmount")->setText(amount);
         QTest::mouseClick(content->findChild<QAbstractButton*>("sendTransfer"), Qt::LeftButton);
     }
+    // Clicks into the amount, types `amount` key by key and clicks the button.
+    void typeAndPress(const QString& amount) {
+        QWidget* content = page->transferSheet()->content();
+        auto* field = content->findChild<QLineEdit*>("transferAmount");
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClicks(field, amount);
+        QCOMPARE(field->text(), amount);
+        QTest::mouseClick(content->findChild<QAbstractButton*>("sendTransfer"), Qt::LeftButton);
+    }
     QJsonObject lastTransfer() const { return f.sim->lastRequest(transferPath); }
     QString sentKey() const {
         return lastTransfer().value("headers").toObject().value("idempotency-key").toString();
@@ -159,7 +168,7 @@ private slots:
         QCOMPARE(balanceOf(1), 10030.0);
     }
 
-    // Amounts the page refuses send nothing; zero, empty and letters do nothing at all.
+    // Amounts the page refuses send nothing, and the page says why.
     void refusedAmountsSendNothing_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("snack");
@@ -168,9 +177,13 @@ private slots:
         QTest::newRow("fraction of a cent") << "1.005"
                                             << "Amounts are limited to whole cents";
         QTest::newRow("zero") << "0"
-                              << "";
+                              << "Enter a valid amount";
+        QTest::newRow("empty") << ""
+                               << "Enter a valid amount";
         QTest::newRow("letters") << "abc"
-                                 << "";
+                                 << "Enter a valid amount";
+        QTest::newRow("thousands separator and decimal point") << "1,234.5"
+                                                               << "Enter a valid amount";
     }
     void refusedAmountsSendNothing() {
         QFETCH(QString, typed);
@@ -184,6 +197,38 @@ private slots:
         QVERIFY(!page->isTransferInFlight());
         QVERIFY(lastTransfer().isEmpty());
         QVERIFY(!page->transferSheet()->isFinished());
+    }
+
+    // Driven as a user does: keys into the field (no Enter), then a click on the button. A
+    // decimal comma moves $1.50; a tenth of a cent is refused on screen and sends nothing.
+    void typedAmountsAsAUserGivesThem() {
+        QVERIFY(f.signInWith());
+        open();
+        openSheet();
+        typeAndPress("1,5");
+        QTRY_COMPARE(snackText(page), QString("Transfer Successful"));
+        QCOMPARE(f.walletBalance(), 4998.5);
+        QCOMPARE(balanceOf(1), 10001.5);
+
+        QVERIFY(!f.sim->control("POST", "/requests/clear").isUndefined());
+        openSheet();
+        typeAndPress("0.001");
+        SnackBar* bar = SnackBar::current(page);
+        QVERIFY(bar);
+        QCOMPARE(bar->message(), QString("Amounts are limited to whole cents"));
+        QVERIFY(bar->isVisible());
+        QWidget* window = page->window();
+        const QPoint centre = bar->mapTo(window, bar->rect().center());
+        QVERIFY(window->rect().contains(centre));
+        QWidget* shown = window->childAt(centre);
+        QVERIFY(shown == bar || bar->isAncestorOf(shown));
+        QVERIFY(testing::visibleTexts(window).contains("Amounts are limited to whole cents"));
+        testing::drainEvents();
+        QVERIFY(lastTransfer().isEmpty());
+        QVERIFY(!page->isTransferInFlight());
+        QVERIFY(!page->transferSheet()->isFinished());
+        QCOMPARE(f.walletBalance(), 4998.5);
+        QCOMPARE(balanceOf(1), 10001.5);
     }
 
     // A press while a transfer is held sends nothing and is logged.

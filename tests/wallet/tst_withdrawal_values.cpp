@@ -68,8 +68,33 @@ private slots:
         QTest::newRow("exponent") << "1e3" << plenty << Verdict::belowMinimum << qint64(0);
         QTest::newRow("infinity") << "inf" << plenty << Verdict::belowMinimum << qint64(0);
         QTest::newRow("negative") << "-20" << plenty << Verdict::belowMinimum << qint64(0);
-        QTest::newRow("thousands separator")
-            << "1,000" << plenty << Verdict::belowMinimum << qint64(0);
+        QTest::newRow("a comma thousand reads as one with three decimals")
+            << "1,000" << plenty << Verdict::belowMinimum << qint64(100);
+        // As other keyboards give amounts: a decimal comma and the digits of any script.
+        QTest::newRow("decimal comma") << "15,50" << plenty << Verdict::ok << qint64(1550);
+        QTest::newRow("decimal point") << "15.50" << plenty << Verdict::ok << qint64(1550);
+        QTest::newRow("one decimal, blanks around")
+            << " 15.5 " << plenty << Verdict::ok << qint64(1550);
+        QTest::newRow("Arabic-Indic digits and separator")
+            << QString::fromUtf8("١٥٫٥٠") << plenty << Verdict::ok << qint64(1550);
+        QTest::newRow("Extended Arabic-Indic digits")
+            << QString::fromUtf8("۱۵") << plenty << Verdict::ok << qint64(1500);
+        QTest::newRow("full-width digits and full stop")
+            << QString::fromUtf8("１５．５") << plenty << Verdict::ok << qint64(1550);
+        QTest::newRow("short comma amount")
+            << "1,5" << plenty << Verdict::belowMinimum << qint64(150);
+        QTest::newRow("a tenth of a cent")
+            << "0.001" << plenty << Verdict::belowMinimum << qint64(0);
+        QTest::newRow("thousands comma and decimal point")
+            << "1,234.5" << plenty << Verdict::belowMinimum << qint64(0);
+        QTest::newRow("thousands point and decimal comma")
+            << "1.234,5" << plenty << Verdict::belowMinimum << qint64(0);
+        QTest::newRow("zero") << "0" << plenty << Verdict::belowMinimum << qint64(0);
+        QTest::newRow("minus five") << "-5" << plenty << Verdict::belowMinimum << qint64(0);
+        QTest::newRow("eleven whole digits")
+            << "99999999999.99" << plenty << Verdict::insufficient << qint64(9999999999999);
+        QTest::newRow("twelve whole digits")
+            << "999999999999" << plenty << Verdict::belowMinimum << qint64(0);
         QTest::newRow("beyond any balance")
             << "123456789012345" << plenty << Verdict::belowMinimum << qint64(0);
         QTest::newRow("a fraction of a cent")

@@ -1,6 +1,7 @@
 #include "screens/desktop/closed_trades.h"
 
 #include "screens/desktop/symbol_specs.h"
+#include "services/csv_field.h"
 #include "services/json_util.h"
 
 #include <QHash>
@@ -360,22 +361,6 @@ QString plainMoney(double value) {
     return QLatin1Char('$') + fixed(value, 2);
 }
 
-QString csvField(const QString& value, bool text) {
-    QString field = value;
-    if (text && !field.isEmpty()) {
-        const char16_t first = field.at(0).unicode();
-        if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' ||
-            first == u'\r')
-            field.prepend(QLatin1Char('\''));
-    }
-    const bool quote = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
-                       field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));
-    if (!quote)
-        return field;
-    field.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + field + QLatin1Char('"');
-}
-
 QString exportCsv(const QList<ClosedTradeRow>& rows) {
     QString out;
     out.reserve(100 + rows.size() * 120);
@@ -388,11 +373,11 @@ QString exportCsv(const QList<ClosedTradeRow>& rows) {
         if (it == digitsOf.constEnd())
             it = digitsOf.insert(row.symbol, digits(row.symbol));
         const int d = *it;
-        out += csvField(row.id, true);
+        out += csv::textField(row.id);
         out += comma;
-        out += csvField(row.symbol, true);
+        out += csv::textField(row.symbol);
         out += comma;
-        out += csvField(row.side, true);
+        out += csv::textField(row.side);
         out += comma;
         out += fixed(row.lots, 2);
         out += comma;
@@ -400,9 +385,9 @@ QString exportCsv(const QList<ClosedTradeRow>& rows) {
         out += comma;
         out += fixed(row.closePrice, d);
         out += comma;
-        out += csvField(row.openTime, true);
+        out += csv::textField(row.openTime);
         out += comma;
-        out += csvField(row.closeTime, true);
+        out += csv::textField(row.closeTime);
         out += comma;
         out += fixed(row.pnl, 2);
         out += comma;

@@ -88,11 +88,8 @@ QList<ClosedTradeRow> shown(const QList<ClosedTradeRow>& rows, const View& view,
 Stats stats(const QList<ClosedTradeRow>& rows);
 
 // The CSV text of the rows: the header line and one line per row, each ending with a line feed.
+// The server's texts go through csv::textField; the numbers are written as formatted.
 QString exportCsv(const QList<ClosedTradeRow>& rows);
-// One CSV field: a text that a spreadsheet would run as a formula gets a leading "'" (only when
-// `text` is set: numbers keep their minus), and a field holding a comma, a double quote or a
-// line break is quoted with its inner quotes doubled.
-QString csvField(const QString& value, bool text);
 
 // A number with `decimals` decimals, "." as separator; "NaN" when it is not a number.
 QString fixed(double value, int decimals);

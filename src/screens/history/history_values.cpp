@@ -1,6 +1,7 @@
 #include "screens/history/history_values.h"
 
 #include "screens/desktop/symbol_specs.h"
+#include "services/csv_field.h"
 #include "services/json_util.h"
 
 #include <QHash>
@@ -134,19 +135,6 @@ std::optional<QString> text(const QJsonObject& record, const char* key) {
 // The substitute close time: local, with milliseconds and no zone.
 QString localIsoNow(const QDateTime& now) {
     return now.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
-
-// A server text in a CSV cell: it neither shifts columns nor turns into a formula.
-QString csvTextField(const QString& value) {
-    QString field = value;
-    if (!field.isEmpty() && QStringLiteral("=+-@").contains(field.front()))
-        field.prepend(QLatin1Char('\''));
-    if (field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
-        field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'))) {
-        field.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-        field = QLatin1Char('"') + field + QLatin1Char('"');
-    }
-    return field;
 }
 
 QString pad(const QString& value, int width) {
@@ -376,10 +364,10 @@ QString csvText(const QList<Row>& rows) {
     const QChar comma(QLatin1Char(','));
     for (const Row& row : rows) {
         const int decimals = priceDecimals(row.symbol);
-        out += csvTextField(row.id) + comma + csvTextField(row.symbol) + comma +
-               csvTextField(row.side) + comma + fixed(row.lots, 2) + comma +
+        out += csv::textField(row.id) + comma + csv::textField(row.symbol) + comma +
+               csv::textField(row.side) + comma + fixed(row.lots, 2) + comma +
                fixed(row.openPrice, decimals) + comma + fixed(row.closePrice, decimals) + comma +
-               csvTextField(row.openTime) + comma + csvTextField(row.closeTime) + comma +
+               csv::textField(row.openTime) + comma + csv::textField(row.closeTime) + comma +
                fixed(row.pnl, 2) + comma + fixed(row.swap, 2) + comma + fixed(row.comm, 2) + comma +
                fixed(row.net(), 2) + QLatin1Char('\n');
     }

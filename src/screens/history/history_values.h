@@ -127,7 +127,8 @@ QString customChipText(const DayRange& range);
 // The statement's period: "All Time", "Today", ..., "3/5/2024 - 17/6/2024", "Custom".
 QString statementPeriod(int index, const std::optional<DayRange>& custom);
 
-// The clipboard exports; every line ends with a line feed.
+// The clipboard exports; every line ends with a line feed. The CSV writes the server's texts
+// through csv::textField and its own numbers as formatted.
 QString csvText(const QList<Row>& rows);
 QString statementText(const QList<Row>& rows, const QString& period, const QDateTime& generated);
 

@@ -1,58 +1,40 @@
 #include "screens/wallet/money_moves.h"
 
+#include "screens/wallet/typed_amount.h"
 #include "screens/wallet/wallet_accounts.h"
 #include "screens/wallet/withdrawal_values.h"
 #include "services/json_util.h"
 
 #include <QJsonDocument>
-#include <QRegularExpression>
 
 namespace wallet {
 
 namespace {
-
-struct TypedCents {
-    bool digits = false;     // digits with an optional point
-    bool wholeCents = false; // at most two decimals
-    qint64 cents = 0;        // the first two decimals count
-};
-
-TypedCents typedCents(const QString& text) {
-    // Eleven whole digits are far beyond any balance and keep the cents inside 64 bits.
-    static const QRegularExpression shape(QStringLiteral("^(\\d{1,11})(?:\\.(\\d*))?$"));
-    const QRegularExpressionMatch match = shape.match(text.trimmed());
-    TypedCents typed;
-    if (!match.hasMatch())
-        return typed;
-    const QString fraction = match.captured(2);
-    typed.digits = true;
-    typed.wholeCents = fraction.size() <= 2;
-    typed.cents = match.captured(1).toLongLong() * 100 +
-                  QString(fraction.left(2)).leftJustified(2, QLatin1Char('0')).toLongLong();
-    return typed;
-}
 
 constexpr qint64 pendingDepositLifeMs = 24LL * 60 * 60 * 1000;
 
 } // namespace
 
 MoveCheck checkDepositAmount(const QString& text) {
-    const TypedCents typed = typedCents(text);
-    MoveCheck check{MoveCheck::Verdict::belowMinimum, typed.cents};
-    if (!typed.digits || typed.cents < minimumDepositCents)
+    const std::optional<TypedAmount> typed = readTypedAmount(text);
+    MoveCheck check{MoveCheck::Verdict::belowMinimum, typed ? typed->cents : 0};
+    if (!typed || typed->cents < minimumDepositCents)
         return check;
-    check.verdict = typed.wholeCents ? MoveCheck::Verdict::ok : MoveCheck::Verdict::fractionOfCent;
+    check.verdict = typed->wholeCents ? MoveCheck::Verdict::ok : MoveCheck::Verdict::fractionOfCent;
     return check;
 }
 
 MoveCheck checkTransferAmount(const QString& text, qint64 balanceCents) {
-    const TypedCents typed = typedCents(text);
-    MoveCheck check{MoveCheck::Verdict::ignored, typed.cents};
-    if (!typed.digits || typed.cents <= 0)
+    const std::optional<TypedAmount> typed = readTypedAmount(text);
+    MoveCheck check{MoveCheck::Verdict::invalid, typed ? typed->cents : 0};
+    if (!typed)
         return check;
-    if (!typed.wholeCents)
+    // "0.001" is not nothing: it is told the same as "10.001".
+    if (!typed->wholeCents)
         check.verdict = MoveCheck::Verdict::fractionOfCent;
-    else if (typed.cents > balanceCents)
+    else if (typed->cents == 0)
+        check.verdict = MoveCheck::Verdict::invalid;
+    else if (typed->cents > balanceCents)
         check.verdict = MoveCheck::Verdict::insufficient;
     else
         check.verdict = MoveCheck::Verdict::ok;
@@ -67,8 +49,9 @@ QString moveRefusal(MoveCheck::Verdict verdict) {
         return QStringLiteral("Amounts are limited to whole cents");
     case MoveCheck::Verdict::insufficient:
         return QStringLiteral("Insufficient funds");
+    case MoveCheck::Verdict::invalid:
+        return QStringLiteral("Enter a valid amount");
     case MoveCheck::Verdict::ok:
-    case MoveCheck::Verdict::ignored:
         break;
     }
     return QString();

@@ -19,18 +19,19 @@ namespace wallet {
 constexpr qint64 minimumDepositCents = 1000;
 
 struct MoveCheck {
-    enum class Verdict { ok, ignored, belowMinimum, fractionOfCent, insufficient };
-    Verdict verdict = Verdict::ignored;
-    qint64 cents = 0;
+    enum class Verdict { ok, invalid, belowMinimum, fractionOfCent, insufficient };
+    Verdict verdict = Verdict::invalid;
+    qint64 cents = 0; // the amount as far as it reads (readTypedAmount), else 0
 };
 
-// A deposit: digits with an optional point (blanks around allowed) of at least 10, with at
-// most two decimals. Anything else ("", "abc", "1e3", "9.99") is below the minimum.
+// A deposit: an amount as readTypedAmount reads it ("15,50" too) of at least 10, with at most
+// two decimals. Anything that does not read ("", "abc", "1e3") is below the minimum.
 MoveCheck checkDepositAmount(const QString& text);
-// A transfer: such digits above 0 (anything else is `ignored`: the button does nothing), with
-// at most two decimals, within the source's balance.
+// A transfer: an amount as readTypedAmount reads it, with at most two decimals ("0.001" too is
+// refused for its fraction of a cent), above 0 and within the source's balance. Anything that
+// does not read, and 0, is `invalid`.
 MoveCheck checkTransferAmount(const QString& text, qint64 balanceCents);
-// What the page says for a refusal (empty for ok and ignored).
+// What the page says for a refusal (empty for ok).
 QString moveRefusal(MoveCheck::Verdict verdict);
 
 // --- Transfer --------------------------------------------------------------------------------

@@ -1,9 +1,8 @@
 #include "screens/wallet/wallet_accounts.h"
 
 #include "app/app_colors.h"
+#include "screens/wallet/typed_amount.h"
 #include "services/json_util.h"
-
-#include <cmath>
 
 namespace wallet {
 
@@ -164,11 +163,16 @@ int preselectedLeverage(qint64 leverage) {
 }
 
 std::optional<double> topUpAmountOf(const QString& text) {
-    bool ok = false;
-    const double amount = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(amount))
+    // The sign is read here alone: a negative top-up is the back end's to refuse, while the
+    // wallet's other amounts have no sign at all.
+    const QString trimmed = text.trimmed();
+    const bool negative = trimmed.startsWith(QLatin1Char('-'));
+    const std::optional<TypedAmount> typed =
+        readTypedAmount(negative ? trimmed.sliced(1) : trimmed);
+    if (!typed || !typed->wholeCents)
         return std::nullopt;
-    return amount;
+    const double amount = double(typed->cents) / 100.0;
+    return negative ? -amount : amount;
 }
 
 QString accountTypeOf(const QString& label) {

@@ -96,8 +96,9 @@ QString money(double amount);
 const std::array<int, 4>& leverageChoices();
 // The account's leverage when it is one of the choices; otherwise 200 above 200 and 25 else.
 int preselectedLeverage(qint64 leverage);
-// A demo top-up as typed: a finite decimal number with a point (blanks around allowed); zero and
-// negative amounts included, the back end judges them. Nothing for "1,5", "abc" or "nan".
+// A demo top-up as typed: an amount as readTypedAmount reads it ("1,5" and "١٥" too) with at
+// most two decimals, after an optional minus; zero and negative amounts included, the back end
+// judges them. Nothing for "1,000" (three decimals), "abc" or "nan".
 std::optional<double> topUpAmountOf(const QString& text);
 // The type a new account is opened as: "Demo" gives DEMO, "Raw Spread" RAW, else STANDARD.
 QString accountTypeOf(const QString& label);

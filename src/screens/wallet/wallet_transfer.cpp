@@ -216,8 +216,6 @@ void WalletScreen::transferPressed() {
         content->findChild<QComboBox*>(QStringLiteral("transferTo"))->currentData().toList();
     const QString typed = content->findChild<QLineEdit*>(QStringLiteral("transferAmount"))->text();
     const wallet::MoveCheck check = wallet::checkTransferAmount(typed, from.value(1).toLongLong());
-    if (check.verdict == wallet::MoveCheck::Verdict::ignored)
-        return;
     if (check.verdict != wallet::MoveCheck::Verdict::ok) {
         snack(wallet::moveRefusal(check.verdict), AppColors::current().negative);
         return;

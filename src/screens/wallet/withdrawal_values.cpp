@@ -1,10 +1,10 @@
 #include "screens/wallet/withdrawal_values.h"
 
+#include "screens/wallet/typed_amount.h"
 #include "screens/wallet/wallet_accounts.h"
 #include "services/api_exception.h"
 
 #include <QJsonValue>
-#include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
@@ -143,19 +143,14 @@ QString addressEntryText(const QJsonObject& address) {
 
 AmountCheck checkWithdrawalAmount(const QString& text, qint64 balanceCents) {
     using Verdict = AmountCheck::Verdict;
-    // Eleven whole digits are far beyond any balance and keep the cents inside 64 bits.
-    static const QRegularExpression shape(QStringLiteral("^(\\d{1,11})(?:\\.(\\d*))?$"));
-    const QRegularExpressionMatch match = shape.match(text.trimmed());
+    const std::optional<TypedAmount> typed = readTypedAmount(text);
     AmountCheck check;
-    if (!match.hasMatch())
+    if (!typed)
         return check;
-    const QString fraction = match.captured(2);
-    const qint64 whole = match.captured(1).toLongLong();
-    const qint64 cents = QString(fraction.left(2)).leftJustified(2, QLatin1Char('0')).toLongLong();
-    check.cents = whole * 100 + cents;
+    check.cents = typed->cents;
     if (check.cents < minimumWithdrawalCents)
         return check;
-    if (fraction.size() > 2) {
+    if (!typed->wholeCents) {
         check.verdict = Verdict::fractionOfCent;
         return check;
     }

@@ -53,12 +53,12 @@ constexpr qint64 minimumWithdrawalCents = 1000;
 struct AmountCheck {
     enum class Verdict { ok, belowMinimum, fractionOfCent, insufficient };
     Verdict verdict = Verdict::belowMinimum;
-    qint64 cents = 0; // the amount, when it reads as digits with an optional point
+    qint64 cents = 0; // the amount, when it reads (readTypedAmount)
 };
 
-// Digits with an optional point (blanks around allowed) and at most two decimals, at least 10,
-// and, with the fee, within `balanceCents`. Anything else that is not such a number ("nan",
-// "1e3", "abc", "") is below the minimum.
+// An amount as readTypedAmount reads it ("15,50", "١٥" too) of at least 10, with at most two
+// decimals and, with the fee, within `balanceCents`. Anything that does not read ("nan", "1e3",
+// "abc", "") is below the minimum, so the field always says what is wrong.
 AmountCheck checkWithdrawalAmount(const QString& text, qint64 balanceCents);
 // What the page says for a verdict other than ok.
 QString amountRefusal(AmountCheck::Verdict verdict);
