@@ -281,6 +281,8 @@ private slots:
         navigator->pop();
         QTRY_VERIFY(!page);
         QCOMPARE(sim->release(held), 1);
+        // The released answer still has to arrive; only then is there nothing left to drop.
+        QTRY_COMPARE(generates.seen(), 1);
         testing::drainEvents(10);
         QCOMPARE(generates.seen(), 1);
         QVERIFY(!platform::Preferences::instance().contains("2fa_enabled"));
