@@ -20,7 +20,6 @@
 #include "widgets/snack_bar.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -162,18 +161,17 @@ private slots:
         const QString fresh = QStringLiteral("  fresh-pass  ");
         f.type("newPasswordInput", fresh);
         f.type("confirmPasswordInput", fresh);
-        QElapsedTimer sinceClick;
         f.click("resetPasswordButton");
-        sinceClick.start();
         QTRY_COMPARE_WITH_TIMEOUT(f.notice(), QStringLiteral("Password updated! Please sign in."),
                                   5000);
         QVERIFY(!f.noticeIsError());
-        QVERIFY(f.page);
         QVERIFY(!f.button("resetPasswordButton")->isEnabled());
+        // The page stays 800 ms after the answer, and no longer.
+        clock->advance(std::chrono::milliseconds(799));
+        testing::drainEvents();
+        QVERIFY(f.page);
+        clock->advance(std::chrono::milliseconds(1));
         QTRY_VERIFY_WITH_TIMEOUT(!f.page, 5000);
-        // The page stays 800 ms after the answer; Qt's coarse timers may end a wait up to 5 %
-        // early, and the answer may come at once.
-        QVERIFY2(sinceClick.elapsed() >= 760, qPrintable(QString::number(sinceClick.elapsed())));
         QCOMPARE(f.navigator->depth(), 1);
 
         QVERIFY(!sim->signIn(email, fresh).isEmpty());

@@ -15,8 +15,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <QCoro/QCoroTimer>
-
 #include <chrono>
 #include <optional>
 
@@ -544,9 +542,10 @@ QCoro::Task<> ForgotPasswordScreen::resetPassword() {
             co_return;
         }
         snack(QStringLiteral("Password updated! Please sign in."));
-        // The button keeps its spinner until the page closes.
-        co_await QCoro::sleepFor(closeDelay);
-        if (self)
+        // The button keeps its spinner until the page closes. The delay runs on the polling
+        // clock, which tests move by hand.
+        const bool waited = co_await state::waitFor(this, closeDelay);
+        if (waited && self)
             closePage(self);
     } catch (...) {
         if (self)
