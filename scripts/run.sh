@@ -11,7 +11,10 @@ cmake --build --preset release --parallel "$(nproc)" --target brenvox $(
     grep -q 'add_executable(backend-sim' backend-sim/CMakeLists.txt && echo backend-sim)
 
 build=build/release
-config_dir="${XDG_CONFIG_HOME:-$HOME/.config}/Brenvox"
+# The terminal runs with a configuration folder of its own under the build tree, so the user's
+# ~/.config/Brenvox (a real back end's backend.ini, the preferences) is neither read nor written.
+export XDG_CONFIG_HOME="$PWD/$build/run-config"
+config_dir="$XDG_CONFIG_HOME/Brenvox"
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT INT TERM
