@@ -2,6 +2,9 @@
 
 #include "server.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace sim {
 
 struct IdempotencyStore::Remembered {
@@ -25,25 +28,30 @@ QByteArray fingerprintOf(const httplib::Request& req) {
     return f;
 }
 
-bool isPrintableAscii(const std::string& text) {
-    for (const char c : text) {
-        if (c < 0x21 || c > 0x7e)
-            return false;
-    }
-    return true;
+bool isValidKey(const std::string& key) {
+    if (key.empty() || key.size() > size_t(maxKeyLength))
+        return false;
+    return std::all_of(key.begin(), key.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte <= 0x7e;
+    });
 }
 
 } // namespace
 
 Reply IdempotencyStore::run(const httplib::Request& req, qint64 scope, qint64 nowMs,
                             const std::function<Reply()>& act) {
-    const std::string header = req.get_header_value("Idempotency-Key");
-    if (header.empty() || req.method == "GET" || req.method == "HEAD")
+    if (req.method == "GET" || req.method == "HEAD")
         return act();
-    if (header.size() > maxKeyLength || !isPrintableAscii(header))
+    // Read from the headers themselves: get_header_value() passes the value through a C string
+    // and would cut it at a NUL, which would make "a\0b" the key "a".
+    const auto [first, end] = req.headers.equal_range("Idempotency-Key");
+    if (first == end)
+        return act();
+    if (std::next(first) != end || !isValidKey(first->second))
         throw ApiError(400, QStringLiteral("Invalid Idempotency-Key"));
 
-    const Key key{scope, QString::fromStdString(header)};
+    const Key key{scope, QString::fromLatin1(first->second)};
     const QByteArray fingerprint = fingerprintOf(req);
     std::shared_ptr<Remembered> earlier;
     {

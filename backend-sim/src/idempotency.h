@@ -21,7 +21,9 @@ struct Reply;
 // The answers to the actions that clients marked with an "Idempotency-Key", kept per user for
 // a day. A request that repeats a key (a resend after a lost connection) gets the first answer
 // again without the action running a second time; the same key on another method, path or body
-// is refused with 422. Requests without the header, and reads, run every time.
+// is refused with 422. A key is printable ASCII of at most 255 characters, sent once; anything
+// else is refused with 400 before acting, rather than cut into a key that may belong to another
+// action. Requests without the header, and reads, run every time.
 class IdempotencyStore {
 public:
     static constexpr qint64 retentionMs = 24LL * 60 * 60 * 1000;

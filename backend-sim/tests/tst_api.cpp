@@ -10,7 +10,13 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
+#include <string>
 #include <thread>
 
 using namespace sim;
@@ -67,6 +73,73 @@ class TestApi : public QObject {
 
     QJsonObject newUser(const QJsonObject& options = {}) {
         return call("POST", "/control/users", options).body.value("data").toObject();
+    }
+
+    // Sends a POST as the bytes given, for header values that httplib's client would not send
+    // as they are.
+    Answer rawPost(const std::string& path, const QByteArray& headerLines, const QJsonObject& body,
+                   const QString& token) {
+        const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        const QByteArray request = "POST " + QByteArray::fromStdString(path) +
+                                   " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                   "Content-Type: application/json\r\nx-api-key: " +
+                                   kKey.toLatin1() + "\r\nAuthorization: Bearer " +
+                                   token.toLatin1() +
+                                   "\r\nContent-Length: " + QByteArray::number(payload.size()) +
+                                   "\r\n" + headerLines + "\r\n" + payload;
+        Answer a;
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            return a;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(quint16(server_->port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval timeout{30, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        std::string answer;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::send(fd, request.data(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+            char buf[4096];
+            for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+                answer.append(buf, size_t(n));
+        }
+        ::close(fd);
+        const size_t bodyAt = answer.find("\r\n\r\n");
+        if (answer.rfind("HTTP/1.1 ", 0) != 0 || bodyAt == std::string::npos)
+            return a;
+        a.status = std::stoi(answer.substr(9, 3));
+        a.raw = answer.substr(bodyAt + 4);
+        a.body = QJsonDocument::fromJson(QByteArray::fromStdString(a.raw)).object();
+        return a;
+    }
+
+    // A new funded user with a wallet and a standard account.
+    struct Trader {
+        QString token;
+        qint64 wallet = 0;
+        qint64 standard = 0;
+    };
+
+    Trader newTrader() {
+        const QJsonObject user = newUser();
+        Trader t{user.value("token").toString()};
+        for (const QJsonValue a : user.value("accounts").toArray()) {
+            const QString code = a["type_code"].toString();
+            if (code == QLatin1String("WALLET"))
+                t.wallet = a["id"].toInteger();
+            else if (code == QLatin1String("STANDARD"))
+                t.standard = a["id"].toInteger();
+        }
+        return t;
+    }
+
+    double balanceOf(const Trader& t, qint64 accountId) {
+        const QJsonArray accounts = call("GET", "/api/app/accounts", {}, t.token).data().toArray();
+        for (const QJsonValue a : accounts)
+            if (a["id"].toInteger() == accountId)
+                return a["balance"].toDouble();
+        return qQNaN();
     }
 
 private slots:
@@ -322,6 +395,40 @@ private slots:
                 demoToken_, kKey, bad)
                 .status,
             400);
+    }
+
+    void invalidIdempotencyKeyIsRefused_data() {
+        using namespace std::string_literals;
+        QTest::addColumn<QByteArray>("headerLines"); // as sent
+        QTest::addColumn<int>("status");
+        const auto line = [](const std::string& value) {
+            return QByteArray::fromStdString("Idempotency-Key: " + value + "\r\n");
+        };
+        QTest::newRow("NUL inside") << line("ab\0cd"s) << 400;
+        QTest::newRow("NUL first") << line("\0abcd"s) << 400;
+        QTest::newRow("control character") << line("ab\x01"s + "cd") << 400;
+        QTest::newRow("tab inside") << line("ab\tcd") << 400;
+        QTest::newRow("DEL") << line("ab\x7f"s + "cd") << 400;
+        QTest::newRow("non-ASCII") << line("schl\xc3\xbcssel") << 400;
+        QTest::newRow("too long") << line(std::string(256, 'k')) << 400;
+        QTest::newRow("two keys") << line("first") + line("second") << 400;
+        QTest::newRow("spaces and punctuation") << line("a b~!{}") << 200;
+        QTest::newRow("longest") << line(std::string(255, 'k')) << 200;
+    }
+
+    void invalidIdempotencyKeyIsRefused() {
+        QFETCH(QByteArray, headerLines);
+        QFETCH(int, status);
+        const Trader t = newTrader();
+        const double before = balanceOf(t, t.standard);
+        const QJsonObject transfer{{"sourceId", t.wallet}, {"destId", t.standard}, {"amount", 1}};
+        const Answer a = rawPost("/api/app/transfer", headerLines, transfer, t.token);
+        QCOMPARE(a.status, status);
+        if (status == 400) {
+            QCOMPARE(a.body.value("status").toString(), QString("error"));
+            QCOMPARE(a.body.value("error").toString(), QString("Invalid Idempotency-Key"));
+        }
+        QCOMPARE(balanceOf(t, t.standard), before + (status == 200 ? 1 : 0));
     }
 
     void signInAndRegistration() {
