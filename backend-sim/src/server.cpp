@@ -349,7 +349,7 @@ void SimServer::dispatch(const httplib::Request& req, httplib::Response& res, Ac
                 }
                 return handler(ctx);
             };
-            reply = idempotency_.run(req, ctx.user ? ctx.user->id : 0, now, act);
+            reply = idempotency_.run(req, ctx.user ? ctx.user->id : 0, now, act, unlocked);
         } catch (const ApiError& e) {
             reply = Reply::error(e.status(), e.message());
             QJsonObject body = reply.body.toObject();

@@ -6,7 +6,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
+#include <QUrl>
 
 #include <httplib.h>
 
@@ -15,9 +17,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace sim;
 
@@ -48,7 +52,9 @@ class TestApi : public QObject {
                 const QString& token = {}, const QString& key = kKey,
                 const httplib::Headers& extra = {}) {
         httplib::Client cli("127.0.0.1", server_->port());
-        cli.set_read_timeout(5, 0);
+        // A held request answers only once the test lets it go, which a loaded machine may
+        // take a while to get to.
+        cli.set_read_timeout(30, 0);
         httplib::Headers headers = extra;
         if (!key.isEmpty())
             headers.emplace("x-api-key", key.toStdString());
@@ -140,6 +146,22 @@ class TestApi : public QObject {
             if (a["id"].toInteger() == accountId)
                 return a["balance"].toDouble();
         return qQNaN();
+    }
+
+    // Holds the next request on the path once its action has begun (its Idempotency-Key
+    // taken), with the broker's lock let go.
+    qint64 holdWhileActing(const QString& path) {
+        return call("POST", "/control/hold", {{"path", path}, {"acting", true}, {"count", 1}})
+            .data()["id"]
+            .toInteger();
+    }
+
+    int heldBy(qint64 hold) {
+        const QJsonArray faults = call("GET", "/control/faults").data()["faults"].toArray();
+        for (const QJsonValue f : faults)
+            if (f["id"].toInteger() == hold)
+                return f["waiting"].toInt();
+        return -1;
     }
 
 private slots:
@@ -346,15 +368,6 @@ private slots:
             422);
         QCOMPARE(openCount(), before + 1);
 
-        // A refusal is an answer like any other: the repeat gets it again.
-        const httplib::Headers refusedKey{{"Idempotency-Key", "refused-close-1"}};
-        const QJsonObject unknown{{"tradeId", "999999"}};
-        const Answer refused =
-            call("POST", "/api/trades/close", unknown, demoToken_, kKey, refusedKey);
-        QCOMPARE(refused.status, 404);
-        QCOMPARE(call("POST", "/api/trades/close", unknown, demoToken_, kKey, refusedKey).raw,
-                 refused.raw);
-
         // Two identical orders placed on purpose carry two keys, or none: both go through.
         QCOMPARE(call("POST", "/api/trades/open", order, demoToken_).status, 201);
         QCOMPARE(call("POST", "/api/trades/open", order, demoToken_).status, 201);
@@ -395,6 +408,163 @@ private slots:
                 demoToken_, kKey, bad)
                 .status,
             400);
+    }
+
+    void concurrentResendsWaitForTheFirstAnswer_data() {
+        QTest::addColumn<int>("resends");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("one resend") << 1 << false;
+        QTest::newRow("three resends") << 3 << false;
+        // Each resend then acts in turn and is refused for itself.
+        QTest::newRow("two resends of a refusal") << 2 << true;
+    }
+
+    // A resend that arrives while the first request still acts gets its answer and moves no
+    // money of its own.
+    void concurrentResendsWaitForTheFirstAnswer() {
+        QFETCH(int, resends);
+        QFETCH(bool, refused);
+        // Longer than the client waits for an answer: a resend that is not woken when the
+        // first ends then fails instead of going on late.
+        server_->idempotency().setWaitLimit(std::chrono::minutes(2));
+        const auto restore = qScopeGuard(
+            [&] { server_->idempotency().setWaitLimit(IdempotencyStore::defaultWaitLimit); });
+        const Trader t = newTrader();
+        if (refused)
+            QCOMPARE(
+                call("POST", "/control/account", {{"accountId", t.wallet}, {"balance", 0}}).status,
+                200);
+        const double before = balanceOf(t, t.standard);
+        const QJsonObject transfer{{"sourceId", t.wallet}, {"destId", t.standard}, {"amount", 100}};
+        const httplib::Headers key{{"Idempotency-Key", "sent-again-while-acting"}};
+        std::vector<Answer> answers(size_t(resends) + 1);
+        {
+            const qint64 hold = holdWhileActing("/app/transfer");
+            std::vector<std::jthread> requests;
+            const auto send = [&](size_t i) {
+                requests.emplace_back([&, i] {
+                    answers[i] = call("POST", "/api/app/transfer", transfer, t.token, kKey, key);
+                });
+            };
+            // Lets everything go on even when a check below fails, before the requests join.
+            const auto release = qScopeGuard([&] {
+                call("POST", "/control/release", {{"id", hold}});
+            });
+            send(0);
+            QTRY_COMPARE_WITH_TIMEOUT(heldBy(hold), 1, 10000);
+            for (int i = 1; i <= resends; ++i)
+                send(size_t(i));
+            QTRY_COMPARE_WITH_TIMEOUT(server_->idempotency().waiting(), resends, 10000);
+            // The key on another body is refused at once: it does not wait behind the first.
+            QJsonObject larger = transfer;
+            larger["amount"] = 200;
+            QCOMPARE(call("POST", "/api/app/transfer", larger, t.token, kKey, key).status, 422);
+        }
+        for (const Answer& a : answers) {
+            QCOMPARE(a.status, refused ? 422 : 200);
+            QCOMPARE(a.raw, answers[0].raw);
+        }
+        QCOMPARE(balanceOf(t, t.standard), before + (refused ? 0 : 100));
+        QCOMPARE(server_->idempotency().waiting(), 0);
+    }
+
+    void resendIsTurnedAwayWhenTheFirstRunsTooLong() {
+        server_->idempotency().setWaitLimit(std::chrono::milliseconds(50));
+        const auto restore = qScopeGuard(
+            [&] { server_->idempotency().setWaitLimit(IdempotencyStore::defaultWaitLimit); });
+        const Trader t = newTrader();
+        const double before = balanceOf(t, t.standard);
+        const QJsonObject transfer{{"sourceId", t.wallet}, {"destId", t.standard}, {"amount", 100}};
+        const httplib::Headers key{{"Idempotency-Key", "sent-again-too-late"}};
+        Answer first;
+        {
+            const qint64 hold = holdWhileActing("/app/transfer");
+            std::jthread request(
+                [&] { first = call("POST", "/api/app/transfer", transfer, t.token, kKey, key); });
+            const auto release = qScopeGuard([&] {
+                call("POST", "/control/release", {{"id", hold}});
+            });
+            QTRY_COMPARE_WITH_TIMEOUT(heldBy(hold), 1, 10000);
+            const Answer turnedAway =
+                call("POST", "/api/app/transfer", transfer, t.token, kKey, key);
+            QCOMPARE(turnedAway.status, 409);
+            QCOMPARE(turnedAway.body.value("status").toString(), QString("error"));
+            QCOMPARE(turnedAway.body.value("error").toString(), QString("Request in progress"));
+        }
+        QCOMPARE(first.status, 200);
+        // The key stayed with the first request: a later resend gets its answer.
+        QCOMPARE(call("POST", "/api/app/transfer", transfer, t.token, kKey, key).raw, first.raw);
+        QCOMPARE(balanceOf(t, t.standard), before + 100);
+    }
+
+    void refusedTransferActsAfreshOnRetry_data() {
+        QTest::addColumn<bool>("fromWallet");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("wallet short of funds, then topped up") << true << "Insufficient funds";
+        QTest::newRow("margin taken by a position, then closed")
+            << false << "Insufficient free margin";
+    }
+
+    void refusedTransferActsAfreshOnRetry() {
+        QFETCH(bool, fromWallet);
+        QFETCH(QString, refusal);
+        const Trader t = newTrader();
+        QString ticket;
+        if (!fromWallet) {
+            const Answer opened = call("POST", "/api/trades/open",
+                                       {{"accountId", t.standard},
+                                        {"symbol", "EURUSD"},
+                                        {"side", "BUY"},
+                                        {"volumeLots", 5},
+                                        {"sl", QJsonValue()},
+                                        {"tp", QJsonValue()}},
+                                       t.token);
+            QCOMPARE(opened.status, 201);
+            ticket = QString::number(opened.data()["id"].toInteger());
+        }
+        const QJsonObject transfer{{"sourceId", fromWallet ? t.wallet : t.standard},
+                                   {"destId", fromWallet ? t.standard : t.wallet},
+                                   {"amount", 9000}};
+        const httplib::Headers key{{"Idempotency-Key", "transfer-after-a-refusal"}};
+        const Answer refused = call("POST", "/api/app/transfer", transfer, t.token, kKey, key);
+        QCOMPARE(refused.status, 422);
+        QCOMPARE(refused.body.value("error").toString(), refusal);
+
+        if (fromWallet)
+            QCOMPARE(call("POST", "/control/account", {{"accountId", t.wallet}, {"balance", 20000}})
+                         .status,
+                     200);
+        else
+            QCOMPARE(call("POST", "/api/trades/close", {{"tradeId", ticket}}, t.token).status, 200);
+        const double before = balanceOf(t, t.standard);
+        const Answer moved = call("POST", "/api/app/transfer", transfer, t.token, kKey, key);
+        QCOMPARE(moved.status, 200);
+        const double after = balanceOf(t, t.standard);
+        QCOMPARE(after - before, fromWallet ? 9000.0 : -9000.0);
+        // The success is what the key keeps from now on.
+        QCOMPARE(call("POST", "/api/app/transfer", transfer, t.token, kKey, key).raw, moved.raw);
+        QCOMPARE(balanceOf(t, t.standard), after);
+    }
+
+    // A refusal that the route answers rather than throws is given back the same way.
+    void refusedSignInActsAfreshOnceTheAddressIsConfirmed() {
+        const QJsonObject user = newUser({{"verified", false}});
+        const QString email = user.value("email").toString();
+        const QJsonObject credentials{{"email", email}, {"password", user.value("password")}};
+        const httplib::Headers key{{"Idempotency-Key", "sign-in-" + email.toStdString()}};
+        QCOMPARE(call("POST", "/api/auth/login", credentials, {}, {}, key).status, 403);
+        const QJsonArray mails =
+            call("GET", "/control/outbox?to=" + QUrl::toPercentEncoding(email).toStdString())
+                .data()
+                .toArray();
+        QVERIFY(!mails.isEmpty());
+        QCOMPARE(call("POST", "/api/auth/verify-email",
+                      {{"email", email}, {"code", mails.last()["code"]}}, {}, {})
+                     .status,
+                 200);
+        const Answer signedIn = call("POST", "/api/auth/login", credentials, {}, {}, key);
+        QCOMPARE(signedIn.status, 200);
+        QCOMPARE(signedIn.body.value("token").toString().size(), 64);
     }
 
     void invalidIdempotencyKeyIsRefused_data() {
