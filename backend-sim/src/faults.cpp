@@ -79,8 +79,10 @@ bool Fault::matches(const QString& m, const QString& p) const {
 QJsonObject Fault::toJson() const {
     QJsonObject o{{"id", id},         {"path", path}, {"method", method}, {"delayMs", delayMs},
                   {"status", status}, {"kind", kind}, {"body", body},     {"count", remaining}};
-    if (kind == QLatin1String("hold"))
+    if (kind == QLatin1String("hold")) {
         o.insert("waiting", waiting);
+        o.insert("acting", acting);
+    }
     return o;
 }
 
@@ -100,6 +102,12 @@ Fault Fault::fromJson(const QJsonObject& o) {
         throw ApiError(400, QStringLiteral("Unknown fault kind"));
     if (f.status != 0 && (f.status < 100 || f.status > 599))
         throw ApiError(400, QStringLiteral("Invalid status"));
+    const QJsonValue acting = o.value("acting");
+    if (!acting.isUndefined() && !acting.isBool())
+        throw ApiError(400, QStringLiteral("acting must be true or false"));
+    f.acting = acting.toBool();
+    if (f.acting && f.kind != QLatin1String("hold"))
+        throw ApiError(400, QStringLiteral("Only a hold can wait while acting"));
     if (f.delayMs < 0 || f.remaining == 0 || f.remaining < -1)
         throw ApiError(400, QStringLiteral("Invalid fault"));
     if (f.kind.isEmpty() && f.status == 0 && f.delayMs == 0)
@@ -152,21 +160,19 @@ QJsonObject FaultTable::list() const {
     return QJsonObject{{"faults", a}};
 }
 
-std::optional<Fault> FaultTable::take(const QString& method, const QString& path) {
+void FaultTable::waitOnHolds(std::unique_lock<std::mutex>& lock, const QString& method,
+                             const QString& path, bool acting) {
     // A test that forgets to release a hold must not keep a worker (and the server's shutdown)
     // waiting for ever.
     constexpr auto holdLimit = std::chrono::minutes(2);
-    const auto isHold = [](const Fault& f) { return f.kind == QLatin1String("hold"); };
-    std::unique_lock lock(mutex_);
-    // Holds come before any fault, whatever the order they were added in: a test may hold a
-    // path that it also counts or breaks.
     QVector<qint64> passed;
     for (;;) {
         const auto hold = std::find_if(faults_.begin(), faults_.end(), [&](const Fault& f) {
-            return isHold(f) && f.matches(method, path) && !passed.contains(f.id);
+            return f.kind == QLatin1String("hold") && f.acting == acting &&
+                   f.matches(method, path) && !passed.contains(f.id);
         });
         if (hold == faults_.end())
-            break;
+            return;
         const qint64 id = hold->id;
         if (hold->remaining > 0)
             --hold->remaining; // the hold stays listed, with its waiting count, until released
@@ -177,9 +183,16 @@ std::optional<Fault> FaultTable::take(const QString& method, const QString& path
                 --f.waiting; // timed out: the request goes on past this hold
         passed.append(id);
     }
+}
+
+std::optional<Fault> FaultTable::take(const QString& method, const QString& path) {
+    std::unique_lock lock(mutex_);
+    // Holds come before any fault, whatever the order they were added in: a test may hold a
+    // path that it also counts or breaks.
+    waitOnHolds(lock, method, path, false);
     for (int i = 0; i < faults_.size(); ++i) {
         Fault& f = faults_[i];
-        if (isHold(f) || !f.matches(method, path))
+        if (f.kind == QLatin1String("hold") || !f.matches(method, path))
             continue;
         const Fault used = f;
         if (f.remaining > 0 && --f.remaining == 0)
@@ -187,6 +200,18 @@ std::optional<Fault> FaultTable::take(const QString& method, const QString& path
         return used;
     }
     return std::nullopt;
+}
+
+bool FaultTable::holdsWhileActing(const QString& method, const QString& path) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(faults_.begin(), faults_.end(), [&](const Fault& f) {
+        return f.kind == QLatin1String("hold") && f.acting && f.matches(method, path);
+    });
+}
+
+void FaultTable::holdWhileActing(const QString& method, const QString& path) {
+    std::unique_lock lock(mutex_);
+    waitOnHolds(lock, method, path, true);
 }
 
 void RequestLog::record(const httplib::Request& req, qint64 nowMs) {

@@ -24,8 +24,9 @@ struct Fault {
     QString kind;   // "", "html", "malformed", "truncated", "drop", "statusError", "hold"
     QString body;   // raw body; replaces the kind's default body
     QString contentType;
-    int remaining = -1; // requests still to fail; -1 = unlimited
-    int waiting = 0;    // a hold's requests waiting for their release
+    int remaining = -1;  // requests still to fail; -1 = unlimited
+    int waiting = 0;     // a hold's requests waiting for their release
+    bool acting = false; // a hold that keeps requests back once their action has begun
 
     bool matches(const QString& method, const QString& path) const;
     QJsonObject toJson() const;
@@ -41,12 +42,21 @@ public:
     // The first fault matching the request, counted as used. A matching hold keeps the caller
     // here until it is released (or cleared), and the search then goes on past it.
     std::optional<Fault> take(const QString& method, const QString& path);
+    // Whether an "acting" hold matches the request; checked before the broker's lock is let go
+    // for holdWhileActing(), so requests that meet none keep the lock.
+    bool holdsWhileActing(const QString& method, const QString& path) const;
+    // Keeps the caller here while a matching "acting" hold is in force, like take() does with
+    // the others.
+    void holdWhileActing(const QString& method, const QString& path);
     // Lets a hold's waiting requests go on and removes it; every hold when id is 0. Returns how
     // many requests were let go, or -1 when there is no such hold.
     int release(qint64 id);
 
 private:
     bool holds(qint64 id) const; // under mutex_
+    // Waits out every matching hold of the kind (acting or not), one after the other.
+    void waitOnHolds(std::unique_lock<std::mutex>& lock, const QString& method, const QString& path,
+                     bool acting);
 
     mutable std::mutex mutex_;
     std::condition_variable released_;

@@ -326,9 +326,30 @@ void SimServer::dispatch(const httplib::Request& req, httplib::Response& res, Ac
                 if (!ctx.user)
                     throw ApiError(401, QStringLiteral("Unauthorized"));
             }
-            // Under the broker lock: two requests with one key never both act.
-            reply = idempotency_.run(req, ctx.user ? ctx.user->id : 0, now,
-                                     [&] { return handler(ctx); });
+            // Once the broker's lock was let go, other requests may have moved the clock on or
+            // ended the session: the action starts from the broker as it is then.
+            bool letGo = false;
+            const auto unlocked = [&](const std::function<void()>& wait) {
+                ctx.unlocked(wait);
+                letGo = true;
+            };
+            const auto act = [&] {
+                const QString method = QString::fromStdString(req.method);
+                const QString path = QString::fromStdString(req.path);
+                if (faults_.holdsWhileActing(method, path))
+                    unlocked([&] { faults_.holdWhileActing(method, path); });
+                if (letGo) {
+                    ctx.now = clock_.nowMs();
+                    broker_->evaluate(ctx.now);
+                    if (ctx.user) {
+                        ctx.user = broker_->users.userForToken(bearerToken(req), ctx.now);
+                        if (!ctx.user)
+                            throw ApiError(401, QStringLiteral("Unauthorized"));
+                    }
+                }
+                return handler(ctx);
+            };
+            reply = idempotency_.run(req, ctx.user ? ctx.user->id : 0, now, act, unlocked);
         } catch (const ApiError& e) {
             reply = Reply::error(e.status(), e.message());
             QJsonObject body = reply.body.toObject();

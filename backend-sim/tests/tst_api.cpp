@@ -6,12 +6,22 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTest>
+#include <QUrl>
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace sim;
 
@@ -42,7 +52,9 @@ class TestApi : public QObject {
                 const QString& token = {}, const QString& key = kKey,
                 const httplib::Headers& extra = {}) {
         httplib::Client cli("127.0.0.1", server_->port());
-        cli.set_read_timeout(5, 0);
+        // A held request answers only once the test lets it go, which a loaded machine may
+        // take a while to get to.
+        cli.set_read_timeout(30, 0);
         httplib::Headers headers = extra;
         if (!key.isEmpty())
             headers.emplace("x-api-key", key.toStdString());
@@ -67,6 +79,89 @@ class TestApi : public QObject {
 
     QJsonObject newUser(const QJsonObject& options = {}) {
         return call("POST", "/control/users", options).body.value("data").toObject();
+    }
+
+    // Sends a POST as the bytes given, for header values that httplib's client would not send
+    // as they are.
+    Answer rawPost(const std::string& path, const QByteArray& headerLines, const QJsonObject& body,
+                   const QString& token) {
+        const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        const QByteArray request = "POST " + QByteArray::fromStdString(path) +
+                                   " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+                                   "Content-Type: application/json\r\nx-api-key: " +
+                                   kKey.toLatin1() + "\r\nAuthorization: Bearer " +
+                                   token.toLatin1() +
+                                   "\r\nContent-Length: " + QByteArray::number(payload.size()) +
+                                   "\r\n" + headerLines + "\r\n" + payload;
+        Answer a;
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0)
+            return a;
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(quint16(server_->port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        timeval timeout{30, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        std::string answer;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            ::send(fd, request.data(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+            char buf[4096];
+            for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+                answer.append(buf, size_t(n));
+        }
+        ::close(fd);
+        const size_t bodyAt = answer.find("\r\n\r\n");
+        if (answer.rfind("HTTP/1.1 ", 0) != 0 || bodyAt == std::string::npos)
+            return a;
+        a.status = std::stoi(answer.substr(9, 3));
+        a.raw = answer.substr(bodyAt + 4);
+        a.body = QJsonDocument::fromJson(QByteArray::fromStdString(a.raw)).object();
+        return a;
+    }
+
+    // A new funded user with a wallet and a standard account.
+    struct Trader {
+        QString token;
+        qint64 wallet = 0;
+        qint64 standard = 0;
+    };
+
+    Trader newTrader() {
+        const QJsonObject user = newUser();
+        Trader t{user.value("token").toString()};
+        for (const QJsonValue a : user.value("accounts").toArray()) {
+            const QString code = a["type_code"].toString();
+            if (code == QLatin1String("WALLET"))
+                t.wallet = a["id"].toInteger();
+            else if (code == QLatin1String("STANDARD"))
+                t.standard = a["id"].toInteger();
+        }
+        return t;
+    }
+
+    double balanceOf(const Trader& t, qint64 accountId) {
+        const QJsonArray accounts = call("GET", "/api/app/accounts", {}, t.token).data().toArray();
+        for (const QJsonValue a : accounts)
+            if (a["id"].toInteger() == accountId)
+                return a["balance"].toDouble();
+        return qQNaN();
+    }
+
+    // Holds the next request on the path once its action has begun (its Idempotency-Key
+    // taken), with the broker's lock let go.
+    qint64 holdWhileActing(const QString& path) {
+        return call("POST", "/control/hold", {{"path", path}, {"acting", true}, {"count", 1}})
+            .data()["id"]
+            .toInteger();
+    }
+
+    int heldBy(qint64 hold) {
+        const QJsonArray faults = call("GET", "/control/faults").data()["faults"].toArray();
+        for (const QJsonValue f : faults)
+            if (f["id"].toInteger() == hold)
+                return f["waiting"].toInt();
+        return -1;
     }
 
 private slots:
@@ -273,15 +368,6 @@ private slots:
             422);
         QCOMPARE(openCount(), before + 1);
 
-        // A refusal is an answer like any other: the repeat gets it again.
-        const httplib::Headers refusedKey{{"Idempotency-Key", "refused-close-1"}};
-        const QJsonObject unknown{{"tradeId", "999999"}};
-        const Answer refused =
-            call("POST", "/api/trades/close", unknown, demoToken_, kKey, refusedKey);
-        QCOMPARE(refused.status, 404);
-        QCOMPARE(call("POST", "/api/trades/close", unknown, demoToken_, kKey, refusedKey).raw,
-                 refused.raw);
-
         // Two identical orders placed on purpose carry two keys, or none: both go through.
         QCOMPARE(call("POST", "/api/trades/open", order, demoToken_).status, 201);
         QCOMPARE(call("POST", "/api/trades/open", order, demoToken_).status, 201);
@@ -322,6 +408,197 @@ private slots:
                 demoToken_, kKey, bad)
                 .status,
             400);
+    }
+
+    void concurrentResendsWaitForTheFirstAnswer_data() {
+        QTest::addColumn<int>("resends");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("one resend") << 1 << false;
+        QTest::newRow("three resends") << 3 << false;
+        // Each resend then acts in turn and is refused for itself.
+        QTest::newRow("two resends of a refusal") << 2 << true;
+    }
+
+    // A resend that arrives while the first request still acts gets its answer and moves no
+    // money of its own.
+    void concurrentResendsWaitForTheFirstAnswer() {
+        QFETCH(int, resends);
+        QFETCH(bool, refused);
+        // Longer than the client waits for an answer: a resend that is not woken when the
+        // first ends then fails instead of going on late.
+        server_->idempotency().setWaitLimit(std::chrono::minutes(2));
+        const auto restore = qScopeGuard(
+            [&] { server_->idempotency().setWaitLimit(IdempotencyStore::defaultWaitLimit); });
+        const Trader t = newTrader();
+        if (refused)
+            QCOMPARE(
+                call("POST", "/control/account", {{"accountId", t.wallet}, {"balance", 0}}).status,
+                200);
+        const double before = balanceOf(t, t.standard);
+        const QJsonObject transfer{{"sourceId", t.wallet}, {"destId", t.standard}, {"amount", 100}};
+        const httplib::Headers key{{"Idempotency-Key", "sent-again-while-acting"}};
+        std::vector<Answer> answers(size_t(resends) + 1);
+        {
+            const qint64 hold = holdWhileActing("/app/transfer");
+            std::vector<std::jthread> requests;
+            const auto send = [&](size_t i) {
+                requests.emplace_back([&, i] {
+                    answers[i] = call("POST", "/api/app/transfer", transfer, t.token, kKey, key);
+                });
+            };
+            // Lets everything go on even when a check below fails, before the requests join.
+            const auto release = qScopeGuard([&] {
+                call("POST", "/control/release", {{"id", hold}});
+            });
+            send(0);
+            QTRY_COMPARE_WITH_TIMEOUT(heldBy(hold), 1, 10000);
+            for (int i = 1; i <= resends; ++i)
+                send(size_t(i));
+            QTRY_COMPARE_WITH_TIMEOUT(server_->idempotency().waiting(), resends, 10000);
+            // The key on another body is refused at once: it does not wait behind the first.
+            QJsonObject larger = transfer;
+            larger["amount"] = 200;
+            QCOMPARE(call("POST", "/api/app/transfer", larger, t.token, kKey, key).status, 422);
+        }
+        for (const Answer& a : answers) {
+            QCOMPARE(a.status, refused ? 422 : 200);
+            QCOMPARE(a.raw, answers[0].raw);
+        }
+        QCOMPARE(balanceOf(t, t.standard), before + (refused ? 0 : 100));
+        QCOMPARE(server_->idempotency().waiting(), 0);
+    }
+
+    void resendIsTurnedAwayWhenTheFirstRunsTooLong() {
+        server_->idempotency().setWaitLimit(std::chrono::milliseconds(50));
+        const auto restore = qScopeGuard(
+            [&] { server_->idempotency().setWaitLimit(IdempotencyStore::defaultWaitLimit); });
+        const Trader t = newTrader();
+        const double before = balanceOf(t, t.standard);
+        const QJsonObject transfer{{"sourceId", t.wallet}, {"destId", t.standard}, {"amount", 100}};
+        const httplib::Headers key{{"Idempotency-Key", "sent-again-too-late"}};
+        Answer first;
+        {
+            const qint64 hold = holdWhileActing("/app/transfer");
+            std::jthread request(
+                [&] { first = call("POST", "/api/app/transfer", transfer, t.token, kKey, key); });
+            const auto release = qScopeGuard([&] {
+                call("POST", "/control/release", {{"id", hold}});
+            });
+            QTRY_COMPARE_WITH_TIMEOUT(heldBy(hold), 1, 10000);
+            const Answer turnedAway =
+                call("POST", "/api/app/transfer", transfer, t.token, kKey, key);
+            QCOMPARE(turnedAway.status, 409);
+            QCOMPARE(turnedAway.body.value("status").toString(), QString("error"));
+            QCOMPARE(turnedAway.body.value("error").toString(), QString("Request in progress"));
+        }
+        QCOMPARE(first.status, 200);
+        // The key stayed with the first request: a later resend gets its answer.
+        QCOMPARE(call("POST", "/api/app/transfer", transfer, t.token, kKey, key).raw, first.raw);
+        QCOMPARE(balanceOf(t, t.standard), before + 100);
+    }
+
+    void refusedTransferActsAfreshOnRetry_data() {
+        QTest::addColumn<bool>("fromWallet");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("wallet short of funds, then topped up") << true << "Insufficient funds";
+        QTest::newRow("margin taken by a position, then closed")
+            << false << "Insufficient free margin";
+    }
+
+    void refusedTransferActsAfreshOnRetry() {
+        QFETCH(bool, fromWallet);
+        QFETCH(QString, refusal);
+        const Trader t = newTrader();
+        QString ticket;
+        if (!fromWallet) {
+            const Answer opened = call("POST", "/api/trades/open",
+                                       {{"accountId", t.standard},
+                                        {"symbol", "EURUSD"},
+                                        {"side", "BUY"},
+                                        {"volumeLots", 5},
+                                        {"sl", QJsonValue()},
+                                        {"tp", QJsonValue()}},
+                                       t.token);
+            QCOMPARE(opened.status, 201);
+            ticket = QString::number(opened.data()["id"].toInteger());
+        }
+        const QJsonObject transfer{{"sourceId", fromWallet ? t.wallet : t.standard},
+                                   {"destId", fromWallet ? t.standard : t.wallet},
+                                   {"amount", 9000}};
+        const httplib::Headers key{{"Idempotency-Key", "transfer-after-a-refusal"}};
+        const Answer refused = call("POST", "/api/app/transfer", transfer, t.token, kKey, key);
+        QCOMPARE(refused.status, 422);
+        QCOMPARE(refused.body.value("error").toString(), refusal);
+
+        if (fromWallet)
+            QCOMPARE(call("POST", "/control/account", {{"accountId", t.wallet}, {"balance", 20000}})
+                         .status,
+                     200);
+        else
+            QCOMPARE(call("POST", "/api/trades/close", {{"tradeId", ticket}}, t.token).status, 200);
+        const double before = balanceOf(t, t.standard);
+        const Answer moved = call("POST", "/api/app/transfer", transfer, t.token, kKey, key);
+        QCOMPARE(moved.status, 200);
+        const double after = balanceOf(t, t.standard);
+        QCOMPARE(after - before, fromWallet ? 9000.0 : -9000.0);
+        // The success is what the key keeps from now on.
+        QCOMPARE(call("POST", "/api/app/transfer", transfer, t.token, kKey, key).raw, moved.raw);
+        QCOMPARE(balanceOf(t, t.standard), after);
+    }
+
+    // A refusal that the route answers rather than throws is given back the same way.
+    void refusedSignInActsAfreshOnceTheAddressIsConfirmed() {
+        const QJsonObject user = newUser({{"verified", false}});
+        const QString email = user.value("email").toString();
+        const QJsonObject credentials{{"email", email}, {"password", user.value("password")}};
+        const httplib::Headers key{{"Idempotency-Key", "sign-in-" + email.toStdString()}};
+        QCOMPARE(call("POST", "/api/auth/login", credentials, {}, {}, key).status, 403);
+        const QJsonArray mails =
+            call("GET", "/control/outbox?to=" + QUrl::toPercentEncoding(email).toStdString())
+                .data()
+                .toArray();
+        QVERIFY(!mails.isEmpty());
+        QCOMPARE(call("POST", "/api/auth/verify-email",
+                      {{"email", email}, {"code", mails.last()["code"]}}, {}, {})
+                     .status,
+                 200);
+        const Answer signedIn = call("POST", "/api/auth/login", credentials, {}, {}, key);
+        QCOMPARE(signedIn.status, 200);
+        QCOMPARE(signedIn.body.value("token").toString().size(), 64);
+    }
+
+    void invalidIdempotencyKeyIsRefused_data() {
+        using namespace std::string_literals;
+        QTest::addColumn<QByteArray>("headerLines"); // as sent
+        QTest::addColumn<int>("status");
+        const auto line = [](const std::string& value) {
+            return QByteArray::fromStdString("Idempotency-Key: " + value + "\r\n");
+        };
+        QTest::newRow("NUL inside") << line("ab\0cd"s) << 400;
+        QTest::newRow("NUL first") << line("\0abcd"s) << 400;
+        QTest::newRow("control character") << line("ab\x01"s + "cd") << 400;
+        QTest::newRow("tab inside") << line("ab\tcd") << 400;
+        QTest::newRow("DEL") << line("ab\x7f"s + "cd") << 400;
+        QTest::newRow("non-ASCII") << line("schl\xc3\xbcssel") << 400;
+        QTest::newRow("too long") << line(std::string(256, 'k')) << 400;
+        QTest::newRow("two keys") << line("first") + line("second") << 400;
+        QTest::newRow("spaces and punctuation") << line("a b~!{}") << 200;
+        QTest::newRow("longest") << line(std::string(255, 'k')) << 200;
+    }
+
+    void invalidIdempotencyKeyIsRefused() {
+        QFETCH(QByteArray, headerLines);
+        QFETCH(int, status);
+        const Trader t = newTrader();
+        const double before = balanceOf(t, t.standard);
+        const QJsonObject transfer{{"sourceId", t.wallet}, {"destId", t.standard}, {"amount", 1}};
+        const Answer a = rawPost("/api/app/transfer", headerLines, transfer, t.token);
+        QCOMPARE(a.status, status);
+        if (status == 400) {
+            QCOMPARE(a.body.value("status").toString(), QString("error"));
+            QCOMPARE(a.body.value("error").toString(), QString("Invalid Idempotency-Key"));
+        }
+        QCOMPARE(balanceOf(t, t.standard), before + (status == 200 ? 1 : 0));
     }
 
     void signInAndRegistration() {
