@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 using namespace shared_state_testing;
 using phone_chart::AlertObj;
@@ -273,8 +274,10 @@ private slots:
         QVERIFY(show());
         const double last = lastClose();
         // The market holds at the last close, so a live quote during the drag cannot move the
-        // reference past the drop point.
+        // reference past the drop point: set there, and frozen, since a set price walks on.
         f.sim->setPrice("EURUSD", last);
+        f.sim->freeze(true);
+        const auto thaw = qScopeGuard([this] { f.sim->freeze(false); });
         page->quotes().lastPrice = last;
         const double above = page->priceAt(page->yOf(last) - 60);
         const qint64 other = stored(1.3, "ABOVE", "GBPUSD");
