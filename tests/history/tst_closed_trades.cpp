@@ -437,23 +437,18 @@ private slots:
         ClosedTradeRow hostile;
         hostile.id = hostile.symbol = hostile.side = hostile.openTime = hostile.closeTime = text;
         hostile.pnl = -2.5;
-        const auto records = csv_testing::read(exportCsv({plain, hostile, plain}));
-        QVERIFY(records);
-        QCOMPARE(records->size(), 4);
-        for (const csv_testing::Record& record : *records)
-            QCOMPARE(record.size(), 12);
-        QCOMPARE(csv_testing::texts(records->at(0)).join(','),
-                 QString("id,symbol,side,lots,open_price,close_price,open_time,close_time,pnl,"
-                         "swap,commission,net"));
-        QCOMPARE(csv_testing::texts(records->at(1)), csv_testing::texts(records->at(3)));
+        const QString csv = exportCsv({plain, hostile, plain});
+        const QString problem = csv_testing::hostileExportProblem(
+            csv,
+            "id,symbol,side,lots,open_price,close_price,open_time,close_time,pnl,swap,"
+            "commission,net",
+            cell, {0, 1, 2, 6, 7});
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // The figures the export writes itself keep their sign.
+        const auto records = csv_testing::read(csv);
         QCOMPARE(records->at(1).at(1).text, QString("EURUSD"));
-        const QList<int> textColumns{0, 1, 2, 6, 7};
-        for (const int column : textColumns)
-            QCOMPARE(records->at(2).at(column).text, cell);
         QCOMPARE(records->at(2).at(8).text, QString("-2.50"));
         QCOMPARE(records->at(2).at(11).text, QString("-2.50"));
-        const QString problem = csv_testing::cellProblem(*records, textColumns);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void exportQuotesAndDefusesWholeRows() {

@@ -390,23 +390,18 @@ private slots:
                               "2024-06-17T09:00:00Z");
         Row hostile = row(text, text, text, 1, 1, 1, -2.5, 0, 0, text);
         hostile.openTime = text;
-        const auto records = csv_testing::read(csvText({plain, hostile, plain}));
-        QVERIFY(records);
-        QCOMPARE(records->size(), 4);
-        for (const csv_testing::Record& record : *records)
-            QCOMPARE(record.size(), 12);
-        QCOMPARE(csv_testing::texts(records->at(0)).join(','),
-                 QString("Ticket,Symbol,Side,Lots,Open Price,Close Price,Open Time,Close Time,"
-                         "Gross P&L,Swap,Commission,Net P&L"));
-        QCOMPARE(csv_testing::texts(records->at(1)), csv_testing::texts(records->at(3)));
+        const QString csv = csvText({plain, hostile, plain});
+        const QString problem = csv_testing::hostileExportProblem(
+            csv,
+            "Ticket,Symbol,Side,Lots,Open Price,Close Price,Open Time,Close Time,Gross P&L,Swap,"
+            "Commission,Net P&L",
+            cell, {0, 1, 2, 6, 7});
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        // The figures the export writes itself keep their sign.
+        const auto records = csv_testing::read(csv);
         QCOMPARE(records->at(1).at(1).text, QString("EURUSD"));
-        const QList<int> textColumns{0, 1, 2, 6, 7};
-        for (const int column : textColumns)
-            QCOMPARE(records->at(2).at(column).text, cell);
         QCOMPARE(records->at(2).at(8).text, QString("-2.50"));
         QCOMPARE(records->at(1).at(9).text, QString("-0.50"));
-        const QString problem = csv_testing::cellProblem(*records, textColumns);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void statementMatchesTheGolden() {

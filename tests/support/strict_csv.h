@@ -127,4 +127,30 @@ inline QString cellProblem(const QList<Record>& records, const QList<int>& textC
     return {};
 }
 
+// What is wrong with an export of three rows whose middle one holds a hostile text in every
+// text column, or empty: the export reads as `header` and three records of its twelve fields,
+// the two plain rows alike, every text column of the middle row reads back as `cell`, and no
+// cell is one a spreadsheet would run or split (cellProblem).
+inline QString hostileExportProblem(const QString& csv, const QString& header, const QString& cell,
+                                    const QList<int>& textColumns) {
+    const std::optional<QList<Record>> records = read(csv);
+    if (!records)
+        return QStringLiteral("the export does not read as CSV");
+    if (records->size() != 4)
+        return QStringLiteral("%1 records").arg(records->size());
+    for (const Record& record : *records)
+        if (record.size() != 12)
+            return QStringLiteral("a record of %1 fields").arg(record.size());
+    if (texts(records->at(0)).join(QLatin1Char(',')) != header)
+        return QStringLiteral("header: ") + texts(records->at(0)).join(QLatin1Char(','));
+    if (texts(records->at(1)) != texts(records->at(3)))
+        return QStringLiteral("the plain rows differ");
+    for (const int column : textColumns)
+        if (records->at(2).at(column).text != cell)
+            return QStringLiteral("column %1 reads %2")
+                .arg(column)
+                .arg(records->at(2).at(column).text);
+    return cellProblem(*records, textColumns);
+}
+
 } // namespace csv_testing
