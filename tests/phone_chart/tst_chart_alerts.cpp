@@ -11,6 +11,7 @@
 #include "widgets/modal_dialogs.h"
 #include "widgets/snack_bar.h"
 
+#include "chart_gallery_fixture.h"
 #include "shared_state/shared_state_fixture.h"
 
 #include <QAbstractButton>
@@ -34,6 +35,8 @@ public:
     double yOf(double price) const { return viewport_.yOfPrice(view(), price); }
     double priceAt(double y) const { return viewport_.priceFromY(view(), y); }
     QRectF panel() const { return viewport_.priceRect(view()); }
+    chart_screen::ViewportState& port() { return viewport_; }
+    void rebuildView() { rebuild(); }
 };
 
 QString alertText(const AlertObj& a) {
@@ -279,6 +282,11 @@ private slots:
         f.sim->freeze(true);
         const auto thaw = qScopeGuard([this] { f.sim->freeze(false); });
         page->quotes().lastPrice = last;
+        // When the last close is the view's high, 60 px above it is off the panel: the widest
+        // view of the live end leaves room on both sides.
+        chart_gallery::widestLiveView(page->port(), *page);
+        page->rebuildView();
+        QVERIFY(page->panel().adjusted(0, 100, 0, -100).contains(at(last)));
         const double above = page->priceAt(page->yOf(last) - 60);
         const qint64 other = stored(1.3, "ABOVE", "GBPUSD");
         const qint64 id = stored(above, "ABOVE");
