@@ -168,6 +168,20 @@ private slots:
         QCOMPARE(balanceOf(1), 10030.0);
     }
 
+    // The money moved whatever the credit figure says: one that is no number is no failure.
+    void anUnreadableCreditIsStillASuccess() {
+        QVERIFY(f.signInWith());
+        open();
+        openSheet();
+        QVERIFY(f.sim->injectFault({{"path", transferPath},
+                                    {"status", 200},
+                                    {"body", "{\"status\":\"ok\",\"creditMoved\":\"x\"}"},
+                                    {"count", 1}}) > 0);
+        send("10");
+        QTRY_COMPARE(snackText(page), QString("Transfer Successful"));
+        QVERIFY(!page->transferSheet() || page->transferSheet()->isFinished());
+    }
+
     // Amounts the page refuses send nothing, and the page says why.
     void refusedAmountsSendNothing_data() {
         QTest::addColumn<QString>("typed");
