@@ -64,6 +64,77 @@ void dropConnection(const httplib::Request& req) {
     }
 }
 
+const QString kRedacted = QStringLiteral("[redacted]");
+
+bool isSecretName(const QString& name) {
+    static const char* const kWords[] = {"password", "secret", "token", "code"};
+    return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* word) {
+        return name.contains(QLatin1String(word), Qt::CaseInsensitive);
+    });
+}
+
+// Replaces the value of every key that names a secret, at any depth. Returns whether anything
+// was replaced.
+bool redact(QJsonValue& value) {
+    bool changed = false;
+    if (value.isObject()) {
+        QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (isSecretName(it.key())) {
+                it.value() = kRedacted;
+                changed = true;
+            } else {
+                QJsonValue inner = it.value();
+                if (redact(inner)) {
+                    it.value() = inner;
+                    changed = true;
+                }
+            }
+        }
+        if (changed)
+            value = o;
+    } else if (value.isArray()) {
+        QJsonArray a = value.toArray();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            QJsonValue inner = a.at(i);
+            if (redact(inner)) {
+                a.replace(i, inner);
+                changed = true;
+            }
+        }
+        if (changed)
+            value = a;
+    }
+    return changed;
+}
+
+// The body as the log keeps it: a JSON body with its secrets replaced, written again only when
+// something was replaced so that every other body stays byte for byte as sent. A body that
+// claims to be JSON but cannot be read, and mentions a secret's name, is kept as a whole
+// "[redacted]": what it holds cannot be told apart.
+QByteArray loggedBody(const httplib::Request& req, qsizetype limit) {
+    const std::string type = req.get_header_value("Content-Type");
+    const auto start = req.body.find_first_not_of(" \t\r\n");
+    const bool json =
+        type.substr(0, type.find(';')).find("json") != std::string::npos ||
+        (start != std::string::npos && (req.body[start] == '{' || req.body[start] == '['));
+    if (!json)
+        return QByteArray::fromStdString(req.body.substr(0, size_t(limit)));
+    const QByteArray body = QByteArray::fromStdString(req.body);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError) {
+        const QString text = QString::fromUtf8(body);
+        return isSecretName(text) ? kRedacted.toUtf8() : body.left(limit);
+    }
+    QJsonValue value = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    if (!redact(value))
+        return body.left(limit);
+    return (value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
+                             : QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact))
+        .left(limit);
+}
+
 } // namespace
 
 bool Fault::matches(const QString& m, const QString& p) const {
@@ -222,13 +293,16 @@ void RequestLog::record(const httplib::Request& req, qint64 nowMs) {
         if (key == QLatin1String("remote_addr") || key == QLatin1String("remote_port") ||
             key == QLatin1String("local_addr") || key == QLatin1String("local_port"))
             continue;
-        const QString v = QString::fromStdString(value);
+        // Credentials are not kept: the log is read by tests and shown to whoever asks.
+        const QString v = key == QLatin1String("authorization") || key == QLatin1String("x-api-key")
+                              ? kRedacted
+                              : QString::fromStdString(value);
         headers.insert(key, headers.contains(key) ? headers.value(key).toString() + ", " + v : v);
     }
     QJsonObject query;
     for (const auto& [name, value] : req.params)
         query.insert(QString::fromStdString(name), QString::fromStdString(value));
-    const QByteArray body = QByteArray::fromStdString(req.body.substr(0, maxBodyBytes));
+    const QByteArray body = loggedBody(req, maxBodyBytes);
     const QString path = QString::fromStdString(req.path);
     QJsonObject rec{
         {"method", QString::fromStdString(req.method)},
