@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace sim {
@@ -73,45 +74,102 @@ bool isSecretName(const QString& name) {
     });
 }
 
-// Replaces the value of every key that names a secret, at any depth. Returns whether anything
-// was replaced.
-bool redact(QJsonValue& value) {
-    bool changed = false;
-    if (value.isObject()) {
-        QJsonObject o = value.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            if (isSecretName(it.key())) {
-                it.value() = kRedacted;
-                changed = true;
-            } else {
-                QJsonValue inner = it.value();
-                if (redact(inner)) {
-                    it.value() = inner;
-                    changed = true;
-                }
-            }
-        }
-        if (changed)
-            value = o;
-    } else if (value.isArray()) {
-        QJsonArray a = value.toArray();
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            QJsonValue inner = a.at(i);
-            if (redact(inner)) {
-                a.replace(i, inner);
-                changed = true;
-            }
-        }
-        if (changed)
-            value = a;
-    }
-    return changed;
+bool isOneOf(char c, const char* set) {
+    return c != '\0' && std::strchr(set, c) != nullptr;
 }
 
-// The body as the log keeps it: a JSON body with its secrets replaced, written again only when
-// something was replaced so that every other body stays byte for byte as sent. A body that
-// claims to be JSON but cannot be read, and mentions a secret's name, is kept as a whole
-// "[redacted]": what it holds cannot be told apart.
+// The end of the JSON string that opens at `at` (the index after its closing quote).
+qsizetype endOfString(const QByteArray& text, qsizetype at) {
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return text.size();
+}
+
+// The end of the JSON value that starts at `at`: a string, a nested object or list, or a
+// number or literal.
+qsizetype endOfValue(const QByteArray& text, qsizetype at) {
+    if (at >= text.size())
+        return at;
+    if (text[at] == '"')
+        return endOfString(text, at);
+    if (text[at] == '{' || text[at] == '[') {
+        int depth = 0;
+        for (qsizetype i = at; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '"')
+                i = endOfString(text, i) - 1;
+            else if (c == '{' || c == '[')
+                ++depth;
+            else if ((c == '}' || c == ']') && --depth == 0)
+                return i + 1;
+        }
+        return text.size();
+    }
+    qsizetype i = at;
+    while (i < text.size() && !isOneOf(text[i], ",}] \t\r\n"))
+        ++i;
+    return i;
+}
+
+// `text` (well-formed JSON) with the value of every key that names a secret replaced by
+// "[redacted]", at any depth. Everything else stays byte for byte as sent, so tests still see
+// the order and the spelling of what a client sent.
+QByteArray redactedJson(const QByteArray& text, bool& changed) {
+    QByteArray out;
+    out.reserve(text.size());
+    QVector<char> open;     // the brackets entered, innermost last
+    bool expectKey = false; // inside an object, before a key
+    for (qsizetype i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"' && expectKey && !open.isEmpty() && open.last() == '{') {
+            const qsizetype keyEnd = endOfString(text, i);
+            const QByteArray rawKey = text.mid(i, keyEnd - i);
+            const QString key =
+                QJsonDocument::fromJson("[" + rawKey + "]").array().at(0).toString();
+            out += rawKey;
+            i = keyEnd;
+            while (i < text.size() && text[i] != ':')
+                out += text[i++];
+            if (i < text.size())
+                out += text[i++];
+            while (i < text.size() && isOneOf(text[i], " \t\r\n"))
+                out += text[i++];
+            expectKey = false;
+            if (isSecretName(key)) {
+                out += "\"" + kRedacted.toUtf8() + "\"";
+                i = endOfValue(text, i);
+                changed = true;
+            }
+            continue;
+        }
+        if (c == '"') {
+            const qsizetype stringEnd = endOfString(text, i);
+            out += text.mid(i, stringEnd - i);
+            i = stringEnd;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            open.append(c);
+            expectKey = c == '{';
+        } else if (c == '}' || c == ']') {
+            if (!open.isEmpty())
+                open.removeLast();
+        } else if (c == ',') {
+            expectKey = !open.isEmpty() && open.last() == '{';
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+// The body as the log keeps it: a JSON body with its secrets replaced. A body that claims to
+// be JSON but cannot be read, and mentions a secret's name, is kept as a whole "[redacted]":
+// what it holds cannot be told apart.
 QByteArray loggedBody(const httplib::Request& req, qsizetype limit) {
     const std::string type = req.get_header_value("Content-Type");
     const auto start = req.body.find_first_not_of(" \t\r\n");
@@ -122,17 +180,12 @@ QByteArray loggedBody(const httplib::Request& req, qsizetype limit) {
         return QByteArray::fromStdString(req.body.substr(0, size_t(limit)));
     const QByteArray body = QByteArray::fromStdString(req.body);
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &err);
-    if (err.error != QJsonParseError::NoError) {
-        const QString text = QString::fromUtf8(body);
-        return isSecretName(text) ? kRedacted.toUtf8() : body.left(limit);
-    }
-    QJsonValue value = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
-    if (!redact(value))
-        return body.left(limit);
-    return (value.isObject() ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
-                             : QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact))
-        .left(limit);
+    QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError)
+        return isSecretName(QString::fromUtf8(body)) ? kRedacted.toUtf8() : body.left(limit);
+    bool changed = false;
+    const QByteArray redacted = redactedJson(body, changed);
+    return (changed ? redacted : body).left(limit);
 }
 
 } // namespace

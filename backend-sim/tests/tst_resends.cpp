@@ -337,6 +337,19 @@ private slots:
         QCOMPARE(alerts->value("body").toString(),
                  QString(R"({"nested":{"TwoFactorCode":"[redacted]","list":[{"apiToken":)"
                          R"("[redacted]"}]},"symbol":"EURUSD"})"));
+        // Everything but a secret stays byte for byte as sent: order, spacing, other values.
+        httplib::Request raw;
+        raw.method = "POST";
+        raw.path = "/api/app/raw-log";
+        raw.set_header("Content-Type", "application/json");
+        raw.body = "{\"b\": 1, \"password\" : \"p \\\"w\\\"\", \"a\":[{\"code\":123},{\"x\":"
+                   "\"code\"}], \"Token\":{\"deep\":[1,{\"k\":\"}\"}]}, \"z\":null}";
+        server_->requestLog().record(raw, 0);
+        QCOMPARE(
+            server_->requestLog().last("/app/raw-log")->value("body").toString(),
+            QString("{\"b\": 1, \"password\" : \"[redacted]\", \"a\":[{\"code\":"
+                    "\"[redacted]\"},{\"x\":\"code\"}], \"Token\":\"[redacted]\", \"z\":null}"));
+
         const auto login = server_->requestLog().last("/auth/login");
         QCOMPARE(QJsonDocument::fromJson(login->value("body").toString().toUtf8())
                      .object()
