@@ -38,6 +38,19 @@ qint64 residentKiB(qint64 pid) {
     return -1;
 }
 
+// ASan keeps freed memory in quarantine, so resident memory says nothing under it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAsan = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAsan = true;
+#else
+constexpr bool kUnderAsan = false;
+#endif
+#else
+constexpr bool kUnderAsan = false;
+#endif
+
 int connectTo(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -145,7 +158,8 @@ private slots:
 
         const qint64 grown = residentKiB(pid) - before;
         qInfo("resident memory grew by %lld KiB", grown);
-        QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown)));
+        if (!kUnderAsan)
+            QVERIFY2(grown < 64 * 1024, qPrintable(QString::number(grown)));
 
         // A chunked body within the limit is read and served.
         httplib::Client cli("127.0.0.1", port_);
