@@ -178,7 +178,7 @@ private slots:
             {"/app/rewards/contests/3/join", [&] { testing::await(api().joinContest(3, 12)); },
              J("{'userId':12}")},
             {"/app/referrals/apply", [&] { testing::await(api().applyReferralCode("BRX1")); },
-             J("{'code':'BRX1'}")},
+             J("{'code':'[redacted]'}")},
             {"/app/notification-preferences",
              [&] {
                  testing::await(
@@ -190,13 +190,13 @@ private slots:
              J("{'price_movements':true,'news':false,'email_alerts':true}")},
             {"/auth/2fa/verify",
              [&] { testing::await(api().verifyAndEnable2FA(12, "KEY", "123456")); },
-             J("{'userId':12,'secret':'KEY','token':'123456'}")},
+             J("{'userId':12,'secret':'[redacted]','token':'[redacted]'}")},
             {"/auth/change-password",
              [&] { testing::await(api().changePassword(12, "old", "new")); },
-             J("{'userId':12,'oldPassword':'old','newPassword':'new'}")},
+             J("{'userId':12,'oldPassword':'[redacted]','newPassword':'[redacted]'}")},
             {"/auth/reset-password",
              [&] { testing::await(api().resetPassword("a@b.c", "1", "pw")); },
-             J("{'email':'a@b.c','code':'1','newPassword':'pw'}")},
+             J("{'email':'a@b.c','code':'[redacted]','newPassword':'[redacted]'}")},
             {"/auth/logout-all", [&] { testing::await(api().logoutFromAllDevices(12)); },
              J("{'userId':12}")},
         };

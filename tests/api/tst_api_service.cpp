@@ -165,42 +165,57 @@ private slots:
         const auto headersOf = [this](const QString& path) {
             return sim->lastRequest(path).value("headers").toObject();
         };
-        const auto sendBoth = [] {
-            testing::await(api().getTradeHistory(1));
-            testing::await(api().getBulkPrices({"EURUSD"}, std::nullopt));
+        // The log keeps no credential: the answers tell which went out. An account's history
+        // answers only to its owner's token, quotes only to the right API key.
+        const auto answered = [](auto task) {
+            try {
+                return testing::await(std::move(task)).has_value();
+            } catch (...) {
+                return false;
+            }
         };
+        const auto history = [this] { return api().getTradeHistoryStrict(accountId); };
+        const auto quotesAnswered = [] {
+            try {
+                return testing::await(api().getBulkPrices({"EURUSD"}, std::nullopt))
+                    .value_or(QJsonObject())
+                    .contains("EURUSD");
+            } catch (...) {
+                return false;
+            }
+        };
+        const QString otherToken = sim->createUser().value("token").toString();
+        QVERIFY(!otherToken.isEmpty());
 
-        api().setToken("T");
-        sendBoth();
+        api().setToken(token);
+        QVERIFY(answered(history()));
+        QVERIFY(quotesAnswered());
         for (const QString path : {"/trades/history", "/feed/bulk"}) {
             const QJsonObject h = headersOf(path);
             QCOMPARE(h.value("content-type").toString(), QString("application/json"));
-            QCOMPARE(h.value("x-api-key").toString(), sim->apiKey());
+            QCOMPARE(h.value("x-api-key").toString(), QString("[redacted]"));
             QCOMPARE(h.value("connection").toString(), QString("keep-alive"));
-            QCOMPARE(h.value("authorization").toString(), QString("Bearer T"));
+            QCOMPARE(h.value("authorization").toString(), QString("[redacted]"));
         }
 
         api().clearToken();
-        sendBoth();
+        QVERIFY(!answered(history()));
+        QVERIFY(quotesAnswered());
         for (const QString path : {"/trades/history", "/feed/bulk"})
             QVERIFY(!headersOf(path).contains("authorization"));
 
-        api().setToken("second");
-        sendBoth();
-        for (const QString path : {"/trades/history", "/feed/bulk"})
-            QCOMPARE(headersOf(path).value("authorization").toString(), QString("Bearer second"));
+        api().setToken(otherToken);
+        QVERIFY(!answered(history()));
+        QVERIFY(headersOf("/trades/history").contains("authorization"));
 
         // The header is taken when the request starts, not when it goes out.
-        auto pending = api().getTradeHistory(1);
-        api().setToken("later");
-        testing::await(std::move(pending));
-        QCOMPARE(headersOf("/trades/history").value("authorization").toString(),
-                 QString("Bearer second"));
-        auto beforeClear = api().getTradeHistory(1);
+        auto pending = history();
+        api().setToken(token);
+        QVERIFY(!answered(std::move(pending))); // went out with the other user's token
+        auto beforeClear = history();
         api().clearToken();
-        testing::await(std::move(beforeClear));
-        QCOMPARE(headersOf("/trades/history").value("authorization").toString(),
-                 QString("Bearer later"));
+        QVERIFY(answered(std::move(beforeClear))); // went out with the owner's
+        api().setToken(token);
     }
 
     void heldRequestsTimeOutPerClientAndBothStayUsable() {
