@@ -433,6 +433,10 @@ void applyFault(const Fault& f, const httplib::Request& req, httplib::Response& 
             body = QStringLiteral("{\"status\":\"error\",\"error\":\"Simulated server error\"}");
     }
     res.status = status;
+    // A 204 or 304 ends at its headers: a body after them would be read as the start of the
+    // next answer on the connection.
+    if (status == 204 || status == 304)
+        return;
     res.set_content(body.toStdString(), type.toStdString());
 }
 
