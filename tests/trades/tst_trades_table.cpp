@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(f.table->activeTab(), DesktopTradesTable::Tab::pending);
         TradesGrid* grid = f.table->ordersGrid();
         QVERIFY(grid->isVisible());
-        QCOMPARE(grid->cellText(0, 1), QStringLiteral("BUY LIMIT"));
+        QCOMPARE(grid->cellText(0, 1), QStringLiteral("Buy Limit"));
         f.serveBody("/trades/cancel", 200, QStringLiteral("{\"status\":\"ok\"}"));
         TradesFixture::clickCell(grid, 0, 8);
         QTRY_COMPARE(f.snack(), QStringLiteral("Order cancelled"));
@@ -334,8 +334,8 @@ private slots:
         QStringList texts;
         for (int c = 0; c < 7; ++c)
             texts << grid.cellText(0, c);
-        QCOMPARE(texts.join('|'), QStringLiteral("EURUSD|SELL STOP|0.50|1.20000|—|—|yesterday"));
-        QCOMPARE(grid.cellText(1, 1), QStringLiteral("BUY LIMIT"));
+        QCOMPARE(texts.join('|'), QStringLiteral("EURUSD|Sell Stop|0.50|1.20000|—|—|yesterday"));
+        QCOMPARE(grid.cellText(1, 1), QStringLiteral("Buy Limit"));
         QCOMPARE(grid.cellText(1, 4), QStringLiteral("1.04000"));
         QCOMPARE(grid.cellText(1, 5), QStringLiteral("—"));
     }
