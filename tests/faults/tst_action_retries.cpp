@@ -631,10 +631,15 @@ class TestActionRetries : public QObject {
 
     // The checks every row shares: carried out at most once, once when anything said done, and
     // never denied once carried out.
-    void checkOnce(const Trial& t) {
+    void checkOnce(const Trial& t, Fault fault) {
         QVERIFY2(t.met > 0, "the fault was never met");
         QVERIFY2(t.first != Said::noEnd, "the faulted call never ended");
         QVERIFY2(t.afterFirst >= 0 && t.afterRetry >= 0, "the back end kept acting");
+        // Otherwise the row would not test what it is named after.
+        if (fault == Fault::hang || fault == Fault::requestLost || fault == Fault::requestCut)
+            QVERIFY2(t.afterFirst == 0, "a request that was to be lost reached the back end");
+        else
+            QVERIFY2(t.afterFirst >= 1, "the back end never acted on the faulted call");
         QVERIFY2(t.afterRetry <= 1,
                  qPrintable(QStringLiteral("carried out %1 times").arg(t.afterRetry)));
         QVERIFY2(!(deniesTheAction(t.first) && t.afterFirst > 0),
@@ -707,7 +712,7 @@ private slots:
         const Trial t = attempt(*a, c, {Fault(fault), count, {}});
         const QString row = QString::fromLatin1(QTest::currentDataTag());
         note(action, row.mid(row.indexOf(", ") + 2), t);
-        checkOnce(t);
+        checkOnce(t, Fault(fault));
     }
 
     // A 2xx that is not the back end's envelope proves nothing about the action: an answer that
@@ -743,7 +748,7 @@ private slots:
         const QString row = QString::fromLatin1(QTest::currentDataTag());
         note(action, row.mid(row.indexOf(", ") + 2), t);
         QCOMPARE(textOf(t.first), textOf(Said::unknown));
-        checkOnce(t);
+        checkOnce(t, Fault::replaced);
     }
 
     // An answer that keeps coming, a byte a second, never trips the idle limit: only the total
@@ -764,7 +769,7 @@ private slots:
         const Trial t = attempt(*a, c, {Fault::trickle, 1, {}}, limits);
         note(action, "trickle, 1 byte/s", t);
         QCOMPARE(textOf(t.first), textOf(Said::unknown));
-        checkOnce(t);
+        checkOnce(t, Fault::trickle);
     }
 };
 
