@@ -15,6 +15,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -106,8 +107,13 @@ public:
     int inFlight() const { return inFlight_; }
     // The "Idempotency-Key" of every request on the path that reached the back end, in order.
     QList<QByteArray> keysOf(const QByteArray& path) const { return keys_.value(path); }
+    // The distinct keys on the path that the back end answered with a 2xx: it acts once per key
+    // and answers a repeat from memory, so this is how many times it acted, whatever the state
+    // it left shows (setting the same stop-loss twice leaves no trace of the second time).
+    int keysActedOn(const QByteArray& path) const { return int(actedOn_.value(path).size()); }
     void forget() {
         keys_.clear();
+        actedOn_.clear();
         met_ = 0;
     }
     // Ends every client connection, so that a call waiting on a hanging answer ends too.
@@ -201,7 +207,8 @@ private:
             default:
                 break;
             }
-            proxy_.keys_[path_].append(detail::headerValue(request, "Idempotency-Key"));
+            key_ = detail::headerValue(request, "Idempotency-Key");
+            proxy_.keys_[path_].append(key_);
             forward(request);
         }
 
@@ -224,6 +231,9 @@ private:
             if (length < 0)
                 return;
             answer_.truncate(length);
+            const QList<QByteArray> statusLine = answer_.left(answer_.indexOf("\r\n")).split(' ');
+            if (statusLine.value(1).startsWith('2') && !key_.isEmpty())
+                proxy_.actedOn_[path_].insert(key_);
             upstreamDone();
             deliver();
         }
@@ -308,6 +318,7 @@ private:
         QByteArray answer_;
         QByteArray method_;
         QByteArray path_;
+        QByteArray key_;
         QByteArray replacement_;
         Fault fault_ = Fault::none;
         bool haveLine_ = false;
@@ -321,6 +332,7 @@ private:
     int met_ = 0;
     int inFlight_ = 0;
     QHash<QByteArray, QList<QByteArray>> keys_;
+    QHash<QByteArray, QSet<QByteArray>> actedOn_;
     QList<QPointer<QTcpSocket>> clients_;
 };
 

@@ -589,6 +589,7 @@ class TestActionRetries : public QObject {
         int afterFirst = -1;
         int afterRetry = -1;
         int met = 0;
+        int keysActedOn = 0;
         Said last() const { return retry.value_or(first); }
     };
 
@@ -617,16 +618,18 @@ class TestActionRetries : public QObject {
                 return t;
             t.afterRetry = action.executions(customer) - before;
         }
+        t.keysActedOn = proxy->keysActedOn(action.path(customer));
         return t;
     }
 
     void note(const QString& action, const QString& fault, const Trial& t) {
-        table << QStringLiteral("%1 | %2 | %3 | %4 | %5")
+        table << QStringLiteral("%1 | %2 | %3 | %4 | %5 | %6")
                      .arg(action, -24)
-                     .arg(fault, -22)
-                     .arg(textOf(t.first), -8)
-                     .arg(t.retry ? textOf(*t.retry) : QStringLiteral("-"), -8)
-                     .arg(t.afterRetry);
+                     .arg(fault, -21)
+                     .arg(textOf(t.first), -7)
+                     .arg(t.retry ? textOf(*t.retry) : QStringLiteral("-"), -7)
+                     .arg(t.afterRetry, 10)
+                     .arg(t.keysActedOn);
     }
 
     // The checks every row shares: carried out at most once, once when anything said done, and
@@ -642,6 +645,8 @@ class TestActionRetries : public QObject {
             QVERIFY2(t.afterFirst >= 1, "the back end never acted on the faulted call");
         QVERIFY2(t.afterRetry <= 1,
                  qPrintable(QStringLiteral("carried out %1 times").arg(t.afterRetry)));
+        QVERIFY2(t.keysActedOn <= 1,
+                 qPrintable(QStringLiteral("the back end acted on %1 keys").arg(t.keysActedOn)));
         QVERIFY2(!(deniesTheAction(t.first) && t.afterFirst > 0),
                  qPrintable("the first call said " + textOf(t.first) + " but it was carried out"));
         QVERIFY2(!(t.retry && deniesTheAction(*t.retry) && t.afterRetry > 0),
@@ -669,8 +674,9 @@ private slots:
 
     void cleanupTestCase() {
         if (!table.isEmpty())
-            qInfo().noquote() << "\naction | fault | first call | retry | executions\n" +
-                                     table.join('\n');
+            qInfo().noquote()
+                << "\naction | fault | first call | retry | executions | keys acted on\n" +
+                       table.join('\n');
         proxy.reset();
         testing::stopBackend(sim);
     }
