@@ -11,17 +11,14 @@
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
 #include "support/suite_registry.h"
-#include "support/test_support.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QNetworkReply>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
 #include <functional>
