@@ -154,9 +154,11 @@ struct FaultCase {
 };
 
 // Short limits for the call that meets the fault, so that the held and hanging answers end
-// quickly; far from anything a loopback answer needs.
+// quickly; far from anything a loopback answer needs. The whole-call limits are the actions'
+// deadline the trickling answer runs into.
 constexpr ClientTimeouts faultedLimits{std::chrono::seconds(2), std::chrono::seconds(2),
-                                       std::chrono::milliseconds(300), std::chrono::seconds(1)};
+                                       std::chrono::milliseconds(300), std::chrono::seconds(1),
+                                       std::chrono::seconds(1)};
 
 } // namespace
 
