@@ -122,16 +122,41 @@ private slots:
         const auto candles = CandleState::readHistory(
             parse(J("[{'t':180,'open':'1.5','high':' 2 ','low':1,'close':'x'},"
                     "{'t':60,'open':1,'high':2,'low':0.5,'close':1.5},"
-                    "{'open':3,'high':'nan','close':4},"
-                    "{'t':120,'open':'1e400','high':2,'low':0.5,'close':1.5}]"))
+                    "{'open':3,'high':true,'close':4},"
+                    "{'t':120,'open':1.2,'high':2,'low':0.5,'close':1.5}]"))
                 .toArray());
         QStringList seen;
         for (const CandleX& c : candles)
             seen << describe(c);
-        // A row without a time sorts first; what does not read as a finite number is 0.
-        QCOMPARE(seen, (QStringList{"0 3 0 0 4", "60000 1 2 0.5 1.5", "120000 0 2 0.5 1.5",
+        // A row without a time sorts first; a missing price or one that is no number is 0.
+        QCOMPARE(seen, (QStringList{"0 3 0 0 4", "60000 1 2 0.5 1.5", "120000 1.2 2 0.5 1.5",
                                     "180000 1.5 2 1 0"}));
         QVERIFY(CandleState::readHistory({}).isEmpty());
+    }
+
+    // A bar with a broken price would stretch or void the axis of all the others: it is left out.
+    void brokenBarsAreLeftOut_data() {
+        QTest::addColumn<QString>("price");
+        QTest::newRow("not-a-number text") << "'nan'";
+        QTest::newRow("infinite text") << "'-Infinity'";
+        QTest::newRow("overflowing text") << "'1e400'";
+        QTest::newRow("1e308") << "1e308";
+        QTest::newRow("beyond the price bound") << "1000000001";
+        QTest::newRow("negative") << "-1.5";
+    }
+    void brokenBarsAreLeftOut() {
+        QFETCH(QString, price);
+        const QJsonValue broken = parse(J("[" + price + "]")).toArray().at(0);
+        const QJsonObject good =
+            parse(J("{'t':60,'open':1,'high':2,'low':0.5,'close':1.5}")).toObject();
+        for (const char* key : {"open", "high", "low", "close"}) {
+            QJsonObject bad = good;
+            bad["t"] = 120;
+            bad[key] = broken;
+            const auto candles = CandleState::readHistory(QJsonArray{bad, good});
+            QVERIFY2(candles.size() == 1, key);
+            QCOMPARE(candles[0].t, qint64(60000));
+        }
     }
 
     // --- The live fold on a fixed clock --------------------------------------------------------
