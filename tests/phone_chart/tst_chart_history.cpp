@@ -45,6 +45,9 @@ public:
 
     CandleState& series() { return candles_; }
     chart_screen::ViewportState& view() { return viewport_; }
+    chart_screen::PriceRange priceRange() const {
+        return viewport_.visiblePriceRange(ChartScreen::view());
+    }
     void reload() { loadHistory(); }
     double maxScroll() const { return viewport_.maxScroll(chartSize(), candles_.candles.size()); }
 };
@@ -305,6 +308,38 @@ private slots:
         QCOMPARE(candles.last().close, next);
         QCOMPARE(page->viewport().scroll, page->maxScroll());
         QCOMPARE(page->subtitle(), QString("M1 | 00:40"));
+    }
+
+    // Broken bars of the stand-in's answer stay off the price axis: it spans the good ones.
+    void brokenBarsStayOffThePriceAxis() {
+        QJsonArray rows;
+        for (int i = 0; i < 8; ++i)
+            rows.append(QJsonObject{{"t", T0 + 60 * i},
+                                    {"open", 1.1},
+                                    {"high", 1.12 + i * 0.001},
+                                    {"low", 1.08},
+                                    {"close", 1.11}});
+        rows.insert(
+            3, QJsonObject{
+                   {"t", T0 + 150}, {"open", "NaN"}, {"high", 1.2}, {"low", 1}, {"close", 1.1}});
+        rows.insert(
+            5, QJsonObject{
+                   {"t", T0 + 270}, {"open", 1.1}, {"high", 1e308}, {"low", 1.1}, {"close", 1.1}});
+        rows.append(QJsonObject{
+            {"t", T0 + 600}, {"open", 1.1}, {"high", "Infinity"}, {"low", 1.05}, {"close", 1.1}});
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/charts/EURUSD"},
+                     {"status", 200},
+                     {"body", compact(QJsonObject{{"status", "ok"}, {"data", rows}})}}) > 0);
+        // A live quote folds into the newest good bar.
+        f.sim->setPrice("EURUSD", 1.11);
+        CandleState::setClock([] { return T0 + 420 + 5; });
+        show();
+        QTRY_VERIFY(!page->candles().candles.isEmpty());
+        QCOMPARE(page->candles().candles.size(), 8);
+        const auto range = page->priceRange();
+        QVERIFY2(range.minP > 1.0 && range.maxP < 1.2,
+                 qPrintable(QStringLiteral("%1..%2").arg(range.minP).arg(range.maxP)));
     }
 
     void failedLoad() {
