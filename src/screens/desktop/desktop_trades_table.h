@@ -10,6 +10,7 @@
 // Closing a position or cancelling an order happens at once, without a confirmation.
 
 #include "providers/market_providers.h"
+#include "screens/desktop/desktop_account_state.h"
 #include "screens/desktop/trades_table_state.h"
 
 #include <QCoro/QCoroTask>
@@ -122,6 +123,10 @@ private:
     qint64 accountId_ = 0;
     QuoteMap quotes_;
     QJsonArray accounts_;
+    DesktopAccountState money_;
+    // Polls since the pane last asked for the account figures; they are asked for every
+    // kPollsPerAccountRead polls, so that balance and equity follow what others change too.
+    int pollsSinceAccountRead_ = 0;
 
     trades_table::AccountStrip* strip_ = nullptr;
     QWidget* stripDivider_ = nullptr;
