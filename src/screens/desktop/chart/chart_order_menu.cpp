@@ -7,6 +7,7 @@
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "screens/desktop/desktop_account_state.h"
 #include "services/api_service.h"
 
 #include <QSet>
@@ -155,6 +156,7 @@ QCoro::Task<> placeOneClickOrder(QPointer<TradeLinesLayer> layer, bool buy, doub
         layer->warn(failure);
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     layer->bumpPendings();
     layer->bumpTrades();
     layer->inform(summary + QStringLiteral(" placed"));

@@ -6,6 +6,7 @@
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "screens/desktop/desktop_account_state.h"
 #include "services/api_service.h"
 
 #include <QHBoxLayout>
@@ -133,6 +134,7 @@ QCoro::Task<> cancelPendingOrder(QPointer<TradeLinesLayer> layer, QString orderI
         layer->warn(QStringLiteral("Cancel failed: ") + failure);
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     layer->removePendingEdit(orderId);
     layer->inform(QStringLiteral("Pending order cancelled"));
 }
@@ -189,6 +191,7 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
         layer->bumpTrades();
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     layer->removePendingEdit(orderId);
     layer->bumpPendings();
     layer->bumpTrades();

@@ -5,6 +5,7 @@
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "screens/desktop/desktop_account_state.h"
 #include "services/api_service.h"
 
 #include <QAbstractButton>
@@ -495,6 +496,7 @@ QCoro::Task<> PositionEditDialog::save() {
             layer->bumpTrades();
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     if (!layer)
         co_return;
     layer->rememberSent(tradeId, check.sl, check.tp);
@@ -540,6 +542,7 @@ QCoro::Task<> PositionEditDialog::closePart() {
             layer->invalidateTrades();
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     if (!layer)
         co_return;
     layer->invalidateTrades();

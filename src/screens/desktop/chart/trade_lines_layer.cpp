@@ -9,6 +9,7 @@
 #include "screens/desktop/chart/pending_order_menu.h"
 #include "screens/desktop/chart/position_menu.h"
 #include "screens/desktop/chart/positions_chip.h"
+#include "screens/desktop/desktop_account_state.h"
 #include "services/api_service.h"
 #include "widgets/snack_bar.h"
 
@@ -852,6 +853,7 @@ QCoro::Task<> TradeLinesLayer::sendLevel(QString tradeId, bool isSl, double pric
         bumpTrades();
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     rememberSent(tradeId, sl, tp);
     bumpTrades();
     inform(level + (created ? QStringLiteral(" set at ") : QStringLiteral(" updated to ")) +
@@ -922,6 +924,8 @@ QCoro::Task<> TradeLinesLayer::savePendings() {
             break;
         ++accepted;
     }
+    if (accepted > 0)
+        desktop_account::ownActionSucceeded();
     if (failure.isNull()) {
         bumpPendings();
         const int n = int(snapshot.size());
