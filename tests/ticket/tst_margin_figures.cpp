@@ -7,8 +7,8 @@
 #include "support/suite_registry.h"
 #include "trades/trades_fixture.h"
 
+#include "providers/desktop_account_state.h"
 #include "providers/market_providers.h"
-#include "screens/desktop/desktop_account_state.h"
 #include "screens/desktop/desktop_buy_sell_panel.h"
 #include "screens/desktop/desktop_buy_sell_panel_inputs.h"
 #include "screens/desktop/trade_edit_dialogs.h"

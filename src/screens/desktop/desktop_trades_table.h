@@ -9,8 +9,8 @@
 // streams. While no account is selected it selects the user's richest trading account itself.
 // Closing a position or cancelling an order happens at once, without a confirmation.
 
+#include "providers/desktop_account_state.h"
 #include "providers/market_providers.h"
-#include "screens/desktop/desktop_account_state.h"
 #include "screens/desktop/trades_table_state.h"
 
 #include <QCoro/QCoroTask>

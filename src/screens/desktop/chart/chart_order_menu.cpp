@@ -4,10 +4,10 @@
 #include "chart/chart_settings.h"
 #include "providers/auth_provider.h"
 #include "providers/chart_order_intent.h"
+#include "providers/desktop_account_state.h"
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
-#include "screens/desktop/desktop_account_state.h"
 #include "services/api_service.h"
 
 #include <QSet>

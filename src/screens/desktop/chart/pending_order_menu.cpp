@@ -2,11 +2,11 @@
 
 #include "app/app_colors.h"
 #include "chart/chart_paint_kit.h"
+#include "providers/desktop_account_state.h"
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
-#include "screens/desktop/desktop_account_state.h"
 #include "services/api_service.h"
 
 #include <QHBoxLayout>

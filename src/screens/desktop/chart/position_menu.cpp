@@ -1,9 +1,9 @@
 #include "screens/desktop/chart/position_menu.h"
 
+#include "providers/desktop_account_state.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/position_edit_dialog.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
-#include "screens/desktop/desktop_account_state.h"
 #include "services/api_service.h"
 
 namespace chart {

@@ -2,6 +2,7 @@
 
 #include "chart/chart_paint_kit.h"
 #include "providers/auth_provider.h"
+#include "providers/desktop_account_state.h"
 #include "providers/desktop_trading_streams.h"
 #include "screens/desktop/chart/chart_order_menu.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
@@ -9,7 +10,6 @@
 #include "screens/desktop/chart/pending_order_menu.h"
 #include "screens/desktop/chart/position_menu.h"
 #include "screens/desktop/chart/positions_chip.h"
-#include "screens/desktop/desktop_account_state.h"
 #include "services/api_service.h"
 #include "widgets/snack_bar.h"
 

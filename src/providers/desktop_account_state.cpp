@@ -1,4 +1,4 @@
-#include "screens/desktop/desktop_account_state.h"
+#include "providers/desktop_account_state.h"
 
 #include "providers/auth_provider.h"
 #include "providers/desktop_selected_account.h"
