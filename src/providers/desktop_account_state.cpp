@@ -55,6 +55,7 @@ QCoro::Task<> DesktopAccountNotifier::read() {
     do {
         again_ = false;
         auto& scope = this->scope();
+        const QString session = sessionToken_;
         const auto userId = scope.read(authProvider).userId();
         const qint64 accountId = scope.read(desktopSelectedAccountProvider);
         if (!userId)
@@ -82,6 +83,9 @@ QCoro::Task<> DesktopAccountNotifier::read() {
         }
         if (alive.expired())
             co_return;
+        // The previous user's answers never show in the next session.
+        if (session != sessionToken_)
+            continue;
         DesktopAccountState next = state();
         ++next.reads;
         // A failed read keeps the last good figures rather than blanking them.
