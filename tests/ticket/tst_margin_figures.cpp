@@ -74,8 +74,8 @@ class TestMarginFigures : public QObject {
         return {};
     }
 
-    QJsonObject overview() {
-        return testing::await(ApiService::instance().getAccountOverview(account))
+    QJsonObject overview(qint64 id = 0) {
+        return testing::await(ApiService::instance().getAccountOverview(id ? id : account))
             .value_or(QJsonObject());
     }
     QJsonArray positions() {
@@ -200,6 +200,23 @@ private slots:
             QVERIFY(f.pollOnce());
         QTRY_COMPARE(cell("Balance"), QStringLiteral("$12345.67"));
         expectBalanceAndEquity();
+    }
+
+    // Switching accounts shows the new account's figures, never the previous one's margin.
+    void anotherAccountShowsItsOwn() {
+        QVERIFY(testing::await(
+            ApiService::instance().openTrade(account, "XAUUSD", "BUY", 0.1, {}, {}, {}, {})));
+        QVERIFY(showPanes("EURUSD"));
+        QTRY_COMPARE(cell("Margin"), money(overview()["margin"]));
+        QVERIFY(cell("Margin") != QStringLiteral("$0.00"));
+        const qint64 raw = f.accountId("RAW");
+        QVERIFY(raw != 0);
+        f.sim->control("POST", "/account", {{"accountId", raw}, {"balance", 777.5}});
+        f.scope->notifier(desktopSelectedAccountProvider).set(raw);
+        QTRY_COMPARE(cell("Balance"), QStringLiteral("$777.50"));
+        QCOMPARE(cell("Margin"), QStringLiteral("$0.00"));
+        QCOMPARE(cell("Equity"), money(overview(raw)["equity"]));
+        QTRY_COMPARE(ticket->accountBalanceText(), QStringLiteral("$777.50"));
     }
 
     // Without an overview the strip falls back to its own figures, and the ticket to the
