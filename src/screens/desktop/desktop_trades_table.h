@@ -7,6 +7,8 @@
 // The pane keeps its own poll of the back end (after its first frame, then every 3 s on the
 // poll clock, and at once after each of its own actions) and does not read the chart's trading
 // streams. While no account is selected it selects the user's richest trading account itself.
+// The summary strip shows the account figures the back end reports (desktopAccountProvider),
+// read again every third poll and after each of the pane's own actions.
 // Closing a position or cancelling an order happens at once, without a confirmation.
 
 #include "providers/desktop_account_state.h"

@@ -2,7 +2,8 @@
 
 // What the desktop trading panels derive from a symbol's name alone: price decimals, the step of
 // a price stepper, the contract size of one lot, a position's profit or loss, and the currency
-// its prices are quoted in. No instrument details are read from the back end.
+// its prices are quoted in; and the margin the back end charges, from the instrument's details
+// record when the caller has one. Nothing here reads from the back end.
 //
 // Each table upper-cases the symbol and takes the first row whose text occurs anywhere in it, so
 // a broker suffix ("EURUSDm") or lower case ("usdjpy") reads like the plain symbol. The tables
