@@ -317,15 +317,16 @@ private slots:
                                        << "100" << 4 << "$1000.00";
         QTest::newRow("EURGBP through GBPUSD")
             << "EURGBP"
-            << "'EURGBP':{'bid':0.85,'ask':0.85},'GBPUSD':{'bid':1.2499,'ask':1.2501}"
+            << "'EURGBP':{'bid':0.85,'ask':0.85},'GBPUSD':{'bid':1.25,'ask':1.2502}"
             << "100" << 4 << "$1062.50";
         QTest::newRow("EURGBP without a rate") << "EURGBP"
                                                << "'EURGBP':{'bid':0.85,'ask':0.85}"
                                                << "100" << 4 << "\u2014";
+        // The instrument's own contract size, 1, not a table's guess.
         QTest::newRow("JP225 in yen")
             << "JP225"
             << "'JP225':{'bid':37990,'ask':38000},'USDJPY':{'bid':150,'ask':150}"
-            << "100" << 4 << "$253.33";
+            << "100" << 4 << "$2.53";
         QTest::newRow("no quote") << "EURUSD"
                                   << "'GBPUSD':{'bid':1.25,'ask':1.2502}"
                                   << "100" << 4 << "\u2014";

@@ -162,21 +162,30 @@ private slots:
         QCOMPARE(f.emptyTitle(), QString());
     }
 
-    void invalidatesAccountsOnlyWhenTheCountChanges() {
+    // The shared accounts list is read again when the count of positions changes; the pane's
+    // own account figures every third poll, whatever the count.
+    void accountReadsOfThePoll() {
         QVERIFY(f.freshSignedIn());
         f.serve(kOpen, QJsonArray());
         f.serve(kOpen, positions(1));
         f.serve(kOpen, rowsOf("[{'id':77,'symbol':'GBPUSD','side':'SELL','volume_lots':1}]"));
         shared_state_testing::RequestCounter accounts(*f.sim, "/app/accounts");
         accounts.arm();
+        const auto figuresRead = [this] { return f.scope->read(desktopAccountProvider).reads; };
         QVERIFY(f.showTable());
+        QTRY_VERIFY(figuresRead() >= 1 && !f.scope->notifier(desktopAccountProvider).isReading());
         testing::drainEvents(5);
         const int afterStart = accounts.seen();
-        QVERIFY(f.pollOnce()); // 0 -> 1 position
+        const quint64 readsAtStart = figuresRead();
+        QVERIFY(f.pollOnce()); // the second poll: 0 -> 1 position
         QTRY_COMPARE(accounts.seen(), afterStart + 1);
-        QVERIFY(f.pollOnce()); // one position replaced by another
         testing::drainEvents(5);
-        QCOMPARE(accounts.seen(), afterStart + 1);
+        QCOMPARE(figuresRead(), readsAtStart);
+        QVERIFY(f.pollOnce()); // the third: one position replaced by another
+        QTRY_COMPARE(figuresRead(), readsAtStart + 1);
+        // That one read is the figures'; the shared list was not asked for again.
+        testing::drainEvents(5);
+        QCOMPARE(accounts.seen(), afterStart + 2);
     }
 
     // --- Row actions -------------------------------------------------------------------------
@@ -261,6 +270,11 @@ private slots:
                               "{'id':2,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
                               "'open_price':1.1,'profit':-2}]"));
         f.serve(kPending, orders(1));
+        // No overview from the back end: the strip's own figures.
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/app/accounts/" + QString::number(standard) + "/overview"},
+                     {"status", 500},
+                     {"body", "{}"}}) > 0);
         QVERIFY(f.showTable());
         QTRY_VERIFY(!f.table->summaryCells().isEmpty());
         QStringList cells;

@@ -30,6 +30,8 @@ using namespace trades_table;
 namespace {
 
 constexpr std::chrono::milliseconds kPollPeriod{3000};
+// At most 9 s between two reads of the account figures while the pane polls.
+constexpr int kPollsPerAccountRead = 3;
 
 QString cleanError(QString message) {
     return message.replace(QStringLiteral("Exception: "), QString());
@@ -488,6 +490,10 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
         accounts_ = v.hasError() ? QJsonArray() : v.valueOr(QJsonArray());
         rebuildStrip();
     });
+    scope.watch(desktopAccountProvider, this, [this](const DesktopAccountState& money) {
+        money_ = money;
+        rebuildStrip();
+    });
     rebuild();
 }
 
@@ -550,6 +556,10 @@ QCoro::Task<> DesktopTradesTable::fetchOnce() {
     // The whole poll is one: a tick while the selection is looked up is dropped too.
     fetching_ = true;
     const bool asIs = std::exchange(takeNextAnswersAsIs_, false);
+    if (++pollsSinceAccountRead_ >= kPollsPerAccountRead) {
+        pollsSinceAccountRead_ = 0;
+        state::ProviderScope::current().notifier(desktopAccountProvider).refresh();
+    }
     try {
         auto& scope = state::ProviderScope::current();
         qint64 selected = scope.read(desktopSelectedAccountProvider);
@@ -665,13 +675,19 @@ void DesktopTradesTable::rebuild() {
 }
 
 void DesktopTradesTable::rebuildStrip() {
-    const auto account = accountId_ != 0 ? findAccount(accounts_, accountId_) : std::nullopt;
+    // The newest account records: the pane's own reads, else the shared list.
+    const QJsonArray& accounts = money_.accounts ? *money_.accounts : accounts_;
+    const auto account = accountId_ != 0 ? findAccount(accounts, accountId_) : std::nullopt;
     strip_->setVisible(account.has_value());
     stripDivider_->setVisible(account.has_value());
     if (!account)
         return;
-    strip_->setCells(trades_table::summaryCells(
-        accountFigures(*account, openTrades_, sumProfit(openTrades_), quotes_, &::toUsd)));
+    AccountFigures figures =
+        accountFigures(*account, openTrades_, sumProfit(openTrades_), quotes_, &::toUsd);
+    // The terminal's own figures stand in only until the back end has reported its own.
+    if (const auto overview = money_.overviewOf(accountId_))
+        applyOverview(figures, *overview);
+    strip_->setCells(trades_table::summaryCells(figures));
 }
 
 void DesktopTradesTable::rebuildLowerArea() {
@@ -728,6 +744,7 @@ QCoro::Task<> DesktopTradesTable::closeTrade(QString tradeId) {
         co_await ApiService::instance().closeTrade(tradeId);
         if (!self || disposed_)
             co_return;
+        desktop_account::ownActionSucceeded();
         takeNextAnswersAsIs_ = true;
         toast(QStringLiteral("Trade closed"), true);
         fetchOnce();
@@ -743,6 +760,7 @@ QCoro::Task<> DesktopTradesTable::cancelOrder(QString orderId) {
         co_await ApiService::instance().cancelOrder(orderId);
         if (!self || disposed_)
             co_return;
+        desktop_account::ownActionSucceeded();
         takeNextAnswersAsIs_ = true;
         toast(QStringLiteral("Order cancelled"), true);
         fetchOnce();
@@ -759,6 +777,7 @@ QCoro::Task<> DesktopTradesTable::modifyTrade(QString tradeId, std::optional<dou
         co_await ApiService::instance().modifyTrade(tradeId, sl, tp);
         if (!self || disposed_)
             co_return;
+        desktop_account::ownActionSucceeded();
         toast(QStringLiteral("Trade updated"), true);
         fetchOnce();
     } catch (const std::exception& e) {
@@ -773,6 +792,7 @@ QCoro::Task<> DesktopTradesTable::partialCloseTrade(QString tradeId, double volu
         co_await ApiService::instance().partialClose(tradeId, volume);
         if (!self || disposed_)
             co_return;
+        desktop_account::ownActionSucceeded();
         toast(QStringLiteral("Partial close done"), true);
         fetchOnce();
     } catch (const std::exception& e) {
@@ -789,6 +809,7 @@ QCoro::Task<> DesktopTradesTable::modifyPending(QString orderId, std::optional<d
         co_await ApiService::instance().modifyPending(orderId, entry, sl, tp);
         if (!self || disposed_)
             co_return;
+        desktop_account::ownActionSucceeded();
         toast(QStringLiteral("Order updated"), true);
         fetchOnce();
     } catch (const std::exception& e) {
@@ -860,8 +881,10 @@ QCoro::Task<> DesktopTradesTable::executeCloseSubset(QString label, QJsonArray p
             co_return;
     }
     closingAll_ = false;
-    if (closed > 0)
+    if (closed > 0) {
         takeNextAnswersAsIs_ = true;
+        desktop_account::ownActionSucceeded();
+    }
     rebuild();
     toast(closeReport(label, closed, failed), failed == 0);
     fetchOnce();

@@ -233,6 +233,34 @@ AccountFigures accountFigures(const QJsonObject& account, const QJsonArray& trad
     return f;
 }
 
+void applyOverview(AccountFigures& f, const QJsonObject& overview) {
+    const auto read = [&overview](const char* key) {
+        const auto value = numberOrNone(overview.value(QLatin1String(key)));
+        return value && std::isfinite(*value) ? value : std::nullopt;
+    };
+    const auto balance = read("balance");
+    const auto credit = read("credit");
+    if (balance)
+        f.balance = *balance;
+    if (credit)
+        f.credit = *credit;
+    if (const auto equity = read("equity"))
+        f.equity = *equity;
+    else if (const auto profit = read("profit"); profit && balance)
+        f.equity = *balance + credit.value_or(0.0) + *profit;
+    const auto margin = read("margin");
+    if (margin)
+        f.margin = *margin;
+    if (const auto free = read("free_margin"); free && margin)
+        f.freeMargin = *free;
+    else if (f.margin)
+        f.freeMargin = f.equity - *f.margin;
+    if (const auto level = read("margin_level"); level && margin)
+        f.marginLevel = *level;
+    else if (f.margin)
+        f.marginLevel = *f.margin > 0 ? f.equity / *f.margin * 100.0 : 0.0;
+}
+
 QColor toneColor(Tone tone) {
     const AppColors& c = AppColors::current();
     switch (tone) {

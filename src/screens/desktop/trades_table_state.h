@@ -117,6 +117,14 @@ struct AccountFigures {
 AccountFigures accountFigures(const QJsonObject& account, const QJsonArray& trades, double floating,
                               const QuoteMap& quotes, UsdConverter toUsd);
 
+// Puts the back end's own figures of the account (its overview: "balance", "credit", "equity",
+// "margin", "free_margin", "margin_level") in place of the terminal's estimate, which knows
+// neither the instruments' leverage caps nor the prices the back end values positions at. A
+// figure the overview lacks or that is no number keeps the estimate, except that equity then
+// comes from the overview's own balance, credit and "profit", and free margin and margin level
+// follow from the equity and margin shown.
+void applyOverview(AccountFigures& figures, const QJsonObject& overview);
+
 enum class Tone { primary, secondary, positive, negative, gold };
 QColor toneColor(Tone tone);
 

@@ -4,6 +4,7 @@
 #include "chart/chart_settings.h"
 #include "providers/auth_provider.h"
 #include "providers/chart_order_intent.h"
+#include "providers/desktop_account_state.h"
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
@@ -197,6 +198,7 @@ QCoro::Task<> placeOneClickOrder(QPointer<TradeLinesLayer> layer, bool buy, doub
         layer->warn(failure);
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     layer->bumpPendings();
     layer->bumpTrades();
     layer->inform(summary + QStringLiteral(" placed"));

@@ -2,6 +2,7 @@
 
 #include "app/app_colors.h"
 #include "chart/chart_paint_kit.h"
+#include "providers/desktop_account_state.h"
 #include "screens/desktop/chart/chart_order_menu.h"
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
@@ -546,6 +547,7 @@ QCoro::Task<> PositionEditDialog::save() {
             layer->bumpTrades();
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     if (!layer)
         co_return;
     layer->rememberSent(tradeId, check.sl, check.tp);
@@ -591,6 +593,7 @@ QCoro::Task<> PositionEditDialog::closePart() {
             layer->invalidateTrades();
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     if (!layer)
         co_return;
     layer->invalidateTrades();
