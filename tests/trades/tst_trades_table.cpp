@@ -320,6 +320,14 @@ private slots:
                               "{'id':2,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
                               "'open_price':1.1,'profit':-2}]"));
         f.serve(kPending, QJsonArray());
+        // The back end's own figures are as absurd: the strip falls back on its estimate.
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/app/accounts/" + QString::number(standard) + "/overview"},
+                     {"status", 200},
+                     {"count", 20},
+                     {"body", "{\"status\":\"ok\",\"data\":{\"balance\":1e308,"
+                              "\"equity\":1e308,\"margin\":1e308,\"free_margin\":1e308,"
+                              "\"margin_level\":1e308}}"}}) > 0);
         QVERIFY(f.showTable());
         QTRY_VERIFY(!f.table->summaryCells().isEmpty());
         QStringList cells;

@@ -234,9 +234,9 @@ AccountFigures accountFigures(const QJsonObject& account, const QJsonArray& trad
 }
 
 void applyOverview(AccountFigures& f, const QJsonObject& overview) {
+    // Money beyond any account's range reads as absent, as it does in every other record.
     const auto read = [&overview](const char* key) {
-        const auto value = numberOrNone(overview.value(QLatin1String(key)));
-        return value && std::isfinite(*value) ? value : std::nullopt;
+        return json::toMoney(overview.value(QLatin1String(key)));
     };
     const auto balance = read("balance");
     const auto credit = read("credit");
@@ -253,12 +253,13 @@ void applyOverview(AccountFigures& f, const QJsonObject& overview) {
         f.margin = *margin;
     if (const auto free = read("free_margin"); free && margin)
         f.freeMargin = *free;
-    else if (f.margin)
-        f.freeMargin = f.equity - *f.margin;
-    if (const auto level = read("margin_level"); level && margin)
+    else if (f.margin && f.equity)
+        f.freeMargin = *f.equity - *f.margin;
+    const auto level = json::toNumber(overview.value(QLatin1String("margin_level")));
+    if (level && margin)
         f.marginLevel = *level;
-    else if (f.margin)
-        f.marginLevel = *f.margin > 0 ? f.equity / *f.margin * 100.0 : 0.0;
+    else if (f.margin && f.equity)
+        f.marginLevel = *f.margin > 0 ? *f.equity / *f.margin * 100.0 : 0.0;
 }
 
 QColor toneColor(Tone tone) {
