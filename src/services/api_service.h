@@ -84,10 +84,13 @@ public:
     // "getUserAccountsStrict: bad response (status N)".
     QCoro::Task<QJsonArray> getUserAccountsStrict(qint64 userId);
 
-    // --- Price alerts (never raise) --------------------------------------------------------
+    // --- Price alerts ---------------------------------------------------------------------
+    //
+    // A refusal is told by the result (nothing, false); only an outcome that is not known
+    // raises: ApiException, not a definite refusal, as the operations below that say the same.
 
     QCoro::Task<QJsonArray> getAlerts(qint64 userId);
-    // The created alert record, nothing on failure.
+    // The created alert record, nothing on a refusal.
     QCoro::Task<std::optional<QJsonObject>> createAlert(qint64 userId, QString symbol,
                                                         double targetPrice, QString direction);
     QCoro::Task<bool> updateAlert(qint64 alertId, qint64 userId, double targetPrice,
@@ -147,7 +150,8 @@ public:
     QCoro::Task<QJsonObject> getReferralDashboard(QJsonValue userId);
     // Lets the HTTP client's failure through unchanged.
     QCoro::Task<> joinContest(qint64 contestId, qint64 userId);
-    // {"success": true}, or {"success": false, "error": <text>}; never raises.
+    // {"success": true}, or {"success": false, "error": <text>} when the back end refused;
+    // raises when the outcome is not known (the code may have been applied).
     QCoro::Task<QJsonObject> applyReferralCode(QString code);
 
     // --- Content and preferences -----------------------------------------------------------
@@ -174,7 +178,8 @@ public:
     QCoro::Task<> resetPassword(QString email, QString code, QString newPassword);
     // Lets the HTTP client's failure through unchanged.
     QCoro::Task<> requestAccountDeletion();
-    // False on any failure; never raises.
+    // False when the back end refused; raises when the outcome is not known (every session may
+    // have ended).
     QCoro::Task<bool> logoutFromAllDevices(qint64 userId);
 
 private:
@@ -197,7 +202,8 @@ private:
     // empty record otherwise.
     static QCoro::Task<QJsonObject> readObject(QCoro::Task<ApiReply> pending,
                                                bool (*test)(const ApiReply&));
-    // Whether an action was accepted, for the operations that report failure as false.
+    // Whether an action was accepted, for the operations that report failure as false. An
+    // outcome that is not known raises (ApiException, not a definite refusal).
     static QCoro::Task<bool> accepted(QCoro::Task<ApiReply> pending);
 
     ApiClient mainClient_;

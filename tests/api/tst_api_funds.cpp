@@ -419,11 +419,13 @@ private slots:
         QTest::newRow("referral: 400 with error")
             << "applyReferral" << canned(400, "{'error':'Invalid referral code'}")
             << J("{'error':'Invalid referral code','success':false}");
+        // Whether the code was applied is not known: that raises, unlike a refusal.
         QTest::newRow("referral: 500 html")
-            << "applyReferral" << html << J("{'error':'Network error','success':false}");
-        QTest::newRow("referral: refused connection")
-            << "applyReferral"
-            << "refused" << J("{'error':'Network error','success':false}");
+            << "applyReferral" << html
+            << "raise: Request failed with status 500 (Internal Server Error)";
+        QTest::newRow("referral: refused connection") << "applyReferral"
+                                                      << "refused"
+                                                      << "raise: Connection refused";
 
         QTest::newRow("promotions: a list body")
             << "promotions" << canned(200, "[1]") << J("{'data':[]}");
@@ -450,9 +452,13 @@ private slots:
         QTest::newRow("reset: 400 with {}")
             << "reset" << canned(400, "{}") << "raise: Reset failed";
         QTest::newRow("reset: dropped") << "reset" << drop << "raise: Failed to reset password";
-        QTest::newRow("logout all: 500") << "logoutAll" << canned(500, "{'error':'x'}") << "false";
+        // Every session may have ended: that raises, unlike a refusal.
+        QTest::newRow("logout all: 500")
+            << "logoutAll" << canned(500, "{'error':'x'}") << "raise: x";
+        QTest::newRow("logout all: 401") << "logoutAll" << canned(401, "{'error':'x'}") << "false";
         // A 204 carries nothing of the back end's: it proves nothing.
-        QTest::newRow("logout all: 204") << "logoutAll" << canned(204, "") << "false";
+        QTest::newRow("logout all: 204")
+            << "logoutAll" << canned(204, "") << "raise: No answer from the server";
     }
     void answersReadByEachOperationsRule() {
         QFETCH(QString, operation);
@@ -894,8 +900,14 @@ private slots:
         QCOMPARE(*testing::await(api().logoutFromAllDevices(u.id)), false);
 
         api().setToken(main.token);
+        // No answer: every session may have ended, which is no refusal.
         testing::useClosedPort(sim->apiKey());
-        QCOMPARE(*testing::await(api().logoutFromAllDevices(main.id)), false);
+        try {
+            testing::await(api().logoutFromAllDevices(main.id));
+            QFAIL("no answer was read as an answer");
+        } catch (const ApiException& e) {
+            QVERIFY2(!e.isDefiniteRefusal(), qPrintable(e.message()));
+        }
     }
 };
 

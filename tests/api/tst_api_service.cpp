@@ -641,7 +641,7 @@ private slots:
         // says that the alert was changed.
         QTest::newRow("update alert without body") << "updateAlert"
                                                    << "/app/alerts/5" << 200 << " "
-                                                   << "false";
+                                                   << "raise: No answer from the server";
         QTest::newRow("update alert refused")
             << "updateAlert"
             << "/app/alerts/5" << 200 << J("{'status':'error'}") << "false";
@@ -653,7 +653,7 @@ private slots:
             << "/app/alerts" << 200 << J("{'status':'error','data':{'id':3}}") << "null";
         QTest::newRow("cancel alert 500")
             << "cancelAlert"
-            << "/app/alerts/5" << 500 << J("{'error':'x'}") << "false";
+            << "/app/alerts/5" << 500 << J("{'error':'x'}") << "raise: x";
     }
     void readersOnCannedAnswers() {
         QFETCH(QString, operation);

@@ -8,6 +8,7 @@
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 
@@ -234,7 +235,13 @@ QCoro::Task<> createAlertAt(QPointer<TradeLinesLayer> layer, double price) {
         layer->inform(QStringLiteral("Alert set: ") + symbol + u' ' + direction + u' ' +
                       paint::formatPrice(price, digits));
     } catch (const std::exception& e) {
-        if (layer)
+        if (!layer)
+            co_return;
+        // The alert may have been set: the lines show what the back end reads back.
+        layer->invalidateAlerts();
+        if (outcome::isUnknown(e))
+            layer->inform(outcome::noAnswer(QStringLiteral("alerts")));
+        else
             layer->warn(errorText(e));
     } catch (...) {
         if (layer)
@@ -256,16 +263,20 @@ QCoro::Task<> deleteAlert(QPointer<TradeLinesLayer> layer, AlertLine alert) {
     if (!layer)
         co_return;
     bool deleted = false;
+    bool unknown = false;
     try {
         deleted = co_await ApiService::instance().cancelAlert(*alert.alertId, *userId);
+    } catch (const std::exception& e) {
+        unknown = outcome::isUnknown(e);
     } catch (...) {
-        deleted = false;
     }
     if (!layer)
         co_return;
     layer->invalidateAlerts();
     if (deleted)
         layer->inform(QStringLiteral("Alert deleted"));
+    else if (unknown)
+        layer->inform(outcome::noAnswer(QStringLiteral("alerts")));
 }
 
 } // namespace chart
