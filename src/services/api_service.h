@@ -203,3 +203,22 @@ private:
 
 // A delivered answer that an action can accept: readable and not refused through "status".
 bool isAccepted(const ApiReply& reply);
+
+// ---------------------------------------------------------------------------------------------
+// Raising variants of the actions that answer a failure with false: a page that must tell an
+// action the back end refused from one whose outcome is unknown (outcome::isUnknown) sends it
+// through these. Each raises ApiException with the same text as its twin would fail with.
+namespace api_outcomes {
+
+// "/auth/logout-all" for the user; raises "Failed to log out from all devices".
+QCoro::Task<> logoutFromAllDevices(qint64 userId);
+// "/auth/2fa/verify" sent with `idempotencyKey`, so that a repeat of a confirmation whose answer
+// was lost gets the first answer instead of refusing the code as used; raises as
+// ApiService::verifyAndEnable2FA.
+QCoro::Task<> verifyAndEnable2FA(qint64 userId, QString secret, QString token,
+                                 QByteArray idempotencyKey);
+// Whether the session's token is still good ("/auth/me"): nothing when the back end gave no
+// answer that tells.
+QCoro::Task<std::optional<bool>> sessionIsActive();
+
+} // namespace api_outcomes

@@ -6,6 +6,8 @@
 #include "platform/preferences.h"
 #include "providers/auth_provider.h"
 #include "screens/profile/settings_kit.h"
+#include "services/action_keys.h"
+#include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "state/provider_scope.h"
@@ -473,17 +475,45 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
     busy_ = true;
     refresh();
     std::optional<QString> failure;
+    // One key per confirmation of this key with this code: a repeat after a lost answer gets
+    // the first answer back instead of a refusal of the code as used.
+    const QString action = QStringLiteral("2fa-verify secret=%1 code=%2").arg(setupKey_, code);
     try {
         const qint64 userId = settings_kit::signedInUserId();
-        co_await ApiService::instance().verifyAndEnable2FA(userId, setupKey_, code);
+        const QString secret = setupKey_;
+        bool answered = false;
+        for (int attempt = 0; !answered; ++attempt) {
+            try {
+                co_await api_outcomes::verifyAndEnable2FA(userId, secret, code,
+                                                          ActionKeys::instance().keyFor(action));
+                ActionKeys::instance().settle(action);
+                answered = true;
+            } catch (const ApiException& e) {
+                const bool unknown = ActionKeys::instance().settleAfterFailure(action, e);
+                if (!unknown || attempt > 0)
+                    throw;
+                // Whether it is on is not known: say so and ask the back end again with the
+                // same key, which answers what it did.
+                if (self)
+                    settings_kit::notify(
+                        this, outcome::noAnswer(QStringLiteral("security settings")), std::nullopt);
+            }
+        }
     } catch (const std::exception& e) {
-        failure = settings_kit::failureText(e);
+        failure = outcome::isUnknown(e) ? outcome::noAnswer(QStringLiteral("security settings"))
+                                        : settings_kit::failureText(e);
     } catch (...) {
         failure = QStringLiteral("Verification Failed");
     }
     if (!self)
         co_return;
     busy_ = false;
+    if (failure && *failure == outcome::noAnswer(QStringLiteral("security settings"))) {
+        // Still no answer: the key and the code stay for another try, which repeats the key.
+        refresh();
+        settings_kit::notify(this, *failure, std::nullopt);
+        co_return;
+    }
     if (failure) {
         // The key and the code stay, so that a mistyped code can be corrected.
         refresh();
