@@ -145,9 +145,10 @@ QString uploadContent(int level, const QString& path) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!hash.addData(&file))
         return {};
-    return QStringLiteral("kyc-upload level=%1 sha256=%2")
+    // The name goes into the form as well, so a copy under another name is another request.
+    return QStringLiteral("kyc-upload level=%1 sha256=%2 name=%3")
         .arg(level)
-        .arg(QString::fromLatin1(hash.result().toHex()));
+        .arg(QString::fromLatin1(hash.result().toHex()), documentFileName(path));
 }
 
 QCoro::Task<UploadResult> submitDocument(ApiClient& client, qint64 userId, int level,
@@ -159,8 +160,14 @@ QCoro::Task<UploadResult> submitDocument(ApiClient& client, qint64 userId, int l
     const QString content = uploadContent(level, path);
     QNetworkRequest request =
         client.newRequest(client.urlFor(ApiRequest::post(QStringLiteral("/kyc/submit"))));
-    if (!content.isEmpty())
+    if (!content.isEmpty()) {
         request.setRawHeader("Idempotency-Key", ActionKeys::instance().keyFor(content));
+        // The back end takes a repeat for the same request only when its bytes are the same:
+        // the boundary follows from the content instead of being drawn afresh.
+        form->setBoundary(
+            "brenvox-" +
+            QCryptographicHash::hash(content.toUtf8(), QCryptographicHash::Sha256).toHex());
+    }
     const ApiReply reply = co_await client.send(std::move(request), "POST", form);
     UploadResult result = readUploadReply(reply);
     if (!content.isEmpty()) {

@@ -74,8 +74,8 @@ UploadResult readUploadReply(const ApiReply& reply);
 
 // GET "/kyc/status?userId=".
 QCoro::Task<StatusRead> fetchStatus(ApiClient& client, qint64 userId);
-// What makes one upload the same as another: the level (the document's type) and a SHA-256 of
-// the file's bytes; empty when the file cannot be read.
+// What makes one upload the same as another: the level (the document's type), a SHA-256 of the
+// file's bytes and its name; empty when the file cannot be read.
 QString uploadContent(int level, const QString& path);
 // POST "/kyc/submit" with the form of buildForm, its Idempotency-Key kept per uploadContent.
 QCoro::Task<UploadResult> submitDocument(ApiClient& client, qint64 userId, int level, QString path);
