@@ -168,6 +168,7 @@ private slots:
             QVERIFY(f.sim->waitUntilHeld(held));
             ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         }
+        QTRY_VERIFY(!f.sim->lastRequest("/kyc/submit").isEmpty());
         const QByteArray firstKey = f.sim->lastRequest("/kyc/submit")["headers"]
                                         .toObject()["idempotency-key"]
                                         .toString()

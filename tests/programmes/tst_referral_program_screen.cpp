@@ -290,8 +290,11 @@ private slots:
                                       << "Invalid referral code";
         QTest::newRow("second code") << "second"
                                      << "A referral code has already been applied";
-        QTest::newRow("refused connection") << "drop"
-                                            << "Network error";
+        // No answer: the user record, read again, shows no referrer, so the form says the
+        // result is not known and offers another try.
+        QTest::newRow("dropped connection")
+            << "drop"
+            << "No answer from the server — checking your referrals…";
         QTest::newRow("no error text") << "silent"
                                        << "Unknown error";
     }

@@ -138,6 +138,21 @@ private slots:
         testing::drainEvents();
         QCOMPARE(sent.seen(), 1);
 
+        // The back end finishes the action before the re-read is answered.
+        QCOMPARE(f.sim->release(acting), 1);
+        const auto done = [&] {
+            const QJsonArray accounts =
+                testing::await(ApiService::instance().getUserAccounts(f.userId()))
+                    .value_or(QJsonArray{});
+            for (const QJsonValue& a : accounts) {
+                if (a["id"].toInteger() != id)
+                    continue;
+                return action == "archive" ? a["archived"].toBool()
+                                           : a["leverage"].toInteger() == 50;
+            }
+            return false;
+        };
+        QTRY_VERIFY(done());
         QCOMPARE(f.sim->release(reread), 1);
         if (action == "archive")
             QTRY_VERIFY(!card(id));

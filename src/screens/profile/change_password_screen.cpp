@@ -170,12 +170,15 @@ QCoro::Task<> ChangePasswordScreen::submit() {
         setSubmitting(true);
         std::optional<QString> failure;
         bool unknown = false;
+        bool sent = false;
         try {
             const qint64 userId = settings_kit::signedInUserId();
+            sent = true;
             co_await ApiService::instance().changePassword(userId, oldPassword, newPassword);
         } catch (const std::exception& e) {
             failure = settings_kit::failureText(e);
-            unknown = outcome::isUnknown(e);
+            // Only a request that went out can have been carried out.
+            unknown = sent && outcome::isUnknown(e);
         }
         if (!self)
             co_return;

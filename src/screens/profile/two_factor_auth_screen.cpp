@@ -478,8 +478,10 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
     // One key per confirmation of this key with this code: a repeat after a lost answer gets
     // the first answer back instead of a refusal of the code as used.
     const QString action = QStringLiteral("2fa-verify secret=%1 code=%2").arg(setupKey_, code);
+    bool userKnown = false;
     try {
         const qint64 userId = settings_kit::signedInUserId();
+        userKnown = true;
         const QString secret = setupKey_;
         bool answered = false;
         for (int attempt = 0; !answered; ++attempt) {
@@ -500,8 +502,10 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
             }
         }
     } catch (const std::exception& e) {
-        failure = outcome::isUnknown(e) ? outcome::noAnswer(QStringLiteral("security settings"))
-                                        : settings_kit::failureText(e);
+        // Only a request that went out (the user id was known) can have been carried out.
+        failure = userKnown && outcome::isUnknown(e)
+                      ? outcome::noAnswer(QStringLiteral("security settings"))
+                      : settings_kit::failureText(e);
     } catch (...) {
         failure = QStringLiteral("Verification Failed");
     }

@@ -10,6 +10,7 @@
 #include "screens/wallet/withdrawal_widgets.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
+#include "state/future_refresh.h"
 #include "state/poll_clock.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/header_card.h"
@@ -471,15 +472,19 @@ QCoro::Task<> WalletScreen::autoCreateDefaultWallet() {
     const qint64 userId = user ? wallet::wholeNumberOf(user->value(QStringLiteral("id"))) : 0;
     if (userId != 0) {
         bool created = false;
+        bool unknown = false;
         try {
             co_await ApiService::instance().createWallet(userId);
             created = true;
         } catch (const std::exception& e) {
-            // A wallet that may have been opened is looked for, not opened again.
-            created = outcome::isUnknown(e);
+            unknown = outcome::isUnknown(e);
             qInfo().noquote() << "[wallet_screen] swallowed:" << e.what();
         }
-        if (created && self) {
+        if (unknown && self) {
+            // A wallet that may have been opened is looked for at once, not opened again: the
+            // read shows it, or the retry view offers another try.
+            co_await state::refreshAndWait(walletDataProvider, std::chrono::seconds(15));
+        } else if (created && self) {
             const bool waited = co_await state::waitFor(this, 1s);
             if (waited && self)
                 state::ProviderScope::current().invalidate(walletDataProvider);
