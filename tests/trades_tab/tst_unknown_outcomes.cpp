@@ -5,6 +5,7 @@
 
 #include "providers/account_overview.h"
 #include "providers/selected_account.h"
+#include "screens/trades/new_order_sheet.h"
 #include "screens/trades/trade_modify_sheet.h"
 #include "screens/trades/trades_screen.h"
 #include "services/action_outcome.h"
@@ -230,6 +231,40 @@ private slots:
         QVERIFY(!snack().startsWith("Failed"));
         QVERIFY(!snack().startsWith("Error"));
         QCOMPARE(sent.seen(), 1);
+    }
+
+    // An order from the tab's new-order sheet whose answer is lost though the back end placed
+    // it: checked, not failed; the sheet's buttons wait for the re-read, and the order stands
+    // once.
+    void aLostOrderAnswerIsCheckedNotFailed() {
+        QVERIFY(signIn());
+        showTab();
+        QVERIFY(nextSnapshot());
+        QTest::mouseClick(page->findChild<QWidget*>("addAction"), Qt::LeftButton);
+        QPointer<trades_tab::NewOrderSheet> sheet = page->newOrderSheet();
+        QVERIFY(sheet);
+        auto* symbol = sheet->findChild<QLineEdit*>("symbolField");
+        symbol->clear();
+        QTest::keyClicks(symbol, "EURUSD");
+        sheet->findChild<QLineEdit*>("volumeField")->setText("0.2");
+        const qint64 held = f.sim->hold("/trades/open", "POST", 1);
+        ApiService::instance().mainClient().setTimeouts(impatient);
+        auto* buy = sheet->findChild<QAbstractButton*>("buyButton");
+        QTest::mouseClick(buy, Qt::LeftButton);
+        QVERIFY(f.sim->waitUntilHeld(held));
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QTRY_COMPARE_WITH_TIMEOUT(snack(), outcome::noAnswer("positions"), 10000);
+        QVERIFY(snackOnTop());
+        QTest::mouseClick(buy, Qt::LeftButton);
+
+        QCOMPARE(f.sim->release(held), 1);
+        QTRY_COMPARE(serverPositions().size(), 1);
+        QVERIFY(nextSnapshot());
+        QTRY_COMPARE(page->openPositions().size(), 1);
+        QTRY_VERIFY(!sheet);
+        QVERIFY(!snack().startsWith("Failed"));
+        testing::drainEvents();
+        QCOMPARE(serverPositions().size(), 1);
     }
 
     // A definite refusal is still shown as the back end's message.
