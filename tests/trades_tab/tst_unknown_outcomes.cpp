@@ -27,6 +27,7 @@ namespace {
 
 class ActionsPage : public TradesScreen {
 public:
+    using TradesScreen::confirmCancelOrder;
     using TradesScreen::confirmClose;
     using TradesScreen::openEditModal;
     using TradesScreen::TradesScreen;
@@ -265,6 +266,36 @@ private slots:
         QVERIFY(!snack().startsWith("Failed"));
         testing::drainEvents();
         QCOMPARE(serverPositions().size(), 1);
+    }
+
+    // A pending order's cancel whose answer is lost though the back end cancelled it.
+    void aLostCancelIsCheckedNotFailed() {
+        QVERIFY(signIn());
+        QVERIFY(testing::await(ApiService::instance().openTrade(
+            account, "EURUSD", "BUY", 0.1, std::nullopt, std::nullopt, 0.5, "LIMIT")));
+        showTab();
+        QVERIFY(nextSnapshot());
+        QTRY_COMPARE(page->pendingOrders().size(), 1);
+        const QString id = page->pendingOrders().first()["id"].toVariant().toString();
+        RequestCounter cancels(*f.sim, "/trades/cancel");
+        cancels.arm();
+        const qint64 held = f.sim->hold("/trades/cancel", "POST", 1);
+        ApiService::instance().mainClient().setTimeouts(impatient);
+        page->confirmCancelOrder(id);
+        QVERIFY(f.sim->waitUntilHeld(held));
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QTRY_COMPARE_WITH_TIMEOUT(snack(), outcome::noAnswer("positions"), 10000);
+        QVERIFY(snackOnTop());
+        page->confirmCancelOrder(id);
+
+        QCOMPARE(f.sim->release(held), 1);
+        QTRY_VERIFY(testing::await(ApiService::instance().getPendingOrdersStrict(account))
+                        .value_or(QJsonArray{QJsonObject{}})
+                        .isEmpty());
+        QVERIFY(nextSnapshot());
+        QTRY_VERIFY(page->pendingOrders().isEmpty());
+        QVERIFY(!snack().startsWith("Error"));
+        QCOMPARE(cancels.seen(), 1);
     }
 
     // A definite refusal is still shown as the back end's message.
