@@ -847,9 +847,8 @@ QCoro::Task<> SettingsScreen::handleLogout() {
                 SnackBar::clear(this);
                 SnackBar::show(this, outcome::noAnswer(QStringLiteral("sessions")));
                 const std::optional<bool> active = co_await api_outcomes::sessionIsActive();
-                if (!self)
-                    co_return;
-                if (active.value_or(false)) {
+                // A page closed meanwhile leaves nobody to tell: this device signs out as ever.
+                if (self && active.value_or(false)) {
                     // The back end still knows this session: the other devices are still
                     // signed in, so this one stays to try again.
                     setLoggingOut(false);
