@@ -95,7 +95,7 @@ QCoro::Task<> done(QCoro::Task<ApiReply> accepted) {
 } // namespace
 
 bool isAccepted(const ApiReply& reply) {
-    return reply.isDelivered() && !reply.body.malformed && !isRefusal(reply);
+    return isDone(reply);
 }
 
 ApiService& ApiService::instance() {

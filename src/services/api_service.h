@@ -28,11 +28,14 @@ public:
     ApiClient& mainClient() { return mainClient_; }
     ApiClient& feedClient() { return feedClient_; }
 
-    // connect, send, receive (and no limit on the whole call)
+    // connect, send, receive; the whole call of a read, of an action. The receive limit starts
+    // over at every byte, so only the whole-call limit ends an answer that trickles in.
     static constexpr ClientTimeouts mainTimeouts{std::chrono::seconds(8), std::chrono::seconds(5),
-                                                 std::chrono::seconds(10), std::chrono::seconds(0)};
+                                                 std::chrono::seconds(10), std::chrono::seconds(10),
+                                                 std::chrono::seconds(15)};
     static constexpr ClientTimeouts feedTimeouts{std::chrono::seconds(3), std::chrono::seconds(2),
-                                                 std::chrono::seconds(4), std::chrono::seconds(0)};
+                                                 std::chrono::seconds(4), std::chrono::seconds(10),
+                                                 std::chrono::seconds(15)};
 
     // "Authorization: Bearer <token>" on both clients for every request started afterwards;
     // with no token the header is removed. Requests already started keep what they had.
@@ -201,7 +204,7 @@ private:
     ApiClient feedClient_;
 };
 
-// A delivered answer that an action can accept: readable and not refused through "status".
+// A delivered answer that an action can accept: done, in the back end's own envelope (isDone).
 bool isAccepted(const ApiReply& reply);
 
 // ---------------------------------------------------------------------------------------------

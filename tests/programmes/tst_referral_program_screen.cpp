@@ -266,7 +266,8 @@ private slots:
         sim->release(hold);
         QTRY_VERIFY(!guard || guard->isFinished());
         QCOMPARE(applies.seen(), 1);
-        QCOMPARE(sim->lastRequest(kApply)["body"].toString(), J("{'code':'" + other + "'}"));
+        // The log keeps no code.
+        QCOMPARE(sim->lastRequest(kApply)["body"].toString(), J("{'code':'[redacted]'}"));
         QCOMPARE(scope->read(authProvider).dbUser->value("referrer_id"), QJsonValue(-1));
         QVERIFY(!child<QWidget>(page, "orphanReferrerBanner")->isVisible());
         QTRY_VERIFY(SnackBar::current(page));

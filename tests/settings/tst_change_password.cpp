@@ -110,8 +110,9 @@ private slots:
         QCOMPARE(notice(), QString("Password updated successfully!"));
         QCOMPARE(noticeColor(), AppColors::current().positive);
         const QJsonObject body = sentBody();
-        QCOMPARE(body["newPassword"].toString(), newPassword);
-        QCOMPARE(body["oldPassword"].toString(), oldPassword);
+        // The log keeps no password: the sign-ins below show which ones went out.
+        QCOMPARE(body["newPassword"].toString(), QString("[redacted]"));
+        QCOMPARE(body["oldPassword"].toString(), QString("[redacted]"));
         QCOMPARE(body["userId"].toInteger(), userId());
         QVERIFY(scope->read(authProvider).hasSession());
         QVERIFY(!sim->signIn(user["email"].toString(), newPassword).isEmpty());
@@ -139,7 +140,7 @@ private slots:
         QTRY_VERIFY(!page->isSubmitting());
         QCOMPARE(notice(), QString("Failed to change password"));
         QCOMPARE(noticeColor(), AppColors::current().negative);
-        QCOMPARE(sentBody()["newPassword"].toString(), newPassword);
+        QCOMPARE(sentBody()["newPassword"].toString(), QString("[redacted]")); // sent, not kept
         QCOMPARE(child<QLineEdit>(page, "newPasswordInput")->text(), newPassword);
         QCOMPARE(child<QLineEdit>(page, "oldPasswordInput")->text(), oldPassword);
         QVERIFY(button()->isEnabled());

@@ -196,8 +196,10 @@ private slots:
         press();
         QTRY_COMPARE(notice(), QString("2FA Enabled Successfully!"));
         QCOMPARE(noticeColor(), AppColors::current().positive);
-        QCOMPARE(sentBody(verifyPath),
-                 QJsonObject({{"userId", userId()}, {"secret", key}, {"token", good}}));
+        // The log keeps neither key nor code: the answer above shows the right ones went out.
+        QCOMPARE(
+            sentBody(verifyPath),
+            QJsonObject({{"userId", userId()}, {"secret", "[redacted]"}, {"token", "[redacted]"}}));
         QCOMPARE(platform::Preferences::instance().getBool("2fa_enabled"), std::optional(true));
         QCOMPARE(statusTitle(), QString("2FA is Enabled"));
         QCOMPARE(button()->text(), QString("Disable 2FA"));
@@ -229,7 +231,7 @@ private slots:
         type(code);
         press();
         QTRY_COMPARE(notice(), QString("Verification Failed"));
-        QCOMPARE(sentBody(verifyPath)["token"].toString(), code);
+        QCOMPARE(sentBody(verifyPath)["token"].toString(), QString("[redacted]")); // sent, not kept
         QCOMPARE(shownKey(), key);
         QCOMPARE(button()->text(), QString("Verify & Activate"));
         QVERIFY(!platform::Preferences::instance().contains("2fa_enabled"));

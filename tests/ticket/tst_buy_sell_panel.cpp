@@ -175,6 +175,25 @@ private slots:
         QVERIFY(!panel->sellButton()->isEnabled());
     }
 
+    // A sender's absurd quote and balance show as "—" and feed no margin; the ticket keeps its
+    // width.
+    void absurdFiguresShowAsDashes() {
+        serve("/app/accounts", J("{'status':'ok','data':[{'id':4,'type':'raw','account_no':'1004',"
+                                 "'balance':1e308,'leverage':100}]}"));
+        serve("/feed/bulk", feedBody("'EURUSD':{'bid':1e308,'ask':'1e308'}"));
+        open();
+        QTRY_VERIFY(!panel->isLoadingAccounts());
+        QTRY_VERIFY(f.scope->read(marketFeedProvider).hasValue());
+        QCOMPARE(panel->sellPriceText(), QString("\u2014"));
+        QCOMPARE(panel->buyPriceText(), QString("\u2014"));
+        QCOMPARE(panel->marginText(), QString("\u2014"));
+        QVERIFY(!panel->buyButton()->isEnabled());
+        const QList<QPair<QString, qint64>> menu{{"#1004\t\u2014", 4}};
+        QCOMPARE(panel->accountMenuEntries(), menu);
+        QVERIFY(panel->width() <= window->width());
+        QVERIFY(panel->minimumSizeHint().width() <= window->width());
+    }
+
     void quotesLimitOrderAndMarketOrder() {
         serve("/trades/open", J("{'status':'ok'}"));
         openLoaded("'EURUSD':{'bid':1.1,'ask':1.1002}");

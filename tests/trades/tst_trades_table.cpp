@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(f.table->activeTab(), DesktopTradesTable::Tab::pending);
         TradesGrid* grid = f.table->ordersGrid();
         QVERIFY(grid->isVisible());
-        QCOMPARE(grid->cellText(0, 1), QStringLiteral("BUY LIMIT"));
+        QCOMPARE(grid->cellText(0, 1), QStringLiteral("Buy Limit"));
         f.serveBody("/trades/cancel", 200, QStringLiteral("{\"status\":\"ok\"}"));
         TradesFixture::clickCell(grid, 0, 8);
         QTRY_COMPARE(f.snack(), QStringLiteral("Order cancelled"));
@@ -288,6 +288,50 @@ private slots:
         QVERIFY(!f.table->findChild<QWidget*>("closeAllButton")->isVisible());
     }
 
+    // A sender's absurd figures show as "—", are not summed, and leave the strip one row high
+    // above the tabs.
+    void absurdFiguresStayOutOfTheStripAndTheRows() {
+        QVERIFY(f.freshSignedIn());
+        const qint64 standard = f.accountId("STANDARD");
+        f.sim->injectFault({{"path", "/app/accounts"},
+                            {"status", 200},
+                            {"body", okBody({QJsonObject{{"id", QString::number(standard)},
+                                                         {"type", "live"},
+                                                         {"balance", 1e308},
+                                                         {"credit", 0},
+                                                         {"leverage", 100}}})}});
+        f.serve(kOpen, rowsOf("[{'id':1,'symbol':'EURUSD','side':'BUY','volume_lots':1e308,"
+                              "'open_price':'1e308','profit':1e308,'swap':-1e308,"
+                              "'commission':1e13},"
+                              "{'id':2,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
+                              "'open_price':1.1,'profit':-2}]"));
+        f.serve(kPending, QJsonArray());
+        QVERIFY(f.showTable());
+        QTRY_VERIFY(!f.table->summaryCells().isEmpty());
+        QStringList cells;
+        for (const auto& c : f.table->summaryCells())
+            cells << c.label + '=' + c.value;
+        // Only the good position's margin counts (1 lot of 100000 at 1.1, leverage 100).
+        QCOMPARE(cells, (QStringList{"Balance=—", "Equity=—", "Margin=$1100.00", "Free Margin=—",
+                                     "Margin Level=—"}));
+        QCOMPARE(f.table->findChild<QLabel*>("totalPnl")->text(), QStringLiteral("$-2.00"));
+
+        TradesGrid* grid = f.table->positionsGrid();
+        QCOMPARE(grid->cellText(0, 2), QStringLiteral("—"));
+        QCOMPARE(grid->cellText(0, 3), QStringLiteral("—"));
+        QCOMPARE(grid->cellText(1, 2), QStringLiteral("1.00"));
+
+        auto* strip = f.table->findChild<QWidget*>("accountSummary");
+        auto* tabs = f.table->findChild<QWidget*>("tradesTabBar");
+        QVERIFY(strip->geometry().right() <= f.table->width());
+        QVERIFY(strip->geometry().bottom() < tabs->geometry().top());
+        // The five cells fit in one row of a 1200 px table; a second row would take twice the
+        // height of a cell's label and value.
+        const int cellHeight = QFontMetrics(AppTheme::font(11)).height() +
+                               QFontMetrics(AppTheme::font(13, QFont::Bold)).height();
+        QVERIFY2(strip->height() < 2 * cellHeight, qPrintable(QString::number(strip->height())));
+    }
+
     // --- Grids ---------------------------------------------------------------------------------
 
     void positionCells() {
@@ -334,8 +378,8 @@ private slots:
         QStringList texts;
         for (int c = 0; c < 7; ++c)
             texts << grid.cellText(0, c);
-        QCOMPARE(texts.join('|'), QStringLiteral("EURUSD|SELL STOP|0.50|1.20000|—|—|yesterday"));
-        QCOMPARE(grid.cellText(1, 1), QStringLiteral("BUY LIMIT"));
+        QCOMPARE(texts.join('|'), QStringLiteral("EURUSD|Sell Stop|0.50|1.20000|—|—|yesterday"));
+        QCOMPARE(grid.cellText(1, 1), QStringLiteral("Buy Limit"));
         QCOMPARE(grid.cellText(1, 4), QStringLiteral("1.04000"));
         QCOMPARE(grid.cellText(1, 5), QStringLiteral("—"));
     }

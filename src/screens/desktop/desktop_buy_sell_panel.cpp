@@ -43,13 +43,15 @@ QString priceText(double price, int digits) {
     return price > 0 ? QString::number(price, 'f', digits) : dash;
 }
 
-QString money(double amount) {
-    return QStringLiteral("$") + QString::number(amount, 'f', 2);
+QString money(std::optional<double> amount) {
+    if (!amount || !json::isMoney(*amount))
+        return dash;
+    return QStringLiteral("$") + QString::number(*amount, 'f', 2);
 }
 
-// The text of a quote value: a number unchanged, a numeric text parsed, anything else 0.
+// The text of a quote value: a price unchanged, a numeric text parsed, anything else 0.
 double quoteValue(const QJsonObject& quote, const QString& key) {
-    return json::numberOf(quote, {key}).value_or(0.0);
+    return json::priceOf(quote, {key}).value_or(0.0);
 }
 
 qint64 accountIdOf(const QJsonObject& account) {
@@ -62,8 +64,8 @@ QString accountNumberOf(const QJsonObject& account) {
         .value_or(QString());
 }
 
-double balanceOf(const QJsonObject& account) {
-    return json::numberOf(account, {QStringLiteral("balance")}).value_or(0.0);
+std::optional<double> balanceOf(const QJsonObject& account) {
+    return records::account::balance(account);
 }
 
 // A whole leverage above 0; 0 for a missing, zero, negative or fractional one.
@@ -898,7 +900,7 @@ QCoro::Task<> DesktopBuySellPanel::loadAccounts() {
             kept.push_back(a);
         }
         std::stable_sort(kept.begin(), kept.end(), [](const QJsonObject& a, const QJsonObject& b) {
-            return balanceOf(a) > balanceOf(b);
+            return balanceOf(a).value_or(0) > balanceOf(b).value_or(0);
         });
         QJsonArray sorted;
         for (const QJsonObject& a : kept)

@@ -46,8 +46,8 @@ std::optional<double> midOf(const QMap<QString, QJsonObject>& quotes, const QStr
     const auto it = quotes.constFind(pair);
     if (it == quotes.constEnd())
         return std::nullopt;
-    const double bid = json::numberOf(*it, {QStringLiteral("bid")}).value_or(0.0);
-    const double ask = json::numberOf(*it, {QStringLiteral("ask")}).value_or(0.0);
+    const double bid = json::priceOf(*it, {QStringLiteral("bid")}).value_or(0.0);
+    const double ask = json::priceOf(*it, {QStringLiteral("ask")}).value_or(0.0);
     if (!(bid > 0) || !(ask > 0))
         return std::nullopt;
     return (bid + ask) / 2.0;

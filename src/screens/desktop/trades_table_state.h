@@ -24,7 +24,10 @@ namespace trades_table {
 
 // A number or a numeric text; 0 for anything else.
 double number(const QJsonValue& value);
+// A record's figure under `key`, read within the bound of its kind (json::bounds: the price keys
+// as prices, the volume keys as lots, the money keys as amounts); 0 for anything else.
 double number(const QJsonObject& record, const QString& key);
+std::optional<double> figure(const QJsonObject& record, const QString& key);
 // A whole number or its text; 0 for anything else.
 qint64 integer(const QJsonValue& value);
 // A number or a numeric text; nothing for anything else.
@@ -48,7 +51,9 @@ double pendingEntry(const QJsonObject& order);
 
 // --- Texts ----------------------------------------------------------------------------------
 
-// "$" and the amount with 2 decimals; a negative amount keeps its minus after the "$".
+// "$" and the amount with 2 decimals; a negative amount keeps its minus after the "$". Each text
+// below is "—" for a value beyond its bound (json::bounds), which is how an absent price or
+// volume, read as 0, shows too.
 QString money(double amount);
 // "+$12.00" for 0 and above, "$-3.00" below.
 QString signedMoney(double amount);
@@ -95,13 +100,14 @@ using UsdConverter = std::optional<double> (*)(double amount, const QString& sym
                                                const QuoteMap& quotes);
 
 struct AccountFigures {
-    double balance = 0;
+    // None when the account has no readable balance; the equity then is none too.
+    std::optional<double> balance;
     double credit = 0;
     qint64 leverage = 0;
     double floating = 0;
     double swaps = 0;
     double commissions = 0;
-    double equity = 0;
+    std::optional<double> equity;
     // In dollars; none while a position's rate to the dollar is unknown.
     std::optional<double> margin;
     std::optional<double> freeMargin;
