@@ -215,11 +215,6 @@ namespace api_outcomes {
 
 // "/auth/logout-all" for the user; raises "Failed to log out from all devices".
 QCoro::Task<> logoutFromAllDevices(qint64 userId);
-// "/auth/2fa/verify" sent with `idempotencyKey`, so that a repeat of a confirmation whose answer
-// was lost gets the first answer instead of refusing the code as used; raises as
-// ApiService::verifyAndEnable2FA.
-QCoro::Task<> verifyAndEnable2FA(qint64 userId, QString secret, QString token,
-                                 QByteArray idempotencyKey);
 // "/app/referrals/apply"; raises with the texts of ApiService::applyReferralCode's failure
 // record.
 QCoro::Task<> applyReferralCode(QString code);

@@ -28,18 +28,6 @@ QCoro::Task<> logoutFromAllDevices(qint64 userId) {
                         FailurePolicy::fixed(QStringLiteral("Failed to log out from all devices")));
 }
 
-QCoro::Task<> verifyAndEnable2FA(qint64 userId, QString secret, QString token,
-                                 QByteArray idempotencyKey) {
-    return actedOutcome(ApiService::instance().mainClient().send(
-                            outcomePost(QStringLiteral("/auth/2fa/verify"),
-                                        json::OrderedJson()
-                                            .add(QStringLiteral("userId"), userId)
-                                            .add(QStringLiteral("secret"), secret)
-                                            .add(QStringLiteral("token"), token))
-                                .withIdempotencyKey(std::move(idempotencyKey))),
-                        FailurePolicy::fixed(QStringLiteral("Verification Failed")));
-}
-
 QCoro::Task<> applyReferralCode(QString code) {
     const ApiReply reply = co_await ApiService::instance().mainClient().send(
         outcomePost(QStringLiteral("/app/referrals/apply"),

@@ -6,7 +6,6 @@
 #include "platform/preferences.h"
 #include "providers/auth_provider.h"
 #include "screens/profile/settings_kit.h"
-#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
@@ -475,9 +474,6 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
     busy_ = true;
     refresh();
     std::optional<QString> failure;
-    // One key per confirmation of this key with this code: a repeat after a lost answer gets
-    // the first answer back instead of a refusal of the code as used.
-    const QString action = QStringLiteral("2fa-verify secret=%1 code=%2").arg(setupKey_, code);
     bool userKnown = false;
     try {
         const qint64 userId = settings_kit::signedInUserId();
@@ -486,16 +482,14 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
         bool answered = false;
         for (int attempt = 0; !answered; ++attempt) {
             try {
-                co_await api_outcomes::verifyAndEnable2FA(userId, secret, code,
-                                                          ActionKeys::instance().keyFor(action));
-                ActionKeys::instance().settle(action);
+                co_await ApiService::instance().verifyAndEnable2FA(userId, secret, code);
                 answered = true;
             } catch (const ApiException& e) {
-                const bool unknown = ActionKeys::instance().settleAfterFailure(action, e);
-                if (!unknown || attempt > 0)
+                if (!outcome::isUnknown(e) || attempt > 0)
                     throw;
-                // Whether it is on is not known: say so and ask the back end again with the
-                // same key, which answers what it did.
+                // Whether it is on is not known: say so and ask the back end again. The same
+                // confirmation carries the same key while its outcome is open, so the back end
+                // answers what it did instead of refusing the code as used.
                 if (self)
                     settings_kit::notify(
                         this, outcome::noAnswer(QStringLiteral("security settings")), std::nullopt);
