@@ -165,6 +165,25 @@ private slots:
         QCOMPARE(counter.seen(), 1);
     }
 
+    // A server error leaves it open whether the password changed: never told as a failure; the
+    // fields stay, and the same change sent again carries the same key and is done once.
+    void aServerErrorIsNotAFailure() {
+        open();
+        QVERIFY(sim->injectFault({{"path", path}, {"status", 503}, {"count", 1}}) > 0);
+        fill(user["password"].toString(), "brand-new-2", "brand-new-2");
+        submit();
+        QTRY_COMPARE(notice(), QString("No answer from the server — checking your security "
+                                       "settings…"));
+        QVERIFY(page && !page->isSubmitting());
+        QCOMPARE(child<QLineEdit>(page, "newPasswordInput")->text(), QString("brand-new-2"));
+        const QString firstKey =
+            sim->lastRequest(path)["headers"].toObject()["idempotency-key"].toString();
+        submit();
+        QTRY_COMPARE(notice(), QString("Password updated successfully!"));
+        QCOMPARE(sim->lastRequest(path)["headers"].toObject()["idempotency-key"].toString(),
+                 firstKey);
+    }
+
     // Without a signed-in user nothing is sent.
     void noUser() {
         freshRun();
