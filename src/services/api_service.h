@@ -181,6 +181,11 @@ public:
     // False when the back end refused; raises when the outcome is not known (every session may
     // have ended).
     QCoro::Task<bool> logoutFromAllDevices(qint64 userId);
+    // The signed-in user's record as "/auth/me" gives it now; nothing without a 200 and a record.
+    QCoro::Task<std::optional<QJsonObject>> currentUser();
+    // Whether the session's token is still good ("/auth/me"): nothing when the back end gave no
+    // answer that tells.
+    QCoro::Task<std::optional<bool>> sessionIsActive();
 
 private:
     ApiService();
@@ -212,29 +217,3 @@ private:
 
 // A delivered answer that an action can accept: done, in the back end's own envelope (isDone).
 bool isAccepted(const ApiReply& reply);
-
-// ---------------------------------------------------------------------------------------------
-// Raising variants of the actions that answer a failure with false: a page that must tell an
-// action the back end refused from one whose outcome is unknown (outcome::isUnknown) sends it
-// through these. Each raises ApiException with the same text as its twin would fail with.
-namespace api_outcomes {
-
-// "/auth/logout-all" for the user; raises "Failed to log out from all devices".
-QCoro::Task<> logoutFromAllDevices(qint64 userId);
-// "/app/referrals/apply"; raises with the texts of ApiService::applyReferralCode's failure
-// record.
-QCoro::Task<> applyReferralCode(QString code);
-// The price-alert actions of ApiService, raising instead of answering nothing or false; the
-// text is the back end's "error", else "Alert request failed". createAlert's answer without a
-// record raises as an unknown outcome.
-QCoro::Task<QJsonObject> createAlert(qint64 userId, QString symbol, double targetPrice,
-                                     QString direction);
-QCoro::Task<> updateAlert(qint64 alertId, qint64 userId, double targetPrice, QString direction);
-QCoro::Task<> cancelAlert(qint64 alertId, qint64 userId);
-// The signed-in user's record as "/auth/me" gives it now; nothing without a 200 and a record.
-QCoro::Task<std::optional<QJsonObject>> currentUser();
-// Whether the session's token is still good ("/auth/me"): nothing when the back end gave no
-// answer that tells.
-QCoro::Task<std::optional<bool>> sessionIsActive();
-
-} // namespace api_outcomes

@@ -497,3 +497,19 @@ QCoro::Task<bool> ApiService::logoutFromAllDevices(qint64 userId) {
         mainClient_.send(postJson(QStringLiteral("/auth/logout-all"),
                                   json::OrderedJson().add(QStringLiteral("userId"), userId))));
 }
+
+QCoro::Task<std::optional<QJsonObject>> ApiService::currentUser() {
+    const ApiReply reply = co_await mainClient_.send(ApiRequest::get(QStringLiteral("/auth/me")));
+    if (reply.status != 200 || !reply.isObject())
+        co_return std::nullopt;
+    co_return reply.body.object();
+}
+
+QCoro::Task<std::optional<bool>> ApiService::sessionIsActive() {
+    const ApiReply reply = co_await mainClient_.send(ApiRequest::get(QStringLiteral("/auth/me")));
+    if (reply.status == 200)
+        co_return true;
+    if (reply.status == 401 || reply.status == 403)
+        co_return false;
+    co_return std::nullopt;
+}

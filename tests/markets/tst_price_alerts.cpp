@@ -391,7 +391,7 @@ private slots:
         pick(form, "eur", "EURUSD");
         setTarget(form->targetEdit(), "1.3");
         QVERIFY(f.sim->injectFault(
-                    {{"path", "/app/alerts"}, {"method", "POST"}, {"status", 500}, {"count", 1}}) >
+                    {{"path", "/app/alerts"}, {"method", "POST"}, {"status", 400}, {"count", 1}}) >
                 0);
         QTest::mouseClick(form->setAlertButton(), Qt::LeftButton);
         QTRY_COMPARE(snackText(), QStringLiteral("Failed to set alert. Try again."));
@@ -399,6 +399,29 @@ private slots:
         QCOMPARE(form->chosenSymbol(), QStringLiteral("EURUSD"));
         QCOMPARE(form->targetEdit()->text(), QStringLiteral("1.3"));
         QVERIFY(!form->isCreating());
+    }
+
+    // A server error leaves the outcome open: no failure is claimed, the list is read again,
+    // and the second press is the same action to the back end.
+    void aLostCreateIsCheckedNotFailed() {
+        showWithEurusdAt(1.085);
+        QTRY_VERIFY(!f.screen->isRefreshingAlerts());
+        ManageAlertsForm* form = openManage();
+        pick(form, "eur", "EURUSD");
+        setTarget(form->targetEdit(), "1.3");
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/app/alerts"}, {"method", "POST"}, {"status", 503}, {"count", 1}}) >
+                0);
+        QTest::mouseClick(form->setAlertButton(), Qt::LeftButton);
+        QTRY_COMPARE(snackText(),
+                     QStringLiteral("No answer from the server — checking your alerts…"));
+        QVERIFY(SnackBar::current(f.screen)->isVisible());
+        QTRY_VERIFY(!form->isCreating());
+        QCOMPARE(listedAlerts(form), QStringList());
+        QCOMPARE(form->targetEdit()->text(), QStringLiteral("1.3"));
+
+        QTest::mouseClick(form->setAlertButton(), Qt::LeftButton);
+        QTRY_COMPARE(listedAlerts(form), QStringList({"EURUSD @ 1.3 up"}));
     }
 
     void closeIconDeletesTheAlert() {
@@ -418,7 +441,7 @@ private slots:
 
         // A refused delete changes nothing and says nothing.
         QVERIFY(f.sim->injectFault(
-                    {{"path", "/app/alerts/*"}, {"method", "DELETE"}, {"status", 500}}) > 0);
+                    {{"path", "/app/alerts/*"}, {"method", "DELETE"}, {"status", 400}}) > 0);
         AlertAnswers answers(
             QStringLiteral("/app/alerts/%1").arg(f.screen->alerts()[0]["id"].toInteger()));
         QTest::mouseClick(form->findChild<QWidget*>("alertRow:0")
@@ -458,7 +481,7 @@ private slots:
 
         // A failed create says so, in the negative colour.
         QVERIFY(f.sim->injectFault(
-                    {{"path", "/app/alerts"}, {"method", "POST"}, {"status", 500}, {"count", 1}}) >
+                    {{"path", "/app/alerts"}, {"method", "POST"}, {"status", 400}, {"count", 1}}) >
                 0);
         dialog = f.screen->showAddAlertForSymbol("EURUSD", 5, 1.085);
         setTarget(dialog->findChild<markets::QuickAlertForm*>()->targetEdit(), "1.07");

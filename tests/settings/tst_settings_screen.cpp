@@ -425,7 +425,8 @@ private slots:
         if (ended) {
             QCOMPARE(sim->release(held), 1);
             // The sessions end at the back end before the check reads them.
-            QTRY_VERIFY(testing::await(api_outcomes::sessionIsActive()) == std::optional(false));
+            QTRY_VERIFY(testing::await(ApiService::instance().sessionIsActive()) ==
+                        std::optional(false));
         }
         QCOMPARE(sim->release(checked), 1);
         if (ended) {

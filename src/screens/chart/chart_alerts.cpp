@@ -427,8 +427,9 @@ QCoro::Task<> ChartScreen::addAlert(double price) {
     bool created = false;
     bool unknown = false;
     try {
-        co_await api_outcomes::createAlert(*userId, symbol_, price, direction);
-        created = true;
+        const std::optional<QJsonObject> record =
+            co_await ApiService::instance().createAlert(*userId, symbol_, price, direction);
+        created = record.has_value();
     } catch (const std::exception& e) {
         unknown = outcome::isUnknown(e);
     }
@@ -473,7 +474,7 @@ QCoro::Task<> ChartScreen::storeAlert(qint64 alertId, double price, QString dire
     QPointer<ChartScreen> self(this);
     bool unknown = false;
     try {
-        co_await api_outcomes::updateAlert(alertId, *userId, price, direction);
+        co_await ApiService::instance().updateAlert(alertId, *userId, price, direction);
     } catch (const std::exception& e) {
         unknown = outcome::isUnknown(e);
     }
@@ -507,8 +508,7 @@ QCoro::Task<> ChartScreen::cancelAlert(qint64 alertId) {
     bool removed = false;
     bool unknown = false;
     try {
-        co_await api_outcomes::cancelAlert(alertId, *userId);
-        removed = true;
+        removed = co_await ApiService::instance().cancelAlert(alertId, *userId);
     } catch (const std::exception& e) {
         unknown = outcome::isUnknown(e);
     }

@@ -838,15 +838,19 @@ QCoro::Task<> SettingsScreen::handleLogout() {
         // came is checked first, so that the page can tell whether the other devices are out.
         if (userId) {
             std::optional<ApiException> failure;
+            bool refused = false;
             try {
-                co_await api_outcomes::logoutFromAllDevices(*userId);
+                refused = !co_await ApiService::instance().logoutFromAllDevices(*userId);
             } catch (const ApiException& e) {
                 failure = e;
             }
+            if (refused)
+                qWarning().noquote() << "[settings_screen] logout from all devices refused";
             if (failure && outcome::isUnknown(*failure) && self) {
                 SnackBar::clear(this);
                 SnackBar::show(this, outcome::noAnswer(QStringLiteral("sessions")));
-                const std::optional<bool> active = co_await api_outcomes::sessionIsActive();
+                const std::optional<bool> active =
+                    co_await ApiService::instance().sessionIsActive();
                 // A page closed meanwhile leaves nobody to tell: this device signs out as ever.
                 if (self && active.value_or(false)) {
                     // The back end still knows this session: the other devices are still

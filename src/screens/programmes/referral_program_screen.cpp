@@ -892,8 +892,7 @@ QCoro::Task<> ReferralProgramScreen::submit(QPointer<ui_kit::ConfirmDialog> dial
     QJsonObject result;
     bool unknown = false;
     try {
-        co_await api_outcomes::applyReferralCode(code);
-        result.insert(QStringLiteral("success"), true);
+        result = co_await ApiService::instance().applyReferralCode(code);
     } catch (const ApiException& e) {
         unknown = outcome::isUnknown(e);
         result.insert(QStringLiteral("success"), false);
@@ -908,7 +907,7 @@ QCoro::Task<> ReferralProgramScreen::submit(QPointer<ui_kit::ConfirmDialog> dial
         // The code may have been taken: said in the form, which stays busy while the user
         // record is read again; its referrer tells what the back end holds.
         form->setError(outcome::noAnswer(QStringLiteral("referrals")));
-        const std::optional<QJsonObject> user = co_await api_outcomes::currentUser();
+        const std::optional<QJsonObject> user = co_await ApiService::instance().currentUser();
         if (!self)
             co_return;
         if (user && json::isPresent(user->value(QStringLiteral("referrer_id")))) {
