@@ -109,6 +109,27 @@ private slots:
         QCOMPARE(trades_table::level(stored->at(0).toObject(), "sl"), std::nullopt);
     }
 
+    // A price with more decimals than the symbol has is previewed and sent as the symbol quotes it.
+    void pricesGoOutWithTheSymbolsDigits() {
+        QVERIFY(f.freshSignedIn());
+        const qint64 account = f.accountId("STANDARD");
+        f.sim->setPrice("EURUSD", 1.1);
+        QVERIFY(testing::await(ApiService::instance().openTrade(account, "EURUSD", "BUY", 1.0,
+                                                                std::nullopt, std::nullopt)));
+        QVERIFY(f.showTable());
+        const QString id = trades_table::idOf(f.table->openTrades()[0].toObject());
+        auto* dialog = openEditor<OpenTradeEditDialog>(f.table->positionsGrid(), 10);
+        QVERIFY(dialog);
+        retype(dialog->slRow()->edit(), "1.09601");
+        const QString previewAtFiveDigits = dialog->slPreview()->text();
+        QVERIFY(!previewAtFiveDigits.isEmpty());
+        retype(dialog->slRow()->edit(), "1.0960123456789");
+        QCOMPARE(dialog->slPreview()->text(), previewAtFiveDigits);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.sim->lastRequest("/trades/modify")["body"].toString(),
+                     QString("{\"tradeId\":\"%1\",\"sl\":1.09601}").arg(id));
+    }
+
     void refusals_data() {
         QTest::addColumn<QString>("sl");
         QTest::addColumn<QString>("tp");

@@ -106,6 +106,14 @@ QWidget* hairline(QWidget* parent) {
     return line;
 }
 
+// A typed price as the symbol quotes it: what the preview shows is what is sent, and the back
+// end never sees more decimals than the symbol has.
+std::optional<double> toDigits(std::optional<double> price, int digits) {
+    if (!price)
+        return price;
+    return QString::number(*price, 'f', std::clamp(digits, 0, 10)).toDouble();
+}
+
 // The dialog's refusal: a red snack bar for 1.4 s over the window, clearing any other.
 void showRefusal(QWidget* dialog, const QString& message) {
     SnackBar::clear(dialog);
@@ -460,8 +468,11 @@ QAbstractButton* OpenTradeEditDialog::percentButton(int percent) const {
 
 void OpenTradeEditDialog::refreshPreviews() {
     const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
-    slPreview_->set(parseDecimal(sl_->edit()->text()), openPrice_, side_, volume_, symbol_, quotes);
-    tpPreview_->set(parseDecimal(tp_->edit()->text()), openPrice_, side_, volume_, symbol_, quotes);
+    const int d = digits_ ? digits_(symbol_) : 5;
+    slPreview_->set(toDigits(parseDecimal(sl_->edit()->text()), d), openPrice_, side_, volume_,
+                    symbol_, quotes);
+    tpPreview_->set(toDigits(parseDecimal(tp_->edit()->text()), d), openPrice_, side_, volume_,
+                    symbol_, quotes);
 }
 
 void OpenTradeEditDialog::err(const QString& message) {
@@ -475,10 +486,11 @@ void OpenTradeEditDialog::saveSlTp() {
         return;
     }
     const OnSave onSave = onSave_;
+    const int d = digits_ ? digits_(symbol_) : 5;
     if (auto* s = surface())
         s->dismiss();
     if (onSave)
-        onSave(check.sl, check.tp);
+        onSave(toDigits(check.sl, d), toDigits(check.tp, d));
 }
 
 void OpenTradeEditDialog::doPartialClose() {
@@ -580,9 +592,12 @@ QString PendingOrderEditDialog::summary() const {
 
 void PendingOrderEditDialog::refreshPreviews() {
     const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
-    const double entry = parseDecimal(entry_->edit()->text()).value_or(0.0);
-    slPreview_->set(parseDecimal(sl_->edit()->text()), entry, side_, volume_, symbol_, quotes);
-    tpPreview_->set(parseDecimal(tp_->edit()->text()), entry, side_, volume_, symbol_, quotes);
+    const int d = digits_ ? digits_(symbol_) : 5;
+    const double entry = toDigits(parseDecimal(entry_->edit()->text()), d).value_or(0.0);
+    slPreview_->set(toDigits(parseDecimal(sl_->edit()->text()), d), entry, side_, volume_, symbol_,
+                    quotes);
+    tpPreview_->set(toDigits(parseDecimal(tp_->edit()->text()), d), entry, side_, volume_, symbol_,
+                    quotes);
 }
 
 void PendingOrderEditDialog::err(const QString& message) {
@@ -597,10 +612,11 @@ void PendingOrderEditDialog::save() {
         return;
     }
     const OnSave onSave = onSave_;
+    const int d = digits_ ? digits_(symbol_) : 5;
     if (auto* s = surface())
         s->dismiss();
     if (onSave)
-        onSave(check.entry, check.sl, check.tp);
+        onSave(toDigits(check.entry, d), toDigits(check.sl, d), toDigits(check.tp, d));
 }
 
 } // namespace trades_table
