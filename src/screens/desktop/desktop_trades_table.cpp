@@ -783,6 +783,10 @@ ActionEnd failureEnd(const std::exception& e) {
     return {outcome::isUnknown(e) ? ActionEnd::unknown : ActionEnd::refused, outcome::shownText(e)};
 }
 
+QCoro::Task<ActionEnd> paneGone() {
+    co_return ActionEnd{};
+}
+
 ActionEnd failureEnd() {
     return {ActionEnd::refused, QStringLiteral("Request failed")};
 }
@@ -885,12 +889,10 @@ void DesktopTradesTable::editOpenTrade(const QJsonObject& trade) {
         this, trade, [this](const QString& s) { return digits(s); },
         [self] { return self ? self->quotes_ : QuoteMap(); },
         [self, id](std::optional<double> sl, std::optional<double> tp) {
-            if (self)
-                self->modifyTrade(id, sl, tp);
+            return self ? self->modifyTrade(id, sl, tp) : paneGone();
         },
         [self, id](double volume) {
-            if (self)
-                self->partialCloseTrade(id, volume);
+            return self ? self->partialCloseTrade(id, volume) : paneGone();
         });
 }
 
@@ -902,8 +904,7 @@ void DesktopTradesTable::editPendingOrder(const QJsonObject& order) {
         [self] { return self ? self->quotes_ : QuoteMap(); },
         [self, id](std::optional<double> entry, std::optional<double> sl,
                    std::optional<double> tp) {
-            if (self)
-                self->modifyPending(id, entry, sl, tp);
+            return self ? self->modifyPending(id, entry, sl, tp) : paneGone();
         });
 }
 
