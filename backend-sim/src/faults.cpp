@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace sim {
@@ -62,6 +63,129 @@ void dropConnection(const httplib::Request& req) {
             return;
         }
     }
+}
+
+const QString kRedacted = QStringLiteral("[redacted]");
+
+bool isSecretName(const QString& name) {
+    static const char* const kWords[] = {"password", "secret", "token", "code"};
+    return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* word) {
+        return name.contains(QLatin1String(word), Qt::CaseInsensitive);
+    });
+}
+
+bool isOneOf(char c, const char* set) {
+    return c != '\0' && std::strchr(set, c) != nullptr;
+}
+
+// The end of the JSON string that opens at `at` (the index after its closing quote).
+qsizetype endOfString(const QByteArray& text, qsizetype at) {
+    for (qsizetype i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return text.size();
+}
+
+// The end of the JSON value that starts at `at`: a string, a nested object or list, or a
+// number or literal.
+qsizetype endOfValue(const QByteArray& text, qsizetype at) {
+    if (at >= text.size())
+        return at;
+    if (text[at] == '"')
+        return endOfString(text, at);
+    if (text[at] == '{' || text[at] == '[') {
+        int depth = 0;
+        for (qsizetype i = at; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '"')
+                i = endOfString(text, i) - 1;
+            else if (c == '{' || c == '[')
+                ++depth;
+            else if ((c == '}' || c == ']') && --depth == 0)
+                return i + 1;
+        }
+        return text.size();
+    }
+    qsizetype i = at;
+    while (i < text.size() && !isOneOf(text[i], ",}] \t\r\n"))
+        ++i;
+    return i;
+}
+
+// `text` (well-formed JSON) with the value of every key that names a secret replaced by
+// "[redacted]", at any depth. Everything else stays byte for byte as sent, so tests still see
+// the order and the spelling of what a client sent.
+QByteArray redactedJson(const QByteArray& text, bool& changed) {
+    QByteArray out;
+    out.reserve(text.size());
+    QVector<char> open;     // the brackets entered, innermost last
+    bool expectKey = false; // inside an object, before a key
+    for (qsizetype i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"' && expectKey && !open.isEmpty() && open.last() == '{') {
+            const qsizetype keyEnd = endOfString(text, i);
+            const QByteArray rawKey = text.mid(i, keyEnd - i);
+            const QString key =
+                QJsonDocument::fromJson("[" + rawKey + "]").array().at(0).toString();
+            out += rawKey;
+            i = keyEnd;
+            while (i < text.size() && text[i] != ':')
+                out += text[i++];
+            if (i < text.size())
+                out += text[i++];
+            while (i < text.size() && isOneOf(text[i], " \t\r\n"))
+                out += text[i++];
+            expectKey = false;
+            if (isSecretName(key)) {
+                out += "\"" + kRedacted.toUtf8() + "\"";
+                i = endOfValue(text, i);
+                changed = true;
+            }
+            continue;
+        }
+        if (c == '"') {
+            const qsizetype stringEnd = endOfString(text, i);
+            out += text.mid(i, stringEnd - i);
+            i = stringEnd;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            open.append(c);
+            expectKey = c == '{';
+        } else if (c == '}' || c == ']') {
+            if (!open.isEmpty())
+                open.removeLast();
+        } else if (c == ',') {
+            expectKey = !open.isEmpty() && open.last() == '{';
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+// The body as the log keeps it: a JSON body with its secrets replaced. A body that claims to
+// be JSON but cannot be read, and mentions a secret's name, is kept as a whole "[redacted]":
+// what it holds cannot be told apart.
+QByteArray loggedBody(const httplib::Request& req, qsizetype limit) {
+    const std::string type = req.get_header_value("Content-Type");
+    const auto start = req.body.find_first_not_of(" \t\r\n");
+    const bool json =
+        type.substr(0, type.find(';')).find("json") != std::string::npos ||
+        (start != std::string::npos && (req.body[start] == '{' || req.body[start] == '['));
+    if (!json)
+        return QByteArray::fromStdString(req.body.substr(0, size_t(limit)));
+    const QByteArray body = QByteArray::fromStdString(req.body);
+    QJsonParseError err{};
+    QJsonDocument::fromJson(body, &err);
+    if (err.error != QJsonParseError::NoError)
+        return isSecretName(QString::fromUtf8(body)) ? kRedacted.toUtf8() : body.left(limit);
+    bool changed = false;
+    const QByteArray redacted = redactedJson(body, changed);
+    return (changed ? redacted : body).left(limit);
 }
 
 } // namespace
@@ -222,13 +346,16 @@ void RequestLog::record(const httplib::Request& req, qint64 nowMs) {
         if (key == QLatin1String("remote_addr") || key == QLatin1String("remote_port") ||
             key == QLatin1String("local_addr") || key == QLatin1String("local_port"))
             continue;
-        const QString v = QString::fromStdString(value);
+        // Credentials are not kept: the log is read by tests and shown to whoever asks.
+        const QString v = key == QLatin1String("authorization") || key == QLatin1String("x-api-key")
+                              ? kRedacted
+                              : QString::fromStdString(value);
         headers.insert(key, headers.contains(key) ? headers.value(key).toString() + ", " + v : v);
     }
     QJsonObject query;
     for (const auto& [name, value] : req.params)
         query.insert(QString::fromStdString(name), QString::fromStdString(value));
-    const QByteArray body = QByteArray::fromStdString(req.body.substr(0, maxBodyBytes));
+    const QByteArray body = loggedBody(req, maxBodyBytes);
     const QString path = QString::fromStdString(req.path);
     QJsonObject rec{
         {"method", QString::fromStdString(req.method)},
@@ -306,6 +433,10 @@ void applyFault(const Fault& f, const httplib::Request& req, httplib::Response& 
             body = QStringLiteral("{\"status\":\"error\",\"error\":\"Simulated server error\"}");
     }
     res.status = status;
+    // A 204 or 304 ends at its headers: a body after them would be read as the start of the
+    // next answer on the connection.
+    if (status == 204 || status == 304)
+        return;
     res.set_content(body.toStdString(), type.toStdString());
 }
 

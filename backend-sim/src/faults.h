@@ -66,6 +66,9 @@ private:
 
 // The last request seen on each path, for tests that check what a client sent. Bounded: at
 // most maxPaths paths (the least recently seen goes first) and bodies cut to maxBodyBytes.
+// Secrets are not kept: the "authorization" and "x-api-key" headers, and every JSON body field
+// whose name holds "password", "secret", "token" or "code" (any case, at any depth), read
+// "[redacted]".
 class RequestLog {
 public:
     static constexpr int maxPaths = 256;

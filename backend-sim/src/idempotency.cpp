@@ -2,6 +2,9 @@
 
 #include "server.h"
 
+#include <QCryptographicHash>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -11,20 +14,23 @@ namespace sim {
 struct IdempotencyStore::Entry {
     QByteArray fingerprint;
     qint64 atMs = 0;            // when the success was remembered
+    qsizetype bytes = 0;        // what the success costs, roughly
     std::optional<Reply> reply; // the success; empty while the first request runs
     bool givenBack = false;     // refused or failed: waiters act afresh
 };
 
 namespace {
 
-// What makes a repeat the same action: method, path and body as sent.
+// What makes a repeat the same action: method, path and body as sent. Kept as a digest, so a
+// remembered key costs the same whatever the body's size.
 QByteArray fingerprintOf(const httplib::Request& req) {
-    QByteArray f = QByteArray::fromStdString(req.method);
-    f += ' ';
-    f += QByteArray::fromStdString(req.path);
-    f += '\n';
-    f += QByteArray::fromStdString(req.body);
-    return f;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::fromStdString(req.method));
+    hash.addData(QByteArrayView(" "));
+    hash.addData(QByteArray::fromStdString(req.path));
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(QByteArrayView(req.body.data(), qsizetype(req.body.size())));
+    return hash.result();
 }
 
 bool isValidKey(const std::string& key) {
@@ -36,21 +42,53 @@ bool isValidKey(const std::string& key) {
     });
 }
 
+bool isRead(const httplib::Request& req) {
+    return req.method == "GET" || req.method == "HEAD";
+}
+
+qsizetype sizeOf(const Reply& reply) {
+    qsizetype n = 256; // the entry, its key and the reply's bookkeeping
+    if (reply.body.isObject())
+        n += QJsonDocument(reply.body.toObject()).toJson(QJsonDocument::Compact).size();
+    else if (reply.body.isArray())
+        n += QJsonDocument(reply.body.toArray()).toJson(QJsonDocument::Compact).size();
+    for (const auto& [name, value] : reply.headers)
+        n += qsizetype(name.size() + value.size());
+    return n;
+}
+
 } // namespace
 
-Reply IdempotencyStore::run(const httplib::Request& req, qint64 scope, qint64 nowMs,
-                            const std::function<Reply()>& act, const Unlocked& unlocked) {
-    if (req.method == "GET" || req.method == "HEAD")
-        return act();
+QByteArray IdempotencyStore::scopeOf(const QString& bearerToken) {
+    if (bearerToken.isEmpty())
+        return {};
+    return QCryptographicHash::hash(bearerToken.toUtf8(), QCryptographicHash::Sha256);
+}
+
+bool IdempotencyStore::hasKeyHeader(const httplib::Request& req) {
+    return !isRead(req) && req.headers.find("Idempotency-Key") != req.headers.end();
+}
+
+bool IdempotencyStore::keyHeaderValid(const httplib::Request& req) {
+    if (isRead(req))
+        return true;
     // Read from the headers themselves: get_header_value() passes the value through a C string
     // and would cut it at a NUL, which would make "a\0b" the key "a".
     const auto [first, end] = req.headers.equal_range("Idempotency-Key");
-    if (first == end)
-        return act();
-    if (std::next(first) != end || !isValidKey(first->second))
-        throw ApiError(400, QStringLiteral("Invalid Idempotency-Key"));
+    return first == end || (std::next(first) == end && isValidKey(first->second));
+}
 
-    const Key key{scope, QString::fromLatin1(first->second)};
+Reply IdempotencyStore::run(const httplib::Request& req, const QByteArray& scope, qint64 nowMs,
+                            const std::function<Reply()>& act, const Unlocked& unlocked) {
+    if (isRead(req))
+        return act();
+    if (!keyHeaderValid(req))
+        throw ApiError(400, QStringLiteral("Invalid Idempotency-Key"));
+    const auto header = req.headers.find("Idempotency-Key");
+    if (header == req.headers.end() || scope.isEmpty())
+        return act();
+
+    const Key key{scope, QByteArray::fromStdString(header->second)};
     const QByteArray fingerprint = fingerprintOf(req);
     std::optional<std::chrono::steady_clock::time_point> deadline;
     std::shared_ptr<Entry> mine;
@@ -58,7 +96,7 @@ Reply IdempotencyStore::run(const httplib::Request& req, qint64 scope, qint64 no
         std::shared_ptr<Entry> running;
         {
             std::lock_guard lock(mutex_);
-            forgetOlderThan(nowMs - retentionMs);
+            forget(nowMs - retentionMs);
             running = entries_.value(key);
             // Successes are queued for forgetting as they finish, not as they started, so one
             // may outlive its day by a little in the queue; it must not be replayed then.
@@ -120,7 +158,10 @@ void IdempotencyStore::settle(const Key& key, const std::shared_ptr<Entry>& entr
         if (success) {
             entry->reply = *success;
             entry->atMs = nowMs;
-            byAge_.emplace_back(nowMs, key);
+            entry->bytes = sizeOf(*success);
+            rememberedBytes_ += entry->bytes;
+            byAge_.emplace_back(key, entry);
+            forget(nowMs - retentionMs);
         } else {
             entry->givenBack = true;
             if (entries_.value(key) == entry)
@@ -135,6 +176,11 @@ qsizetype IdempotencyStore::size() const {
     return entries_.size();
 }
 
+qsizetype IdempotencyStore::bytes() const {
+    std::lock_guard lock(mutex_);
+    return rememberedBytes_;
+}
+
 int IdempotencyStore::waiting() const {
     std::lock_guard lock(mutex_);
     return waiting_;
@@ -145,14 +191,16 @@ void IdempotencyStore::setWaitLimit(std::chrono::milliseconds limit) {
     waitLimit_ = limit;
 }
 
-void IdempotencyStore::forgetOlderThan(qint64 cutoffMs) {
-    while (!byAge_.empty() && byAge_.front().first <= cutoffMs) {
-        const Key key = byAge_.front().second;
+void IdempotencyStore::forget(qint64 cutoffMs) {
+    // Keys still being acted on are not counted: they are bounded by the requests in flight.
+    while (!byAge_.empty() &&
+           (byAge_.front().second->atMs <= cutoffMs || qsizetype(byAge_.size()) > maxEntries ||
+            rememberedBytes_ > maxBytes)) {
+        const auto [key, entry] = byAge_.front();
         byAge_.pop_front();
-        const auto it = entries_.find(key);
-        // A key given back and taken again since is another entry, perhaps still running.
-        if (it != entries_.end() && (*it)->reply && (*it)->atMs <= cutoffMs)
-            entries_.erase(it);
+        rememberedBytes_ -= entry->bytes;
+        if (entries_.value(key) == entry)
+            entries_.remove(key);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -145,6 +147,14 @@ QJsonObject KycDesk::submit(User& user, const QVector<FormPart>& parts, const QS
         userId ? QString::fromUtf8(userId->content).trimmed().toLongLong(&ok) : 0;
     if (!ok || claimed != user.id)
         throw ApiError(403, QStringLiteral("Forbidden"));
+
+    // Each document stays in memory for the life of the process.
+    const auto stored = std::count_if(documents_.begin(), documents_.end(),
+                                      [&](const Document& d) { return d.userId == user.id; });
+    if (stored >= maxDocumentsPerUser)
+        throw ApiError(
+            409,
+            QStringLiteral("Too many documents (%1 at most per account)").arg(maxDocumentsPerUser));
 
     const FormPart* levelPart = field(QStringLiteral("level"));
     const QByteArray levelText = levelPart ? levelPart->content.trimmed() : QByteArray();

@@ -38,6 +38,7 @@ QString documentType(const QByteArray& content);
 class KycDesk {
 public:
     static constexpr qint64 maxDocumentBytes = 10 * 1024 * 1024;
+    static constexpr int maxDocumentsPerUser = 20;
 
     struct Document {
         QString id;

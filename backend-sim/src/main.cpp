@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -23,6 +25,12 @@ void usage() {
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    // Request bodies of up to a mebibyte are read by any of 128 workers. With glibc's
+    // self-raising threshold, such a buffer comes from the worker's arena after the first one
+    // is freed, and the arenas keep what they once held: a few hundred large requests left the
+    // process hundreds of mebibytes bigger while holding none of them. A fixed threshold maps
+    // every large buffer on its own and gives it back when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     int port = 0;
     sim::ServerConfig config;
     config.apiKey = QString::fromLatin1(kDefaultApiKey);

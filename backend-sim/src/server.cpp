@@ -67,6 +67,23 @@ QString bearerToken(const httplib::Request& req) {
     return h.mid(7).trimmed();
 }
 
+// Answers a request whose body is refused or left unread, and ends its connection: what the
+// client still sends is never read. cpp-httplib keeps reading a kept-alive connection after
+// a handler, and would take the rest of a refused body for the next request, buffering a
+// line of it however long it is. A content provider that writes the answer and then reports
+// a failure is the one way to make it stop serving the connection after this answer.
+void answerAndClose(const httplib::Request& req, httplib::Response& res, const Reply& reply) {
+    const_cast<httplib::Request&>(req).set_header("Connection", "close");
+    writeJson(res, reply.status, reply.body);
+    auto text = std::make_shared<std::string>(std::move(res.body));
+    res.body.clear();
+    res.set_content_provider(text->size(), "application/json",
+                             [text](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 sink.write(text->data() + offset, length);
+                                 return false;
+                             });
+}
+
 bool takesJsonBody(const httplib::Request& req) {
     if (req.body.empty())
         return false;
@@ -131,6 +148,8 @@ SimServer::SimServer(const ServerConfig& config)
     http_.set_payload_max_length(kMaxUploadBytes);
 
     http_.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.content_provider_) // answerAndClose() wrote its own answer
+            return;
         if (res.status == 404 && res.body.empty())
             writeJson(res, 404, Reply::error(404, QStringLiteral("Not found")).body);
         else if (res.status == 413 && res.body.empty())
@@ -151,28 +170,33 @@ SimServer::SimServer(const ServerConfig& config)
         auto& request = const_cast<httplib::Request&>(req);
         request.headers.erase(kFormTypeHeader);
         const bool upload = req.path == kUploadPath;
-        // cpp-httplib files a multipart body's parts by name and loses their order; the upload
-        // route reads the form itself, so it gets the body as it came.
-        if (upload) {
-            const std::string type = req.get_header_value("Content-Type");
-            if (type.rfind("multipart/", 0) == 0) {
-                request.headers.erase("Content-Type");
-                request.set_header(kFormTypeHeader, type);
-                request.set_header("Content-Type", "application/octet-stream");
-            }
+        // cpp-httplib files a multipart body's parts by name and loses their order, and its
+        // content readers would hand them to a receiver the routes do not give; the routes read
+        // a form themselves (the upload), so every route gets the body as it came.
+        const std::string type = req.get_header_value("Content-Type");
+        if (type.rfind("multipart/", 0) == 0) {
+            request.headers.erase("Content-Type");
+            request.set_header(kFormTypeHeader, type);
+            request.set_header("Content-Type", "application/octet-stream");
         }
-        if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding"))
+        const bool chunked = req.has_header("Transfer-Encoding");
+        if (!req.has_header("Content-Length") && !chunked)
             request.set_header("Content-Length", "0");
         if (req.has_header("Content-Length")) {
             const auto length = contentLength(req);
             if (!length || *length > (upload ? kMaxUploadBytes : kMaxBodyBytes)) {
-                request.set_header("Connection", "close");
-                const Reply refusal =
-                    length ? Reply::error(413, QStringLiteral("Request body too large"))
-                           : Reply::error(400, QStringLiteral("Invalid Content-Length"));
-                writeJson(res, refusal.status, refusal.body);
+                answerAndClose(req, res,
+                               length
+                                   ? Reply::error(413, QStringLiteral("Request body too large"))
+                                   : Reply::error(400, QStringLiteral("Invalid Content-Length")));
                 return httplib::Server::HandlerResponse::Handled;
             }
+        }
+        // No route reads the body of a read, and cpp-httplib leaves it on the connection.
+        if ((req.method == "GET" || req.method == "HEAD") &&
+            (chunked || contentLength(req).value_or(0) > 0)) {
+            answerAndClose(req, res, Reply::error(400, QStringLiteral("A read has no body")));
+            return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -191,10 +215,80 @@ SimServer::SimServer(const ServerConfig& config)
         writeJson(res, 404, Reply::error(404, QStringLiteral("Not found")).body);
     };
     http_.Get(".*", fallback);
-    http_.Post(".*", fallback);
-    http_.Put(".*", fallback);
-    http_.Patch(".*", fallback);
-    http_.Delete(".*", fallback);
+    for (const char* method : {"POST", "PUT", "PATCH", "DELETE"})
+        withBody(method, ".*", std::nullopt, fallback);
+}
+
+void SimServer::withBody(const std::string& method, const std::string& pattern,
+                         std::optional<Access> access, RawHandler handler) {
+    auto fn = [this, access, handler](const httplib::Request& req, httplib::Response& res,
+                                      const httplib::ContentReader& reader) {
+        if (access) {
+            if (const auto refusal = refusalBeforeReading(req, *access)) {
+                answerAndClose(req, res, *refusal);
+                return;
+            }
+        }
+        const size_t limit = req.path == kUploadPath ? kMaxUploadBytes : kMaxBodyBytes;
+        auto& body = const_cast<httplib::Request&>(req).body;
+        if (const auto length = contentLength(req))
+            body.reserve(size_t(*length)); // checked against the limit before routing
+        bool tooLarge = false;
+        // Chunked bodies declare no length: they are counted as they come, and reading stops
+        // as soon as one passes the limit.
+        const bool read = reader([&](const char* data, size_t n) {
+            if (n > limit - body.size()) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, n);
+            return true;
+        });
+        if (!read) {
+            body.clear();
+            body.shrink_to_fit();
+            answerAndClose(req, res,
+                           tooLarge ? Reply::error(413, QStringLiteral("Request body too large"))
+                                    : Reply::error(400, QStringLiteral("Unreadable request body")));
+            return;
+        }
+        if (req.has_header(kFormTypeHeader)) { // the body is read: the form's type goes back
+            auto& request = const_cast<httplib::Request&>(req);
+            const std::string type = req.get_header_value(kFormTypeHeader);
+            request.headers.erase(kFormTypeHeader);
+            request.headers.erase("Content-Type");
+            request.set_header("Content-Type", type);
+        }
+        handler(req, res);
+    };
+    if (method == "POST")
+        http_.Post(pattern, fn);
+    else if (method == "PUT")
+        http_.Put(pattern, fn);
+    else if (method == "PATCH")
+        http_.Patch(pattern, fn);
+    else if (method == "DELETE")
+        http_.Delete(pattern, fn);
+}
+
+std::optional<Reply> SimServer::refusalBeforeReading(const httplib::Request& req, Access access) {
+    const bool needsKey = access == Access::apiKey || access == Access::user;
+    const bool needsToken = access == Access::session || access == Access::user;
+    std::optional<Reply> refusal;
+    if (needsKey && !apiKeyValid(req))
+        refusal = Reply::error(401, QStringLiteral("Invalid API key"));
+    else if (!IdempotencyStore::keyHeaderValid(req))
+        refusal = Reply::error(400, QStringLiteral("Invalid Idempotency-Key"));
+    else if (needsToken && !IdempotencyStore::hasKeyHeader(req)) {
+        // With a key, a token that no longer opens a session may still be owed the answer
+        // of the request that ended it: that is decided once the body is read.
+        std::lock_guard lock(mutex_);
+        if (!broker_->users.userForToken(bearerToken(req), clock_.nowMs()))
+            refusal = Reply::error(401, QStringLiteral("Unauthorized"));
+    }
+    if (refusal) // seen, with the body it was not sent to read
+        log_.record(req, clock_.nowMs());
+    return refusal;
 }
 
 // Runs in the route, not before routing: only then has cpp-httplib read the request body,
@@ -250,13 +344,6 @@ void SimServer::route(const char* method, const std::string& pattern, Access acc
                       Handler handler) {
     routeSegments_.insert(pattern.substr(1, pattern.find('/', 1) - 1));
     auto fn = [this, access, handler](const httplib::Request& req, httplib::Response& res) {
-        if (req.has_header(kFormTypeHeader)) { // the body is read: the form's type goes back
-            auto& request = const_cast<httplib::Request&>(req);
-            const std::string type = req.get_header_value(kFormTypeHeader);
-            request.headers.erase(kFormTypeHeader);
-            request.headers.erase("Content-Type");
-            request.set_header("Content-Type", type);
-        }
         if (!serveFault(req, res, true))
             dispatch(req, res, access, handler);
     };
@@ -264,14 +351,8 @@ void SimServer::route(const char* method, const std::string& pattern, Access acc
     const std::string full = "/api" + pattern;
     if (m == "GET")
         http_.Get(full, fn);
-    else if (m == "POST")
-        http_.Post(full, fn);
-    else if (m == "PUT")
-        http_.Put(full, fn);
-    else if (m == "PATCH")
-        http_.Patch(full, fn);
-    else if (m == "DELETE")
-        http_.Delete(full, fn);
+    else
+        withBody(m, full, access, fn);
 }
 
 void SimServer::control(const char* method, const std::string& pattern, Handler handler) {
@@ -282,10 +363,8 @@ void SimServer::control(const char* method, const std::string& pattern, Handler 
     const std::string full = "/control" + pattern;
     if (m == "GET")
         http_.Get(full, fn);
-    else if (m == "POST")
-        http_.Post(full, fn);
-    else if (m == "DELETE")
-        http_.Delete(full, fn);
+    else
+        withBody(m, full, Access::open, fn);
 }
 
 void SimServer::raw(const std::string& path,
@@ -298,20 +377,11 @@ void SimServer::raw(const std::string& path,
 
 void SimServer::dispatch(const httplib::Request& req, httplib::Response& res, Access access,
                          const Handler& handler) {
+    const bool needsToken = access == Access::session || access == Access::user;
+    // The app's key is the same on every copy of a request, so it is checked first.
     if ((access == Access::apiKey || access == Access::user) && !apiKeyValid(req)) {
         writeJson(res, 401, Reply::error(401, QStringLiteral("Invalid API key")).body);
         return;
-    }
-    QJsonObject body;
-    if (takesJsonBody(req)) {
-        QJsonParseError err{};
-        const QJsonDocument doc =
-            QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-            writeJson(res, 400, Reply::error(400, QStringLiteral("Invalid JSON body")).body);
-            return;
-        }
-        body = doc.object();
     }
 
     Reply reply;
@@ -319,13 +389,9 @@ void SimServer::dispatch(const httplib::Request& req, httplib::Response& res, Ac
         std::unique_lock lock(mutex_);
         const qint64 now = clock_.nowMs();
         broker_->evaluate(now);
-        Context ctx{req, body, now, *broker_, nullptr, linkBase(), clock_, &lock};
+        Context ctx{req, {}, now, *broker_, nullptr, linkBase(), clock_, &lock};
         try {
-            if (access == Access::session || access == Access::user) {
-                ctx.user = broker_->users.userForToken(bearerToken(req), now);
-                if (!ctx.user)
-                    throw ApiError(401, QStringLiteral("Unauthorized"));
-            }
+            const QString token = bearerToken(req);
             // Once the broker's lock was let go, other requests may have moved the clock on or
             // ended the session: the action starts from the broker as it is then.
             bool letGo = false;
@@ -333,7 +399,18 @@ void SimServer::dispatch(const httplib::Request& req, httplib::Response& res, Ac
                 ctx.unlocked(wait);
                 letGo = true;
             };
+            // Everything the request is judged by besides its key happens here, after the key
+            // was looked up: a repeat of a request that succeeded gets its answer even when the
+            // first copy spent the token, code or password that the repeat presents again.
             const auto act = [&] {
+                if (takesJsonBody(req)) {
+                    QJsonParseError err{};
+                    const QJsonDocument doc =
+                        QJsonDocument::fromJson(QByteArray::fromStdString(req.body), &err);
+                    if (err.error != QJsonParseError::NoError || !doc.isObject())
+                        throw ApiError(400, QStringLiteral("Invalid JSON body"));
+                    ctx.body = doc.object();
+                }
                 const QString method = QString::fromStdString(req.method);
                 const QString path = QString::fromStdString(req.path);
                 if (faults_.holdsWhileActing(method, path))
@@ -341,15 +418,16 @@ void SimServer::dispatch(const httplib::Request& req, httplib::Response& res, Ac
                 if (letGo) {
                     ctx.now = clock_.nowMs();
                     broker_->evaluate(ctx.now);
-                    if (ctx.user) {
-                        ctx.user = broker_->users.userForToken(bearerToken(req), ctx.now);
-                        if (!ctx.user)
-                            throw ApiError(401, QStringLiteral("Unauthorized"));
-                    }
+                }
+                if (needsToken) {
+                    ctx.user = broker_->users.userForToken(token, ctx.now);
+                    if (!ctx.user)
+                        throw ApiError(401, QStringLiteral("Unauthorized"));
                 }
                 return handler(ctx);
             };
-            reply = idempotency_.run(req, ctx.user ? ctx.user->id : 0, now, act, unlocked);
+            const QByteArray scope = needsToken ? IdempotencyStore::scopeOf(token) : QByteArray();
+            reply = idempotency_.run(req, scope, now, act, unlocked);
         } catch (const ApiError& e) {
             reply = Reply::error(e.status(), e.message());
             QJsonObject body = reply.body.toObject();

@@ -127,6 +127,16 @@ public:
     }
 
 private:
+    using RawHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // Registers a route that takes a body: the body is read here, held to the size limit as
+    // it comes (chunked bodies included), after the checks that need no body; `access` absent
+    // for the fallback, which refuses nothing unread.
+    void withBody(const std::string& method, const std::string& pattern,
+                  std::optional<Access> access, RawHandler handler);
+    // What a request is refused for before its body is read: a wrong API key, a malformed
+    // "Idempotency-Key", a token that opens no session (unless a key may still owe it an
+    // answer). Such a body is never read.
+    std::optional<Reply> refusalBeforeReading(const httplib::Request& req, Access access);
     void dispatch(const httplib::Request& req, httplib::Response& res, Access access,
                   const Handler& handler);
     // Logs the request when `known` (a route of this server) and answers a matching fault.

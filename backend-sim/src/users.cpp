@@ -93,10 +93,22 @@ void SignInThrottle::prune(qint64 nowMs) {
     }
 }
 
+namespace {
+
+// An address as the throttle files it: by digest, so that a failure costs the same whatever
+// the length of the address typed.
+QString addressKey(const QString& email) {
+    return QStringLiteral("address:") +
+           QString::fromLatin1(QCryptographicHash::hash(UserStore::normaliseEmail(email).toUtf8(),
+                                                        QCryptographicHash::Sha256)
+                                   .toHex());
+}
+
+} // namespace
+
 qint64 SignInThrottle::retryAfter(const QString& email, const QString& client, qint64 nowMs) {
     prune(nowMs);
-    return std::max(waitFor(QStringLiteral("address:") + UserStore::normaliseEmail(email),
-                            maxPerAddress, nowMs),
+    return std::max(waitFor(addressKey(email), maxPerAddress, nowMs),
                     waitFor(QStringLiteral("client:") + client, maxPerClient, nowMs));
 }
 
@@ -109,12 +121,12 @@ void SignInThrottle::recordFailure(const QString& email, const QString& client, 
         while (times.size() > limit)
             times.removeFirst();
     };
-    add(QStringLiteral("address:") + UserStore::normaliseEmail(email), maxPerAddress);
+    add(addressKey(email), maxPerAddress);
     add(QStringLiteral("client:") + client, maxPerClient);
 }
 
 void SignInThrottle::recordSuccess(const QString& email, const QString& client) {
-    failures_.remove(QStringLiteral("address:") + UserStore::normaliseEmail(email));
+    failures_.remove(addressKey(email));
     const auto it = failures_.find(QStringLiteral("client:") + client);
     if (it != failures_.end()) {
         it->removeLast();
@@ -159,7 +171,8 @@ QString UserStore::normaliseEmail(const QString& email) {
 User& UserStore::create(const NewUser& data, qint64 nowMs) {
     const QString email = normaliseEmail(data.email);
     static const QRegularExpression emailShape(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
-    if (!emailShape.match(email).hasMatch())
+    // 254 characters is the longest address mail can carry.
+    if (email.size() > 254 || !emailShape.match(email).hasMatch())
         throw ApiError(400, QStringLiteral("A valid e-mail address is required"));
     if (data.password.size() < 8)
         throw ApiError(400, QStringLiteral("The password must have at least 8 characters"));

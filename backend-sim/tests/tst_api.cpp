@@ -727,8 +727,9 @@ private slots:
         const QJsonObject rec =
             call("GET", "/control/requests/last?path=/app/alerts").data().toObject();
         QCOMPARE(rec["method"].toString(), QString("POST"));
-        QCOMPARE(rec["headers"]["authorization"].toString(), "Bearer " + demoToken_);
-        QCOMPARE(rec["headers"]["x-api-key"].toString(), kKey);
+        // Credentials are not kept.
+        QCOMPARE(rec["headers"]["authorization"].toString(), QString("[redacted]"));
+        QCOMPARE(rec["headers"]["x-api-key"].toString(), QString("[redacted]"));
         QCOMPARE(rec["headers"]["content-type"].toString(), QString("application/json"));
         QVERIFY(!rec["headers"].toObject().contains("remote_port"));
         QCOMPARE(

@@ -133,6 +133,29 @@ private slots:
         QCOMPARE(desk.levelOf(user), 2);
     }
 
+    // Documents stay in memory: a user cannot store more than a fixed number of them.
+    void documentsPerUserAreBounded() {
+        Broker broker(1, kNow);
+        const auto newUser = [&](const char* email) -> User& {
+            NewUser n;
+            n.email = QString::fromLatin1(email);
+            n.password = QStringLiteral("password-1");
+            return broker.createUser(n, false, kNow);
+        };
+        User& user = newUser("many@example.com");
+        User& other = newUser("other@example.com");
+        const auto submit = [&](User& u) {
+            return refusal(broker.kyc, u,
+                           {part("userId", QByteArray::number(u.id)), part("level", "1"),
+                            part("document", png, QStringLiteral("id.png"))});
+        };
+        for (int i = 0; i < KycDesk::maxDocumentsPerUser; ++i)
+            QCOMPARE(submit(user), "accepted");
+        QCOMPARE(submit(user), "409 Too many documents (20 at most per account)");
+        QCOMPARE(broker.kyc.documentsOf(user.id).size(), KycDesk::maxDocumentsPerUser);
+        QCOMPARE(submit(other), "accepted");
+    }
+
     void controlSetsAnyStatusAndLevel() {
         Broker broker(1, kNow);
         User& demo = *broker.users.find(broker.demoUserId());

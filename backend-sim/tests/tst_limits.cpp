@@ -219,6 +219,73 @@ private slots:
         QCOMPARE(call("POST", "/api/feed/bulk", fits).status, 200);
     }
 
+    // A request refused before its route runs is answered without its body being read, and its
+    // connection ends there: a body that was never sent is not waited for, and whatever follows
+    // is never taken for the next request.
+    void refusedRequestsAreAnsweredUnread_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("answer");
+        const QByteArray key = "x-api-key: " + kKey.toLatin1() + "\r\n";
+        const QByteArray smuggled = "GET /control/time HTTP/1.1\r\nHost: x\r\n\r\n";
+        QTest::newRow("over the limit, a request inside")
+            << "POST /api/feed/bulk HTTP/1.1\r\nHost: x\r\n" + key +
+                   "Content-Length: 2097152\r\n\r\n" + smuggled
+            << QByteArray("413 Request body too large");
+        QTest::newRow("chunked over the limit, a request behind")
+            << "POST /api/feed/bulk HTTP/1.1\r\nHost: x\r\n" + key +
+                   "Transfer-Encoding: chunked\r\n\r\n200000\r\n" + QByteArray(0x200000, ' ') +
+                   "\r\n0\r\n\r\n" + smuggled
+            << QByteArray("413 Request body too large");
+        QTest::newRow("wrong API key, body not sent")
+            << QByteArray("POST /api/trades/open HTTP/1.1\r\nHost: x\r\nx-api-key: wrong\r\n"
+                          "Content-Length: 1000\r\n\r\n")
+            << QByteArray("401 Invalid API key");
+        QTest::newRow("malformed key, body not sent")
+            << "POST /api/trades/open HTTP/1.1\r\nHost: x\r\n" + key + "Idempotency-Key: a\x01" +
+                   "b\r\nContent-Length: 1000\r\n\r\n"
+            << QByteArray("400 Invalid Idempotency-Key");
+        QTest::newRow("no session, body not sent")
+            << "POST /api/trades/open HTTP/1.1\r\nHost: x\r\n" + key +
+                   "Authorization: Bearer nobody\r\nContent-Length: 1000\r\n\r\n"
+            << QByteArray("401 Unauthorized");
+        QTest::newRow("a read with a body")
+            << "GET /api/instruments HTTP/1.1\r\nHost: x\r\n" + key +
+                   "Content-Length: " + QByteArray::number(smuggled.size()) + "\r\n\r\n" + smuggled
+            << QByteArray("400 A read has no body");
+    }
+
+    void refusedRequestsAreAnsweredUnread() {
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answer);
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(quint16(server_->port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        timeval timeout{30, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        // The server may close before taking it all.
+        for (qsizetype sent = 0; sent < request.size();) {
+            const ssize_t n =
+                ::send(fd, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        QByteArray received;
+        char buf[4096];
+        for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+            received.append(buf, n);
+        ::close(fd);
+        const QList<QByteArray> expected = answer.split(' ');
+        QVERIFY2(received.startsWith("HTTP/1.1 " + expected.first()), received.constData());
+        QVERIFY2(received.contains(answer.mid(4)), received.constData());
+        QCOMPARE(received.count("HTTP/1.1"), 1); // nothing behind was served
+    }
+
     void longPasswordIsRefusedBeforeHashing() {
         const QString email = newUser().value("email").toString();
         const QString huge(1000 * 1000, QLatin1Char('x'));

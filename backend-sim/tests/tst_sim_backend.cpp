@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(seen.value("method").toString(), QString("POST"));
         QCOMPARE(seen.value("body").toString(), QString(R"({"symbols":["EURUSD"]})"));
         QCOMPARE(seen.value("headers").toObject().value("authorization").toString(),
-                 "Bearer " + token);
+                 QString("[redacted]"));
         QCOMPARE(sim.lastRequest("/api/feed/bulk"), seen);
         sim.clearFaults();
         QVERIFY(sim.lastRequest("/nothing/here").isEmpty());

@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <charconv>
+#include <cmath>
 
 namespace chart::json {
 
@@ -21,8 +22,11 @@ std::optional<qint64> integerOf(const QJsonValue& value) {
 }
 
 std::optional<double> numberOf(const QJsonValue& value) {
-    // Only a JSON number counts here, never a text holding one.
-    return value.isDouble() ? ::json::toNumber(value) : std::nullopt;
+    // Only a JSON number counts here, never a text holding one. These are the user's own stored
+    // drawings and settings, not figures from outside: any finite number reads back as written.
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        return std::nullopt;
+    return value.toDouble();
 }
 
 std::optional<QString> textOf(const QJsonValue& value) {

@@ -67,20 +67,35 @@ QCoro::Task<> poll(std::shared_ptr<OverviewRun> run, Sink sink) {
             parts.account = overview;
     } catch (...) {
     }
+    std::optional<QString> failure;
     try {
         const QJsonArray trades = co_await std::move(tradesTask);
         parts.openTrades = trades;
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
     } catch (...) {
+        failure = QStringLiteral("Failed to load open trades");
     }
     try {
         const QJsonArray orders = co_await std::move(pendingTask);
         parts.pendingOrders = orders;
+    } catch (const std::exception& e) {
+        failure = failure.value_or(QString::fromUtf8(e.what()));
     } catch (...) {
+        failure = failure.value_or(QStringLiteral("Failed to load pending orders"));
     }
     // A stream replaced or disposed meanwhile emits nothing and polls no more.
     if (!sink.isActive())
         co_return;
-    sink.push(account_overview::merge(run->accountId, parts, sink.last()));
+    const std::optional<OverviewSnapshotRecord> previous = sink.last();
+    if (failure && !(previous && previous->accountId == run->accountId)) {
+        // Nothing of this account to carry over: an empty list here would read as no positions,
+        // so the readers get the failure instead, and the poll goes on.
+        sink.error(*failure);
+        scheduleNext(run, sink);
+        co_return;
+    }
+    sink.push(account_overview::merge(run->accountId, parts, previous));
     scheduleNext(run, sink);
 }
 

@@ -8,9 +8,10 @@
 //
 // A failed read never shows as an empty account: the part that failed (or an overview that came
 // back empty, which only a failure gives) is carried over from the previous snapshot of the same
-// account. Each snapshot names the account it was polled for, and readers take one of another
-// account than the selected one as no value, so the old account's lists are never shown or acted
-// on after a switch.
+// account; when there is none (the first read of an account), the stream carries the failure
+// instead of a snapshot. Each snapshot names the account it was polled for, and readers take one of
+// another account than the selected one as no value, so the old account's lists are never shown or
+// acted on after a switch.
 
 #include "state/providers.h"
 

@@ -15,6 +15,9 @@ namespace {
 
 constexpr qint64 kCheckIntervalMs = 24LL * 60 * 60 * 1000;
 constexpr int kDownloadIdleLimitMs = 900 * 1000;
+// The slowest a download may go on average before it is given up, and the time allowed on top.
+constexpr qint64 kDownloadFloorBytesPerSecond = 16 * 1024;
+constexpr qint64 kDownloadBaseLimitMs = 120 * 1000;
 constexpr int kQuitDelayMs = 250;
 
 const QStringList& installerArguments() {
@@ -179,6 +182,21 @@ QCoro::Task<> DesktopUpdateNotifier::startDownload() {
             reply->abort();
         }
     });
+    // An installer that trickles in restarts the idle limit at every byte; the whole download
+    // is bounded by its announced size at a floor rate, once the size is known.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+        const qint64 size = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (size <= 0 || reply->property("deadline").isValid())
+            return;
+        const qint64 limitMs = kDownloadBaseLimitMs + size * 1000 / kDownloadFloorBytesPerSecond;
+        reply->setProperty("deadline", limitMs);
+        QTimer::singleShot(std::chrono::milliseconds(limitMs), reply, [reply] {
+            if (!reply->isRunning())
+                return;
+            reply->setProperty("timedOut", true);
+            reply->abort();
+        });
+    });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [this, alive](qint64 received, qint64 total) {
                          if (alive.expired())
@@ -206,6 +224,10 @@ QCoro::Task<> DesktopUpdateNotifier::startDownload() {
 
     if (cancelled_) {
         failDownload(QStringLiteral("Download cancelled."));
+        co_return;
+    }
+    if (reply->property("timedOut").toBool()) {
+        failDownload(QStringLiteral("The download took too long. Try again."));
         co_return;
     }
     if (UpdateService::redirectWasRefused(reply)) {

@@ -1,6 +1,7 @@
 #include "services/api_client.h"
 
 #include "platform/backend_settings.h"
+#include "services/action_keys.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QHttpMultiPart>
@@ -287,6 +288,22 @@ QNetworkRequest ApiClient::newRequest(const QUrl& url) const {
     return request;
 }
 
+namespace {
+
+// Sends an action whose key ActionKeys keeps for its content, and ends that key once the outcome
+// is known.
+QCoro::Task<ApiReply> performKeptAction(QNetworkAccessManager& manager, QNetworkRequest request,
+                                        QByteArray verb, QByteArray body, ClientTimeouts timeouts,
+                                        QString content) {
+    ApiReply reply = co_await performRequest(manager, std::move(request), std::move(verb),
+                                             std::move(body), timeouts);
+    if (isDone(reply) || isDefiniteRefusal(reply))
+        ActionKeys::instance().settle(content);
+    co_return reply;
+}
+
+} // namespace
+
 QCoro::Task<ApiReply> ApiClient::send(const ApiRequest& request) {
     const QUrl url = urlFor(request);
     if (!url.isValid())
@@ -294,10 +311,21 @@ QCoro::Task<ApiReply> ApiClient::send(const ApiRequest& request) {
             co_return ApiReply::noReply(QStringLiteral("Invalid request address"));
         }();
     QNetworkRequest sent = newRequest(url);
-    if (request.isAction())
+    QByteArray body = request.body().value_or(QByteArray());
+    if (!request.isAction())
+        return performRequest(manager_, std::move(sent), request.method(), std::move(body),
+                              timeouts_);
+    const ClientTimeouts timeouts = timeouts_.forAction();
+    if (request.hasOwnKey()) {
         sent.setRawHeader(idempotencyHeader, request.idempotencyKey());
-    return performRequest(request.isAction() ? actionManager_ : manager_, std::move(sent),
-                          request.method(), request.body().value_or(QByteArray()), timeouts_);
+        return performRequest(actionManager_, std::move(sent), request.method(), std::move(body),
+                              timeouts);
+    }
+    const QString content =
+        QString::fromLatin1(request.contentDigest(sent.rawHeader("Authorization")));
+    sent.setRawHeader(idempotencyHeader, ActionKeys::instance().keyFor(content));
+    return performKeptAction(actionManager_, std::move(sent), request.method(), std::move(body),
+                             timeouts, content);
 }
 
 void markAsAction(QNetworkRequest& request) {
@@ -310,8 +338,9 @@ void markAsAction(QNetworkRequest& request) {
 QCoro::Task<ApiReply> ApiClient::send(QNetworkRequest request, QByteArray verb, QByteArray body) {
     if (isActionMethod(verb))
         markAsAction(request);
-    QNetworkAccessManager& manager = managerFor(verb);
-    return performRequest(manager, std::move(request), std::move(verb), std::move(body), timeouts_);
+    const bool action = isActionMethod(verb);
+    return performRequest(managerFor(verb), std::move(request), std::move(verb), std::move(body),
+                          action ? timeouts_.forAction() : timeouts_);
 }
 
 QCoro::Task<ApiReply> ApiClient::send(QNetworkRequest request, QByteArray verb,
@@ -321,6 +350,7 @@ QCoro::Task<ApiReply> ApiClient::send(QNetworkRequest request, QByteArray verb,
     request.setRawHeader("Content-Type", QByteArray());
     if (isActionMethod(verb))
         markAsAction(request);
-    QNetworkAccessManager& manager = managerFor(verb);
-    return performRequest(manager, std::move(request), std::move(verb), multipart, timeouts_);
+    const bool action = isActionMethod(verb);
+    return performRequest(managerFor(verb), std::move(request), std::move(verb), multipart,
+                          action ? timeouts_.forAction() : timeouts_);
 }

@@ -28,8 +28,19 @@ struct ClientTimeouts {
     std::chrono::milliseconds connect{0};
     std::chrono::milliseconds send{0};
     std::chrono::milliseconds receive{0};
-    // A limit on the whole call, on top of the phases (0 = none).
+    // A limit on the whole call of a read, on top of the phases (0 = none).
     std::chrono::milliseconds total{0};
+    // The same for an action (0 = the read's limit). An action's answer may take longer than a
+    // read's, but not for ever: past it the outcome is unknown and the screen reads again.
+    std::chrono::milliseconds actionTotal{0};
+
+    // The limits of one request: an action's whole-call limit in place of the read's.
+    ClientTimeouts forAction() const {
+        ClientTimeouts action = *this;
+        if (actionTotal.count() > 0)
+            action.total = actionTotal;
+        return action;
+    }
 
     bool operator==(const ClientTimeouts&) const = default;
 };
@@ -84,6 +95,11 @@ public:
     // Sends an operation's request with the default headers and this client's time-outs, on the
     // action connections when it carries an idempotency key. A request that cannot be addressed
     // safely is not sent and comes back as a failure without a reply.
+    //
+    // An action without a key of its own takes the one ActionKeys keeps for its content (method,
+    // path, query, body and the credential it goes out with): while the outcome of an action is
+    // unknown, the same action sent again is the same action to the back end, which answers it
+    // once. A done answer or a definite refusal ends that key.
     QCoro::Task<ApiReply> send(const ApiRequest& request);
     // Sends a request built by the caller (for instance with newRequest) with this client's
     // time-outs; any method but GET, HEAD and OPTIONS counts as an action (its own key, the

@@ -1,5 +1,6 @@
 #include "services/api_request.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -108,9 +109,29 @@ ApiRequest& ApiRequest::asRead() {
 }
 
 ApiRequest& ApiRequest::withIdempotencyKey(QByteArray key) {
-    if (!key.isEmpty() && isActionMethod(method_))
+    if (!key.isEmpty() && isActionMethod(method_)) {
         idempotencyKey_ = std::move(key);
+        ownKey_ = true;
+    }
     return *this;
+}
+
+QByteArray ApiRequest::contentDigest(const QByteArray& credential) const {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const auto field = [&hash](const QByteArray& bytes) {
+        // Each field with its length, so that no two different requests read the same.
+        hash.addData(QByteArray::number(bytes.size()) + ':');
+        hash.addData(bytes);
+    };
+    field(method_);
+    field(path_.toUtf8());
+    for (const auto& [key, value] : query_) {
+        field(key.toUtf8());
+        field(value.toUtf8());
+    }
+    field(body_.value_or(QByteArray()));
+    field(credential);
+    return hash.result().toHex();
 }
 
 QUrl ApiRequest::url(const QString& baseUrl) const {
@@ -193,6 +214,23 @@ bool isStatusOk(const ApiReply& reply) {
         return false;
     const QJsonValue status = reply.object().value(QLatin1String("status"));
     return status.isString() && status.toString() == QLatin1String("ok");
+}
+
+bool isDone(const ApiReply& reply) {
+    if (!reply.isDelivered() || reply.body.malformed || !reply.isObject())
+        return false;
+    const QJsonObject object = reply.object();
+    const QJsonValue status = object.value(QLatin1String("status"));
+    if (json::isPresent(status))
+        return status.isString() && status.toString() == QLatin1String("ok");
+    // Without a "status", the record itself: an object that says more than an error or a
+    // message (which gateways and proxies answer too).
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() != QLatin1String("error") && it.key() != QLatin1String("message") &&
+            json::isPresent(it.value()))
+            return it.key() != QLatin1String("success") || it.value().toBool(false);
+    }
+    return false;
 }
 
 bool isRefusal(const ApiReply& reply) {

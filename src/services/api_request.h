@@ -70,6 +70,11 @@ public:
     // Empty for reads.
     const QByteArray& idempotencyKey() const { return idempotencyKey_; }
     bool isAction() const { return !idempotencyKey_.isEmpty(); }
+    // Whether the key was given by the caller (withIdempotencyKey), which then keeps it.
+    bool hasOwnKey() const { return ownKey_; }
+    // What makes this action the action it is, for keeping its key while its outcome is unknown:
+    // a digest of the method, path, query and body, so that no typed secret is kept in memory.
+    QByteArray contentDigest(const QByteArray& credential = {}) const;
 
     // The base URL with the path and query appended; an invalid QUrl when the request is not
     // valid or the address would not reach the server exactly as written.
@@ -83,6 +88,7 @@ private:
     QueryItems query_;
     std::optional<QByteArray> body_;
     QByteArray idempotencyKey_;
+    bool ownKey_ = false;
     bool valid_ = true;
 };
 
@@ -128,6 +134,13 @@ struct ApiReply {
     static ApiReply httpError(int status, ReplyBody body, QString description);
     static ApiReply noReply(QString description, bool timedOut = false);
 };
+
+// The action was carried out: a delivered answer in the back end's own envelope, a JSON object
+// whose "status" is "ok" or, without a "status", the record the operation reads (any field but
+// "error" and "message"; "success" only when true). A 2xx that is not the back end's (an HTML
+// page, an empty body, a plain "OK", a 204, "{}") proves nothing: it may come from anything
+// between the terminal and the back end.
+bool isDone(const ApiReply& reply);
 
 // The three success tests.
 bool isDelivered(const ApiReply& reply);

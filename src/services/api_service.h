@@ -28,11 +28,14 @@ public:
     ApiClient& mainClient() { return mainClient_; }
     ApiClient& feedClient() { return feedClient_; }
 
-    // connect, send, receive (and no limit on the whole call)
+    // connect, send, receive; the whole call of a read, of an action. The receive limit starts
+    // over at every byte, so only the whole-call limit ends an answer that trickles in.
     static constexpr ClientTimeouts mainTimeouts{std::chrono::seconds(8), std::chrono::seconds(5),
-                                                 std::chrono::seconds(10), std::chrono::seconds(0)};
+                                                 std::chrono::seconds(10), std::chrono::seconds(10),
+                                                 std::chrono::seconds(15)};
     static constexpr ClientTimeouts feedTimeouts{std::chrono::seconds(3), std::chrono::seconds(2),
-                                                 std::chrono::seconds(4), std::chrono::seconds(0)};
+                                                 std::chrono::seconds(4), std::chrono::seconds(10),
+                                                 std::chrono::seconds(15)};
 
     // "Authorization: Bearer <token>" on both clients for every request started afterwards;
     // with no token the header is removed. Requests already started keep what they had.
@@ -81,10 +84,13 @@ public:
     // "getUserAccountsStrict: bad response (status N)".
     QCoro::Task<QJsonArray> getUserAccountsStrict(qint64 userId);
 
-    // --- Price alerts (never raise) --------------------------------------------------------
+    // --- Price alerts ---------------------------------------------------------------------
+    //
+    // A refusal is told by the result (nothing, false); only an outcome that is not known
+    // raises: ApiException, not a definite refusal, as the operations below that say the same.
 
     QCoro::Task<QJsonArray> getAlerts(qint64 userId);
-    // The created alert record, nothing on failure.
+    // The created alert record, nothing on a refusal.
     QCoro::Task<std::optional<QJsonObject>> createAlert(qint64 userId, QString symbol,
                                                         double targetPrice, QString direction);
     QCoro::Task<bool> updateAlert(qint64 alertId, qint64 userId, double targetPrice,
@@ -144,7 +150,8 @@ public:
     QCoro::Task<QJsonObject> getReferralDashboard(QJsonValue userId);
     // Lets the HTTP client's failure through unchanged.
     QCoro::Task<> joinContest(qint64 contestId, qint64 userId);
-    // {"success": true}, or {"success": false, "error": <text>}; never raises.
+    // {"success": true}, or {"success": false, "error": <text>} when the back end refused;
+    // raises when the outcome is not known (the code may have been applied).
     QCoro::Task<QJsonObject> applyReferralCode(QString code);
 
     // --- Content and preferences -----------------------------------------------------------
@@ -171,7 +178,8 @@ public:
     QCoro::Task<> resetPassword(QString email, QString code, QString newPassword);
     // Lets the HTTP client's failure through unchanged.
     QCoro::Task<> requestAccountDeletion();
-    // False on any failure; never raises.
+    // False when the back end refused; raises when the outcome is not known (every session may
+    // have ended).
     QCoro::Task<bool> logoutFromAllDevices(qint64 userId);
 
 private:
@@ -194,12 +202,39 @@ private:
     // empty record otherwise.
     static QCoro::Task<QJsonObject> readObject(QCoro::Task<ApiReply> pending,
                                                bool (*test)(const ApiReply&));
-    // Whether an action was accepted, for the operations that report failure as false.
+    // Whether an action was accepted, for the operations that report failure as false. An
+    // outcome that is not known raises (ApiException, not a definite refusal).
     static QCoro::Task<bool> accepted(QCoro::Task<ApiReply> pending);
 
     ApiClient mainClient_;
     ApiClient feedClient_;
 };
 
-// A delivered answer that an action can accept: readable and not refused through "status".
+// A delivered answer that an action can accept: done, in the back end's own envelope (isDone).
 bool isAccepted(const ApiReply& reply);
+
+// ---------------------------------------------------------------------------------------------
+// Raising variants of the actions that answer a failure with false: a page that must tell an
+// action the back end refused from one whose outcome is unknown (outcome::isUnknown) sends it
+// through these. Each raises ApiException with the same text as its twin would fail with.
+namespace api_outcomes {
+
+// "/auth/logout-all" for the user; raises "Failed to log out from all devices".
+QCoro::Task<> logoutFromAllDevices(qint64 userId);
+// "/app/referrals/apply"; raises with the texts of ApiService::applyReferralCode's failure
+// record.
+QCoro::Task<> applyReferralCode(QString code);
+// The price-alert actions of ApiService, raising instead of answering nothing or false; the
+// text is the back end's "error", else "Alert request failed". createAlert's answer without a
+// record raises as an unknown outcome.
+QCoro::Task<QJsonObject> createAlert(qint64 userId, QString symbol, double targetPrice,
+                                     QString direction);
+QCoro::Task<> updateAlert(qint64 alertId, qint64 userId, double targetPrice, QString direction);
+QCoro::Task<> cancelAlert(qint64 alertId, qint64 userId);
+// The signed-in user's record as "/auth/me" gives it now; nothing without a 200 and a record.
+QCoro::Task<std::optional<QJsonObject>> currentUser();
+// Whether the session's token is still good ("/auth/me"): nothing when the back end gave no
+// answer that tells.
+QCoro::Task<std::optional<bool>> sessionIsActive();
+
+} // namespace api_outcomes

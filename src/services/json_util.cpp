@@ -5,13 +5,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace json {
 
 namespace {
 
 // Whole numbers up to 2^53 survive a trip through a double unchanged.
-constexpr double maxExactInteger = 9007199254740992.0;
+constexpr double maxExactInteger = bounds::maxMagnitude;
 
 std::optional<qint64> integralDouble(double d) {
     if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > maxExactInteger)
@@ -46,9 +47,48 @@ std::optional<double> toNumber(const QJsonValue& value) {
     } else {
         return std::nullopt;
     }
-    if (!std::isfinite(d))
+    if (!std::isfinite(d) || std::fabs(d) > bounds::maxMagnitude)
         return std::nullopt;
     return d;
+}
+
+std::optional<double> toRawNumber(const QJsonValue& value) {
+    if (value.isDouble())
+        return value.toDouble();
+    if (!value.isString())
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    // An overflowing text fails the parse but still answers the infinity of its sign.
+    if (ok || std::isinf(d))
+        return d;
+    QStringView word = text;
+    bool negative = false;
+    if (word.startsWith(u'+') || word.startsWith(u'-')) {
+        negative = word.front() == u'-';
+        word = word.mid(1);
+    }
+    if (word.compare(u"inf", Qt::CaseInsensitive) == 0 ||
+        word.compare(u"infinity", Qt::CaseInsensitive) == 0)
+        return negative ? -std::numeric_limits<double>::infinity()
+                        : std::numeric_limits<double>::infinity();
+    if (word.compare(u"nan", Qt::CaseInsensitive) == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    return std::nullopt;
+}
+
+bool isPrice(double value) {
+    return value > 0 && value <= bounds::maxPrice;
+}
+
+bool isVolume(double value) {
+    return value > 0 && value <= bounds::maxVolumeLots;
+}
+
+bool isMoney(double value) {
+    // NaN fails the comparison, an infinity the bound.
+    return std::fabs(value) <= bounds::maxMoney;
 }
 
 QString shownText(const QString& text) {
@@ -62,9 +102,17 @@ QString shownText(const QString& text) {
 
 std::optional<double> toPrice(const QJsonValue& value) {
     const auto d = toNumber(value);
-    if (!d || !(*d > 0))
-        return std::nullopt;
-    return d;
+    return d && isPrice(*d) ? d : std::nullopt;
+}
+
+std::optional<double> toVolume(const QJsonValue& value) {
+    const auto d = toNumber(value);
+    return d && isVolume(*d) ? d : std::nullopt;
+}
+
+std::optional<double> toMoney(const QJsonValue& value) {
+    const auto d = toNumber(value);
+    return d && isMoney(*d) ? d : std::nullopt;
 }
 
 std::optional<double> toQuotePrice(const QJsonValue& value, std::optional<double> lastGood,
@@ -124,6 +172,21 @@ std::optional<QString> toIdText(const QJsonValue& value) {
 std::optional<double> numberOf(const QJsonObject& obj, const Keys& keys) {
     const auto v = firstPresent(obj, keys);
     return v ? toNumber(*v) : std::nullopt;
+}
+
+std::optional<double> priceOf(const QJsonObject& obj, const Keys& keys) {
+    const auto v = firstPresent(obj, keys);
+    return v ? toPrice(*v) : std::nullopt;
+}
+
+std::optional<double> volumeOf(const QJsonObject& obj, const Keys& keys) {
+    const auto v = firstPresent(obj, keys);
+    return v ? toVolume(*v) : std::nullopt;
+}
+
+std::optional<double> moneyOf(const QJsonObject& obj, const Keys& keys) {
+    const auto v = firstPresent(obj, keys);
+    return v ? toMoney(*v) : std::nullopt;
 }
 
 std::optional<qint64> integerOf(const QJsonObject& obj, const Keys& keys) {

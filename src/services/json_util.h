@@ -5,8 +5,8 @@
 // The back end is loose about types: a number may arrive as a JSON number or as a text holding
 // one, an id as an integer or a text of digits, and the same field under several names. Each
 // reader takes the first key of its list whose value is present (not missing, not null) and
-// reads that value leniently; a value that cannot be read, or a number that is not finite,
-// counts as absent.
+// reads that value leniently; a value that cannot be read, or a number that is not finite or lies
+// beyond the bound of what it stands for, counts as absent.
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -21,6 +21,23 @@
 
 namespace json {
 
+// The bounds of the figures the terminal takes from outside. No instrument trades beyond them,
+// so a value outside is a fault of the sender: it reads as absent, is shown as "—" and nothing
+// is computed from it. Kept in one place so that every reader refuses the same values.
+namespace bounds {
+// Any number at all: beyond 2^53 whole numbers lose their exactness, and nothing the terminal
+// reads (times in milliseconds, ids, counts, figures) comes near it.
+inline constexpr double maxMagnitude = 9007199254740992.0;
+// A price: above 0 and at most a billion (the dearest instrument quotes in the hundred
+// thousands; index points and exotic crosses stay far below this).
+inline constexpr double maxPrice = 1e9;
+// A volume in lots: above 0 and at most a million lots.
+inline constexpr double maxVolumeLots = 1e6;
+// A money amount (balance, equity, margin, profit, swap, commission): at most a trillion
+// either way. A figure within it still fits the account strip and the ticket.
+inline constexpr double maxMoney = 1e12;
+} // namespace bounds
+
 // The list of alternative keys a reader tries, in its own order.
 using Keys = QStringList;
 
@@ -29,11 +46,25 @@ bool isPresent(const QJsonValue& value);
 // The first present value among the keys, or nothing.
 std::optional<QJsonValue> firstPresent(const QJsonObject& obj, const Keys& keys);
 
-// A JSON number or a text holding a decimal number; anything else (and non-finite) is nothing.
+// A JSON number or a text holding a decimal number, finite and of a magnitude of at most
+// bounds::maxMagnitude; anything else is nothing.
 std::optional<double> toNumber(const QJsonValue& value);
+// A number as the sender wrote it, unbounded and possibly not finite: a JSON number, or a text
+// holding a decimal number, an overflowing one (an infinity) or one of the words for infinity
+// and not-a-number. For readers that tell a broken number from no number at all.
+std::optional<double> toRawNumber(const QJsonValue& value);
 // A price from outside, the one reader for every price that reaches a chart, a ticket or a
-// line: a number as toNumber reads it that is also above 0; anything else is nothing.
+// line: a number as toNumber reads it in (0, bounds::maxPrice]; anything else is nothing.
 std::optional<double> toPrice(const QJsonValue& value);
+// A volume in lots: a number in (0, bounds::maxVolumeLots]; anything else is nothing.
+std::optional<double> toVolume(const QJsonValue& value);
+// A money amount: a number of a magnitude of at most bounds::maxMoney; anything else is nothing.
+std::optional<double> toMoney(const QJsonValue& value);
+// Whether a figure computed from good values still lies within the bounds (sums and products
+// of in-bound figures can leave them).
+bool isPrice(double value);
+bool isVolume(double value);
+bool isMoney(double value);
 // A live quote: toPrice, and not more than a hundredfold away from the last good price of the
 // same symbol (when there is one). A price refused for that jump is logged with the symbol.
 std::optional<double> toQuotePrice(const QJsonValue& value, std::optional<double> lastGood,
@@ -51,6 +82,9 @@ std::optional<QString> toText(const QJsonValue& value);
 std::optional<QString> toIdText(const QJsonValue& value);
 
 std::optional<double> numberOf(const QJsonObject& obj, const Keys& keys);
+std::optional<double> priceOf(const QJsonObject& obj, const Keys& keys);
+std::optional<double> volumeOf(const QJsonObject& obj, const Keys& keys);
+std::optional<double> moneyOf(const QJsonObject& obj, const Keys& keys);
 std::optional<qint64> integerOf(const QJsonObject& obj, const Keys& keys);
 std::optional<QString> textOf(const QJsonObject& obj, const Keys& keys);
 std::optional<QString> idOf(const QJsonObject& obj, const Keys& keys);

@@ -29,11 +29,18 @@ std::optional<QString> text(const QJsonObject& record, const QString& key) {
 }
 
 std::optional<double> level(const QJsonObject& record, const QString& key) {
-    const auto value = number(record, key);
-    if (!value || *value == 0.0)
-        return std::nullopt;
-    return value;
+    // 0 is how the back end says "no level"; it fails the price bound like any non-price.
+    return json::priceOf(record, one(key));
 }
+
+namespace {
+std::optional<double> price(const QJsonObject& r, const QString& key) {
+    return json::priceOf(r, one(key));
+}
+std::optional<double> money(const QJsonObject& r, const QString& key) {
+    return json::moneyOf(r, one(key));
+}
+} // namespace
 
 namespace openTrade {
 std::optional<QString> id(const QJsonObject& r, const json::Keys& keys) {
@@ -46,13 +53,13 @@ QString side(const QJsonObject& r, const json::Keys& keys) {
     return json::textOf(r, keys).value_or(kBuy);
 }
 std::optional<double> volume(const QJsonObject& r, const json::Keys& keys) {
-    return json::numberOf(r, keys);
+    return json::volumeOf(r, keys);
 }
 std::optional<double> openPrice(const QJsonObject& r, const json::Keys& keys) {
-    return json::numberOf(r, keys);
+    return json::priceOf(r, keys);
 }
 std::optional<double> currentPrice(const QJsonObject& r) {
-    return number(r, QStringLiteral("current_price"));
+    return price(r, QStringLiteral("current_price"));
 }
 std::optional<double> sl(const QJsonObject& r) {
     return level(r, QStringLiteral("sl"));
@@ -61,13 +68,13 @@ std::optional<double> tp(const QJsonObject& r) {
     return level(r, QStringLiteral("tp"));
 }
 std::optional<double> profit(const QJsonObject& r) {
-    return number(r, QStringLiteral("profit"));
+    return money(r, QStringLiteral("profit"));
 }
 std::optional<double> swap(const QJsonObject& r, const json::Keys& keys) {
-    return json::numberOf(r, keys);
+    return json::moneyOf(r, keys);
 }
 std::optional<double> commission(const QJsonObject& r, const json::Keys& keys) {
-    return json::numberOf(r, keys);
+    return json::moneyOf(r, keys);
 }
 QString openTime(const QJsonObject& r) {
     return textOr(r, QStringLiteral("open_time"), {});
@@ -91,10 +98,10 @@ bool isLimit(const QJsonObject& r, const json::Keys& keys) {
     return kind(r, keys).toUpper().contains(QLatin1String("LIMIT"));
 }
 std::optional<double> entryPrice(const QJsonObject& r, const json::Keys& keys) {
-    return json::numberOf(r, keys);
+    return json::priceOf(r, keys);
 }
 std::optional<double> volume(const QJsonObject& r, const json::Keys& keys) {
-    return json::numberOf(r, keys);
+    return json::volumeOf(r, keys);
 }
 std::optional<double> sl(const QJsonObject& r) {
     return level(r, QStringLiteral("sl"));
@@ -118,13 +125,13 @@ QString side(const QJsonObject& r) {
     return textOr(r, QStringLiteral("side"), kBuy);
 }
 std::optional<double> volume(const QJsonObject& r) {
-    return number(r, QStringLiteral("volume_lots"));
+    return json::volumeOf(r, one(QStringLiteral("volume_lots")));
 }
 std::optional<double> openPrice(const QJsonObject& r) {
-    return number(r, QStringLiteral("open_price"));
+    return price(r, QStringLiteral("open_price"));
 }
 std::optional<double> closePrice(const QJsonObject& r) {
-    return number(r, QStringLiteral("close_price"));
+    return price(r, QStringLiteral("close_price"));
 }
 QString openTime(const QJsonObject& r) {
     return textOr(r, QStringLiteral("open_time"), {});
@@ -133,18 +140,18 @@ QString closeTime(const QJsonObject& r) {
     return textOr(r, QStringLiteral("close_time"), {});
 }
 std::optional<double> pnl(const QJsonObject& r, const json::Keys& keys) {
-    return json::numberOf(r, keys);
+    return json::moneyOf(r, keys);
 }
 std::optional<double> swap(const QJsonObject& r) {
-    return number(r, QStringLiteral("swap"));
+    return money(r, QStringLiteral("swap"));
 }
 std::optional<double> commission(const QJsonObject& r) {
-    return number(r, QStringLiteral("commission"));
+    return money(r, QStringLiteral("commission"));
 }
 } // namespace closedTrade
 
 namespace quote {
-// Quotes go straight to charts, tickets and lines: only a finite price above 0 counts.
+// Quotes go straight to charts, tickets and lines: only a price within its bound counts.
 std::optional<double> bid(const QJsonObject& r, const json::Keys& keys) {
     const auto v = json::firstPresent(r, keys);
     return v ? json::toPrice(*v) : std::nullopt;
@@ -160,16 +167,16 @@ std::optional<qint64> time(const QJsonObject& r) {
     return json::integerOf(r, one(QStringLiteral("t")));
 }
 std::optional<double> open(const QJsonObject& r) {
-    return number(r, QStringLiteral("open"));
+    return price(r, QStringLiteral("open"));
 }
 std::optional<double> high(const QJsonObject& r) {
-    return number(r, QStringLiteral("high"));
+    return price(r, QStringLiteral("high"));
 }
 std::optional<double> low(const QJsonObject& r) {
-    return number(r, QStringLiteral("low"));
+    return price(r, QStringLiteral("low"));
 }
 std::optional<double> close(const QJsonObject& r) {
-    return number(r, QStringLiteral("close"));
+    return price(r, QStringLiteral("close"));
 }
 } // namespace candle
 
@@ -181,7 +188,7 @@ QString symbol(const QJsonObject& r) {
     return textOr(r, QStringLiteral("symbol"), {}).toUpper();
 }
 std::optional<double> targetPrice(const QJsonObject& r, const json::Keys& keys) {
-    return json::numberOf(r, keys);
+    return json::priceOf(r, keys);
 }
 QString direction(const QJsonObject& r) {
     return textOr(r, QStringLiteral("direction"), QStringLiteral("ABOVE"));
@@ -217,10 +224,10 @@ bool isArchived(const QJsonObject& r) {
     return flag(r, QStringLiteral("archived"));
 }
 std::optional<double> balance(const QJsonObject& r) {
-    return records::number(r, QStringLiteral("balance"));
+    return json::moneyOf(r, one(QStringLiteral("balance")));
 }
 std::optional<double> credit(const QJsonObject& r) {
-    return records::number(r, QStringLiteral("credit"));
+    return json::moneyOf(r, one(QStringLiteral("credit")));
 }
 std::optional<qint64> leverage(const QJsonObject& r) {
     return json::integerOf(r, one(QStringLiteral("leverage")));
@@ -232,22 +239,22 @@ QString currency(const QJsonObject& r) {
 
 namespace overview {
 std::optional<double> balance(const QJsonObject& r) {
-    return number(r, QStringLiteral("balance"));
+    return money(r, QStringLiteral("balance"));
 }
 std::optional<double> credit(const QJsonObject& r) {
-    return number(r, QStringLiteral("credit"));
+    return money(r, QStringLiteral("credit"));
 }
 std::optional<double> bonus(const QJsonObject& r) {
-    return number(r, QStringLiteral("bonus"));
+    return money(r, QStringLiteral("bonus"));
 }
 std::optional<double> equity(const QJsonObject& r) {
-    return number(r, QStringLiteral("equity"));
+    return money(r, QStringLiteral("equity"));
 }
 std::optional<double> margin(const QJsonObject& r) {
-    return number(r, QStringLiteral("margin"));
+    return money(r, QStringLiteral("margin"));
 }
 std::optional<double> freeMargin(const QJsonObject& r) {
-    return number(r, QStringLiteral("free_margin"));
+    return money(r, QStringLiteral("free_margin"));
 }
 std::optional<double> marginLevel(const QJsonObject& r) {
     return number(r, QStringLiteral("margin_level"));

@@ -6,7 +6,9 @@
 // followed by its alternatives; a reader with an order of its own passes its own list.
 //
 // Numbers and ids are lenient everywhere: a JSON number or a text holding one; anything else,
-// or a value that is not finite, counts as absent.
+// or a value that is not finite, counts as absent. Prices, volumes and money amounts are read
+// within json::bounds: a value beyond its field's bound counts as absent too, so that no caller
+// shows or computes with it.
 
 #include "services/json_util.h"
 
@@ -54,11 +56,12 @@ inline const json::Keys feedAccountTypeCode{QStringLiteral("accountTypeCode"),
 inline const json::Keys userName{QStringLiteral("full_name"), QStringLiteral("name")};
 } // namespace keys
 
-// A number under one key.
+// A number under one key (json::toNumber: no bound of a field kind).
 std::optional<double> number(const QJsonObject& record, const QString& key);
 // A text under one key (numbers and booleans in text form).
 std::optional<QString> text(const QJsonObject& record, const QString& key);
-// A stop-loss or take-profit level: nothing when absent, unreadable, or 0.
+// A stop-loss or take-profit level, a price: nothing when absent, unreadable, 0 (no level) or
+// beyond the price bound.
 std::optional<double> level(const QJsonObject& record, const QString& key);
 
 // OpenTradeRecord: one open position.

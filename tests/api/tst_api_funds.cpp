@@ -178,7 +178,7 @@ private slots:
             {"/app/rewards/contests/3/join", [&] { testing::await(api().joinContest(3, 12)); },
              J("{'userId':12}")},
             {"/app/referrals/apply", [&] { testing::await(api().applyReferralCode("BRX1")); },
-             J("{'code':'BRX1'}")},
+             J("{'code':'[redacted]'}")},
             {"/app/notification-preferences",
              [&] {
                  testing::await(
@@ -190,13 +190,13 @@ private slots:
              J("{'price_movements':true,'news':false,'email_alerts':true}")},
             {"/auth/2fa/verify",
              [&] { testing::await(api().verifyAndEnable2FA(12, "KEY", "123456")); },
-             J("{'userId':12,'secret':'KEY','token':'123456'}")},
+             J("{'userId':12,'secret':'[redacted]','token':'[redacted]'}")},
             {"/auth/change-password",
              [&] { testing::await(api().changePassword(12, "old", "new")); },
-             J("{'userId':12,'oldPassword':'old','newPassword':'new'}")},
+             J("{'userId':12,'oldPassword':'[redacted]','newPassword':'[redacted]'}")},
             {"/auth/reset-password",
              [&] { testing::await(api().resetPassword("a@b.c", "1", "pw")); },
-             J("{'email':'a@b.c','code':'1','newPassword':'pw'}")},
+             J("{'email':'a@b.c','code':'[redacted]','newPassword':'[redacted]'}")},
             {"/auth/logout-all", [&] { testing::await(api().logoutFromAllDevices(12)); },
              J("{'userId':12}")},
         };
@@ -305,6 +305,29 @@ private slots:
                                                      << "refused"
                                                      << "raise: Deposit Failed: Connection refused";
 
+        // Answers that are not the back end's own prove nothing: the money may have moved.
+        struct NotTheBackEnds {
+            const char* name;
+            QString fault;
+            int status;
+        };
+        // The stand-in cannot send an empty body: one blank is as empty to a reader.
+        const QList<NotTheBackEnds> notTheBackEnds{
+            {"an HTML page", J("{'kind':'html','status':200}"), 200},
+            {"an empty 200", J("{'status':200,'body':' '}"), 200},
+            {"a plain OK", J("{'status':200,'body':'OK','contentType':'text/plain'}"), 200},
+            {"a 204", J("{'kind':'statusError','status':204}"), 204},
+        };
+        for (const auto& [name, fault, status] : notTheBackEnds) {
+            QTest::newRow(qPrintable(QString("withdraw: %1").arg(name)))
+                << "withdraw" << fault
+                << QString("raise: Withdrawal Failed: Exception: Unreadable answer (status %1) "
+                           "(unknown)")
+                       .arg(status);
+            QTest::newRow(qPrintable(QString("transfer: %1").arg(name)))
+                << "transfer" << fault << "raise: Transfer Failed (unknown)";
+        }
+
         QTest::newRow("withdraw: 400 with error")
             << "withdraw" << canned(400, "{'error':'Address not approved'}")
             << "raise: Address not approved (refused)";
@@ -361,7 +384,9 @@ private slots:
             << "addAddress" << canned(409, "{'error':'Duplicate'}") << "raise: Duplicate";
         QTest::newRow("add address: 500 html")
             << "addAddress" << html << "raise: Failed to submit address";
-        QTest::newRow("add address: a list answer") << "addAddress" << canned(201, "[1]") << "{}";
+        // Not the back end's answer: whether the address was stored is not known.
+        QTest::newRow("add address: a list answer")
+            << "addAddress" << canned(201, "[1]") << "raise: Failed to submit address";
         QTest::newRow("delete address: dropped")
             << "deleteAddress" << drop << "raise: Failed to delete address";
 
@@ -394,11 +419,13 @@ private slots:
         QTest::newRow("referral: 400 with error")
             << "applyReferral" << canned(400, "{'error':'Invalid referral code'}")
             << J("{'error':'Invalid referral code','success':false}");
+        // Whether the code was applied is not known: that raises, unlike a refusal.
         QTest::newRow("referral: 500 html")
-            << "applyReferral" << html << J("{'error':'Network error','success':false}");
-        QTest::newRow("referral: refused connection")
-            << "applyReferral"
-            << "refused" << J("{'error':'Network error','success':false}");
+            << "applyReferral" << html
+            << "raise: Request failed with status 500 (Internal Server Error)";
+        QTest::newRow("referral: refused connection") << "applyReferral"
+                                                      << "refused"
+                                                      << "raise: Connection refused";
 
         QTest::newRow("promotions: a list body")
             << "promotions" << canned(200, "[1]") << J("{'data':[]}");
@@ -425,8 +452,13 @@ private slots:
         QTest::newRow("reset: 400 with {}")
             << "reset" << canned(400, "{}") << "raise: Reset failed";
         QTest::newRow("reset: dropped") << "reset" << drop << "raise: Failed to reset password";
-        QTest::newRow("logout all: 500") << "logoutAll" << canned(500, "{'error':'x'}") << "false";
-        QTest::newRow("logout all: 204") << "logoutAll" << canned(204, "") << "true";
+        // Every session may have ended: that raises, unlike a refusal.
+        QTest::newRow("logout all: 500")
+            << "logoutAll" << canned(500, "{'error':'x'}") << "raise: x";
+        QTest::newRow("logout all: 401") << "logoutAll" << canned(401, "{'error':'x'}") << "false";
+        // A 204 carries nothing of the back end's: it proves nothing.
+        QTest::newRow("logout all: 204")
+            << "logoutAll" << canned(204, "") << "raise: No answer from the server";
     }
     void answersReadByEachOperationsRule() {
         QFETCH(QString, operation);
@@ -868,8 +900,14 @@ private slots:
         QCOMPARE(*testing::await(api().logoutFromAllDevices(u.id)), false);
 
         api().setToken(main.token);
+        // No answer: every session may have ended, which is no refusal.
         testing::useClosedPort(sim->apiKey());
-        QCOMPARE(*testing::await(api().logoutFromAllDevices(main.id)), false);
+        try {
+            testing::await(api().logoutFromAllDevices(main.id));
+            QFAIL("no answer was read as an answer");
+        } catch (const ApiException& e) {
+            QVERIFY2(!e.isDefiniteRefusal(), qPrintable(e.message()));
+        }
     }
 };
 

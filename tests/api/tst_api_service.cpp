@@ -13,7 +13,10 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +26,57 @@ using testing::api;
 using testing::compact;
 using testing::errorOf;
 using testing::J;
+
+namespace {
+
+// A server that answers every request with a 200 whose body comes one byte at a time, with a
+// pause between bytes shorter than any receive limit: an answer that never quite stops.
+class TricklingServer : public QObject {
+public:
+    explicit TricklingServer(std::chrono::milliseconds pause) {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    // The answer starts once the request's head is in; its body is not read.
+                    const QByteArray head =
+                        socket->property("head").toByteArray() + socket->readAll();
+                    socket->setProperty("head", head);
+                    if (!head.contains("\r\n\r\n") || socket->property("started").toBool())
+                        return;
+                    socket->setProperty("started", true);
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                  "Content-Length: 64\r\n\r\n");
+                });
+            }
+        });
+        connect(&tick_, &QTimer::timeout, this, [this] {
+            for (QTcpSocket* socket : findChildren<QTcpSocket*>()) {
+                if (socket->property("started").toBool() &&
+                    socket->state() == QAbstractSocket::ConnectedState && sent_ < 63) {
+                    socket->write(sent_ == 0 ? "{" : " ");
+                    ++sent_;
+                }
+            }
+        });
+        tick_.start(pause);
+    }
+
+    QString baseUrl() const {
+        return QStringLiteral("http://127.0.0.1:%1/api").arg(server_.serverPort());
+    }
+    int bytesSent() const { return sent_; }
+    // Whether the whole body went out (it never should within a test).
+    bool finished() const { return sent_ >= 64; }
+
+private:
+    QTcpServer server_;
+    QTimer tick_;
+    int sent_ = 0;
+};
+
+} // namespace
 
 class TestApiService : public QObject {
     Q_OBJECT
@@ -111,42 +165,57 @@ private slots:
         const auto headersOf = [this](const QString& path) {
             return sim->lastRequest(path).value("headers").toObject();
         };
-        const auto sendBoth = [] {
-            testing::await(api().getTradeHistory(1));
-            testing::await(api().getBulkPrices({"EURUSD"}, std::nullopt));
+        // The log keeps no credential: the answers tell which went out. An account's history
+        // answers only to its owner's token, quotes only to the right API key.
+        const auto answered = [](auto task) {
+            try {
+                return testing::await(std::move(task)).has_value();
+            } catch (...) {
+                return false;
+            }
         };
+        const auto history = [this] { return api().getTradeHistoryStrict(accountId); };
+        const auto quotesAnswered = [] {
+            try {
+                return testing::await(api().getBulkPrices({"EURUSD"}, std::nullopt))
+                    .value_or(QJsonObject())
+                    .contains("EURUSD");
+            } catch (...) {
+                return false;
+            }
+        };
+        const QString otherToken = sim->createUser().value("token").toString();
+        QVERIFY(!otherToken.isEmpty());
 
-        api().setToken("T");
-        sendBoth();
+        api().setToken(token);
+        QVERIFY(answered(history()));
+        QVERIFY(quotesAnswered());
         for (const QString path : {"/trades/history", "/feed/bulk"}) {
             const QJsonObject h = headersOf(path);
             QCOMPARE(h.value("content-type").toString(), QString("application/json"));
-            QCOMPARE(h.value("x-api-key").toString(), sim->apiKey());
+            QCOMPARE(h.value("x-api-key").toString(), QString("[redacted]"));
             QCOMPARE(h.value("connection").toString(), QString("keep-alive"));
-            QCOMPARE(h.value("authorization").toString(), QString("Bearer T"));
+            QCOMPARE(h.value("authorization").toString(), QString("[redacted]"));
         }
 
         api().clearToken();
-        sendBoth();
+        QVERIFY(!answered(history()));
+        QVERIFY(quotesAnswered());
         for (const QString path : {"/trades/history", "/feed/bulk"})
             QVERIFY(!headersOf(path).contains("authorization"));
 
-        api().setToken("second");
-        sendBoth();
-        for (const QString path : {"/trades/history", "/feed/bulk"})
-            QCOMPARE(headersOf(path).value("authorization").toString(), QString("Bearer second"));
+        api().setToken(otherToken);
+        QVERIFY(!answered(history()));
+        QVERIFY(headersOf("/trades/history").contains("authorization"));
 
         // The header is taken when the request starts, not when it goes out.
-        auto pending = api().getTradeHistory(1);
-        api().setToken("later");
-        testing::await(std::move(pending));
-        QCOMPARE(headersOf("/trades/history").value("authorization").toString(),
-                 QString("Bearer second"));
-        auto beforeClear = api().getTradeHistory(1);
+        auto pending = history();
+        api().setToken(token);
+        QVERIFY(!answered(std::move(pending))); // went out with the other user's token
+        auto beforeClear = history();
         api().clearToken();
-        testing::await(std::move(beforeClear));
-        QCOMPARE(headersOf("/trades/history").value("authorization").toString(),
-                 QString("Bearer later"));
+        QVERIFY(answered(std::move(beforeClear))); // went out with the owner's
+        api().setToken(token);
     }
 
     void heldRequestsTimeOutPerClientAndBothStayUsable() {
@@ -303,11 +372,99 @@ private slots:
             errorOf(api().cancelOrder("999999"));
             keys << keyOf("/trades/cancel").toString();
         }
-        static const QRegularExpression hex128("^[0-9a-f]{32}$");
-        QVERIFY2(hex128.match(keys[0]).hasMatch(), qPrintable(keys[0]));
-        QVERIFY2(keys[0] != keys[1], "each call is a new action");
+        static const QRegularExpression uuid(
+            "^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+        QVERIFY2(uuid.match(keys[0]).hasMatch(), qPrintable(keys[0]));
+        QVERIFY2(keys[0] != keys[1], "a refused action is over: the same again is a new one");
         testing::await(api().cancelAlert(999999, userId));
-        QVERIFY(hex128.match(keyOf("/app/alerts/999999").toString()).hasMatch());
+        QVERIFY(uuid.match(keyOf("/app/alerts/999999").toString()).hasMatch());
+    }
+
+    // An answer that is not the back end's own proves nothing: the action may or may not have
+    // been carried out. The user's retry is then the same action to the back end, done once.
+    void anAnswerThatIsNotTheBackEndsIsNoSuccess_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QJsonObject>("fault");
+        const QList<std::pair<const char*, QJsonObject>> faults{
+            {"an HTML page", {{"kind", "html"}, {"status", 200}}},
+            // The stand-in cannot send an empty body: one blank is as empty to a reader.
+            {"an empty 200", {{"status", 200}, {"body", " "}}},
+            {"a plain OK", {{"status", 200}, {"body", "OK"}, {"contentType", "text/plain"}}},
+            {"a 204", {{"kind", "statusError"}, {"status", 204}}},
+            {"an empty object", {{"status", 200}, {"body", "{}"}}},
+        };
+        for (const char* operation : {"open", "close"}) {
+            for (const auto& [name, fault] : faults)
+                QTest::newRow(qPrintable(QString("%1: %2").arg(operation, name)))
+                    << operation << fault;
+        }
+    }
+    void anAnswerThatIsNotTheBackEndsIsNoSuccess() {
+        QFETCH(QString, operation);
+        QFETCH(QJsonObject, fault);
+        const bool open = operation == "open";
+        const QString path = open ? "/trades/open" : "/trades/close";
+        QString tradeId;
+        if (!open) {
+            testing::await(api().openTrade(accountId, "EURUSD", "BUY", 0.01, {}, {}));
+            tradeId = records::openTrade::id(openPositions().last().toObject()).value_or("");
+            QVERIFY(!tradeId.isEmpty());
+        }
+        const auto keyOf = [this](const QString& at) {
+            return sim->lastRequest(at).value("headers").toObject().value("idempotency-key");
+        };
+        const auto act = [&] {
+            return open ? api().openTrade(accountId, "EURUSD", "BUY", 0.01, {}, {})
+                        : api().closeTrade(tradeId);
+        };
+        const qsizetype before = openPositions().size();
+        fault.insert("path", path);
+        fault.insert("count", 1);
+        QVERIFY(sim->injectFault(fault) > 0);
+
+        try {
+            testing::await(act());
+            QFAIL("an answer that is not the back end's was taken as done");
+        } catch (const ApiException& e) {
+            QVERIFY2(!e.isDefiniteRefusal(), qPrintable(e.message()));
+        }
+        const QJsonValue firstKey = keyOf(path);
+        QVERIFY(firstKey.isString());
+        QCOMPARE(openPositions().size(), before);
+
+        QCOMPARE(errorOf(act()), QString("<no error>"));
+        QCOMPARE(keyOf(path), firstKey);
+        QCOMPARE(openPositions().size(), before + (open ? 1 : -1));
+        // Done: the same order once more is a new one.
+        if (open) {
+            QCOMPARE(errorOf(act()), QString("<no error>"));
+            QVERIFY(keyOf(path) != firstKey);
+            QCOMPARE(openPositions().size(), before + 2);
+        }
+    }
+
+    // An answer that trickles in restarts the receive limit at every byte; the whole-call limit
+    // still ends the action, whose outcome is then unknown.
+    void aTricklingAnswerEndsAtTheActionsDeadline() {
+        api().mainClient().setTimeouts(
+            {std::chrono::milliseconds(2000), std::chrono::milliseconds(2000),
+             std::chrono::milliseconds(2000), std::chrono::milliseconds(60000),
+             std::chrono::milliseconds(1500)});
+        const auto cleanup =
+            qScopeGuard([] { api().mainClient().setTimeouts(ApiService::mainTimeouts); });
+        TricklingServer trickle(std::chrono::milliseconds(200));
+        testing::useBaseUrl(trickle.baseUrl(), sim->apiKey());
+        const auto restore = qScopeGuard([this] { testing::useBackend(*sim); });
+        try {
+            testing::await(api().openTrade(accountId, "EURUSD", "BUY", 0.01, {}, {}));
+            QFAIL("a trickled answer was taken as done");
+        } catch (const ApiException& e) {
+            QVERIFY2(!e.isDefiniteRefusal(), qPrintable(e.message()));
+            QCOMPARE(e.message(), QString("Trade Failed"));
+        }
+        // The answer was still coming when the limit ended it.
+        QVERIFY(trickle.bytesSent() > 0);
+        QVERIFY(!trickle.finished());
     }
 
     // A proxy loses the answer after the back end has acted; Qt resends the request on a new
@@ -480,10 +637,11 @@ private slots:
         QTest::newRow("update alert 404")
             << "updateAlert"
             << "/app/alerts/5" << 404 << J("{'error':'gone'}") << "false";
-        // One blank: the stand-in cannot send an empty body.
+        // One blank: the stand-in cannot send an empty body. Nothing of the back end's own
+        // says that the alert was changed.
         QTest::newRow("update alert without body") << "updateAlert"
                                                    << "/app/alerts/5" << 200 << " "
-                                                   << "true";
+                                                   << "raise: No answer from the server";
         QTest::newRow("update alert refused")
             << "updateAlert"
             << "/app/alerts/5" << 200 << J("{'status':'error'}") << "false";
@@ -495,7 +653,7 @@ private slots:
             << "/app/alerts" << 200 << J("{'status':'error','data':{'id':3}}") << "null";
         QTest::newRow("cancel alert 500")
             << "cancelAlert"
-            << "/app/alerts/5" << 500 << J("{'error':'x'}") << "false";
+            << "/app/alerts/5" << 500 << J("{'error':'x'}") << "raise: x";
     }
     void readersOnCannedAnswers() {
         QFETCH(QString, operation);

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -103,9 +104,75 @@ private slots:
         QCOMPARE(json::toPrice(value).has_value(), price);
     }
 
+    // Each kind of figure up to its bound and one step beyond; beyond reads as absent.
+    void figuresBeyondTheirBoundReadAsAbsent_data() {
+        using json::bounds::maxMoney;
+        using json::bounds::maxPrice;
+        using json::bounds::maxVolumeLots;
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("price at the bound") << "price" << QJsonValue(maxPrice) << true;
+        QTest::newRow("price beyond")
+            << "price" << QJsonValue(std::nextafter(maxPrice, 2e9)) << false;
+        QTest::newRow("price 1e308") << "price" << QJsonValue(1e308) << false;
+        QTest::newRow("price 1e308 as text") << "price" << QJsonValue("1e308") << false;
+        QTest::newRow("smallest price") << "price" << QJsonValue(1e-9) << true;
+        QTest::newRow("volume at the bound") << "volume" << QJsonValue(maxVolumeLots) << true;
+        QTest::newRow("volume beyond") << "volume" << QJsonValue(maxVolumeLots + 0.01) << false;
+        QTest::newRow("volume 1e308") << "volume" << QJsonValue(1e308) << false;
+        QTest::newRow("volume 0") << "volume" << QJsonValue(0) << false;
+        QTest::newRow("volume negative") << "volume" << QJsonValue(-0.1) << false;
+        QTest::newRow("money at the bound") << "money" << QJsonValue(maxMoney) << true;
+        QTest::newRow("a loss at the bound") << "money" << QJsonValue(-maxMoney) << true;
+        QTest::newRow("money beyond") << "money" << QJsonValue("1000000000001") << false;
+        QTest::newRow("a loss beyond") << "money" << QJsonValue(-1e13) << false;
+        QTest::newRow("money 0") << "money" << QJsonValue(0) << true;
+        QTest::newRow("money NaN text") << "money" << QJsonValue("NaN") << false;
+        // Plain numbers carry times in milliseconds and ids: only beyond 2^53 are they absent.
+        QTest::newRow("a time in milliseconds") << "number" << QJsonValue(1.7e12) << true;
+        QTest::newRow("number at 2^53") << "number" << QJsonValue(9007199254740992.0) << true;
+        QTest::newRow("number beyond") << "number" << QJsonValue(-1e16) << false;
+        QTest::newRow("number 1e308") << "number" << QJsonValue("1e308") << false;
+    }
+    void figuresBeyondTheirBoundReadAsAbsent() {
+        QFETCH(QString, kind);
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, present);
+        const QJsonObject record{{"x", value}};
+        std::optional<double> read;
+        if (kind == "price")
+            read = json::priceOf(record, {"x"});
+        else if (kind == "volume")
+            read = json::volumeOf(record, {"x"});
+        else if (kind == "money")
+            read = json::moneyOf(record, {"x"});
+        else
+            read = json::numberOf(record, {"x"});
+        QCOMPARE(read.has_value(), present);
+        if (present)
+            QCOMPARE(*read, json::toNumber(value).value());
+    }
+
+    void rawNumbersTellBrokenFromNone() {
+        QVERIFY(std::isnan(json::toRawNumber(QJsonValue("NaN")).value()));
+        QCOMPARE(json::toRawNumber(QJsonValue(" -Infinity ")),
+                 -std::numeric_limits<double>::infinity());
+        QCOMPARE(json::toRawNumber(QJsonValue("+inf")), std::numeric_limits<double>::infinity());
+        QCOMPARE(json::toRawNumber(QJsonValue("1e400")), std::numeric_limits<double>::infinity());
+        QCOMPARE(json::toRawNumber(QJsonValue("1e308")), 1e308);
+        QCOMPARE(json::toRawNumber(QJsonValue(2.5)), 2.5);
+        QVERIFY(!json::toRawNumber(QJsonValue("x")));
+        QVERIFY(!json::toRawNumber(QJsonValue("infinite")));
+        QVERIFY(!json::toRawNumber(QJsonValue(true)));
+        QVERIFY(!json::toRawNumber(QJsonValue(QJsonValue::Null)));
+    }
+
     void quotesFarFromTheLastGoodOneAreIgnored() {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("EURUSD.*hundredfold"));
-        QCOMPARE(json::toQuotePrice(QJsonValue(1e308), 1.085, "EURUSD"), std::nullopt);
+        QCOMPARE(json::toQuotePrice(QJsonValue(1e6), 1.085, "EURUSD"), std::nullopt);
+        // Beyond the price bound a quote is no price at all, whatever the last good one.
+        QCOMPARE(json::toQuotePrice(QJsonValue(1e308), std::nullopt, "EURUSD"), std::nullopt);
         QCOMPARE(json::toQuotePrice(QJsonValue("Infinity"), 1.085, "EURUSD"), std::nullopt);
         // Without a last good price any price counts; with one, up to a hundredfold either way.
         QCOMPARE(json::toQuotePrice(QJsonValue(65000.0), std::nullopt, "BTCUSD"), 65000.0);

@@ -98,6 +98,44 @@ private slots:
         QVERIFY(!records::candle::close(c));
     }
 
+    // A sender's absurd figures read as absent in every record, like a missing field.
+    void figuresBeyondTheirBoundsAreAbsent() {
+        const QJsonObject trade = parse(R"({"volume_lots": 1e308, "open_price": "1e308",
+            "current_price": 2e9, "sl": 1e10, "tp": -1.1, "profit": -1e308, "swap": 1e13,
+            "commission": "NaN"})");
+        QVERIFY(!records::openTrade::volume(trade));
+        QVERIFY(!records::openTrade::openPrice(trade));
+        QVERIFY(!records::openTrade::currentPrice(trade));
+        QVERIFY(!records::openTrade::sl(trade));
+        QVERIFY(!records::openTrade::tp(trade));
+        QVERIFY(!records::openTrade::profit(trade));
+        QVERIFY(!records::openTrade::swap(trade));
+        QVERIFY(!records::openTrade::commission(trade));
+        // An absurd first key hides no alternative behind it: it is the sender's one answer.
+        QVERIFY(!records::pendingOrder::entryPrice(parse(R"({"entry_price": 1e308, "price": 1})")));
+        QVERIFY(!records::pendingOrder::volume(parse(R"({"volume_lots": 1000001})")));
+
+        const QJsonObject closed =
+            parse(R"({"volume_lots": 1e7, "close_price": 1e308, "pnl": 1e15, "open_price": 1})");
+        QVERIFY(!records::closedTrade::volume(closed));
+        QVERIFY(!records::closedTrade::closePrice(closed));
+        QVERIFY(!records::closedTrade::pnl(closed));
+        QCOMPARE(records::closedTrade::openPrice(closed), std::optional<double>(1));
+
+        QVERIFY(!records::quote::bid(parse(R"({"bid": 1e308, "price": 1})")));
+        QVERIFY(!records::candle::high(parse(R"({"high": "1e308"})")));
+        QVERIFY(!records::alert::targetPrice(parse(R"({"target_price": 1e12})")));
+        QVERIFY(!records::account::balance(parse(R"({"balance": 1e308})")));
+
+        const QJsonObject live = parse(R"({"balance": 1e12, "equity": -1e13, "margin": 1e308,
+            "free_margin": "inf", "margin_level": 250.5})");
+        QCOMPARE(records::overview::balance(live), std::optional<double>(1e12));
+        QVERIFY(!records::overview::equity(live));
+        QVERIFY(!records::overview::margin(live));
+        QVERIFY(!records::overview::freeMargin(live));
+        QCOMPARE(records::overview::marginLevel(live), std::optional<double>(250.5));
+    }
+
     void alertAccountAndUserRecords() {
         const QJsonObject a = parse(R"({"id": "14", "symbol": "eurusd", "price": 1.2345})");
         QCOMPARE(records::alert::id(a), std::optional<qint64>(14));

@@ -134,7 +134,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(f.page), 5000);
         const QJsonObject body = bodyOf(lastLogin());
         QCOMPARE(body["email"].toString(), email.trimmed());
-        QCOMPARE(body["password"].toString(), password);
+        QCOMPARE(body["password"].toString(), QString("[redacted]")); // the log keeps no password
         // The messages went with the submission that passed.
         QCOMPARE(testing::inputMessage(f.page, "emailField"), QString());
     }

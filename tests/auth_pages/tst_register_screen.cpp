@@ -229,11 +229,12 @@ private slots:
         const QJsonObject body =
             QJsonDocument::fromJson(lastRegistration()["body"].toString().toUtf8()).object();
         QCOMPARE(body["email"].toString(), QStringLiteral("ann.lee@example.com"));
-        QCOMPARE(body["password"].toString(), QStringLiteral(" secret-pass "));
+        // The log keeps no password; the sign-in below shows it went out as typed.
+        QCOMPARE(body["password"].toString(), QStringLiteral("[redacted]"));
         QCOMPARE(body["firstName"].toString(), QStringLiteral("Ann"));
         QCOMPARE(body["country"].toString(), QStringLiteral("Chile"));
         QCOMPARE(body["phone"].toString(), QString());
-        QCOMPARE(body["referralCode"].toString(), QString());
+        QCOMPARE(body["referralCode"].toString(), QStringLiteral("[redacted]"));
         QVERIFY(!sim->signIn("ann.lee@example.com", " secret-pass ").isEmpty());
     }
 

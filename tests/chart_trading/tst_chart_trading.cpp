@@ -536,7 +536,7 @@ private slots:
         auto* dialog = canvas->window()->findChild<PositionEditDialog*>();
         QVERIFY(dialog);
         QCOMPARE(dialog->marketText(), QString("1.10000"));
-        QCOMPARE(dialog->tpHint(), "Must be ABOVE entry " + dialog->entryText());
+        QCOMPARE(dialog->tpHint(), QString("Must be ABOVE market 1.10000"));
         QVERIFY(keepsOffThePanelEdges(dialog, 20));
 
         // Half of 0.20 from the 50% chip.
@@ -605,7 +605,7 @@ private slots:
         QCOMPARE(dialog->errorText(), QString("TP is not a valid price"));
         dialog->tpField()->setText("1.06");
         testing::await(dialog->save());
-        QCOMPARE(dialog->errorText(), "TP must be above entry " + dialog->entryText() + " for BUY");
+        QCOMPARE(dialog->errorText(), QString("TP must be above market 1.10000 for BUY"));
         QVERIFY(f.sim->lastRequest("/trades/modify").isEmpty());
 
         // An empty field removes its level; the other is sent as typed.
@@ -621,16 +621,18 @@ private slots:
 
     // --- Orders and alerts from the chart -------------------------------------------------------
 
-    void orderMenuPreparesALimitOrder() {
+    void orderMenuPreparesAPendingOrder() {
         QPointer<trading::ChartPopupMenu> menu = layer->openOrderMenu({10, 10}, {300, y(1.102)});
         QVERIFY(menu);
         QCOMPARE(menu->headerText(), QString("EURUSD @ 1.10200"));
-        QCOMPARE(menu->choice("buy")->text(), QString("Buy at 1.10200"));
+        // Above the market: a buy is a stop order, a sell a limit order.
+        QCOMPARE(menu->choice("buy")->text(), QString("Buy Stop at 1.10200"));
+        QCOMPARE(menu->choice("sell")->text(), QString("Sell Limit at 1.10200"));
         menu->choice("buy")->trigger();
         const auto intent = f.scope->read(chartOrderIntentProvider);
         QVERIFY(intent);
         QCOMPARE(intent->symbol, QString("EURUSD"));
-        QVERIFY(intent->side == ChartOrderSide::buy && intent->mode == ChartOrderMode::limit);
+        QVERIFY(intent->side == ChartOrderSide::buy && intent->mode == ChartOrderMode::stop);
         QVERIFY(near(intent->price, 1.102));
 
         // Below the plot nothing opens; at a price of 0 or less nothing can be chosen.
@@ -676,9 +678,9 @@ private slots:
         const QJsonObject order = byId(after, newId(before, after));
         QVERIFY(near(records::pendingOrder::entryPrice(order), 1.102));
         QVERIFY(!records::pendingOrder::isLimit(order));
-        QCOMPARE(oneClickOrderType(false, 1.104, 1.1), QString("LIMIT"));
-        QCOMPARE(oneClickOrderType(true, 1.09, 1.1), QString("LIMIT"));
-        QCOMPARE(oneClickOrderType(false, 1.09, 1.1), QString("STOP"));
+        QCOMPARE(chartOrderType(false, 1.104, 1.1), QString("LIMIT"));
+        QCOMPARE(chartOrderType(true, 1.09, 1.1), QString("LIMIT"));
+        QCOMPARE(chartOrderType(false, 1.09, 1.1), QString("STOP"));
         settings.setOneClick(false);
     }
 

@@ -23,12 +23,12 @@ private slots:
         QTest::addColumn<QString>("tp");
         QTest::addColumn<QString>("sl");
         QTest::addColumn<bool>("buy");
-        QTest::addColumn<bool>("withEntry");
+        QTest::addColumn<bool>("withMarket");
         QTest::addColumn<QString>("error");
         QTest::addColumn<double>("sentTp");
         QTest::addColumn<double>("sentSl");
 
-        // Entry 1.10000.
+        // Market 1.10000.
         QTest::newRow("valid buy levels") << "1.105"
                                           << " 1.095 " << true << true << "" << 1.105 << 1.095;
         QTest::newRow("empty fields remove both levels")
@@ -52,32 +52,33 @@ private slots:
         QTest::newRow("both invalid: take-profit named first")
             << "x"
             << "y" << true << true << "TP is not a valid price" << 0.0 << 0.0;
-        QTest::newRow("buy take-profit at the entry")
+        QTest::newRow("buy take-profit at the market")
             << "1.10000"
-            << "0" << true << true << "TP must be above entry 1.10000 for BUY" << 0.0 << 0.0;
-        QTest::newRow("buy stop-loss above the entry")
+            << "0" << true << true << "TP must be above market 1.10000 for BUY" << 0.0 << 0.0;
+        QTest::newRow("buy stop-loss above the market")
             << "1.2"
-            << "1.11" << true << true << "SL must be below entry 1.10000 for BUY" << 0.0 << 0.0;
-        QTest::newRow("sell take-profit above the entry")
+            << "1.11" << true << true << "SL must be below market 1.10000 for BUY" << 0.0 << 0.0;
+        QTest::newRow("sell take-profit above the market")
             << "1.11"
-            << "" << false << true << "TP must be below entry 1.10000 for SELL" << 0.0 << 0.0;
-        QTest::newRow("sell stop-loss at the entry")
+            << "" << false << true << "TP must be below market 1.10000 for SELL" << 0.0 << 0.0;
+        QTest::newRow("sell stop-loss at the market")
             << ""
-            << "1.1" << false << true << "SL must be above entry 1.10000 for SELL" << 0.0 << 0.0;
+            << "1.1" << false << true << "SL must be above market 1.10000 for SELL" << 0.0 << 0.0;
         QTest::newRow("valid sell levels") << "1.09"
                                            << "1.11" << false << true << "" << 1.09 << 1.11;
-        QTest::newRow("no entry: no side rules") << "1.0"
-                                                 << "1.2" << true << false << "" << 1.0 << 1.2;
+        QTest::newRow("no market price: no side rules")
+            << "1.0"
+            << "1.2" << true << false << "" << 1.0 << 1.2;
     }
     void levelChecks() {
         QFETCH(QString, tp);
         QFETCH(QString, sl);
         QFETCH(bool, buy);
-        QFETCH(bool, withEntry);
+        QFETCH(bool, withMarket);
         QFETCH(QString, error);
         const auto check = position_edit::checkLevels(
-            tp, sl, buy, withEntry ? std::optional<double>(1.1) : std::nullopt,
-            withEntry ? QString("1.10000") : QString("---"));
+            tp, sl, buy, withMarket ? std::optional<double>(1.1) : std::nullopt,
+            withMarket ? QString("1.10000") : QString("---"));
         QCOMPARE(check.error, error);
         if (error.isEmpty()) {
             QTEST(check.tp, "sentTp");

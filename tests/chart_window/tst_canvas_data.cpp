@@ -47,6 +47,29 @@ private slots:
         QCOMPARE(k[2].time, 1710144120000);
     }
 
+    // One broken bar would void or stretch the price axis of all the others: it is left out,
+    // whichever of its four prices is broken.
+    void brokenBarsAreLeftOut_data() {
+        QTest::addColumn<QString>("price");
+        QTest::newRow("NaN text") << R"("NaN")";
+        QTest::newRow("Infinity text") << R"("-Infinity")";
+        QTest::newRow("overflowing text") << R"("1e400")";
+        QTest::newRow("1e308") << "1e308";
+        QTest::newRow("beyond the price bound") << "1000000001";
+        QTest::newRow("negative") << "-2";
+    }
+    void brokenBarsAreLeftOut() {
+        QFETCH(QString, price);
+        const QJsonValue broken = rows(("[" + price + "]").toUtf8().constData()).at(0);
+        for (const char* key : {"open", "high", "low", "close"}) {
+            QJsonObject bad{{"t", 120}, {"open", 1}, {"high", 2}, {"low", 0.5}, {"close", 1.5}};
+            bad[key] = broken;
+            const Candles k = candlesFromHistory({bad, QJsonObject{{"t", 60}, {"close", 1}}});
+            QVERIFY2(k.size() == 1, key);
+            QCOMPARE(k[0].time, 60000);
+        }
+    }
+
     void repeatedTimesAreKept() {
         const Candles k =
             candlesFromHistory(rows(R"([{"t": 60, "close": 2}, {"t": 60, "close": 1}])"));

@@ -11,6 +11,7 @@
 
 #include "chart/chart_settings.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QtTest>
 
@@ -204,6 +205,40 @@ private slots:
         QVERIFY(f.feedUntil([&] { return s().candles.size() == 1001; }));
         QCOMPARE(s().candles.constLast().time, newest.time + 60000);
         QCOMPARE(s().candles.constLast().open, lastClose);
+    }
+
+    // Broken bars of a history answer are left out: the price axis spans the good ones only.
+    void brokenBarsStayOffThePriceAxis() {
+        const qint64 t0 = QDateTime::currentSecsSinceEpoch() / 60 * 60 - 600;
+        QJsonArray rows;
+        for (int i = 0; i < 6; ++i)
+            rows.append(QJsonObject{{"t", t0 + 60 * i},
+                                    {"open", 1.1 + i * 0.001},
+                                    {"high", 1.102 + i * 0.001},
+                                    {"low", 1.099 + i * 0.001},
+                                    {"close", 1.101 + i * 0.001}});
+        rows.insert(
+            2, QJsonObject{
+                   {"t", t0 + 90}, {"open", "NaN"}, {"high", 1.2}, {"low", 1}, {"close", 1.1}});
+        rows.insert(
+            4, QJsonObject{
+                   {"t", t0 + 150}, {"open", 1.1}, {"high", 1e308}, {"low", 1.1}, {"close", 1.1}});
+        rows.append(QJsonObject{
+            {"t", t0 + 420}, {"open", 1.1}, {"high", "Infinity"}, {"low", -5}, {"close", 1.1}});
+        const QString body = QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"status", "ok"}, {"data", rows}}).toJson());
+        QVERIFY(f.sim->injectFault({{"path", "/charts/EURUSD"}, {"status", 200}, {"body", body}}) >
+                0);
+        f.sim->setPrice("EURUSD", 1.103);
+        show("EURUSD");
+        // The six good bars, and a live one at most.
+        QVERIFY(s().candles.size() >= 6 && s().candles.size() <= 7);
+        for (const DCandle& c : s().candles)
+            QVERIFY(c.time != (t0 + 90) * 1000 && c.time != (t0 + 150) * 1000);
+        const auto coords = canvas->buildCoords();
+        QVERIFY(coords);
+        QVERIFY2(coords->minPrice > 1.09 && coords->maxPrice < 1.12,
+                 qPrintable(QStringLiteral("%1..%2").arg(coords->minPrice).arg(coords->maxPrice)));
     }
 
     void badQuotesLeaveTheLastGoodCandle_data() {

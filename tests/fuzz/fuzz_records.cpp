@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the terminal's record readers as a server answer: every reader of
 // the lenient family and every record kind is run over every object of the decoded answer, down
-// to a few levels. A price that comes out must be finite and above 0; a number, finite; anything
-// the sanitizers see is a fault.
+// to a few levels. A figure that comes out must lie within the bound of its kind (json::bounds);
+// anything the sanitizers see is a fault.
 
 #include "services/json_util.h"
 #include "services/records.h"
@@ -19,8 +19,17 @@
 
 namespace {
 
-void check(std::optional<double> number, bool price = false) {
-    if (number && (!std::isfinite(*number) || (price && !(*number > 0))))
+enum class Kind { number, price, volume, money };
+
+void check(std::optional<double> value, Kind kind = Kind::number) {
+    if (!value)
+        return;
+    const double x = *value;
+    const bool inBound = kind == Kind::price    ? json::isPrice(x)
+                         : kind == Kind::volume ? json::isVolume(x)
+                         : kind == Kind::money  ? json::isMoney(x)
+                                                : std::fabs(x) <= json::bounds::maxMagnitude;
+    if (!inBound)
         std::abort();
 }
 
@@ -28,8 +37,11 @@ void readRecord(const QJsonObject& r) {
     for (auto it = r.begin(); it != r.end(); ++it) {
         const QJsonValue v = it.value();
         check(json::toNumber(v));
-        check(json::toPrice(v), true);
-        check(json::toQuotePrice(v, 1.0, it.key()), true);
+        check(json::toPrice(v), Kind::price);
+        check(json::toQuotePrice(v, 1.0, it.key()), Kind::price);
+        check(json::toVolume(v), Kind::volume);
+        check(json::toMoney(v), Kind::money);
+        (void)json::toRawNumber(v);
         (void)json::toInteger(v);
         (void)json::toText(v);
         (void)json::toIdText(v);
@@ -39,24 +51,27 @@ void readRecord(const QJsonObject& r) {
     (void)records::openTrade::id(r);
     (void)records::openTrade::symbol(r);
     (void)records::openTrade::side(r);
-    check(records::openTrade::volume(r));
-    check(records::openTrade::openPrice(r));
-    check(records::openTrade::profit(r));
+    check(records::openTrade::volume(r), Kind::volume);
+    check(records::openTrade::openPrice(r), Kind::price);
+    check(records::openTrade::sl(r), Kind::price);
+    check(records::openTrade::profit(r), Kind::money);
     (void)records::openTrade::openTime(r);
     (void)records::pendingOrder::id(r);
     (void)records::pendingOrder::kind(r);
-    check(records::pendingOrder::entryPrice(r));
+    check(records::pendingOrder::entryPrice(r), Kind::price);
     (void)records::closedTrade::closeTime(r);
-    check(records::closedTrade::pnl(r));
-    check(records::quote::bid(r), true);
-    check(records::quote::ask(r), true);
+    check(records::closedTrade::pnl(r), Kind::money);
+    check(records::quote::bid(r), Kind::price);
+    check(records::quote::ask(r), Kind::price);
     (void)records::candle::time(r);
-    check(records::candle::close(r));
+    check(records::candle::close(r), Kind::price);
     (void)records::alert::id(r);
-    check(records::alert::targetPrice(r));
+    check(records::alert::targetPrice(r), Kind::price);
     (void)records::account::id(r);
     (void)records::account::number(r);
     (void)records::account::typeCode(r);
+    check(records::account::balance(r), Kind::money);
+    check(records::overview::equity(r), Kind::money);
 }
 
 // Real answers wrap their records in envelopes ({"data": [...]}, quotes keyed by symbol): every

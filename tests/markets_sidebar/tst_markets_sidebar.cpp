@@ -89,21 +89,17 @@ private slots:
 
     // ---- the feed's symbols and the footer -------------------------------------------------
 
-    void quotesTheWholeCatalogue() {
+    // The workspace puts the catalogue on the feed (its own suite shows that); the sidebar only
+    // reads what the feed brings and leaves the feed's list as it found it.
+    void showsTheCatalogueTheWorkspaceQuotes() {
+        f.scope->notifier(watchlistSymbolsProvider).set(watchlist::allSymbols());
         show();
-        QTRY_COMPARE(f.scope->read(watchlistSymbolsProvider), watchlist::allSymbols());
         QVERIFY(feedUntil([&] { return sidebar->quotes().contains("XNGUSD"); }));
         QCOMPARE(sidebar->footerStatus(), QString("Live"));
-        const QJsonObject request = f.sim->lastRequest("/feed/bulk");
-        const QJsonArray symbols = QJsonDocument::fromJson(request["body"].toString().toUtf8())
-                                       .object()["symbols"]
-                                       .toArray();
-        QStringList sent;
-        for (const QJsonValue& s : symbols)
-            sent << s.toString();
-        QCOMPARE(sent, watchlist::allSymbols());
         QCOMPARE(sidebar->footerCount(), QString("34 symbols"));
         QVERIFY(sidebar->isGrouped());
+        QVERIFY(sidebar->priceText("XNGUSD") != QString("—"));
+        QCOMPARE(f.scope->read(watchlistSymbolsProvider), watchlist::allSymbols());
     }
 
     // The feed starts afresh when the selected account changes; its last map stays meanwhile.

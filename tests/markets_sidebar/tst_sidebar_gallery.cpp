@@ -7,6 +7,7 @@
 #include "support/suite_registry.h"
 
 #include "platform/preferences.h"
+#include "providers/market_providers.h"
 #include "screens/desktop/desktop_watchlist_sidebar.h"
 
 #include <QDir>
@@ -59,6 +60,8 @@ private slots:
         AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         platform::Preferences::instance().setStringList(DesktopWatchlistSidebar::favoritesKey,
                                                         {"XAUUSD", "EURUSD", "US30"});
+        // The catalogue on the feed, as the workspace puts it there.
+        f.scope->notifier(watchlistSymbolsProvider).set(watchlist::allSymbols());
         auto* sidebar = new DesktopWatchlistSidebar({}, QStringLiteral("EURUSD"));
         Host host(sidebar, QSize(280, 860));
         QVERIFY(feedUntil([&] { return sidebar->quotes().contains("XNGUSD"); }));

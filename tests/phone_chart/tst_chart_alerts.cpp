@@ -7,6 +7,7 @@
 #include "screens/chart/chart_alerts.h"
 #include "screens/chart/chart_menu_drawer.h"
 #include "screens/chart/chart_screen.h"
+#include "support/answer_counter.h"
 #include "support/suite_registry.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/snack_bar.h"
@@ -235,15 +236,31 @@ private slots:
         QCOMPARE(posts.seen(), 0);
     }
 
-    void addRefused() {
+    // A definite refusal says so; a server error leaves it open whether the alert stands:
+    // the page says the result is not known and reads the alerts again.
+    void addRefusedOrUnknown_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("refused") << 400;
+        QTest::newRow("server error") << 503;
+    }
+    void addRefusedOrUnknown() {
+        QFETCH(int, status);
         QVERIFY(show());
-        QVERIFY(f.sim->injectFault(
-                    {{"path", "/app/alerts"}, {"method", "POST"}, {"status", 500}, {"count", 1}}) >
-                0);
+        QVERIFY(
+            f.sim->injectFault(
+                {{"path", "/app/alerts"}, {"method", "POST"}, {"status", status}, {"count", 1}}) >
+            0);
+        testing::AnswerCounter reads(QStringLiteral("/app/alerts"));
         page->addAlert(1.2);
-        QTRY_COMPARE(snackText(), QString("Failed to set alert. Try again."));
-        QCOMPARE(snack()->background(), QColor::fromRgba(0xFFF44336));
-        QCOMPARE(snack()->options().durationMs, 3000);
+        if (status == 400) {
+            QTRY_COMPARE(snackText(), QString("Failed to set alert. Try again."));
+            QCOMPARE(snack()->background(), QColor::fromRgba(0xFFF44336));
+            QCOMPARE(snack()->options().durationMs, 3000);
+        } else {
+            QTRY_COMPARE(snackText(), QString("No answer from the server — checking your alerts…"));
+            // The POST's answer and then the list read again.
+            QTRY_VERIFY(reads.count() >= 2);
+        }
         QVERIFY(page->overlay().alerts.isEmpty());
     }
 

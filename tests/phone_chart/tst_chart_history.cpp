@@ -45,6 +45,9 @@ public:
 
     CandleState& series() { return candles_; }
     chart_screen::ViewportState& view() { return viewport_; }
+    chart_screen::PriceRange priceRange() const {
+        return viewport_.visiblePriceRange(ChartScreen::view());
+    }
     void reload() { loadHistory(); }
     double maxScroll() const { return viewport_.maxScroll(chartSize(), candles_.candles.size()); }
 };
@@ -122,16 +125,41 @@ private slots:
         const auto candles = CandleState::readHistory(
             parse(J("[{'t':180,'open':'1.5','high':' 2 ','low':1,'close':'x'},"
                     "{'t':60,'open':1,'high':2,'low':0.5,'close':1.5},"
-                    "{'open':3,'high':'nan','close':4},"
-                    "{'t':120,'open':'1e400','high':2,'low':0.5,'close':1.5}]"))
+                    "{'open':3,'high':true,'close':4},"
+                    "{'t':120,'open':1.2,'high':2,'low':0.5,'close':1.5}]"))
                 .toArray());
         QStringList seen;
         for (const CandleX& c : candles)
             seen << describe(c);
-        // A row without a time sorts first; what does not read as a finite number is 0.
-        QCOMPARE(seen, (QStringList{"0 3 0 0 4", "60000 1 2 0.5 1.5", "120000 0 2 0.5 1.5",
+        // A row without a time sorts first; a missing price or one that is no number is 0.
+        QCOMPARE(seen, (QStringList{"0 3 0 0 4", "60000 1 2 0.5 1.5", "120000 1.2 2 0.5 1.5",
                                     "180000 1.5 2 1 0"}));
         QVERIFY(CandleState::readHistory({}).isEmpty());
+    }
+
+    // A bar with a broken price would stretch or void the axis of all the others: it is left out.
+    void brokenBarsAreLeftOut_data() {
+        QTest::addColumn<QString>("price");
+        QTest::newRow("not-a-number text") << "'nan'";
+        QTest::newRow("infinite text") << "'-Infinity'";
+        QTest::newRow("overflowing text") << "'1e400'";
+        QTest::newRow("1e308") << "1e308";
+        QTest::newRow("beyond the price bound") << "1000000001";
+        QTest::newRow("negative") << "-1.5";
+    }
+    void brokenBarsAreLeftOut() {
+        QFETCH(QString, price);
+        const QJsonValue broken = parse(J("[" + price + "]")).toArray().at(0);
+        const QJsonObject good =
+            parse(J("{'t':60,'open':1,'high':2,'low':0.5,'close':1.5}")).toObject();
+        for (const char* key : {"open", "high", "low", "close"}) {
+            QJsonObject bad = good;
+            bad["t"] = 120;
+            bad[key] = broken;
+            const auto candles = CandleState::readHistory(QJsonArray{bad, good});
+            QVERIFY2(candles.size() == 1, key);
+            QCOMPARE(candles[0].t, qint64(60000));
+        }
     }
 
     // --- The live fold on a fixed clock --------------------------------------------------------
@@ -280,6 +308,38 @@ private slots:
         QCOMPARE(candles.last().close, next);
         QCOMPARE(page->viewport().scroll, page->maxScroll());
         QCOMPARE(page->subtitle(), QString("M1 | 00:40"));
+    }
+
+    // Broken bars of the stand-in's answer stay off the price axis: it spans the good ones.
+    void brokenBarsStayOffThePriceAxis() {
+        QJsonArray rows;
+        for (int i = 0; i < 8; ++i)
+            rows.append(QJsonObject{{"t", T0 + 60 * i},
+                                    {"open", 1.1},
+                                    {"high", 1.12 + i * 0.001},
+                                    {"low", 1.08},
+                                    {"close", 1.11}});
+        rows.insert(
+            3, QJsonObject{
+                   {"t", T0 + 150}, {"open", "NaN"}, {"high", 1.2}, {"low", 1}, {"close", 1.1}});
+        rows.insert(
+            5, QJsonObject{
+                   {"t", T0 + 270}, {"open", 1.1}, {"high", 1e308}, {"low", 1.1}, {"close", 1.1}});
+        rows.append(QJsonObject{
+            {"t", T0 + 600}, {"open", 1.1}, {"high", "Infinity"}, {"low", 1.05}, {"close", 1.1}});
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/charts/EURUSD"},
+                     {"status", 200},
+                     {"body", compact(QJsonObject{{"status", "ok"}, {"data", rows}})}}) > 0);
+        // A live quote folds into the newest good bar.
+        f.sim->setPrice("EURUSD", 1.11);
+        CandleState::setClock([] { return T0 + 420 + 5; });
+        show();
+        QTRY_VERIFY(!page->candles().candles.isEmpty());
+        QCOMPARE(page->candles().candles.size(), 8);
+        const auto range = page->priceRange();
+        QVERIFY2(range.minP > 1.0 && range.maxP < 1.2,
+                 qPrintable(QStringLiteral("%1..%2").arg(range.minP).arg(range.maxP)));
     }
 
     void failedLoad() {

@@ -3,6 +3,7 @@
 // picker, the "+" button, and the new-order sheet's bodies, refusals and suggestions.
 
 #include "app/app_theme.h"
+#include "providers/account_overview.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_order_sheet.h"
 #include "screens/chart/chart_screen.h"
@@ -108,6 +109,7 @@ private slots:
     }
     void init() { f.freshRun(); }
     void cleanup() {
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         page.reset();
         f.finish();
     }
@@ -404,6 +406,50 @@ private slots:
         QVERIFY(pending);
         QVERIFY(pending->isEmpty());
         f.sim->control("POST", "/market", {{"open", true}});
+    }
+
+    // The answer to an order is lost though the back end placed it: the page says the result
+    // is not known, on top; the sheet stays busy, so a second press places nothing, until the
+    // positions have been read again; the chart then shows the position and the sheet goes.
+    void aLostOrderAnswerIsCheckedNotFailed() {
+        const qint64 account = signInWithAccount();
+        QVERIFY(account);
+        show();
+        ChartOrderSheet* sheet = openSheet();
+        QPointer<ChartOrderSheet> alive(sheet);
+        in<QLineEdit>(sheet, "volumeField")->setText("0.3");
+        const qint64 hold = f.sim->hold("/trades/open", "POST", 1);
+        ApiService::instance().mainClient().setTimeouts({std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(300),
+                                                         {}});
+        auto* place = in<QAbstractButton>(sheet, "placeOrderButton");
+        QTest::mouseClick(place, Qt::LeftButton);
+        QVERIFY(f.sim->waitUntilHeld(hold));
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            snackText(), QString("No answer from the server — checking your positions…"), 10000);
+        QWidget* hit =
+            page->childAt(page->mapFromGlobal(snack()->mapToGlobal(snack()->rect().center())));
+        QVERIFY(hit && (hit == snack() || snack()->isAncestorOf(hit)));
+        QVERIFY(sheet->isBusy());
+        QVERIFY(!place->isEnabled());
+        QTest::mouseClick(place, Qt::LeftButton);
+
+        QCOMPARE(f.sim->release(hold), 1);
+        QTRY_COMPARE(testing::await(ApiService::instance().getOpenTradesStrict(account))
+                         .value_or(QJsonArray{})
+                         .size(),
+                     1);
+        f.clock->advance(account_overview::pollPeriod);
+        QTRY_COMPARE(page->overlay().openTrades.size(), 1);
+        QTRY_VERIFY(!alive);
+        QVERIFY(!page->overlay().tradeInFlight);
+        // One order at the back end: the press while it was checked placed nothing.
+        QCOMPARE(testing::await(ApiService::instance().getOpenTradesStrict(account))
+                     .value_or(QJsonArray{})
+                     .size(),
+                 1);
     }
 
     void suggestions() {

@@ -3,6 +3,7 @@
 // page while an upload runs.
 
 #include "kyc_fixture.h"
+#include "support/answer_counter.h"
 #include "support/suite_registry.h"
 
 #include "services/api_service.h"
@@ -88,13 +89,6 @@ private slots:
             << "id.png"
             << QJsonObject{{"status", 200}, {"body", J("{'status':'error','error':'X'}")}}
             << "Upload Failed: X";
-        QTest::newRow("500 without a record")
-            << "id.png"
-            << QJsonObject{{"status", 500}, {"body", "oops"}, {"contentType", "text/plain"}}
-            << "Upload Failed: Request failed with status 500 (Internal Server Error)";
-        QTest::newRow("answer held past the time-out")
-            << "id.png" << QJsonObject{{"kind", "hold"}}
-            << "Upload Failed: Receiving timed out after";
         QTest::newRow("file gone before the upload")
             << "missing.png:gone" << QJsonObject() << "Upload Failed: No such file or directory";
     }
@@ -138,6 +132,68 @@ private slots:
         // A file the back end would refuse for its size is not sent at all.
         if (name == QLatin1String("big.png"))
             QVERIFY(f.sim->lastRequest("/kyc/submit").isEmpty());
+    }
+
+    // No answer that tells whether the document was stored: the page says so and reads the
+    // status again; the same file sent again carries the same key, so the back end, which
+    // stored the first in the end, stores it once.
+    void aLostUploadIsCheckedAndStoredOnce_data() {
+        QTest::addColumn<bool>("timeOut"); // else a 500 before anything was stored
+        QTest::newRow("answer held past the time-out") << true;
+        QTest::newRow("500 without a record") << false;
+    }
+    void aLostUploadIsCheckedAndStoredOnce() {
+        QFETCH(bool, timeOut);
+        f.openPage();
+        const QString path = f.pngFile("id.png");
+        qint64 held = 0;
+        if (timeOut) {
+            ApiService::instance().mainClient().setTimeouts({std::chrono::seconds(8),
+                                                             std::chrono::seconds(5),
+                                                             std::chrono::milliseconds(800),
+                                                             {}});
+            held = f.sim->hold("/kyc/submit", "POST", 1);
+            QVERIFY(held > 0);
+        } else {
+            QVERIFY(f.sim->injectFault({{"path", "/kyc/submit"},
+                                        {"status", 500},
+                                        {"body", "oops"},
+                                        {"contentType", "text/plain"},
+                                        {"count", 1}}) > 0);
+        }
+        testing::AnswerCounter statusReads(QStringLiteral("/kyc/status"));
+        f.picker.next = path;
+        f.tapStart(2);
+        if (timeOut) {
+            QVERIFY(f.sim->waitUntilHeld(held));
+            ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        }
+        QTRY_VERIFY(!f.sim->lastRequest("/kyc/submit").isEmpty());
+        const QByteArray firstKey = f.sim->lastRequest("/kyc/submit")["headers"]
+                                        .toObject()["idempotency-key"]
+                                        .toString()
+                                        .toUtf8();
+        QVERIFY(!firstKey.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(f.snack(),
+                                  QString("No answer from the server — checking "
+                                          "your documents…"),
+                                  20000);
+        QTRY_COMPARE(statusReads.count(), 1);
+        QTRY_COMPARE(f.offered(), QString("2"));
+        if (timeOut) {
+            QCOMPARE(f.sim->release(held), 1);
+            QTRY_COMPARE(f.documents().size(), 1);
+        }
+
+        f.picker.next = path;
+        f.tapStart(2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.snack(), QString("Document Submitted!"), 15000);
+        QCOMPARE(f.sim->lastRequest("/kyc/submit")["headers"]
+                     .toObject()["idempotency-key"]
+                     .toString()
+                     .toUtf8(),
+                 firstKey);
+        QCOMPARE(f.documents().size(), 1);
     }
 
     void cancellingThePickerSendsNothing() {

@@ -164,19 +164,16 @@ private slots:
         QTRY_VERIFY(!page->findChild<Spinner*>("loadingSpinner"));
     }
 
-    // A read that fails shows the dashboard with its fallbacks, not an error.
-    void failedReadShowsFallbacks() {
+    // A read that fails shows the page's error, never a dashboard of zero referrals and "$0.00"
+    // that the back end never reported.
+    void failedReadShowsTheError() {
         QVERIFY(sim->injectFault({{"path", kDashboard}, {"status", 500}}) > 0);
-        open();
-        QCOMPARE(textOf(page, "referralCode"), QStringLiteral("LOADING"));
-        QCOMPARE(textOf(page, "totalEarned"), QStringLiteral("$0.00"));
-        QCOMPARE(textOf(page, "levelName"), QStringLiteral("Starter"));
-        QCOMPARE(textOf(page, "levelNext"), QStringLiteral("Next: Silver"));
-        QVERIFY(!page->findChild<QWidget*>("bonusBlock"));
-        QVERIFY(!page->findChild<QLabel*>("loadError"));
-        // The copy buttons copy what shows.
-        QTest::mouseClick(child<QAbstractButton>(page, "shareLinkButton"), Qt::LeftButton);
-        QCOMPARE(platform::clipboard::text(), QString());
+        open(false);
+        QTRY_VERIFY(page->findChild<QLabel*>("loadError"));
+        QVERIFY(page->findChild<QLabel*>("loadError")->isVisible());
+        QCOMPARE(textOf(page, "loadError"), QStringLiteral("Error loading data"));
+        QVERIFY(!page->findChild<QLabel*>("totalEarned"));
+        QVERIFY(!page->findChild<QLabel*>("referralCode"));
     }
 
     void servedDashboards_data() {
@@ -269,7 +266,8 @@ private slots:
         sim->release(hold);
         QTRY_VERIFY(!guard || guard->isFinished());
         QCOMPARE(applies.seen(), 1);
-        QCOMPARE(sim->lastRequest(kApply)["body"].toString(), J("{'code':'" + other + "'}"));
+        // The log keeps no code.
+        QCOMPARE(sim->lastRequest(kApply)["body"].toString(), J("{'code':'[redacted]'}"));
         QCOMPARE(scope->read(authProvider).dbUser->value("referrer_id"), QJsonValue(-1));
         QVERIFY(!child<QWidget>(page, "orphanReferrerBanner")->isVisible());
         QTRY_VERIFY(SnackBar::current(page));
@@ -293,8 +291,11 @@ private slots:
                                       << "Invalid referral code";
         QTest::newRow("second code") << "second"
                                      << "A referral code has already been applied";
-        QTest::newRow("refused connection") << "drop"
-                                            << "Network error";
+        // No answer: the user record, read again, shows no referrer, so the form says the
+        // result is not known and offers another try.
+        QTest::newRow("dropped connection")
+            << "drop"
+            << "No answer from the server — checking your referrals…";
         QTest::newRow("no error text") << "silent"
                                        << "Unknown error";
     }

@@ -183,7 +183,7 @@ private slots:
         const QJsonObject body =
             QJsonDocument::fromJson(lastLogin()["body"].toString().toUtf8()).object();
         QCOMPARE(body["email"].toString(), email);
-        QCOMPARE(body["password"].toString(), password);
+        QCOMPARE(body["password"].toString(), QString("[redacted]")); // the log keeps no password
     }
 
     // A refusal shows the session's text on the negative colour; the inputs keep their text and

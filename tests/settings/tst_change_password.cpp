@@ -110,8 +110,9 @@ private slots:
         QCOMPARE(notice(), QString("Password updated successfully!"));
         QCOMPARE(noticeColor(), AppColors::current().positive);
         const QJsonObject body = sentBody();
-        QCOMPARE(body["newPassword"].toString(), newPassword);
-        QCOMPARE(body["oldPassword"].toString(), oldPassword);
+        // The log keeps no password: the sign-ins below show which ones went out.
+        QCOMPARE(body["newPassword"].toString(), QString("[redacted]"));
+        QCOMPARE(body["oldPassword"].toString(), QString("[redacted]"));
         QCOMPARE(body["userId"].toInteger(), userId());
         QVERIFY(scope->read(authProvider).hasSession());
         QVERIFY(!sim->signIn(user["email"].toString(), newPassword).isEmpty());
@@ -139,7 +140,7 @@ private slots:
         QTRY_VERIFY(!page->isSubmitting());
         QCOMPARE(notice(), QString("Failed to change password"));
         QCOMPARE(noticeColor(), AppColors::current().negative);
-        QCOMPARE(sentBody()["newPassword"].toString(), newPassword);
+        QCOMPARE(sentBody()["newPassword"].toString(), QString("[redacted]")); // sent, not kept
         QCOMPARE(child<QLineEdit>(page, "newPasswordInput")->text(), newPassword);
         QCOMPARE(child<QLineEdit>(page, "oldPasswordInput")->text(), oldPassword);
         QVERIFY(button()->isEnabled());
@@ -162,6 +163,25 @@ private slots:
         QCOMPARE(sim->release(held), 1);
         QTRY_VERIFY(!page);
         QCOMPARE(counter.seen(), 1);
+    }
+
+    // A server error leaves it open whether the password changed: never told as a failure; the
+    // fields stay, and the same change sent again carries the same key and is done once.
+    void aServerErrorIsNotAFailure() {
+        open();
+        QVERIFY(sim->injectFault({{"path", path}, {"status", 503}, {"count", 1}}) > 0);
+        fill(user["password"].toString(), "brand-new-2", "brand-new-2");
+        submit();
+        QTRY_COMPARE(notice(), QString("No answer from the server — checking your security "
+                                       "settings…"));
+        QVERIFY(page && !page->isSubmitting());
+        QCOMPARE(child<QLineEdit>(page, "newPasswordInput")->text(), QString("brand-new-2"));
+        const QString firstKey =
+            sim->lastRequest(path)["headers"].toObject()["idempotency-key"].toString();
+        submit();
+        QTRY_COMPARE(notice(), QString("Password updated successfully!"));
+        QCOMPARE(sim->lastRequest(path)["headers"].toObject()["idempotency-key"].toString(),
+                 firstKey);
     }
 
     // Without a signed-in user nothing is sent.

@@ -11,6 +11,7 @@
 #include "screens/profile/settings_kit.h"
 #include "screens/profile/settings_screen.h"
 #include "screens/profile/two_factor_auth_screen.h"
+#include "services/api_service.h"
 #include "settings/settings_page_fixture.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
@@ -110,6 +111,7 @@ private slots:
         links.opened.clear();
     }
     void cleanup() {
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         closeRun();
         AppTheme::instance().apply(AppTheme::darkTheme());
     }
@@ -383,6 +385,57 @@ private slots:
         std::unique_ptr<QNetworkReply> reply(network.get(request));
         QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 401);
+    }
+
+    // No answer to the logout from every device: the page says so and reads the session again
+    // before anything else. Ended at the back end: this device signs out as always. Not ended
+    // (the server failed before acting): the page stays signed in and says so.
+    void aLostLogoutIsChecked_data() {
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("ended at the back end") << true;
+        QTest::newRow("not ended") << false;
+    }
+    void aLostLogoutIsChecked() {
+        QFETCH(bool, ended);
+        open();
+        RequestCounter logouts(*sim, logoutPath);
+        const qint64 checked = sim->hold("/auth/me", "GET", 1);
+        qint64 held = 0;
+        if (ended) {
+            logouts.arm();
+            held = sim->hold(logoutPath, "POST", 1);
+            ApiService::instance().mainClient().setTimeouts({std::chrono::milliseconds(2000),
+                                                             std::chrono::milliseconds(2000),
+                                                             std::chrono::milliseconds(300),
+                                                             {}});
+        } else {
+            logouts.answer(503, J("{'status': 'error', 'error': 'Unavailable'}"));
+            logouts.arm();
+        }
+        auto* button = child<QAbstractButton>(page, "logoutButton");
+        tap(button);
+        if (ended) {
+            QVERIFY(sim->waitUntilHeld(held));
+            ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        }
+        QVERIFY(sim->waitUntilHeld(checked));
+        QCOMPARE(notice(), QString("No answer from the server — checking your sessions…"));
+        QVERIFY(page->isLoggingOut());
+        tap(button);
+        if (ended) {
+            QCOMPARE(sim->release(held), 1);
+            // The sessions end at the back end before the check reads them.
+            QTRY_VERIFY(testing::await(api_outcomes::sessionIsActive()) == std::optional(false));
+        }
+        QCOMPARE(sim->release(checked), 1);
+        if (ended) {
+            QTRY_VERIFY(!scope->read(authProvider).hasSession());
+        } else {
+            QTRY_COMPARE(notice(), QString("Your devices were not logged out. Please try again."));
+            QVERIFY(!page->isLoggingOut());
+            QVERIFY(scope->read(authProvider).hasSession());
+        }
+        QCOMPARE(logouts.seen(), 1);
     }
 
     // Without a user id there is nothing to end on the back end; the local logout still runs.

@@ -7,6 +7,8 @@
 #include "app/navigator.h"
 #include "platform/clipboard.h"
 #include "screens/profile/two_factor_auth_screen.h"
+#include "services/action_outcome.h"
+#include "services/api_service.h"
 #include "settings/settings_page_fixture.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/session_fixture.h"
@@ -123,7 +125,10 @@ private slots:
         freshRun();
         QVERIFY(signIn());
     }
-    void cleanup() { closeRun(); }
+    void cleanup() {
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        closeRun();
+    }
     void cleanupTestCase() { stop(); }
 
     // The page shows the machine's flag only, whatever the back end holds.
@@ -191,8 +196,10 @@ private slots:
         press();
         QTRY_COMPARE(notice(), QString("2FA Enabled Successfully!"));
         QCOMPARE(noticeColor(), AppColors::current().positive);
-        QCOMPARE(sentBody(verifyPath),
-                 QJsonObject({{"userId", userId()}, {"secret", key}, {"token", good}}));
+        // The log keeps neither key nor code: the answer above shows the right ones went out.
+        QCOMPARE(
+            sentBody(verifyPath),
+            QJsonObject({{"userId", userId()}, {"secret", "[redacted]"}, {"token", "[redacted]"}}));
         QCOMPARE(platform::Preferences::instance().getBool("2fa_enabled"), std::optional(true));
         QCOMPARE(statusTitle(), QString("2FA is Enabled"));
         QCOMPARE(button()->text(), QString("Disable 2FA"));
@@ -224,7 +231,7 @@ private slots:
         type(code);
         press();
         QTRY_COMPARE(notice(), QString("Verification Failed"));
-        QCOMPARE(sentBody(verifyPath)["token"].toString(), code);
+        QCOMPARE(sentBody(verifyPath)["token"].toString(), QString("[redacted]")); // sent, not kept
         QCOMPARE(shownKey(), key);
         QCOMPARE(button()->text(), QString("Verify & Activate"));
         QVERIFY(!platform::Preferences::instance().contains("2fa_enabled"));
@@ -263,6 +270,46 @@ private slots:
                      std::optional(false));
         testing::drainEvents();
         QCOMPARE(generates.seen() + verifies.seen(), 0);
+    }
+
+    // The confirmation's answer is lost, yet the back end enabled it: the page says the result
+    // is not known, asks again with the same key while the button stays busy, and shows what
+    // the back end reports (enabled), never "Verification Failed".
+    void aLostConfirmationShowsWhatTheBackEndDid() {
+        open();
+        const QString key = startSetup();
+        QVERIFY(!key.isEmpty());
+        RequestCounter verifies(*sim, verifyPath);
+        verifies.arm();
+        const qint64 held = sim->hold(verifyPath, "POST", 2);
+        type(totp(base32Decode(key), currentStep()));
+        ApiService::instance().mainClient().setTimeouts({std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(300),
+                                                         {}});
+        press();
+        QVERIFY(sim->waitUntilHeld(held));
+        // Only the first request gives up early.
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QVERIFY(sim->waitUntilHeld(held, 2));
+        QCOMPARE(notice(), outcome::noAnswer("security settings"));
+        SnackBar* bar = SnackBar::current(navigator.get());
+        QVERIFY(bar && bar->isVisible());
+        QWidget* hit = bar->window()->childAt(
+            bar->window()->mapFromGlobal(bar->mapToGlobal(bar->rect().center())));
+        QVERIFY(hit && (hit == bar || bar->isAncestorOf(hit)));
+        QVERIFY(page->isBusy());
+        press();
+        testing::drainEvents();
+
+        QCOMPARE(sim->release(held), 2);
+        QTRY_COMPARE(notice(), QString("2FA Enabled Successfully!"));
+        QCOMPARE(statusTitle(), QString("2FA is Enabled"));
+        QCOMPARE(verifies.seen(), 2);
+        QVERIFY(!sim->lastRequest(verifyPath)["headers"]
+                     .toObject()["idempotency-key"]
+                     .toString()
+                     .isEmpty());
     }
 
     // While a request runs the button takes no taps; closing the page then drops the answer.

@@ -310,11 +310,16 @@ private slots:
         QVERIFY(!account_overview::snapshotFor(latest, second));
         QVERIFY(account_overview::snapshotFor(latest, first));
 
-        // The second account's first poll fails on its positions: they stay empty, never the
-        // first account's.
+        // The second account's first poll fails on its positions: its readers get the failure,
+        // neither the first account's lists nor an empty list that would read as none open.
         QVERIFY(f.sim->injectFault(
                     {{"path", openPath}, {"method", "GET"}, {"status", 500}, {"count", 1}}) > 0);
         QVERIFY(pollOnce(overviews));
+        QVERIFY(latest.hasError());
+        QVERIFY(!account_overview::snapshotFor(latest, second));
+        // The poll goes on and the next read shows the account.
+        QVERIFY(pollOnce(overviews));
+        QVERIFY(!latest.hasError());
         QCOMPARE(latest.value().accountId, second);
         QVERIFY(latest.value().openTrades.isEmpty());
         QCOMPARE(f.sim->lastRequest(openPath)["target"].toString(),

@@ -215,6 +215,25 @@ private slots:
         QVERIFY(!panel->sellButton()->isEnabled());
     }
 
+    // A sender's absurd quote and balance show as "—" and feed no margin; the ticket keeps its
+    // width.
+    void absurdFiguresShowAsDashes() {
+        serve("/app/accounts", J("{'status':'ok','data':[{'id':4,'type':'raw','account_no':'1004',"
+                                 "'balance':1e308,'leverage':100}]}"));
+        serve("/feed/bulk", feedBody("'EURUSD':{'bid':1e308,'ask':'1e308'}"));
+        open();
+        QTRY_VERIFY(!panel->isLoadingAccounts());
+        QTRY_VERIFY(f.scope->read(marketFeedProvider).hasValue());
+        QCOMPARE(panel->sellPriceText(), QString("\u2014"));
+        QCOMPARE(panel->buyPriceText(), QString("\u2014"));
+        QCOMPARE(panel->marginText(), QString("\u2014"));
+        QVERIFY(!panel->buyButton()->isEnabled());
+        const QList<QPair<QString, qint64>> menu{{"#1004\t\u2014", 4}};
+        QCOMPARE(panel->accountMenuEntries(), menu);
+        QVERIFY(panel->width() <= window->width());
+        QVERIFY(panel->minimumSizeHint().width() <= window->width());
+    }
+
     void quotesLimitOrderAndMarketOrder() {
         serve("/trades/open", J("{'status':'ok'}"));
         openLoaded("'EURUSD':{'bid':1.1,'ask':1.1002}");
@@ -351,15 +370,16 @@ private slots:
                                        << "100" << 4 << "$1000.00";
         QTest::newRow("EURGBP through GBPUSD")
             << "EURGBP"
-            << "'EURGBP':{'bid':0.85,'ask':0.85},'GBPUSD':{'bid':1.2499,'ask':1.2501}"
+            << "'EURGBP':{'bid':0.85,'ask':0.85},'GBPUSD':{'bid':1.25,'ask':1.2502}"
             << "100" << 4 << "$1062.50";
         QTest::newRow("EURGBP without a rate") << "EURGBP"
                                                << "'EURGBP':{'bid':0.85,'ask':0.85}"
                                                << "100" << 4 << "\u2014";
+        // The instrument's own contract size, 1, not a table's guess.
         QTest::newRow("JP225 in yen")
             << "JP225"
             << "'JP225':{'bid':37990,'ask':38000},'USDJPY':{'bid':150,'ask':150}"
-            << "100" << 4 << "$253.33";
+            << "100" << 4 << "$2.53";
         QTest::newRow("no quote") << "EURUSD"
                                   << "'GBPUSD':{'bid':1.25,'ask':1.2502}"
                                   << "100" << 4 << "\u2014";
@@ -666,7 +686,7 @@ private slots:
         ApiClient& client = ApiService::instance().mainClient();
         const ClientTimeouts usual = client.timeouts();
         ClientTimeouts shortLimit = usual;
-        shortLimit.total = 300ms;
+        shortLimit.actionTotal = 300ms;
         client.setTimeouts(shortLimit);
         const qint64 order = f.sim->hold("/trades/open", "POST", 1);
         const qint64 reRead = f.sim->hold("/trades/open", "GET", 1);
@@ -695,7 +715,6 @@ private slots:
         f.clock->advance(doubleClick());
         click(panel->buyButton());
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
-        QEXPECT_FAIL("", "needs the action's key to follow its content across presses", Continue);
         QCOMPARE(positionsAtTheStandIn().size(), 1);
     }
 };

@@ -173,6 +173,51 @@ private slots:
         const QMap<QString, QJsonObject> lower{{"usdjpy", quote(150, 150)}};
         QCOMPARE(toUsd(150, "USDJPY", lower), std::nullopt);
     }
+
+    // The margin the back end charges: the instrument's contract size and leverage cap when its
+    // record tells them, the symbol tables otherwise, and the conversion pair's bid.
+    void margin_data() {
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QJsonObject>("details");
+        QTest::addColumn<double>("lots");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<qint64>("leverage");
+        QTest::addColumn<QString>("written"); // empty: nothing to estimate
+        const QJsonObject index{{"contract_size", 1}, {"max_leverage", 100}};
+        QTest::newRow("index capped at 1:100")
+            << "US30" << index << 0.01 << 39000.0 << qint64(200) << "3.90";
+        QTest::newRow("cap above the account's leverage")
+            << "US30" << index << 0.01 << 39000.0 << qint64(50) << "7.80";
+        QTest::newRow("crypto capped at 1:20")
+            << "BTCUSD" << QJsonObject{{"contract_size", 1.0}, {"max_leverage", "20"}} << 0.01
+            << 65000.0 << qint64(200) << "32.50";
+        QTest::newRow("no record: the symbol table, uncapped")
+            << "US30" << QJsonObject() << 1.0 << 39000.0 << qint64(200) << "195.00";
+        QTest::newRow("unreadable figures: the symbol table, uncapped")
+            << "XAUUSD" << QJsonObject{{"contract_size", "lots"}, {"max_leverage", 0}} << 1.0
+            << 2350.0 << qint64(200) << "1175.00";
+        // Yen converted at the bid of USDJPY (149.99), as the back end does, not at its mid.
+        QTest::newRow("USDJPY at the bid")
+            << "USDJPY" << QJsonObject{{"contract_size", 100000}, {"max_leverage", 500}} << 1.0
+            << 150.01 << qint64(200) << "500.07";
+        QTest::newRow("leverage 0") << "EURUSD" << QJsonObject() << 1.0 << 1.1 << qint64(0) << "";
+        QTest::newRow("no price") << "EURUSD" << QJsonObject() << 1.0 << 0.0 << qint64(100) << "";
+        QTest::newRow("no rate to the dollar")
+            << "EURCHF" << QJsonObject() << 1.0 << 0.94 << qint64(100) << "";
+    }
+    void margin() {
+        QFETCH(QString, symbol);
+        QFETCH(QJsonObject, details);
+        QFETCH(double, lots);
+        QFETCH(double, price);
+        QFETCH(qint64, leverage);
+        QFETCH(QString, written);
+        const QMap<QString, QJsonObject> quotes{{"USDJPY", quote(149.99, 150.01)}};
+        const auto terms =
+            marginTerms(symbol, details.isEmpty() ? std::nullopt : std::optional(details));
+        const auto usd = estimateMarginUsd(symbol, lots, price, leverage, terms, quotes);
+        QCOMPARE(usd ? QString::number(*usd, 'f', 2) : QString(), written);
+    }
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestSymbolSpecs)

@@ -43,6 +43,13 @@ const char* kOrders =
     "{'id':6202,'symbol':'XAUUSD','type':'sell_stop','side':'SELL','volume_lots':0.3,"
     "'entry_price':2290,'sl':2320,'tp':2250,'created_at':'2026-12-13T17:05:42Z'}]";
 
+// A buy limit and a sell stop as the back end sends them: the kind and the side apart.
+const char* kSidedOrders =
+    "[{'id':6301,'symbol':'EURUSD','order_type':'LIMIT','side':'BUY','volume_lots':0.5,"
+    "'entry_price':1.0795,'sl':1.075,'tp':1.09,'created_at':'2026-12-14T09:31:00Z'},"
+    "{'id':6302,'symbol':'GBPUSD','order_type':'STOP','side':'SELL','volume_lots':0.2,"
+    "'entry_price':1.2650,'sl':1.2700,'tp':0,'created_at':'2026-12-14T11:02:10Z'}]";
+
 } // namespace
 
 class TestTradesGallery : public QObject {
@@ -50,14 +57,14 @@ class TestTradesGallery : public QObject {
 
     TradesFixture f;
 
-    bool prepare(bool dark) {
+    bool prepare(bool dark, const char* pendingOrders = kOrders) {
         AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         if (!f.freshSignedIn())
             return false;
         f.sim->control("POST", "/account",
                        {{"accountId", f.accountId("STANDARD")}, {"credit", 250}});
         f.serve("/trades/open", rowsOf(kPositions));
-        f.serve("/trades/pending", rowsOf(kOrders));
+        f.serve("/trades/pending", rowsOf(pendingOrders));
         if (!f.showTable(QSize(1440, 640)))
             return false;
         // Live quotes in the "Current" column.
@@ -121,6 +128,17 @@ private slots:
         QVERIFY(pending);
         save(QStringLiteral("trades_edit_order"), dark);
         pending->surface()->dismiss();
+    }
+
+    void pendingSides_data() { screens_data(); }
+    void pendingSides() {
+        QFETCH(bool, dark);
+        QVERIFY(prepare(dark, kSidedOrders));
+        QTest::mouseClick(f.table->findChild<QWidget*>("tab:pending"), Qt::LeftButton);
+        TradesGrid* grid = f.table->ordersGrid();
+        QCOMPARE(grid->cellText(0, 1), QStringLiteral("Buy Limit"));
+        QCOMPARE(grid->cellText(1, 1), QStringLiteral("Sell Stop"));
+        save(QStringLiteral("trades_pending_sides"), dark);
     }
 };
 

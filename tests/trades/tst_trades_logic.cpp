@@ -193,6 +193,21 @@ private slots:
         QCOMPARE(opt(level(obj("{'sl':'1.1'}"), "sl")), QStringLiteral("1.1"));
         QCOMPARE(idOf(obj("{'id':42}")), QStringLiteral("42"));
         QCOMPARE(integer(QJsonValue(QStringLiteral("5002"))), qint64(5002));
+        // No price, volume or amount beyond its bound is written out, nor an absent one.
+        QCOMPARE(price(1e9, 2), QStringLiteral("1000000000.00"));
+        QCOMPARE(price(1e308, 5), kDash);
+        QCOMPARE(price(0, 5), kDash);
+        QCOMPARE(lots(1e6), QStringLiteral("1000000.00"));
+        QCOMPARE(lots(1e308), kDash);
+        QCOMPARE(lots(0), kDash);
+        QCOMPARE(money(-1e12), QStringLiteral("$-1000000000000.00"));
+        QCOMPARE(money(qInf()), kDash);
+        QCOMPARE(signedMoney(1e13), kDash);
+        QCOMPARE(signedMoney(qQNaN()), kDash);
+        const QJsonObject absurd = obj("{'volume_lots':1e308,'open_price':2e9,'profit':-1e13}");
+        for (const char* key : {"volume_lots", "open_price", "profit"})
+            QVERIFY2(!figure(absurd, key), key);
+        QCOMPARE(pendingEntry(obj("{'entry_price':1e308,'price':1.2}")), 0.0);
     }
 
     void shortDate_data() {

@@ -165,21 +165,30 @@ private slots:
         QCOMPARE(f.emptyTitle(), QString());
     }
 
-    void invalidatesAccountsOnlyWhenTheCountChanges() {
+    // The shared accounts list is read again when the count of positions changes; the pane's
+    // own account figures every third poll, whatever the count.
+    void accountReadsOfThePoll() {
         QVERIFY(f.freshSignedIn());
         f.serve(kOpen, QJsonArray());
         f.serve(kOpen, positions(1));
         f.serve(kOpen, rowsOf("[{'id':77,'symbol':'GBPUSD','side':'SELL','volume_lots':1}]"));
         shared_state_testing::RequestCounter accounts(*f.sim, "/app/accounts");
         accounts.arm();
+        const auto figuresRead = [this] { return f.scope->read(desktopAccountProvider).reads; };
         QVERIFY(f.showTable());
+        QTRY_VERIFY(figuresRead() >= 1 && !f.scope->notifier(desktopAccountProvider).isReading());
         testing::drainEvents(5);
         const int afterStart = accounts.seen();
-        QVERIFY(f.pollOnce()); // 0 -> 1 position
+        const quint64 readsAtStart = figuresRead();
+        QVERIFY(f.pollOnce()); // the second poll: 0 -> 1 position
         QTRY_COMPARE(accounts.seen(), afterStart + 1);
-        QVERIFY(f.pollOnce()); // one position replaced by another
         testing::drainEvents(5);
-        QCOMPARE(accounts.seen(), afterStart + 1);
+        QCOMPARE(figuresRead(), readsAtStart);
+        QVERIFY(f.pollOnce()); // the third: one position replaced by another
+        QTRY_COMPARE(figuresRead(), readsAtStart + 1);
+        // That one read is the figures'; the shared list was not asked for again.
+        testing::drainEvents(5);
+        QCOMPARE(accounts.seen(), afterStart + 2);
     }
 
     // --- Row actions -------------------------------------------------------------------------
@@ -286,7 +295,7 @@ private slots:
         QCOMPARE(f.table->activeTab(), DesktopTradesTable::Tab::pending);
         TradesGrid* grid = f.table->ordersGrid();
         QVERIFY(grid->isVisible());
-        QCOMPARE(grid->cellText(0, 1), QStringLiteral("BUY LIMIT"));
+        QCOMPARE(grid->cellText(0, 1), QStringLiteral("Buy Limit"));
         f.serveBody("/trades/cancel", 200, QStringLiteral("{\"status\":\"ok\"}"));
         TradesFixture::clickCell(grid, 0, 8);
         QTRY_COMPARE(f.snack(), QStringLiteral("Order cancelled"));
@@ -316,6 +325,11 @@ private slots:
                               "{'id':2,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
                               "'open_price':1.1,'profit':-2}]"));
         f.serve(kPending, orders(1));
+        // No overview from the back end: the strip's own figures.
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/app/accounts/" + QString::number(standard) + "/overview"},
+                     {"status", 500},
+                     {"body", "{}"}}) > 0);
         QVERIFY(f.showTable());
         QTRY_VERIFY(!f.table->summaryCells().isEmpty());
         QStringList cells;
@@ -341,6 +355,58 @@ private slots:
         QCOMPARE(f.table->openTrades().size(), 0);
         QVERIFY(!total->isVisible());
         QVERIFY(!f.table->findChild<QWidget*>("closeAllButton")->isVisible());
+    }
+
+    // A sender's absurd figures show as "—", are not summed, and leave the strip one row high
+    // above the tabs.
+    void absurdFiguresStayOutOfTheStripAndTheRows() {
+        QVERIFY(f.freshSignedIn());
+        const qint64 standard = f.accountId("STANDARD");
+        f.sim->injectFault({{"path", "/app/accounts"},
+                            {"status", 200},
+                            {"body", okBody({QJsonObject{{"id", QString::number(standard)},
+                                                         {"type", "live"},
+                                                         {"balance", 1e308},
+                                                         {"credit", 0},
+                                                         {"leverage", 100}}})}});
+        f.serve(kOpen, rowsOf("[{'id':1,'symbol':'EURUSD','side':'BUY','volume_lots':1e308,"
+                              "'open_price':'1e308','profit':1e308,'swap':-1e308,"
+                              "'commission':1e13},"
+                              "{'id':2,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
+                              "'open_price':1.1,'profit':-2}]"));
+        f.serve(kPending, QJsonArray());
+        // The back end's own figures are as absurd: the strip falls back on its estimate.
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/app/accounts/" + QString::number(standard) + "/overview"},
+                     {"status", 200},
+                     {"count", 20},
+                     {"body", "{\"status\":\"ok\",\"data\":{\"balance\":1e308,"
+                              "\"equity\":1e308,\"margin\":1e308,\"free_margin\":1e308,"
+                              "\"margin_level\":1e308}}"}}) > 0);
+        QVERIFY(f.showTable());
+        QTRY_VERIFY(!f.table->summaryCells().isEmpty());
+        QStringList cells;
+        for (const auto& c : f.table->summaryCells())
+            cells << c.label + '=' + c.value;
+        // Only the good position's margin counts (1 lot of 100000 at 1.1, leverage 100).
+        QCOMPARE(cells, (QStringList{"Balance=—", "Equity=—", "Margin=$1100.00", "Free Margin=—",
+                                     "Margin Level=—"}));
+        QCOMPARE(f.table->findChild<QLabel*>("totalPnl")->text(), QStringLiteral("$-2.00"));
+
+        TradesGrid* grid = f.table->positionsGrid();
+        QCOMPARE(grid->cellText(0, 2), QStringLiteral("—"));
+        QCOMPARE(grid->cellText(0, 3), QStringLiteral("—"));
+        QCOMPARE(grid->cellText(1, 2), QStringLiteral("1.00"));
+
+        auto* strip = f.table->findChild<QWidget*>("accountSummary");
+        auto* tabs = f.table->findChild<QWidget*>("tradesTabBar");
+        QVERIFY(strip->geometry().right() <= f.table->width());
+        QVERIFY(strip->geometry().bottom() < tabs->geometry().top());
+        // The five cells fit in one row of a 1200 px table; a second row would take twice the
+        // height of a cell's label and value.
+        const int cellHeight = QFontMetrics(AppTheme::font(11)).height() +
+                               QFontMetrics(AppTheme::font(13, QFont::Bold)).height();
+        QVERIFY2(strip->height() < 2 * cellHeight, qPrintable(QString::number(strip->height())));
     }
 
     // --- Grids ---------------------------------------------------------------------------------
@@ -389,8 +455,8 @@ private slots:
         QStringList texts;
         for (int c = 0; c < 7; ++c)
             texts << grid.cellText(0, c);
-        QCOMPARE(texts.join('|'), QStringLiteral("EURUSD|SELL STOP|0.50|1.20000|—|—|yesterday"));
-        QCOMPARE(grid.cellText(1, 1), QStringLiteral("BUY LIMIT"));
+        QCOMPARE(texts.join('|'), QStringLiteral("EURUSD|Sell Stop|0.50|1.20000|—|—|yesterday"));
+        QCOMPARE(grid.cellText(1, 1), QStringLiteral("Buy Limit"));
         QCOMPARE(grid.cellText(1, 4), QStringLiteral("1.04000"));
         QCOMPARE(grid.cellText(1, 5), QStringLiteral("—"));
     }

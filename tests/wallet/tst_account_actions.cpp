@@ -267,7 +267,7 @@ private slots:
             openPositionOnStandard();
         else
             f.sim->injectFault(
-                {{"path", leveragePath}, {"status", 500}, {"body", "{}"}, {"count", 1}});
+                {{"path", leveragePath}, {"status", 400}, {"body", "{}"}, {"count", 1}});
         open();
         openOptions(accountOf("STANDARD"));
         tapOption("Change Leverage");
@@ -385,7 +385,7 @@ private slots:
     void aRefusalKeepsTheSheet() {
         open();
         openNewAccountSheet();
-        f.sim->injectFault({{"path", createPath}, {"status", 500}, {"count", 1}});
+        f.sim->injectFault({{"path", createPath}, {"status", 400}, {"count", 1}});
         testing::ConsoleLog log;
         QTest::mouseClick(createButton(), Qt::LeftButton);
         QTRY_COMPARE(testing::ConsoleLog::count("[wallet_screen] swallowed"), 1);

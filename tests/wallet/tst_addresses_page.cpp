@@ -6,6 +6,7 @@
 #include "platform/clipboard.h"
 #include "screens/wallet/withdrawal_addresses_screen.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "services/api_service.h"
 #include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 #include "widgets/bottom_sheet.h"
@@ -78,6 +79,7 @@ private slots:
         nav = testing::showNavigator(QSize(390, 844));
     }
     void cleanup() {
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         SnackBar::clear(nav.get());
         nav.reset();
         testing::drainEvents();
@@ -340,6 +342,40 @@ private slots:
         QTRY_COMPARE(snackText(page), QString("Address is in use by a withdrawal"));
         QCOMPARE(SnackBar::current(page)->background(), AppColors::current().negative);
         QCOMPARE(page->addresses().size(), 1);
+    }
+
+    // The removal is carried out but its answer is lost: the page says the result is not
+    // known and reads the list again, which shows the address gone.
+    void aLostRemovalIsCheckedNotFailed() {
+        const qint64 id = f.addAddress(tronAddress());
+        open();
+        const QString deletePath = addressesPath + "/" + QString::number(id);
+        const qint64 acting = f.sim->injectFault({{"path", deletePath},
+                                                  {"method", "DELETE"},
+                                                  {"kind", "hold"},
+                                                  {"acting", true},
+                                                  {"count", 1}});
+        QVERIFY(acting > 0);
+        const qint64 reread = f.sim->hold(addressesPath, "GET", 1);
+        ApiService::instance().mainClient().setTimeouts({std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(300),
+                                                         {}});
+        QTest::mouseClick(cards()[0]->findChild<QAbstractButton*>("removeAddress"), Qt::LeftButton);
+        QTest::mouseClick(
+            nav->findChild<ui_kit::ConfirmDialog*>("removeAddressDialog")->actionButton(1),
+            Qt::LeftButton);
+        QVERIFY(f.sim->waitUntilHeld(acting));
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QVERIFY(f.sim->waitUntilHeld(reread));
+        QCOMPARE(snackText(page), QString("No answer from the server — checking your addresses…"));
+        QCOMPARE(f.sim->release(acting), 1);
+        QTRY_VERIFY(testing::await(ApiService::instance().getMyWithdrawalAddresses())
+                        .value_or(QJsonArray{QJsonObject{}})
+                        .isEmpty());
+        QCOMPARE(f.sim->release(reread), 1);
+        QTRY_COMPARE(page->view(), View::empty);
+        QVERIFY(!snackText(page).contains("in use"));
     }
 
     // --- Loading -------------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/markets/price_alerts.h"
+#include "screens/trades/trade_actions_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "state/provider_scope.h"
@@ -422,10 +424,23 @@ QCoro::Task<> ChartScreen::addAlert(double price) {
         co_return;
     const QString direction = alertDirection(price);
     QPointer<ChartScreen> self(this);
-    const std::optional<QJsonObject> created =
-        co_await ApiService::instance().createAlert(*userId, symbol_, price, direction);
+    bool created = false;
+    bool unknown = false;
+    try {
+        co_await api_outcomes::createAlert(*userId, symbol_, price, direction);
+        created = true;
+    } catch (const std::exception& e) {
+        unknown = outcome::isUnknown(e);
+    }
     if (!self)
         co_return;
+    if (unknown) {
+        // The alert may stand: the list is read again and shows whether it does.
+        trade_actions::replaceSnack(this, outcome::noAnswer(QStringLiteral("alerts")),
+                                    std::nullopt);
+        co_await fetchAlerts();
+        co_return;
+    }
     if (!created) {
         SnackBar::clear(this);
         SnackBar::Options options;
@@ -453,8 +468,20 @@ QCoro::Task<> ChartScreen::storeAlert(qint64 alertId, double price, QString dire
     const std::optional<qint64> userId = alertUserId();
     if (!userId)
         co_return;
-    // The answer changes nothing: a refused price stays until the next refresh replaces it.
-    co_await ApiService::instance().updateAlert(alertId, *userId, price, direction);
+    // A refused price stays until the next refresh replaces it; without an answer the list is
+    // read again at once, so the line shows where the back end holds it.
+    QPointer<ChartScreen> self(this);
+    bool unknown = false;
+    try {
+        co_await api_outcomes::updateAlert(alertId, *userId, price, direction);
+    } catch (const std::exception& e) {
+        unknown = outcome::isUnknown(e);
+    }
+    if (unknown && self) {
+        trade_actions::replaceSnack(this, outcome::noAnswer(QStringLiteral("alerts")),
+                                    std::nullopt);
+        co_await fetchAlerts();
+    }
 }
 
 void ChartScreen::removeAlert(int index) {
@@ -477,7 +504,20 @@ QCoro::Task<> ChartScreen::cancelAlert(qint64 alertId) {
     if (!userId)
         co_return;
     QPointer<ChartScreen> self(this);
-    const bool removed = co_await ApiService::instance().cancelAlert(alertId, *userId);
+    bool removed = false;
+    bool unknown = false;
+    try {
+        co_await api_outcomes::cancelAlert(alertId, *userId);
+        removed = true;
+    } catch (const std::exception& e) {
+        unknown = outcome::isUnknown(e);
+    }
+    if (unknown && self) {
+        trade_actions::replaceSnack(this, outcome::noAnswer(QStringLiteral("alerts")),
+                                    std::nullopt);
+        co_await fetchAlerts();
+        co_return;
+    }
     if (!self || !removed)
         co_return;
     // Found again by id: a refresh may have replaced the list meanwhile.

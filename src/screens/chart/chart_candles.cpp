@@ -57,8 +57,14 @@ qint64 candleTimeMs(const QJsonValue& value) {
     return secondsToMs(static_cast<qint64>(seconds));
 }
 
-double priceOf(const QJsonObject& row, const QString& key) {
-    return json::toNumber(row.value(key)).value_or(0.0);
+// A candle price: missing or no number at all reads as 0; a number that is no price (not
+// finite, below 0, beyond any instrument's) is nothing, and its row is left out, for one broken
+// bar would void or stretch the price axis of all the others.
+std::optional<double> priceOf(const QJsonObject& row, const QString& key) {
+    const auto number = json::toRawNumber(row.value(key));
+    if (!number || *number == 0)
+        return 0.0;
+    return json::isPrice(*number) ? number : std::nullopt;
 }
 
 } // namespace
@@ -73,8 +79,13 @@ QList<phone_chart::CandleX> CandleState::readHistory(const QJsonArray& rows) {
     static const QString close = QStringLiteral("close");
     for (const QJsonValue& v : rows) {
         const QJsonObject row = v.toObject();
-        out.append({candleTimeMs(row.value(t)), priceOf(row, open), priceOf(row, high),
-                    priceOf(row, low), priceOf(row, close)});
+        const auto o = priceOf(row, open);
+        const auto h = priceOf(row, high);
+        const auto l = priceOf(row, low);
+        const auto c = priceOf(row, close);
+        if (!o || !h || !l || !c)
+            continue;
+        out.append({candleTimeMs(row.value(t)), *o, *h, *l, *c});
     }
     std::stable_sort(
         out.begin(), out.end(),

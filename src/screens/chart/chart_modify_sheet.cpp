@@ -101,11 +101,21 @@ QCoro::Task<> ChartScreen::modifyFromSheet(int tradeId, double sl, double tp) {
     QPointer<ChartScreen> self(this);
     const std::exception_ptr error = co_await trade_actions::failureOf(
         ApiService::instance().modifyTrade(QString::number(tradeId), sl, tp));
+    // Whether it was carried out is not known: the action stays busy until the back end's
+    // positions and orders are on the chart.
+    if (self && trade_actions::isUnknown(error))
+        co_await trade_actions::recheckPositions(this);
     if (!self)
         co_return;
     endTradeAction(tradeId);
     if (sheet)
         sheet->setBusy(false);
+    if (trade_actions::isUnknown(error)) {
+        if (frame)
+            frame->close();
+        rebuild();
+        co_return;
+    }
     if (error) {
         trade_actions::replaceSnack(
             this,
@@ -131,11 +141,21 @@ QCoro::Task<> ChartScreen::partialCloseFromModify(int tradeId, double lots, doub
     QPointer<ChartScreen> self(this);
     const std::exception_ptr error = co_await trade_actions::failureOf(
         ApiService::instance().partialClose(QString::number(tradeId), volume));
+    // Whether it was carried out is not known: the action stays busy until the back end's
+    // positions and orders are on the chart.
+    if (self && trade_actions::isUnknown(error))
+        co_await trade_actions::recheckPositions(this);
     if (!self)
         co_return;
     endTradeAction(tradeId);
     if (sheet)
         sheet->setBusy(false);
+    if (trade_actions::isUnknown(error)) {
+        if (frame)
+            frame->close();
+        rebuild();
+        co_return;
+    }
     if (error) {
         trade_actions::replaceSnack(
             this,

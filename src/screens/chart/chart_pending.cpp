@@ -209,9 +209,18 @@ QCoro::Task<> ChartScreen::savePendingEdit() {
     QPointer<ChartScreen> self(this);
     const std::exception_ptr error = co_await trade_actions::failureOf(
         ApiService::instance().modifyPending(order.id, order.price, order.sl, order.tp));
+    // Whether it was carried out is not known: the action stays busy until the back end's
+    // positions and orders are on the chart.
+    if (self && trade_actions::isUnknown(error))
+        co_await trade_actions::recheckPositions(this);
     if (!self)
         co_return;
     endPendingAction(order.id);
+    if (trade_actions::isUnknown(error)) {
+        clearPendingEdit();
+        rebuild();
+        co_return;
+    }
     if (error) {
         trade_actions::replaceSnack(
             this,
@@ -278,11 +287,21 @@ QCoro::Task<> ChartScreen::updatePendingFromSheet(QString id) {
     QPointer<ChartScreen> self(this);
     const std::exception_ptr error = co_await trade_actions::failureOf(
         ApiService::instance().modifyPending(id, values.entry, values.sl, values.tp));
+    // Whether it was carried out is not known: the action stays busy until the back end's
+    // positions and orders are on the chart.
+    if (self && trade_actions::isUnknown(error))
+        co_await trade_actions::recheckPositions(this);
     if (!self)
         co_return;
     endPendingAction(id);
     if (sheet)
         sheet->setBusy(false);
+    if (trade_actions::isUnknown(error)) {
+        if (frame)
+            frame->close();
+        rebuild();
+        co_return;
+    }
     if (error) {
         trade_actions::replaceSnack(
             this,
@@ -313,9 +332,17 @@ QCoro::Task<> ChartScreen::cancelPendingFromSheet(QString id) {
     QPointer<ChartScreen> self(this);
     const std::exception_ptr error =
         co_await trade_actions::failureOf(ApiService::instance().cancelOrder(id));
+    // Whether it was carried out is not known: the action stays busy until the back end's
+    // positions and orders are on the chart.
+    if (self && trade_actions::isUnknown(error))
+        co_await trade_actions::recheckPositions(this);
     if (!self)
         co_return;
     endPendingAction(id);
+    if (trade_actions::isUnknown(error)) {
+        rebuild();
+        co_return;
+    }
     if (error) {
         trade_actions::replaceSnack(
             this,
@@ -334,6 +361,17 @@ QCoro::Task<> ChartScreen::cancelPendingFromSheet(QString id) {
     invalidateOverviewAfterPending();
     trade_actions::replaceSnack(this, QStringLiteral("Pending order cancelled"),
                                 AppColors::current().positive);
+}
+
+QCoro::Task<> ChartScreen::settleUnknownExecution(QString id) {
+    // The order stays busy until the back end's positions and orders are on the chart.
+    QPointer<ChartScreen> self(this);
+    co_await trade_actions::recheckPositions(this);
+    if (!self)
+        co_return;
+    endPendingAction(id);
+    clearSelection();
+    rebuild();
 }
 
 void ChartScreen::executePendingNowFromChart(int index) {
@@ -395,6 +433,8 @@ QCoro::Task<> ChartScreen::executePending(int index) {
         clearSelection();
         invalidateOverviewAfterPending();
     });
+    connect(run, &pending_orders::MarketExecution::outcomeUnknown, this,
+            [this, id] { settleUnknownExecution(id); });
     connect(run, &pending_orders::MarketExecution::openFailed, this,
             [this, id](const QString& error) {
                 endPendingAction(id);

@@ -684,9 +684,17 @@ QCoro::Task<> ChartScreen::commitSlTpDrag(int tradeId, QString field, double pri
     QPointer<ChartScreen> self(this);
     const std::exception_ptr error = co_await trade_actions::failureOf(
         ApiService::instance().modifyTrade(QString::number(tradeId), levels.sl, levels.tp));
+    // Whether it was carried out is not known: the action stays busy until the back end's
+    // positions and orders are on the chart.
+    if (self && trade_actions::isUnknown(error))
+        co_await trade_actions::recheckPositions(this);
     if (!self)
         co_return;
     endTradeAction(tradeId);
+    if (trade_actions::isUnknown(error)) {
+        rebuild();
+        co_return;
+    }
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed to %1 %2: %3")
@@ -707,9 +715,17 @@ QCoro::Task<> ChartScreen::closeTradeFromChart(int tradeId, double lots) {
     QPointer<ChartScreen> self(this);
     const std::exception_ptr error = co_await trade_actions::failureOf(
         ApiService::instance().closeTrade(QString::number(tradeId)));
+    // Whether it was carried out is not known: the action stays busy until the back end's
+    // positions and orders are on the chart.
+    if (self && trade_actions::isUnknown(error))
+        co_await trade_actions::recheckPositions(this);
     if (!self)
         co_return;
     endTradeAction(tradeId);
+    if (trade_actions::isUnknown(error)) {
+        rebuild();
+        co_return;
+    }
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed to close: ") +
@@ -748,11 +764,21 @@ QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume)
     QPointer<ChartScreen> self(this);
     const std::exception_ptr error = co_await trade_actions::failureOf(
         ApiService::instance().partialClose(QString::number(tradeId), volume));
+    // Whether it was carried out is not known: the action stays busy until the back end's
+    // positions and orders are on the chart.
+    if (self && trade_actions::isUnknown(error))
+        co_await trade_actions::recheckPositions(this);
     if (!self)
         co_return;
     endTradeAction(tradeId);
     if (sheet)
         sheet->setBusy(false);
+    if (trade_actions::isUnknown(error)) {
+        if (frame)
+            frame->close();
+        rebuild();
+        co_return;
+    }
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed: ") +
@@ -779,9 +805,17 @@ QCoro::Task<> ChartScreen::deleteTradeSlTp(int tradeId, QString field) {
     QPointer<ChartScreen> self(this);
     const std::exception_ptr error = co_await trade_actions::failureOf(
         ApiService::instance().modifyTrade(QString::number(tradeId), levels.sl, levels.tp));
+    // Whether it was carried out is not known: the action stays busy until the back end's
+    // positions and orders are on the chart.
+    if (self && trade_actions::isUnknown(error))
+        co_await trade_actions::recheckPositions(this);
     if (!self)
         co_return;
     endTradeAction(tradeId);
+    if (trade_actions::isUnknown(error)) {
+        rebuild();
+        co_return;
+    }
     if (error) {
         positionSnack(
             this,

@@ -11,6 +11,8 @@
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_trade_drawer.h"
 #include "screens/chart/chart_trade_maths.h"
+#include "screens/trades/trade_actions_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "state/provider_scope.h"
@@ -162,15 +164,30 @@ QCoro::Task<> ChartScreen::executeChartTrade(ChartOrder order) {
     if (sheet)
         sheet->setBusy(true);
     std::optional<QString> error;
+    bool unknown = false;
     try {
         co_await ApiService::instance().openTrade(account, symbol, order.side, order.lots, order.sl,
                                                   order.tp, entry, order.orderType);
     } catch (const ApiException& e) {
-        error = e.toString();
+        error = outcome::shownText(e);
+        unknown = outcome::isUnknown(e);
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     } catch (...) {
         error = QStringLiteral("Trade Failed");
+    }
+    if (self && unknown) {
+        // The order may stand: the sheet stays busy until the positions have been read again,
+        // then gives way to the chart, which shows whether it was placed.
+        co_await trade_actions::recheckPositions(this);
+        if (!self)
+            co_return;
+        trading_.tradeInFlight = false;
+        if (orderSheet_)
+            orderSheet_->setBusy(false);
+        if (sheet && sheet == orderSheet_)
+            closeNewOrderDrawer();
+        co_return;
     }
     if (!self)
         co_return;
@@ -179,10 +196,10 @@ QCoro::Task<> ChartScreen::executeChartTrade(ChartOrder order) {
         orderSheet_->setBusy(false);
     SnackBar::clear(this);
     if (error) {
-        // A refused or lost order leaves the sheet open with every field as typed.
+        // A refused order leaves the sheet open with every field as typed.
         SnackBar::Options options;
         options.background = QColor::fromRgba(orderRed);
-        SnackBar::show(this, error->remove(QStringLiteral("Exception: ")), options);
+        SnackBar::show(this, outcome::shownText(*error), options);
         co_return;
     }
     if (sheet && sheet == orderSheet_)

@@ -293,6 +293,8 @@ private:
     QCoro::Task<> updatePendingFromSheet(QString id);
     QCoro::Task<> cancelPendingFromSheet(QString id);
     QCoro::Task<> executePending(int index);
+    // After an execution whose outcome is unknown: the order stays busy until re-read.
+    QCoro::Task<> settleUnknownExecution(QString id);
 
     // Price alerts.
     QCoro::Task<> fetchAlerts();

@@ -4,6 +4,7 @@
 #include "app/app_theme.h"
 #include "providers/auth_provider.h"
 #include "providers/chart_order_intent.h"
+#include "providers/desktop_account_state.h"
 #include "providers/desktop_selected_account.h"
 #include "providers/market_providers.h"
 #include "screens/desktop/desktop_buy_sell_panel_inputs.h"
@@ -46,13 +47,15 @@ QString priceText(double price, int digits) {
     return price > 0 ? QString::number(price, 'f', digits) : dash;
 }
 
-QString money(double amount) {
-    return QStringLiteral("$") + QString::number(amount, 'f', 2);
+QString money(std::optional<double> amount) {
+    if (!amount || !json::isMoney(*amount))
+        return dash;
+    return QStringLiteral("$") + QString::number(*amount, 'f', 2);
 }
 
-// The text of a quote value: a number unchanged, a numeric text parsed, anything else 0.
+// The text of a quote value: a price unchanged, a numeric text parsed, anything else 0.
 double quoteValue(const QJsonObject& quote, const QString& key) {
-    return json::numberOf(quote, {key}).value_or(0.0);
+    return json::priceOf(quote, {key}).value_or(0.0);
 }
 
 qint64 accountIdOf(const QJsonObject& account) {
@@ -65,8 +68,27 @@ QString accountNumberOf(const QJsonObject& account) {
         .value_or(QString());
 }
 
-double balanceOf(const QJsonObject& account) {
-    return json::numberOf(account, {QStringLiteral("balance")}).value_or(0.0);
+std::optional<double> balanceOf(const QJsonObject& account) {
+    return records::account::balance(account);
+}
+
+// The accounts orders may go to (no wallet, nothing archived), highest balance first; equal
+// balances keep the answer's order.
+QJsonArray tradeableAccounts(const QJsonArray& answer) {
+    std::vector<QJsonObject> kept;
+    for (const QJsonValue& value : answer) {
+        const QJsonObject a = value.toObject();
+        if (records::account::isWallet(a) || records::account::isArchived(a))
+            continue;
+        kept.push_back(a);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return balanceOf(a).value_or(0) > balanceOf(b).value_or(0);
+    });
+    QJsonArray sorted;
+    for (const QJsonObject& a : kept)
+        sorted.append(a);
+    return sorted;
 }
 
 // A whole leverage above 0; 0 for a missing, zero, negative or fractional one.
@@ -713,6 +735,17 @@ DesktopBuySellPanel::DesktopBuySellPanel(const QString& symbol, QWidget* parent)
             selectedId_ = id;
             build();
         });
+        // Balances follow every read of the account figures, and the estimate the instrument's
+        // terms once they are known.
+        scope.listen(desktopAccountProvider, subscriptions_, [this](const DesktopAccountState& m) {
+            // The ticket's own first load decides the selection; later reads only refresh.
+            if (!m.accounts || loadingAccounts_)
+                return;
+            accounts_ = tradeableAccounts(*m.accounts);
+            build();
+        });
+        scope.listen(instrumentDetailsProvider, subscriptions_,
+                     [this](const InstrumentDetailsState&) { build(); });
         // Only intents set from now on count; one set while no ticket existed is not taken.
         scope.listen(chartOrderIntentProvider, subscriptions_,
                      [this](const std::optional<ChartOrderIntent>&) { takeIntent(); });
@@ -763,6 +796,9 @@ QString DesktopBuySellPanel::takeProfitText() const {
 QString DesktopBuySellPanel::accountTitle() const {
     return accountSelector_->strip().title;
 }
+QString DesktopBuySellPanel::accountBalanceText() const {
+    return accountSelector_->strip().balance;
+}
 QString DesktopBuySellPanel::sellPriceText() const {
     return quotesView_->sellText();
 }
@@ -792,25 +828,12 @@ QLabel* DesktopBuySellPanel::fieldMessage(const QString& name) const {
     return nullptr;
 }
 
-double DesktopBuySellPanel::marginContractSize(const QString& symbol) {
-    const QString s = symbol.toUpper();
-    if (s.contains(QLatin1String("XAU")))
-        return 100;
-    if (s.contains(QLatin1String("XAG")))
-        return 5000;
-    if (s.contains(QLatin1String("OIL")))
-        return 1000;
-    if (s.contains(QLatin1String("BTC")) || s.contains(QLatin1String("ETH")))
-        return 1;
-    if (s.contains(QLatin1String("JPY")) || s.size() == 6)
-        return 100000;
-    return 100;
-}
-
-double DesktopBuySellPanel::estMargin(qint64 leverage, double price) const {
-    if (leverage <= 0)
-        return 0;
-    return volume_ * marginContractSize(symbol_) * price / double(leverage);
+std::optional<double> DesktopBuySellPanel::estMargin(qint64 leverage, double price) const {
+    std::optional<QJsonObject> details;
+    if (state::ProviderScope::hasCurrent())
+        details = state::ProviderScope::current().notifier(instrumentDetailsProvider).want(symbol_);
+    return estimateMarginUsd(symbol_, volume_, price, leverage, marginTerms(symbol_, details),
+                             quotes_);
 }
 
 void DesktopBuySellPanel::build() {
@@ -873,10 +896,9 @@ void DesktopBuySellPanel::build() {
     slField_->setChecked(slEnabled_);
     tpField_->setChecked(tpEnabled_);
 
-    // The margin is an estimate in the quote currency, shown in dollars once a rate is known.
-    const double margin =
-        account && !selectedUnlisted ? estMargin(leverage, ask_ > 0 ? ask_ : bid_) : 0;
-    const auto usd = margin > 0 ? toUsd(margin, symbol_, quotes_) : std::nullopt;
+    // What the back end will charge, in dollars once a rate is known.
+    const auto usd =
+        account && !selectedUnlisted ? estMargin(leverage, ask_ > 0 ? ask_ : bid_) : std::nullopt;
     marginPreview_->setMargin(usd && *usd > 0 ? money(*usd) : dash);
 
     const bool enabled = !submitting_ && selectedId_ != 0 && ask_ > 0 && bid_ > 0;
@@ -941,24 +963,12 @@ QCoro::Task<> DesktopBuySellPanel::loadAccounts() {
         const QJsonArray answer = co_await ApiService::instance().getUserAccounts(*userId);
         if (!self || disposed_ || !state::ProviderScope::hasCurrent())
             co_return;
-        std::vector<QJsonObject> kept;
-        for (const QJsonValue& value : answer) {
-            const QJsonObject a = value.toObject();
-            if (records::account::isWallet(a) || records::account::isArchived(a))
-                continue;
-            kept.push_back(a);
-        }
-        std::stable_sort(kept.begin(), kept.end(), [](const QJsonObject& a, const QJsonObject& b) {
-            return balanceOf(a) > balanceOf(b);
-        });
-        QJsonArray sorted;
-        for (const QJsonObject& a : kept)
-            sorted.append(a);
-        accounts_ = sorted;
+        accounts_ = tradeableAccounts(answer);
         loadingAccounts_ = false;
         auto& scope = state::ProviderScope::current();
         if (scope.read(desktopSelectedAccountProvider) == 0 && !accounts_.isEmpty())
-            scope.notifier(desktopSelectedAccountProvider).set(accountIdOf(kept.front()));
+            scope.notifier(desktopSelectedAccountProvider)
+                .set(accountIdOf(accounts_.first().toObject()));
         build();
     } catch (const std::exception& e) {
         qDebug().noquote() << "[desktop_buy_sell_panel] accounts failed:" << e.what();
@@ -1042,6 +1052,9 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
     }
     if (!self || disposed_)
         co_return;
+    // An order that may stand changes the account's figures as one that is done.
+    if (!failed || unknown)
+        desktop_account::ownActionSucceeded();
     if (unknown) {
         // The order may stand: say that the result is not known and keep both buttons busy
         // until the panes show what the back end holds now.

@@ -24,6 +24,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 #include <QCoro/QCoroTask>
 
 class QAbstractButton;
@@ -68,6 +70,7 @@ public:
     bool isTakeProfitEnabled() const { return tpEnabled_; }
     // The texts shown by the account strip, the quotes and the margin estimate.
     QString accountTitle() const;
+    QString accountBalanceText() const; // "$1500.00"; empty when no balance is shown
     QString sellPriceText() const;
     QString buyPriceText() const;
     QString spreadText() const; // empty when no spread line is shown
@@ -79,9 +82,6 @@ public:
     // The message under the volume, entry, stop-loss or take-profit field ("volumeMessage",
     // "entryMessage", "stopLossMessage", "takeProfitMessage").
     QLabel* fieldMessage(const QString& name) const;
-
-    // The ticket's own contract sizes for its margin estimate: indices count 100 here.
-    static double marginContractSize(const QString& symbol);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -101,7 +101,8 @@ private:
     void setVolume(double volume);
     void takeIntent();
     void selectAccount(qint64 accountId);
-    double estMargin(qint64 leverage, double price) const;
+    // The margin the order would take, in dollars; nothing when it cannot be told.
+    std::optional<double> estMargin(qint64 leverage, double price) const;
     QCoro::Task<> loadAccounts();
     QCoro::Task<> submit(QString side);
     void showSuccess(const QString& text);

@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "providers/chart_fullscreen.h"
 #include "providers/desktop_update.h"
+#include "providers/market_providers.h"
 #include "screens/desktop/chart_tabs.h"
 #include "screens/desktop/desktop_buy_sell_panel.h"
 #include "screens/desktop/desktop_chart_screen.h"
@@ -12,6 +13,7 @@
 #include "screens/desktop/desktop_watchlist_sidebar.h"
 #include "screens/desktop/nav_rail.h"
 #include "screens/desktop/resize_handle.h"
+#include "screens/desktop/watchlist_model.h"
 #include "state/poll_clock.h"
 #include "state/providers.h"
 #include "widgets/themed_label.h"
@@ -110,6 +112,17 @@ int DesktopShell::chartWindowCount() const {
     for (const auto& w : windows_)
         n += w ? 1 : 0;
     return n;
+}
+
+void DesktopShell::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!state::ProviderScope::hasCurrent())
+        return;
+    // Set again at every showing: another screen may have put its own list in place meanwhile.
+    // An unchanged list leaves the feed running as it is.
+    auto& scope = state::ProviderScope::current();
+    if (scope.read(watchlistSymbolsProvider) != watchlist::allSymbols())
+        scope.notifier(watchlistSymbolsProvider).set(watchlist::allSymbols());
 }
 
 void DesktopShell::askForUpdateCheck() {

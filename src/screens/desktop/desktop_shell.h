@@ -5,6 +5,9 @@
 // the chart tabs (DesktopShellState), one chart window per open symbol, which it moves between
 // the single-chart stack, the grid cells and full screen so that the window keeps its zoom, pan
 // and selection; a window that stops being shown is destroyed and comes back fresh.
+//
+// While it is shown, the quote feed polls the markets catalogue (34 instruments): the ticket, the
+// trades pane and the charts need quotes of any of them, whether the sidebar is open or not.
 
 #include "screens/desktop/chart_tabs.h"
 #include "screens/desktop/desktop_shell_state.h"
@@ -55,6 +58,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -33,6 +33,8 @@ using trades_kit::ActionEnd;
 namespace {
 
 constexpr std::chrono::milliseconds kPollPeriod{3000};
+// At most 9 s between two reads of the account figures while the pane polls.
+constexpr int kPollsPerAccountRead = 3;
 
 QString errorText(const std::exception& e) {
     return outcome::shownText(e);
@@ -486,6 +488,10 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
         accounts_ = v.hasError() ? QJsonArray() : v.valueOr(QJsonArray());
         rebuildStrip();
     });
+    scope.watch(desktopAccountProvider, this, [this](const DesktopAccountState& money) {
+        money_ = money;
+        rebuildStrip();
+    });
     rebuild();
 }
 
@@ -548,6 +554,10 @@ QCoro::Task<> DesktopTradesTable::fetchOnce() {
     // The whole poll is one: a tick while the selection is looked up is dropped too.
     fetching_ = true;
     const bool asIs = std::exchange(takeNextAnswersAsIs_, false);
+    if (++pollsSinceAccountRead_ >= kPollsPerAccountRead) {
+        pollsSinceAccountRead_ = 0;
+        state::ProviderScope::current().notifier(desktopAccountProvider).refresh();
+    }
     try {
         auto& scope = state::ProviderScope::current();
         qint64 selected = scope.read(desktopSelectedAccountProvider);
@@ -663,13 +673,19 @@ void DesktopTradesTable::rebuild() {
 }
 
 void DesktopTradesTable::rebuildStrip() {
-    const auto account = accountId_ != 0 ? findAccount(accounts_, accountId_) : std::nullopt;
+    // The newest account records: the pane's own reads, else the shared list.
+    const QJsonArray& accounts = money_.accounts ? *money_.accounts : accounts_;
+    const auto account = accountId_ != 0 ? findAccount(accounts, accountId_) : std::nullopt;
     strip_->setVisible(account.has_value());
     stripDivider_->setVisible(account.has_value());
     if (!account)
         return;
-    strip_->setCells(trades_table::summaryCells(
-        accountFigures(*account, openTrades_, sumProfit(openTrades_), quotes_, &::toUsd)));
+    AccountFigures figures =
+        accountFigures(*account, openTrades_, sumProfit(openTrades_), quotes_, &::toUsd);
+    // The terminal's own figures stand in only until the back end has reported its own.
+    if (const auto overview = money_.overviewOf(accountId_))
+        applyOverview(figures, *overview);
+    strip_->setCells(trades_table::summaryCells(figures));
 }
 
 void DesktopTradesTable::rebuildLowerArea() {
@@ -755,6 +771,7 @@ QCoro::Task<ActionEnd> DesktopTradesTable::report(ActionEnd end, QString doneTex
     }
     switch (end.how) {
     case ActionEnd::done:
+        desktop_account::ownActionSucceeded();
         if (reReadAsIs)
             takeNextAnswersAsIs_ = true;
         toast(doneText, true);
@@ -768,6 +785,7 @@ QCoro::Task<ActionEnd> DesktopTradesTable::report(ActionEnd end, QString doneTex
         // the user can press again.
         end.message = outcome::noAnswer(QStringLiteral("positions"));
         notice(end.message);
+        desktop_account::ownActionSucceeded();
         co_await trades_kit::reReadTrading();
         break;
     case ActionEnd::gone:
@@ -950,6 +968,7 @@ QCoro::Task<> DesktopTradesTable::executeCloseSubset(QString label, QJsonArray p
     if (unknown > 0) {
         // Some closes may have gone through: the lists read again tell which.
         notice(outcome::noAnswer(QStringLiteral("positions")));
+        desktop_account::ownActionSucceeded();
         co_await trades_kit::reReadTrading();
         if (!self || disposed_)
             co_return;
@@ -959,8 +978,10 @@ QCoro::Task<> DesktopTradesTable::executeCloseSubset(QString label, QJsonArray p
         co_return;
     }
     closingAll_ = false;
-    if (closed > 0)
+    if (closed > 0) {
         takeNextAnswersAsIs_ = true;
+        desktop_account::ownActionSucceeded();
+    }
     rebuild();
     toast(closeReport(label, closed, failed), failed == 0);
     guard->finish();

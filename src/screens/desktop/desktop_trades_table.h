@@ -7,8 +7,11 @@
 // The pane keeps its own poll of the back end (after its first frame, then every 3 s on the
 // poll clock, and at once after each of its own actions) and does not read the chart's trading
 // streams. While no account is selected it selects the user's richest trading account itself.
+// The summary strip shows the account figures the back end reports (desktopAccountProvider),
+// read again every third poll and after each of the pane's own actions.
 // Closing a position or cancelling an order happens at once, without a confirmation.
 
+#include "providers/desktop_account_state.h"
 #include "providers/market_providers.h"
 #include "screens/desktop/trades_kit.h"
 #include "screens/desktop/trades_table_state.h"
@@ -139,6 +142,10 @@ private:
     qint64 accountId_ = 0;
     QuoteMap quotes_;
     QJsonArray accounts_;
+    DesktopAccountState money_;
+    // Polls since the pane last asked for the account figures; they are asked for every
+    // kPollsPerAccountRead polls, so that balance and equity follow what others change too.
+    int pollsSinceAccountRead_ = 0;
 
     trades_table::AccountStrip* strip_ = nullptr;
     QWidget* stripDivider_ = nullptr;

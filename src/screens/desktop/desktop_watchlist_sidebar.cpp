@@ -14,7 +14,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace watchlist;
@@ -211,12 +210,6 @@ DesktopWatchlistSidebar::DesktopWatchlistSidebar(SymbolSelected onSymbolSelected
     } else {
         rebuild();
     }
-
-    // After the first frame: every instrument of the catalogue is quoted from now on.
-    QTimer::singleShot(0, this, [] {
-        if (state::ProviderScope::hasCurrent())
-            state::ProviderScope::current().notifier(watchlistSymbolsProvider).set(allSymbols());
-    });
 }
 
 DesktopWatchlistSidebar::~DesktopWatchlistSidebar() {

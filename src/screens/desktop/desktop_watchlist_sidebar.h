@@ -4,8 +4,8 @@
 // with a live bid per row, the change against the first bid seen or the spread under it, a short
 // flash on every bid change, a search, asset-class filters and favourites kept in the preference
 // store. A click on a row hands its symbol to the workspace; the active chart's row is
-// highlighted. After its first frame the sidebar makes the whole catalogue the quote feed's
-// symbol list, so that every desktop pane gets quotes of all instruments.
+// highlighted. The workspace, not the sidebar, makes the catalogue the quote feed's symbol list:
+// a collapsed sidebar is never built, and the other panes need the quotes all the same.
 //
 // A row's last bid and flash belong to its symbol, not to its place in the list: a filter or
 // search change that moves another symbol into a place flashes nothing.

@@ -46,8 +46,8 @@ std::optional<double> midOf(const QMap<QString, QJsonObject>& quotes, const QStr
     const auto it = quotes.constFind(pair);
     if (it == quotes.constEnd())
         return std::nullopt;
-    const double bid = json::numberOf(*it, {QStringLiteral("bid")}).value_or(0.0);
-    const double ask = json::numberOf(*it, {QStringLiteral("ask")}).value_or(0.0);
+    const double bid = json::priceOf(*it, {QStringLiteral("bid")}).value_or(0.0);
+    const double ask = json::priceOf(*it, {QStringLiteral("ask")}).value_or(0.0);
     if (!(bid > 0) || !(ask > 0))
         return std::nullopt;
     return (bid + ask) / 2.0;
@@ -170,4 +170,58 @@ std::optional<double> toUsd(double amount, const QString& symbol,
     if (!rate)
         return std::nullopt;
     return amount * *rate;
+}
+
+MarginTerms marginTerms(const QString& symbol, const std::optional<QJsonObject>& details) {
+    MarginTerms terms;
+    terms.contractSize = contractSizeForSymbol(symbol);
+    if (!details)
+        return terms;
+    const auto size = json::numberOf(*details, {QStringLiteral("contract_size")});
+    if (size && std::isfinite(*size) && *size > 0)
+        terms.contractSize = *size;
+    const auto cap = json::numberOf(*details, {QStringLiteral("max_leverage")});
+    if (cap && std::isfinite(*cap) && *cap >= 1 && *cap < 1e9)
+        terms.maxLeverage = qint64(std::floor(*cap));
+    return terms;
+}
+
+qint64 effectiveLeverage(qint64 accountLeverage, const MarginTerms& terms) {
+    if (accountLeverage < 1)
+        return 0;
+    return terms.maxLeverage > 0 ? std::min(accountLeverage, terms.maxLeverage) : accountLeverage;
+}
+
+std::optional<double> marginUsdPerUnit(const QString& currency,
+                                       const QMap<QString, QJsonObject>& quotes) {
+    const QString usd = QStringLiteral("USD");
+    if (currency == usd)
+        return 1.0;
+    const auto bidOf = [&quotes](const QString& pair) -> std::optional<double> {
+        const auto it = quotes.constFind(pair);
+        if (it == quotes.constEnd())
+            return std::nullopt;
+        const double bid = json::numberOf(*it, {QStringLiteral("bid")}).value_or(0.0);
+        return bid > 0 && std::isfinite(bid) ? std::optional<double>(bid) : std::nullopt;
+    };
+    if (const auto bid = bidOf(currency + usd))
+        return *bid;
+    if (const auto bid = bidOf(usd + currency))
+        return 1.0 / *bid;
+    return std::nullopt;
+}
+
+std::optional<double> estimateMarginUsd(const QString& symbol, double lots, double price,
+                                        qint64 accountLeverage, const MarginTerms& terms,
+                                        const QMap<QString, QJsonObject>& quotes) {
+    const qint64 leverage = effectiveLeverage(accountLeverage, terms);
+    if (leverage < 1 || !(lots > 0) || !(price > 0))
+        return std::nullopt;
+    const auto rate = marginUsdPerUnit(quoteCurrencyForSymbol(symbol), quotes);
+    if (!rate)
+        return std::nullopt;
+    // In the back end's order of operations and rounded to the cent as it rounds money, so that
+    // a figure on a half cent comes out as the charged one.
+    const double usd = lots * terms.contractSize * price * *rate / double(leverage);
+    return std::round(usd * 100.0) / 100.0;
 }

@@ -2,7 +2,8 @@
 
 // What the desktop trading panels derive from a symbol's name alone: price decimals, the step of
 // a price stepper, the contract size of one lot, a position's profit or loss, and the currency
-// its prices are quoted in. No instrument details are read from the back end.
+// its prices are quoted in; and the margin the back end charges, from the instrument's details
+// record when the caller has one. Nothing here reads from the back end.
 //
 // Each table upper-cases the symbol and takes the first row whose text occurs anywhere in it, so
 // a broker suffix ("EURUSDm") or lower case ("usdjpy") reads like the plain symbol. The tables
@@ -60,3 +61,31 @@ std::optional<double> usdPerUnit(const QString& currency, const QMap<QString, QJ
 // while no rate is known, so that callers show "—" rather than an unconverted figure.
 std::optional<double> toUsd(double amount, const QString& symbol,
                             const QMap<QString, QJsonObject>& quotes);
+
+// ---- Margin ----------------------------------------------------------------------------------
+
+// What the back end needs of an instrument to charge its margin. Read from the instrument's
+// details record; a figure the record lacks (or that is no positive number) comes from the
+// symbol tables instead: the contract size from contractSizeForSymbol, and no leverage cap.
+struct MarginTerms {
+    double contractSize = 0;
+    qint64 maxLeverage = 0; // 0: the instrument does not cap the account's leverage
+};
+MarginTerms marginTerms(const QString& symbol, const std::optional<QJsonObject>& details);
+
+// The leverage the back end applies: the account's, capped by the instrument's maximum. 0 when
+// the account has none (no margin can be estimated then).
+qint64 effectiveLeverage(qint64 accountLeverage, const MarginTerms& terms);
+
+// US dollars per unit of `currency` at the rate the back end charges margin with: the bid of
+// currency+"USD", or one over the bid of "USD"+currency. 1 for USD; nothing while neither pair
+// has a bid above 0.
+std::optional<double> marginUsdPerUnit(const QString& currency,
+                                       const QMap<QString, QJsonObject>& quotes);
+
+// The margin `lots` of the symbol take at `price`, in US dollars: lots × contract size × price ÷
+// the effective leverage, converted from the quote currency, to the cent. Nothing when the
+// account has no leverage, the price or volume is not above 0, or no rate to the dollar is known.
+std::optional<double> estimateMarginUsd(const QString& symbol, double lots, double price,
+                                        qint64 accountLeverage, const MarginTerms& terms,
+                                        const QMap<QString, QJsonObject>& quotes);

@@ -56,6 +56,23 @@ trades_kit::Glyph actionGlyph(CellKind kind) {
 
 } // namespace
 
+QString pendingTypeLabel(const QJsonObject& order) {
+    const QString type = pendingType(order).toLower();
+    // The back end sends the side apart ("LIMIT" and "BUY"); older records carry it in the type
+    // ("buy_limit"), which then wins.
+    QString side = sideOf(order);
+    if (type.contains(QLatin1String("buy")))
+        side = QStringLiteral("BUY");
+    else if (type.contains(QLatin1String("sell")))
+        side = QStringLiteral("SELL");
+    const QString kind = type.contains(QLatin1String("limit"))  ? QStringLiteral("Limit")
+                         : type.contains(QLatin1String("stop")) ? QStringLiteral("Stop")
+                                                                : QString();
+    if (kind.isEmpty() || (side != QLatin1String("BUY") && side != QLatin1String("SELL")))
+        return orderTypeText(pendingType(order));
+    return (side == QLatin1String("BUY") ? QStringLiteral("Buy ") : QStringLiteral("Sell ")) + kind;
+}
+
 QList<Col> positionColumns() {
     return {
         {QStringLiteral("Symbol"), 2, false, CellKind::symbol},
@@ -212,7 +229,7 @@ TradesGrid::Cell TradesGrid::buildCell(const Row& row, const Col& col, int colum
             cell.text = row.symbol;
             break;
         case 1:
-            cell.text = orderTypeText(pendingType(r));
+            cell.text = pendingTypeLabel(r);
             break;
         case 2:
             cell.text = lots(number(r, QStringLiteral("volume_lots")));

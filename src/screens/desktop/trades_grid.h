@@ -123,6 +123,10 @@ private:
     QTimer tooltipTimer_;
 };
 
+// The "Type" cell of a pending order: its side with its kind ("Buy Limit", "Sell Stop"); a type
+// that names neither a limit nor a stop, or an order without a side, as the type's own text.
+QString pendingTypeLabel(const QJsonObject& order);
+
 // The columns of each grid.
 QList<Col> positionColumns();
 QList<Col> orderColumns();

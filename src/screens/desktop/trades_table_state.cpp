@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,28 @@ double number(const QJsonValue& value) {
 }
 
 double number(const QJsonObject& record, const QString& key) {
-    return json::numberOf(record, one(key)).value_or(0.0);
+    return figure(record, key).value_or(0.0);
+}
+
+std::optional<double> figure(const QJsonObject& record, const QString& key) {
+    static const QSet<QString> prices{
+        QStringLiteral("open_price"), QStringLiteral("entry_price"),   QStringLiteral("entryPrice"),
+        QStringLiteral("price"),      QStringLiteral("current_price"), QStringLiteral("sl"),
+        QStringLiteral("tp"),         QStringLiteral("bid"),           QStringLiteral("ask")};
+    static const QSet<QString> volumes{QStringLiteral("volume_lots"), QStringLiteral("volume"),
+                                       QStringLiteral("lots"), QStringLiteral("size")};
+    static const QSet<QString> amounts{QStringLiteral("balance"), QStringLiteral("credit"),
+                                       QStringLiteral("equity"),  QStringLiteral("margin"),
+                                       QStringLiteral("profit"),  QStringLiteral("swap"),
+                                       QStringLiteral("swaps"),   QStringLiteral("commission"),
+                                       QStringLiteral("comm"),    QStringLiteral("free_margin")};
+    if (prices.contains(key))
+        return json::priceOf(record, one(key));
+    if (volumes.contains(key))
+        return json::volumeOf(record, one(key));
+    if (amounts.contains(key))
+        return json::moneyOf(record, one(key));
+    return json::numberOf(record, one(key));
 }
 
 qint64 integer(const QJsonValue& value) {
@@ -75,28 +97,32 @@ QString pendingType(const QJsonObject& order) {
 }
 
 double pendingEntry(const QJsonObject& order) {
-    return json::numberOf(order, {QStringLiteral("entry_price"), QStringLiteral("entryPrice"),
-                                  QStringLiteral("price"), QStringLiteral("open_price")})
-        .value_or(0.0);
+    return records::pendingOrder::entryPrice(order).value_or(0.0);
 }
 
 // --- Texts ----------------------------------------------------------------------------------
 
 QString money(double amount) {
+    if (!json::isMoney(amount))
+        return kDash;
     // -0.0 would read "$-0.00".
     return QLatin1Char('$') + QString::number(amount + 0.0, 'f', 2);
 }
 
 QString signedMoney(double amount) {
-    return amount >= 0 ? QLatin1Char('+') + money(amount) : money(amount);
+    return amount >= 0 && json::isMoney(amount) ? QLatin1Char('+') + money(amount) : money(amount);
 }
 
 QString price(double value, int digits) {
-    return QString::number(value + 0.0, 'f', std::clamp(digits, 0, 10));
+    if (!json::isPrice(value))
+        return kDash;
+    return QString::number(value, 'f', std::clamp(digits, 0, 10));
 }
 
 QString lots(double value) {
-    return QString::number(value + 0.0, 'f', 2);
+    if (!json::isVolume(value))
+        return kDash;
+    return QString::number(value, 'f', 2);
 }
 
 QString orderTypeText(const QString& type) {
@@ -170,7 +196,7 @@ std::optional<QJsonObject> findAccount(const QJsonArray& accounts, qint64 accoun
 AccountFigures accountFigures(const QJsonObject& account, const QJsonArray& trades, double floating,
                               const QuoteMap& quotes, UsdConverter toUsd) {
     AccountFigures f;
-    f.balance = number(account, QStringLiteral("balance"));
+    f.balance = figure(account, QStringLiteral("balance"));
     f.credit = number(account, QStringLiteral("credit"));
     f.leverage = integer(account.value(QLatin1String("leverage")));
     f.floating = floating;
@@ -195,13 +221,45 @@ AccountFigures accountFigures(const QJsonObject& account, const QJsonArray& trad
         else
             marginKnown = false;
     }
-    f.equity = f.balance + f.credit + f.floating + f.swaps + f.commissions;
+    if (f.balance)
+        f.equity = *f.balance + f.credit + f.floating + f.swaps + f.commissions;
     if (marginKnown) {
         f.margin = margin;
-        f.freeMargin = f.equity - margin;
-        f.marginLevel = margin > 0 ? f.equity / margin * 100.0 : 0.0;
+        if (f.equity) {
+            f.freeMargin = *f.equity - margin;
+            f.marginLevel = margin > 0 ? *f.equity / margin * 100.0 : 0.0;
+        }
     }
     return f;
+}
+
+void applyOverview(AccountFigures& f, const QJsonObject& overview) {
+    // Money beyond any account's range reads as absent, as it does in every other record.
+    const auto read = [&overview](const char* key) {
+        return json::toMoney(overview.value(QLatin1String(key)));
+    };
+    const auto balance = read("balance");
+    const auto credit = read("credit");
+    if (balance)
+        f.balance = *balance;
+    if (credit)
+        f.credit = *credit;
+    if (const auto equity = read("equity"))
+        f.equity = *equity;
+    else if (const auto profit = read("profit"); profit && balance)
+        f.equity = *balance + credit.value_or(0.0) + *profit;
+    const auto margin = read("margin");
+    if (margin)
+        f.margin = *margin;
+    if (const auto free = read("free_margin"); free && margin)
+        f.freeMargin = *free;
+    else if (f.margin && f.equity)
+        f.freeMargin = *f.equity - *f.margin;
+    const auto level = json::toNumber(overview.value(QLatin1String("margin_level")));
+    if (level && margin)
+        f.marginLevel = *level;
+    else if (f.margin && f.equity)
+        f.marginLevel = *f.margin > 0 ? *f.equity / *f.margin * 100.0 : 0.0;
 }
 
 QColor toneColor(Tone tone) {
@@ -223,16 +281,19 @@ QColor toneColor(Tone tone) {
 
 QList<SummaryCell> summaryCells(const AccountFigures& f) {
     QList<SummaryCell> cells;
-    cells.append({QStringLiteral("Balance"), money(f.balance)});
-    cells.append({QStringLiteral("Equity"), money(f.equity), Tone::primary, true});
+    cells.append({QStringLiteral("Balance"), f.balance ? money(*f.balance) : kDash});
+    cells.append(
+        {QStringLiteral("Equity"), f.equity ? money(*f.equity) : kDash, Tone::primary, true});
     cells.append({QStringLiteral("Margin"), f.margin ? money(*f.margin) : kDash,
                   f.margin ? Tone::primary : Tone::secondary});
-    if (f.freeMargin)
+    if (f.freeMargin && json::isMoney(*f.freeMargin))
         cells.append({QStringLiteral("Free Margin"), money(*f.freeMargin),
                       *f.freeMargin < 0 ? Tone::negative : Tone::primary});
     else
         cells.append({QStringLiteral("Free Margin"), kDash, Tone::secondary});
-    if (!f.margin) {
+    // A level over a margin beyond the money bound, or with no equity known, is no figure either.
+    if (!f.margin || !json::isMoney(*f.margin) || !f.marginLevel ||
+        !json::isMoney(*f.marginLevel)) {
         cells.append({QStringLiteral("Margin Level"), kDash, Tone::secondary});
     } else if (*f.margin <= 0) {
         cells.append({QStringLiteral("Margin Level"), QStringLiteral("∞"), Tone::secondary});

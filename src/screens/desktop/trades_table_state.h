@@ -24,7 +24,10 @@ namespace trades_table {
 
 // A number or a numeric text; 0 for anything else.
 double number(const QJsonValue& value);
+// A record's figure under `key`, read within the bound of its kind (json::bounds: the price keys
+// as prices, the volume keys as lots, the money keys as amounts); 0 for anything else.
 double number(const QJsonObject& record, const QString& key);
+std::optional<double> figure(const QJsonObject& record, const QString& key);
 // A whole number or its text; 0 for anything else.
 qint64 integer(const QJsonValue& value);
 // A number or a numeric text; nothing for anything else.
@@ -48,7 +51,9 @@ double pendingEntry(const QJsonObject& order);
 
 // --- Texts ----------------------------------------------------------------------------------
 
-// "$" and the amount with 2 decimals; a negative amount keeps its minus after the "$".
+// "$" and the amount with 2 decimals; a negative amount keeps its minus after the "$". Each text
+// below is "—" for a value beyond its bound (json::bounds), which is how an absent price or
+// volume, read as 0, shows too.
 QString money(double amount);
 // "+$12.00" for 0 and above, "$-3.00" below.
 QString signedMoney(double amount);
@@ -95,13 +100,14 @@ using UsdConverter = std::optional<double> (*)(double amount, const QString& sym
                                                const QuoteMap& quotes);
 
 struct AccountFigures {
-    double balance = 0;
+    // None when the account has no readable balance; the equity then is none too.
+    std::optional<double> balance;
     double credit = 0;
     qint64 leverage = 0;
     double floating = 0;
     double swaps = 0;
     double commissions = 0;
-    double equity = 0;
+    std::optional<double> equity;
     // In dollars; none while a position's rate to the dollar is unknown.
     std::optional<double> margin;
     std::optional<double> freeMargin;
@@ -110,6 +116,14 @@ struct AccountFigures {
 
 AccountFigures accountFigures(const QJsonObject& account, const QJsonArray& trades, double floating,
                               const QuoteMap& quotes, UsdConverter toUsd);
+
+// Puts the back end's own figures of the account (its overview: "balance", "credit", "equity",
+// "margin", "free_margin", "margin_level") in place of the terminal's estimate, which knows
+// neither the instruments' leverage caps nor the prices the back end values positions at. A
+// figure the overview lacks or that is no number keeps the estimate, except that equity then
+// comes from the overview's own balance, credit and "profit", and free margin and margin level
+// follow from the equity and margin shown.
+void applyOverview(AccountFigures& figures, const QJsonObject& overview);
 
 enum class Tone { primary, secondary, positive, negative, gold };
 QColor toneColor(Tone tone);

@@ -11,6 +11,7 @@
 #include "screens/markets/markets_header.h"
 #include "screens/markets/price_alerts.h"
 #include "screens/markets/quote_row.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/notification_service.h"
 #include "state/poll_clock.h"
@@ -304,6 +305,12 @@ QCoro::Task<> WatchlistScreen::refreshAlertsFromServer() {
         alertsRefreshing_ = false;
 }
 
+void WatchlistScreen::showAlertNoAnswer() {
+    SnackBar::clear(this);
+    SnackBar::show(this, outcome::noAnswer(QStringLiteral("alerts")),
+                   SnackBar::Options{std::nullopt, alertSnackMs});
+}
+
 void WatchlistScreen::showAlertFailure() {
     SnackBar::clear(this);
     SnackBar::show(this, QStringLiteral("Failed to set alert. Try again."),
@@ -338,6 +345,7 @@ QCoro::Task<> WatchlistScreen::createFromManageDialog(QPointer<markets::ManageAl
     if (!form || form->isCreating())
         co_return;
     QPointer<WatchlistScreen> self(this);
+    bool unknown = false;
     try {
         const QString symbol = form->chosenSymbol();
         const double target = price_alerts::parseTarget(form->targetEdit()->text());
@@ -373,12 +381,25 @@ QCoro::Task<> WatchlistScreen::createFromManageDialog(QPointer<markets::ManageAl
             form->setAlerts(alerts_);
         }
     } catch (const std::exception& e) {
-        qWarning().noquote() << "[watchlist_screen] alert create failed:" << e.what();
-        if (form)
+        unknown = outcome::isUnknown(e);
+        if (!unknown)
+            qWarning().noquote() << "[watchlist_screen] alert create failed:" << e.what();
+        if (form && !unknown)
             form->setCreating(false);
     } catch (...) {
         if (form)
             form->setCreating(false);
+    }
+    // The alert may have been set: the list shows what the back end reads back, and the form
+    // stays busy until then.
+    if (unknown && self) {
+        showAlertNoAnswer();
+        co_await refreshAlertsFromServer();
+        if (form) {
+            form->setCreating(false);
+            if (self)
+                form->setAlerts(alerts_);
+        }
     }
 }
 
@@ -386,6 +407,7 @@ QCoro::Task<> WatchlistScreen::deleteFromManageDialog(QPointer<markets::ManageAl
                                                       QJsonObject alert) {
     QPointer<WatchlistScreen> self(this);
     const QJsonValue rawId = alert.value(QLatin1String("id"));
+    bool unknown = false;
     try {
         const std::optional<qint64> alertId = price_alerts::deleteId(alert);
         const std::optional<qint64> userId =
@@ -402,9 +424,22 @@ QCoro::Task<> WatchlistScreen::deleteFromManageDialog(QPointer<markets::ManageAl
         form->setDeleting(rawId, false);
         if (cancelled && self)
             form->setAlerts(alerts_);
+    } catch (const std::exception& e) {
+        unknown = outcome::isUnknown(e);
+        if (form && !unknown)
+            form->setDeleting(rawId, false);
     } catch (...) {
         if (form)
             form->setDeleting(rawId, false);
+    }
+    if (unknown && self) {
+        showAlertNoAnswer();
+        co_await refreshAlertsFromServer();
+        if (form) {
+            form->setDeleting(rawId, false);
+            if (self)
+                form->setAlerts(alerts_);
+        }
     }
 }
 
@@ -445,6 +480,7 @@ ui_kit::ConfirmDialog* WatchlistScreen::showAddAlertForSymbol(const QString& sym
 QCoro::Task<> WatchlistScreen::createQuickAlert(QString symbol, int digits, double price,
                                                 double target) {
     QPointer<WatchlistScreen> self(this);
+    bool unknown = false;
     try {
         const std::optional<qint64> userId =
             state::ProviderScope::current().read(authProvider).userId();
@@ -466,7 +502,13 @@ QCoro::Task<> WatchlistScreen::createQuickAlert(QString symbol, int digits, doub
         SnackBar::show(this, price_alerts::alertSetMessage(symbol, direction, target, digits),
                        SnackBar::Options{AppColors::current().accent, alertSnackMs});
     } catch (const std::exception& e) {
-        qWarning().noquote() << "[watchlist_screen] quick alert failed:" << e.what();
+        unknown = outcome::isUnknown(e);
+        if (!unknown)
+            qWarning().noquote() << "[watchlist_screen] quick alert failed:" << e.what();
     } catch (...) {
+    }
+    if (unknown && self) {
+        showAlertNoAnswer();
+        co_await refreshAlertsFromServer();
     }
 }

@@ -111,6 +111,8 @@ private:
     QCoro::Task<> deleteFromManageDialog(QPointer<markets::ManageAlertsForm> form,
                                          QJsonObject alert);
     QCoro::Task<> createQuickAlert(QString symbol, int digits, double price, double target);
+    // An alert action without a known outcome: the list is read again.
+    void showAlertNoAnswer();
     void showAlertFailure();
 
     void toggleFavorite(const QString& symbol);

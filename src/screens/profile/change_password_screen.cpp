@@ -4,6 +4,7 @@
 #include "app/translations.h"
 #include "providers/auth_provider.h"
 #include "screens/profile/settings_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "state/provider_scope.h"
@@ -168,15 +169,27 @@ QCoro::Task<> ChangePasswordScreen::submit() {
         }
         setSubmitting(true);
         std::optional<QString> failure;
+        bool unknown = false;
+        bool sent = false;
         try {
             const qint64 userId = settings_kit::signedInUserId();
+            sent = true;
             co_await ApiService::instance().changePassword(userId, oldPassword, newPassword);
         } catch (const std::exception& e) {
             failure = settings_kit::failureText(e);
+            // Only a request that went out can have been carried out.
+            unknown = sent && outcome::isUnknown(e);
         }
         if (!self)
             co_return;
         setSubmitting(false);
+        if (unknown) {
+            // The new password may be in force: never told as a failure. The fields stay, so
+            // the same change can be sent again.
+            settings_kit::notify(this, outcome::noAnswer(QStringLiteral("security settings")),
+                                 std::nullopt);
+            co_return;
+        }
         if (failure) {
             settings_kit::notify(this, *failure, AppColors::current().negative);
             co_return;

@@ -1,8 +1,12 @@
 #include "screens/profile/kyc_verification.h"
 
 #include "app/translations.h"
+#include "services/action_keys.h"
 #include "services/api_client.h"
+#include "services/api_exception.h"
+#include "services/api_request.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -134,16 +138,52 @@ QCoro::Task<StatusRead> fetchStatus(ApiClient& client, qint64 userId) {
     co_return readStatusReply(reply);
 }
 
+QString uploadContent(int level, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    // The name goes into the form as well, so a copy under another name is another request.
+    return QStringLiteral("kyc-upload level=%1 sha256=%2 name=%3")
+        .arg(level)
+        .arg(QString::fromLatin1(hash.result().toHex()), documentFileName(path));
+}
+
 QCoro::Task<UploadResult> submitDocument(ApiClient& client, qint64 userId, int level,
                                          QString path) {
     QString error;
     QHttpMultiPart* form = buildForm(userId, level, path, &error);
     if (!form)
         co_return UploadResult{false, error};
+    const QString content = uploadContent(level, path);
     QNetworkRequest request =
         client.newRequest(client.urlFor(ApiRequest::post(QStringLiteral("/kyc/submit"))));
+    if (!content.isEmpty()) {
+        request.setRawHeader("Idempotency-Key", ActionKeys::instance().keyFor(content));
+        // The back end takes a repeat for the same request only when its bytes are the same:
+        // the boundary follows from the content instead of being drawn afresh.
+        form->setBoundary(
+            "brenvox-" +
+            QCryptographicHash::hash(content.toUtf8(), QCryptographicHash::Sha256).toHex());
+    }
     const ApiReply reply = co_await client.send(std::move(request), "POST", form);
-    co_return readUploadReply(reply);
+    UploadResult result = readUploadReply(reply);
+    if (!content.isEmpty()) {
+        if (result.ok) {
+            ActionKeys::instance().settle(content);
+        } else {
+            const ApiException failure(result.error, reply.status,
+                                       reply.isDelivered()
+                                           ? std::optional(true)
+                                           : std::optional(isDefiniteRefusal(reply)));
+            result.unknown = ActionKeys::instance().settleAfterFailure(content, failure);
+        }
+    } else if (!result.ok) {
+        result.unknown = !reply.isDelivered() && !isDefiniteRefusal(reply);
+    }
+    co_return result;
 }
 
 } // namespace kyc

@@ -63,6 +63,9 @@ inline constexpr qint64 maxDocumentBytes = 10 * 1024 * 1024;
 struct UploadResult {
     bool ok = false;
     QString error;
+    // No answer that tells whether the document was stored (a time-out, a server error): a
+    // retry of the same file carries the same Idempotency-Key and is not stored twice.
+    bool unknown = false;
 };
 // An upload succeeds on a 2xx answer unless its body is a record whose "status" is not "ok"
 // (the back end refused it): its "error" then, as for any failure, is the message, else the
@@ -71,7 +74,10 @@ UploadResult readUploadReply(const ApiReply& reply);
 
 // GET "/kyc/status?userId=".
 QCoro::Task<StatusRead> fetchStatus(ApiClient& client, qint64 userId);
-// POST "/kyc/submit" with the form of buildForm.
+// What makes one upload the same as another: the level (the document's type), a SHA-256 of the
+// file's bytes and its name; empty when the file cannot be read.
+QString uploadContent(int level, const QString& path);
+// POST "/kyc/submit" with the form of buildForm, its Idempotency-Key kept per uploadContent.
 QCoro::Task<UploadResult> submitDocument(ApiClient& client, qint64 userId, int level, QString path);
 
 } // namespace kyc

@@ -6,6 +6,7 @@
 #include "platform/image_picker.h"
 #include "providers/auth_provider.h"
 #include "screens/profile/kyc_verification.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/provider_scope.h"
 #include "widgets/line_icons.h"
@@ -398,6 +399,17 @@ QCoro::Task<> KycVerificationScreen::submitKyc(int level) {
         if (!self)
             co_return;
         SnackBar::clear(this);
+        if (result.unknown) {
+            // The document may be stored: the status is read again before another upload can
+            // start, and the page shows what the back end reports.
+            SnackBar::show(this, outcome::noAnswer(QStringLiteral("documents")));
+            co_await fetchStatus();
+            if (!self)
+                co_return;
+            isUploading_ = false;
+            rebuild();
+            co_return;
+        }
         if (result.ok) {
             SnackBar::showSuccess(this, QStringLiteral("Document Submitted!"));
             status_ = QStringLiteral("PENDING");

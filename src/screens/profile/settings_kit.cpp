@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app/navigator.h"
 #include "providers/auth_provider.h"
+#include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "state/provider_scope.h"
 #include "widgets/snack_bar.h"
@@ -101,12 +102,7 @@ void notify(QWidget* page, const QString& text, std::optional<QColor> background
 }
 
 QString failureText(const std::exception& error) {
-    QString text;
-    if (const auto* api = dynamic_cast<const ApiException*>(&error))
-        text = api->toString();
-    else
-        text = QStringLiteral("Exception: ") + QString::fromUtf8(error.what());
-    return text.remove(QStringLiteral("Exception: "));
+    return outcome::shownText(error);
 }
 
 } // namespace settings_kit

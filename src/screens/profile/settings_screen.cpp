@@ -14,12 +14,15 @@
 #include "screens/profile/notification_settings_screen.h"
 #include "screens/profile/settings_kit.h"
 #include "screens/profile/two_factor_auth_screen.h"
+#include "services/action_outcome.h"
+#include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/push_service.h"
 #include "state/provider_scope.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/page_header.h"
+#include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
 #include "widgets/ui_kit.h"
@@ -831,10 +834,37 @@ QCoro::Task<> SettingsScreen::handleLogout() {
             state::ProviderScope::hasCurrent()
                 ? state::ProviderScope::current().read(authProvider).userId()
                 : std::nullopt;
-        // Whatever the back end answers, this device signs out.
+        // Whatever the back end answers, this device signs out; only an answer that never
+        // came is checked first, so that the page can tell whether the other devices are out.
         if (userId) {
-            const bool ended = co_await ApiService::instance().logoutFromAllDevices(*userId);
-            Q_UNUSED(ended);
+            std::optional<ApiException> failure;
+            try {
+                co_await api_outcomes::logoutFromAllDevices(*userId);
+            } catch (const ApiException& e) {
+                failure = e;
+            }
+            if (failure && outcome::isUnknown(*failure) && self) {
+                SnackBar::clear(this);
+                SnackBar::show(this, outcome::noAnswer(QStringLiteral("sessions")));
+                const std::optional<bool> active = co_await api_outcomes::sessionIsActive();
+                // A page closed meanwhile leaves nobody to tell: this device signs out as ever.
+                if (self && active.value_or(false)) {
+                    // The back end still knows this session: the other devices are still
+                    // signed in, so this one stays to try again.
+                    setLoggingOut(false);
+                    SnackBar::clear(this);
+                    SnackBar::Options options;
+                    options.background = AppColors::current().negative;
+                    SnackBar::show(this,
+                                   QStringLiteral("Your devices were not logged out. Please try "
+                                                  "again."),
+                                   options);
+                    co_return;
+                }
+            } else if (failure) {
+                qWarning().noquote()
+                    << "[settings_screen] logout from all devices refused:" << failure->message();
+            }
         }
     } catch (...) {
         qWarning().noquote() << "[settings_screen] swallowed";

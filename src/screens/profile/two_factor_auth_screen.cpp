@@ -6,6 +6,7 @@
 #include "platform/preferences.h"
 #include "providers/auth_provider.h"
 #include "screens/profile/settings_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "state/provider_scope.h"
@@ -473,17 +474,44 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
     busy_ = true;
     refresh();
     std::optional<QString> failure;
+    bool userKnown = false;
     try {
         const qint64 userId = settings_kit::signedInUserId();
-        co_await ApiService::instance().verifyAndEnable2FA(userId, setupKey_, code);
+        userKnown = true;
+        const QString secret = setupKey_;
+        bool answered = false;
+        for (int attempt = 0; !answered; ++attempt) {
+            try {
+                co_await ApiService::instance().verifyAndEnable2FA(userId, secret, code);
+                answered = true;
+            } catch (const ApiException& e) {
+                if (!outcome::isUnknown(e) || attempt > 0)
+                    throw;
+                // Whether it is on is not known: say so and ask the back end again. The same
+                // confirmation carries the same key while its outcome is open, so the back end
+                // answers what it did instead of refusing the code as used.
+                if (self)
+                    settings_kit::notify(
+                        this, outcome::noAnswer(QStringLiteral("security settings")), std::nullopt);
+            }
+        }
     } catch (const std::exception& e) {
-        failure = settings_kit::failureText(e);
+        // Only a request that went out (the user id was known) can have been carried out.
+        failure = userKnown && outcome::isUnknown(e)
+                      ? outcome::noAnswer(QStringLiteral("security settings"))
+                      : settings_kit::failureText(e);
     } catch (...) {
         failure = QStringLiteral("Verification Failed");
     }
     if (!self)
         co_return;
     busy_ = false;
+    if (failure && *failure == outcome::noAnswer(QStringLiteral("security settings"))) {
+        // Still no answer: the key and the code stay for another try, which repeats the key.
+        refresh();
+        settings_kit::notify(this, *failure, std::nullopt);
+        co_return;
+    }
     if (failure) {
         // The key and the code stay, so that a mistyped code can be corrected.
         refresh();

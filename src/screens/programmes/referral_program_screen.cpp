@@ -5,6 +5,8 @@
 #include "platform/clipboard.h"
 #include "providers/auth_provider.h"
 #include "screens/programmes/referral_levels.h"
+#include "services/action_outcome.h"
+#include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "widgets/line_icons.h"
@@ -38,15 +40,19 @@ constexpr int kSnackMs = 4000;
 QCoro::Task<QJsonObject> loadDashboard(std::optional<QJsonObject> user) {
     if (!user)
         co_return QJsonObject();
+    QJsonObject dashboard;
     try {
         // The id goes out as the record holds it: the back end keys dashboards by that form.
-        QJsonObject dashboard =
+        dashboard =
             co_await ApiService::instance().getReferralDashboard(user->value(QLatin1String("id")));
-        co_return dashboard;
     } catch (...) {
         qWarning().noquote() << "[referral_program_screen] swallowed";
-        co_return QJsonObject();
     }
+    // The read answers an empty record only when it failed: shown as zero referrals and zero
+    // earnings it would tell the user something the back end never said.
+    if (dashboard.isEmpty())
+        throw ApiException(QStringLiteral("Failed to load referral data"));
+    co_return dashboard;
 }
 
 // ---- painted pieces -------------------------------------------------------------------------
@@ -884,12 +890,49 @@ QCoro::Task<> ReferralProgramScreen::submit(QPointer<ui_kit::ConfirmDialog> dial
     QPointer<ReferralProgramScreen> self(this);
 
     QJsonObject result;
+    bool unknown = false;
     try {
-        result = co_await ApiService::instance().applyReferralCode(code);
+        co_await api_outcomes::applyReferralCode(code);
+        result.insert(QStringLiteral("success"), true);
+    } catch (const ApiException& e) {
+        unknown = outcome::isUnknown(e);
+        result.insert(QStringLiteral("success"), false);
+        result.insert(QStringLiteral("error"), e.message());
+        qWarning().noquote() << "[referral_program_screen] apply failed:" << e.what();
     } catch (const std::exception& e) {
         qWarning().noquote() << "[referral_program_screen] apply failed:" << e.what();
     } catch (...) {
         qWarning().noquote() << "[referral_program_screen] apply failed";
+    }
+    if (unknown && self && dialog && form) {
+        // The code may have been taken: said in the form, which stays busy while the user
+        // record is read again; its referrer tells what the back end holds.
+        form->setError(outcome::noAnswer(QStringLiteral("referrals")));
+        const std::optional<QJsonObject> user = co_await api_outcomes::currentUser();
+        if (!self)
+            co_return;
+        if (user && json::isPresent(user->value(QStringLiteral("referrer_id")))) {
+            if (state::ProviderScope::hasCurrent()) {
+                state::ProviderScope& scope = state::ProviderScope::current();
+                const AuthState auth = scope.read(authProvider);
+                if (auth.dbUser) {
+                    QJsonObject known = *auth.dbUser;
+                    known.insert(QStringLiteral("referrer_id"),
+                                 user->value(QStringLiteral("referrer_id")));
+                    scope.notifier(authProvider).setState(auth.copyWith(std::nullopt, known));
+                }
+            }
+            if (dialog)
+                dialog->finish(true);
+            SnackBar::show(self, QStringLiteral("Referral code applied successfully!"),
+                           SnackBar::Options{QColor::fromRgba(kSuccessGreen), kSnackMs});
+            co_return;
+        }
+        if (dialog && form) {
+            form->setSubmitting(false, dialog);
+            form->setError(outcome::noAnswer(QStringLiteral("referrals")));
+        }
+        co_return;
     }
 
     if (result.value(QLatin1String("success")) == QJsonValue(true)) {

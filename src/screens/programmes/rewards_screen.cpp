@@ -7,6 +7,7 @@
 #include "providers/auth_provider.h"
 #include "screens/programmes/programme_kit.h"
 #include "screens/programmes/rewards_values.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "widgets/bottom_sheet.h"
@@ -1002,6 +1003,7 @@ QCoro::Task<> RewardsScreen::joinContest(qint64 contestId) {
     QPointer<RewardsScreen> self(this);
     joining_.insert(contestId);
     platform::haptics::mediumImpact();
+    bool unknown = false;
     try {
         co_await ApiService::instance().joinContest(contestId, userId());
         if (self) {
@@ -1012,8 +1014,18 @@ QCoro::Task<> RewardsScreen::joinContest(qint64 contestId) {
                                {AppColors::current().positive, 4000});
             }
         }
+    } catch (const std::exception& e) {
+        unknown = outcome::isUnknown(e);
+        qWarning().noquote() << "[rewards_screen] swallowed";
     } catch (...) {
         qWarning().noquote() << "[rewards_screen] swallowed";
+    }
+    if (unknown && self) {
+        // The join may stand: the contests are read again before the button sends another,
+        // and their "joined" mark tells.
+        SnackBar::clear(self);
+        SnackBar::show(self, outcome::noAnswer(QStringLiteral("contests")), {std::nullopt, 4000});
+        co_await self->loadAll();
     }
     if (self)
         self->joining_.remove(contestId);

@@ -19,6 +19,12 @@ void MarketExecution::start() {
 QCoro::Task<> MarketExecution::run() {
     const std::exception_ptr cancelError =
         co_await trade_actions::failureOf(ApiService::instance().cancelOrder(orderId_));
+    if (trade_actions::isUnknown(cancelError)) {
+        // Whether the order is gone is not known: opening its trade now could trade twice.
+        emit outcomeUnknown();
+        deleteLater();
+        co_return;
+    }
     if (cancelError) {
         emit cancelFailed(trade_actions::failureText(cancelError, QStringLiteral("Cancel Failed")));
         deleteLater();
@@ -28,7 +34,9 @@ QCoro::Task<> MarketExecution::run() {
     const std::exception_ptr openError =
         co_await trade_actions::failureOf(ApiService::instance().openTrade(
             order_.accountId, order_.symbol, order_.side, order_.volume, order_.sl, order_.tp));
-    if (openError)
+    if (trade_actions::isUnknown(openError))
+        emit outcomeUnknown();
+    else if (openError)
         emit openFailed(trade_actions::failureText(openError, QStringLiteral("Trade Failed")));
     else
         emit executed();

@@ -30,6 +30,9 @@ signals:
     void executed();
     // The order is cancelled, but the market order failed.
     void openFailed(const QString& error);
+    // One of the two requests got no answer that tells whether it was carried out (a cancel
+    // without one stops before the market order).
+    void outcomeUnknown();
 
 private:
     QCoro::Task<> run();

@@ -9,8 +9,10 @@
 #include "providers/account_overview.h"
 #include "providers/market_providers.h"
 #include "screens/trades/card_values.h"
+#include "screens/trades/trade_actions_kit.h"
 #include "screens/trades/trades_screen.h"
 #include "screens/trades/trades_values.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/notification_service.h"
 #include "state/provider_scope.h"
@@ -364,10 +366,15 @@ QCoro::Task<> TradesScreen::execMultiClose(QList<QJsonObject> trades, QString la
     }
     // One after the other: a refused close is skipped and the next goes on.
     int closed = 0;
+    bool unknown = false;
     for (const QJsonObject& trade : trades) {
         try {
             co_await ApiService::instance().closeTrade(idText(trade));
             ++closed;
+        } catch (const std::exception& e) {
+            unknown = unknown || outcome::isUnknown(e);
+            qDebug().noquote() << "[trades] smart close: position" << idText(trade)
+                               << "was not closed:" << e.what();
         } catch (...) {
             qDebug().noquote() << "[trades] smart close: position" << idText(trade)
                                << "was not closed";
@@ -375,11 +382,20 @@ QCoro::Task<> TradesScreen::execMultiClose(QList<QJsonObject> trades, QString la
     }
     if (!self)
         co_return;
+    if (unknown) {
+        // A count of the closes would be a guess: the positions are read again instead, and the
+        // next smart close waits for them.
+        co_await trade_actions::recheckPositions(this);
+        if (!self)
+            co_return;
+    }
     multiCloseInFlight_ = false;
-    SnackBar::clear(this);
-    SnackBar::Options options;
-    options.background = AppColors::current().positive;
-    SnackBar::show(this, QStringLiteral("Closed %1 / %2").arg(closed).arg(n), options);
+    if (!unknown) {
+        SnackBar::clear(this);
+        SnackBar::Options options;
+        options.background = AppColors::current().positive;
+        SnackBar::show(this, QStringLiteral("Closed %1 / %2").arg(closed).arg(n), options);
+    }
     if (closed > 0 && !NotificationService::instance().add(
                           QStringLiteral("Closed %1 Positions").arg(closed),
                           QStringLiteral("%1 \u2014 %2 trades closed").arg(label).arg(closed)))

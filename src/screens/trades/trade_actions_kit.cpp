@@ -1,7 +1,12 @@
 #include "screens/trades/trade_actions_kit.h"
 
+#include "providers/account_overview.h"
+#include "services/action_outcome.h"
 #include "services/api_exception.h"
+#include "state/future_refresh.h"
 #include "widgets/snack_bar.h"
+
+#include <chrono>
 
 namespace trade_actions {
 
@@ -24,6 +29,28 @@ void replaceSnack(QWidget* host, const QString& text, std::optional<QColor> colo
     options.background = colour;
     options.durationMs = durationMs;
     SnackBar::show(host, text, options);
+}
+
+bool isUnknown(const std::exception_ptr& error) {
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return outcome::isUnknown(e);
+    } catch (...) {
+        return false;
+    }
+}
+
+QCoro::Task<> recheckPositions(QWidget* host) {
+    // Long enough to stay while the overview is read again; the page's lists then tell.
+    replaceSnack(host, outcome::noAnswer(QStringLiteral("positions")), std::nullopt, 8000);
+    if (!state::ProviderScope::hasCurrent())
+        co_return;
+    // One poll period plus the read's own deadline: a lost answer cannot hold the buttons.
+    co_await state::refreshAndWait(accountOverviewProvider,
+                                   account_overview::pollPeriod + std::chrono::seconds(15));
 }
 
 } // namespace trade_actions

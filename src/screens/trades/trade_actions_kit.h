@@ -63,4 +63,14 @@ template <typename Sheet> ui_kit::BottomSheet* openSheet(QWidget* host, Sheet* s
 void replaceSnack(QWidget* host, const QString& text, std::optional<QColor> colour,
                   int durationMs = 4000);
 
+// Whether the failure leaves it open whether the action was carried out (no answer, a time-out,
+// a server error): such a failure is never shown as one.
+bool isUnknown(const std::exception_ptr& error);
+
+// After an action whose outcome is unknown: says on top of `host` that the positions are being
+// checked and reads the account overview again; completes once the new snapshot (or its
+// failure) has arrived, so that the page shows what the back end holds before the action's
+// buttons take a second press.
+QCoro::Task<> recheckPositions(QWidget* host);
+
 } // namespace trade_actions

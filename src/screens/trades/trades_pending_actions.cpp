@@ -160,6 +160,17 @@ QCoro::Task<> TradesScreen::updatePendingOrder(QString id) {
         ApiService::instance().modifyPending(id, values.entry, values.sl, values.tp));
     if (!self)
         co_return;
+    if (trade_actions::isUnknown(error)) {
+        // The sheet waits, busy, until the orders have been read again, then gives way to the
+        // cards, which show what the back end holds.
+        co_await trade_actions::recheckPositions(this);
+        if (!self)
+            co_return;
+        pendingBusy_.remove(id);
+        if (frame)
+            frame->close();
+        co_return;
+    }
     pendingBusy_.remove(id);
     if (sheet)
         sheet->setBusy(false);
@@ -192,11 +203,15 @@ QCoro::Task<> TradesScreen::cancelOrder(QString id) {
     QPointer<TradesScreen> self(this);
     const std::exception_ptr error =
         co_await trade_actions::failureOf(ApiService::instance().cancelOrder(id));
+    if (self && trade_actions::isUnknown(error))
+        co_await trade_actions::recheckPositions(this);
     if (spinner)
         spinner->close();
     if (!self)
         co_return;
     pendingBusy_.remove(id);
+    if (trade_actions::isUnknown(error))
+        co_return;
     if (error) {
         trade_actions::replaceSnack(
             this,
@@ -208,6 +223,17 @@ QCoro::Task<> TradesScreen::cancelOrder(QString id) {
     trade_actions::replaceSnack(this, QStringLiteral("Order Cancelled"),
                                 AppColors::current().positive);
     invalidateTabOverview();
+}
+
+QCoro::Task<> TradesScreen::settleUnknownExecution(QString id,
+                                                   QPointer<ui_kit::SpinnerDialog> spinner) {
+    // The order stays busy under the spinner until the back end's lists are on the page.
+    QPointer<TradesScreen> self(this);
+    co_await trade_actions::recheckPositions(this);
+    if (spinner)
+        spinner->close();
+    if (self)
+        pendingBusy_.remove(id);
 }
 
 void TradesScreen::executePendingNow(const QJsonObject& order) {
@@ -269,6 +295,8 @@ QCoro::Task<> TradesScreen::executePending(QJsonObject order) {
                                     AppColors::current().positive);
         invalidateTabOverview();
     });
+    connect(run, &pending_orders::MarketExecution::outcomeUnknown, this,
+            [this, id, spinner] { settleUnknownExecution(id, spinner); });
     connect(run, &pending_orders::MarketExecution::openFailed, this,
             [this, done](const QString& error) {
                 done();

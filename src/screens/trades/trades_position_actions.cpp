@@ -135,6 +135,10 @@ QCoro::Task<> TradesScreen::executeModify(QString id, QString symbol, double sl,
     QPointer<TradesScreen> self(this);
     const std::exception_ptr error =
         co_await trade_actions::failureOf(ApiService::instance().modifyTrade(id, slSent, tpSent));
+    if (self && trade_actions::isUnknown(error)) {
+        co_await settleUnknown(frame);
+        co_return;
+    }
     if (self) {
         modifyInFlight_ = false;
         // A sheet opened again while the request ran waits for it too.
@@ -181,6 +185,10 @@ QCoro::Task<> TradesScreen::executePartialClose(QJsonObject trade, double lots) 
     QPointer<TradesScreen> self(this);
     const std::exception_ptr error =
         co_await trade_actions::failureOf(ApiService::instance().partialClose(id, lots));
+    if (self && trade_actions::isUnknown(error)) {
+        co_await settleUnknown(frame);
+        co_return;
+    }
     if (self) {
         modifyInFlight_ = false;
         // A sheet opened again while the request ran waits for it too.
@@ -209,6 +217,20 @@ QCoro::Task<> TradesScreen::executePartialClose(QJsonObject trade, double lots) 
     invalidateAfterTrade(true);
 }
 
+QCoro::Task<> TradesScreen::settleUnknown(QPointer<ui_kit::BottomSheet> frame) {
+    // The sheet's buttons stay busy until the positions have been read again; the sheet then
+    // gives way to the cards, which show what the back end holds.
+    QPointer<TradesScreen> self(this);
+    co_await trade_actions::recheckPositions(this);
+    if (!self)
+        co_return;
+    modifyInFlight_ = false;
+    if (modifySheet_)
+        modifySheet_->setBusy(false);
+    if (frame)
+        frame->close();
+}
+
 void TradesScreen::confirmClose(const QString& id, const QString& side, const QString& symbol,
                                 double volume) {
     resetSwipe();
@@ -224,6 +246,14 @@ QCoro::Task<> TradesScreen::closePosition(QString id, QString side, QString symb
     QPointer<TradesScreen> self(this);
     const std::exception_ptr error =
         co_await trade_actions::failureOf(ApiService::instance().closeTrade(id));
+    if (self && trade_actions::isUnknown(error)) {
+        // The close stays in flight until the positions have been read again: a second swipe
+        // then acts on what the back end holds.
+        co_await trade_actions::recheckPositions(this);
+        if (self)
+            closing_.remove(id);
+        co_return;
+    }
     if (self)
         closing_.remove(id);
     if (error) {

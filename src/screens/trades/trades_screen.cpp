@@ -10,7 +10,9 @@
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
+#include "screens/trades/trade_actions_kit.h"
 #include "screens/trades/trade_card.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/poll_clock.h"
 #include "widgets/bottom_sheet.h"
@@ -34,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
@@ -182,6 +185,28 @@ QWidget* emptyState(bool orders, const QString& text, QWidget* parent) {
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
     column->addStretch(1);
+    return box;
+}
+
+// What the lists show when the account could not be read at all: an empty list there would
+// tell the user that nothing is open.
+QWidget* readFailedState(QAbstractButton** retry, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("tradesReadFailed"));
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    auto* label = plainLabel(QStringLiteral("Could not load your trades"),
+                             AppTheme::font(14, QFont::DemiBold), box);
+    label->setObjectName(QStringLiteral("readFailedText"));
+    label->setAlignment(Qt::AlignCenter);
+    column->addWidget(label);
+    column->addSpacing(12);
+    auto* button = new QPushButton(QStringLiteral("Retry"), box);
+    button->setObjectName(QStringLiteral("readFailedRetry"));
+    button->setCursor(Qt::PointingHandCursor);
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    *retry = button;
     return box;
 }
 
@@ -637,7 +662,13 @@ TradesScreen::TradesScreen(QWidget* parent)
     pendingPull_ = pullable(pendingList_, "pendingList");
     positionsEmpty_ = emptyState(false, i18n::tr("no_trades"), lists_);
     pendingEmpty_ = emptyState(true, QStringLiteral("No pending orders"), lists_);
-    for (QWidget* w : {positionsPull_, pendingPull_, positionsEmpty_, pendingEmpty_})
+    QAbstractButton* retry = nullptr;
+    readFailed_ = readFailedState(&retry, lists_);
+    connect(retry, &QAbstractButton::clicked, this, [this] {
+        if (state::ProviderScope::hasCurrent())
+            state::ProviderScope::current().invalidate(accountOverviewProvider);
+    });
+    for (QWidget* w : {positionsPull_, pendingPull_, positionsEmpty_, pendingEmpty_, readFailed_})
         lists_->addWidget(w);
     column->addWidget(lists_, 1);
 
@@ -688,8 +719,11 @@ void TradesScreen::build() {
     auto& scope = state::ProviderScope::current();
     const auto accounts = scope.read(userAccountsProvider);
     const qint64 selected = scope.read(selectedAccountProvider);
-    const auto snapshot =
-        account_overview::snapshotFor(scope.read(accountOverviewProvider), selected);
+    const auto overview = scope.read(accountOverviewProvider);
+    const auto snapshot = account_overview::snapshotFor(overview, selected);
+    // Only a failure with nothing read before for this account: a later failed poll keeps the
+    // last snapshot on show.
+    overviewFailed_ = !snapshot && overview.hasError();
     const auto feed = scope.read(marketFeedProvider);
     buildFrom(accounts.data, selected, snapshot, feed.hasValue() ? feed.value() : QuoteMap{});
 }
@@ -741,6 +775,11 @@ void TradesScreen::fillDashboard() {
     dashboard_->account->updateGeometry();
     dashboard_->pnl->setText(signedMoney(f.floatingPnl));
     setLabelColour(dashboard_->pnl, f.floatingPnl >= 0 ? c.positive : c.negative);
+    if (overviewFailed_) {
+        // No total of positions that were never read.
+        dashboard_->pnl->setText(QStringLiteral("—"));
+        setLabelColour(dashboard_->pnl, withOpacity(c.textSecondary, 0.8));
+    }
     dashboard_->close->setVisible(!positions_.isEmpty());
 
     const QColor plain = withOpacity(c.textSecondary, 0.8);
@@ -786,8 +825,12 @@ void TradesScreen::fillLists(const QuoteMap& quotes) {
         if (auto* text = empty->findChild<QLabel*>(QStringLiteral("emptyText")))
             setLabelColour(text, withOpacity(c.textSecondary, 0.7));
     }
+    if (auto* text = readFailed_->findChild<QLabel*>(QStringLiteral("readFailedText")))
+        setLabelColour(text, c.negative);
     QWidget* shown = nullptr;
-    if (tabIndex_ == 0)
+    if (overviewFailed_)
+        shown = readFailed_;
+    else if (tabIndex_ == 0)
         shown = positions_.isEmpty() ? positionsEmpty_ : positionsPull_;
     else
         shown = pending_.isEmpty() ? pendingEmpty_ : pendingPull_;
@@ -1004,16 +1047,31 @@ QCoro::Task<> TradesScreen::executeTrade(OrderRequest order) {
     if (sheet)
         sheet->setBusy(true);
     std::optional<QString> error;
+    bool unknown = false;
     try {
         co_await ApiService::instance().openTrade(account, order.symbol, order.side, order.lots,
                                                   order.sl, order.tp, order.entryPrice,
                                                   order.orderType);
     } catch (const ApiException& e) {
         error = e.toString();
+        unknown = outcome::isUnknown(e);
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     } catch (...) {
         error = QStringLiteral("Exception: Trade Failed");
+    }
+    if (unknown && self) {
+        // The order may stand: the sheet waits, busy, until the positions have been read again,
+        // then gives way to the cards, which show whether it was placed.
+        co_await trade_actions::recheckPositions(this);
+        if (!self)
+            co_return;
+        orderInFlight_ = false;
+        if (sheet_)
+            sheet_->setBusy(false);
+        if (sheet && sheet == sheet_)
+            closeNewOrderDrawer();
+        co_return;
     }
     if (!error && state::ProviderScope::hasCurrent()) {
         auto& scope = state::ProviderScope::current();

@@ -27,6 +27,7 @@ class QVBoxLayout;
 namespace ui_kit {
 class BottomSheet;
 class SegmentedTabs;
+class SpinnerDialog;
 } // namespace ui_kit
 
 namespace trades_tab {
@@ -130,9 +131,13 @@ private:
     QCoro::Task<> updatePendingOrder(QString id);
     QCoro::Task<> cancelOrder(QString id);
     QCoro::Task<> executePending(QJsonObject order);
+    QCoro::Task<> settleUnknownExecution(QString id, QPointer<ui_kit::SpinnerDialog> spinner);
 
     QCoro::Task<> loadInstruments();
     QCoro::Task<> closePosition(QString id, QString side, QString symbol, double lots);
+    // After a modify or partial close whose outcome is unknown: the positions are read again
+    // while the sheet waits, then the sheet gives way to the cards.
+    QCoro::Task<> settleUnknown(QPointer<ui_kit::BottomSheet> frame);
     void scheduleBuild() { rebuild_.request(); }
     void build();
     void fillDashboard();
@@ -152,7 +157,9 @@ private:
     std::optional<QString> swipedId_;
     std::optional<QString> swipeSide_;
 
-    // What the last build derived.
+    // What the last build derived. `overviewFailed_`: the selected account's overview failed
+    // before anything was read for it (set by build() before buildFrom).
+    bool overviewFailed_ = false;
     trades_tab::ShownAccount shown_;
     trades_tab::Figures figures_;
     QList<QJsonObject> positions_;
@@ -171,6 +178,7 @@ private:
     QWidget* pendingPull_ = nullptr;
     QWidget* positionsEmpty_ = nullptr;
     QWidget* pendingEmpty_ = nullptr;
+    QWidget* readFailed_ = nullptr;
     QPointer<trades_tab::NewOrderSheet> sheet_;
     QPointer<ui_kit::BottomSheet> sheetFrame_;
     QPointer<trades_tab::ModifySheet> modifySheet_;

@@ -9,7 +9,9 @@
 #include "screens/wallet/wallet_accounts.h"
 #include "screens/wallet/wallet_icons.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
+#include "state/future_refresh.h"
 #include "widgets/themed_label.h"
 #include "widgets/ui_kit.h"
 
@@ -211,12 +213,20 @@ void WalletScreen::showAccountOptions(qint64 accountId, bool archived, qint64 le
 }
 
 QCoro::Task<> WalletScreen::executeArchive(qint64 accountId, bool archived) {
+    if (checkingOutcome_)
+        co_return;
     QPointer<WalletScreen> self(this);
     bool failed = false;
+    bool unknown = false;
     try {
         co_await ApiService::instance().toggleAccountArchive(accountId, archived);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         failed = true;
+        unknown = outcome::isUnknown(e);
+    }
+    if (unknown && self) {
+        co_await checkAfterUnknown();
+        co_return;
     }
     if (failed) {
         qInfo().noquote() << "[wallet_screen] swallowed";
@@ -227,6 +237,17 @@ QCoro::Task<> WalletScreen::executeArchive(qint64 accountId, bool archived) {
     snack(archived ? QStringLiteral("Account Archived") : QStringLiteral("Account Restored"),
           AppColors::current().textPrimary);
     state::ProviderScope::current().invalidate(walletDataProvider);
+}
+
+QCoro::Task<> WalletScreen::checkAfterUnknown() {
+    // The action may have been carried out: never told as a failure. The accounts are read
+    // again at once, and no other account action starts before they are on the page.
+    QPointer<WalletScreen> self(this);
+    checkingOutcome_ = true;
+    snack(outcome::noAnswer(QStringLiteral("accounts")), AppColors::current().textPrimary);
+    co_await state::refreshAndWait(walletDataProvider, std::chrono::seconds(15));
+    if (self)
+        checkingOutcome_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -257,12 +278,20 @@ void WalletScreen::showLeverageModal(qint64 accountId, qint64 leverage) {
 }
 
 QCoro::Task<> WalletScreen::executeChangeLeverage(qint64 accountId, qint64 leverage) {
+    if (checkingOutcome_)
+        co_return;
     QPointer<WalletScreen> self(this);
     std::optional<QString> failure;
+    bool unknown = false;
     try {
         co_await ApiService::instance().changeLeverage(accountId, leverage);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
+        unknown = outcome::isUnknown(e);
+    }
+    if (unknown && self) {
+        co_await checkAfterUnknown();
+        co_return;
     }
     if (!self)
         co_return;
@@ -302,12 +331,20 @@ void WalletScreen::showTopUpModal(qint64 accountId) {
 }
 
 QCoro::Task<> WalletScreen::executeTopUp(qint64 accountId, double amount) {
+    if (checkingOutcome_)
+        co_return;
     QPointer<WalletScreen> self(this);
     bool failed = false;
+    bool unknown = false;
     try {
         co_await ApiService::instance().topUpDemoAccount(accountId, amount);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         failed = true;
+        unknown = outcome::isUnknown(e);
+    }
+    if (unknown && self) {
+        co_await checkAfterUnknown();
+        co_return;
     }
     if (!self)
         co_return;
@@ -416,11 +453,24 @@ QCoro::Task<> WalletScreen::executeCreateAccount(QString label) {
     QPointer<WalletScreen> self(this);
     const qint64 userId = wallet::wholeNumberOf(user->value(QStringLiteral("id")));
     bool created = false;
+    bool unknown = false;
     try {
         co_await ApiService::instance().createTradingAccount(wallet::accountTypeOf(label), userId);
         created = true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        unknown = outcome::isUnknown(e);
         qInfo().noquote() << "[wallet_screen] swallowed";
+    }
+    if (unknown && self) {
+        // The sheet stays busy until the accounts have been read again, then gives way to the
+        // list, which shows whether the account was opened.
+        co_await checkAfterUnknown();
+        if (!self)
+            co_return;
+        creatingAccount_ = false;
+        if (createSheet_)
+            createSheet_->close();
+        co_return;
     }
     if (!self)
         co_return;

@@ -13,6 +13,7 @@
 #include "screens/wallet/wallet_accounts.h"
 #include "screens/wallet/wallet_icons.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "state/poll_clock.h"
@@ -223,13 +224,23 @@ QCoro::Task<> WalletScreen::executeDeposit(qint64 walletId, QString code, qint64
     QJsonObject reply;
     QString failure;
     bool failed = false;
+    bool unknown = false;
     try {
         reply = co_await ApiService::instance().createDeposit(walletId, code,
                                                               double(amountCents) / 100.0);
     } catch (const std::exception& e) {
         failed = true;
+        unknown = outcome::isUnknown(e);
         const auto* api = dynamic_cast<const ApiException*>(&e);
         failure = api ? api->toString() : QString::fromUtf8(e.what());
+    }
+    if (unknown && self) {
+        // A deposit request may stand at the back end: the wallet is read again under the
+        // spinner, and the sheet stays for the same request to be made again.
+        co_await checkAfterUnknown();
+        if (spinner)
+            spinner->close();
+        co_return;
     }
     // A reply for a page that has gone is dropped: nothing stored, nothing shown.
     if (!self)

@@ -8,7 +8,9 @@
 #include "screens/wallet/wallet_accounts.h"
 #include "screens/wallet/wallet_icons.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
+#include "state/future_refresh.h"
 #include "state/poll_clock.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/header_card.h"
@@ -401,7 +403,19 @@ void WalletScreen::rebuild() {
         return;
     }
     const WalletDataRecord& record = value_.value();
-    const wallet::Holdings holdings = wallet::holdingsOf(record.accounts());
+    QJsonArray holders = record.accounts();
+    if (record.readFailed) {
+        // A list that failed reads as empty: the last full read stays on show instead, and
+        // without one the page offers a retry rather than no accounts and a zero total.
+        if (!lastFullRead_) {
+            showView(creatingWallet_ || value_.isLoading ? View::loading : View::retry);
+            return;
+        }
+        holders = *lastFullRead_;
+    } else {
+        lastFullRead_ = holders;
+    }
+    const wallet::Holdings holdings = wallet::holdingsOf(holders);
     if (!holdings.mainWallet) {
         // Only a cycle whose two reads both answered may say that the user has no wallet; a
         // value being read again waits for its successor.
@@ -458,13 +472,19 @@ QCoro::Task<> WalletScreen::autoCreateDefaultWallet() {
     const qint64 userId = user ? wallet::wholeNumberOf(user->value(QStringLiteral("id"))) : 0;
     if (userId != 0) {
         bool created = false;
+        bool unknown = false;
         try {
             co_await ApiService::instance().createWallet(userId);
             created = true;
         } catch (const std::exception& e) {
+            unknown = outcome::isUnknown(e);
             qInfo().noquote() << "[wallet_screen] swallowed:" << e.what();
         }
-        if (created && self) {
+        if (unknown && self) {
+            // A wallet that may have been opened is looked for at once, not opened again: the
+            // read shows it, or the retry view offers another try.
+            co_await state::refreshAndWait(walletDataProvider, std::chrono::seconds(15));
+        } else if (created && self) {
             const bool waited = co_await state::waitFor(this, 1s);
             if (waited && self)
                 state::ProviderScope::current().invalidate(walletDataProvider);

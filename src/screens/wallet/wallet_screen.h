@@ -177,6 +177,8 @@ public:
     // The options that apply to the account: top-up on the demo tab, leverage and archive for an
     // active account, restore for an archived one. Each row closes the sheet first.
     void showAccountOptions(qint64 accountId, bool archived, qint64 leverage, bool demoTab);
+    // After an account action whose outcome is unknown: says so and reads the accounts again.
+    QCoro::Task<> checkAfterUnknown();
     QCoro::Task<> executeArchive(qint64 accountId, bool archived);
     void showLeverageModal(qint64 accountId, qint64 leverage);
     QCoro::Task<> executeChangeLeverage(qint64 accountId, qint64 leverage);
@@ -243,6 +245,10 @@ private:
     int tabIndex_ = 0;
     bool showArchived_ = false;
     bool creatingWallet_ = false;
+    // The holders of the last cycle whose reads both answered.
+    std::optional<QJsonArray> lastFullRead_;
+    // An account action without an answer is being checked by reading the accounts again.
+    bool checkingOutcome_ = false;
     bool walletCreateTried_ = false;
     bool createScheduled_ = false;
 

@@ -5,6 +5,7 @@
 #include "platform/clipboard.h"
 #include "screens/wallet/withdrawal_values.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
@@ -467,14 +468,22 @@ QCoro::Task<> WithdrawalAddressesScreen::confirmDelete(QJsonObject address) {
         co_return;
     QString failure;
     bool failed = false;
+    bool unknown = false;
     try {
         co_await ApiService::instance().deleteWithdrawalAddress(id);
     } catch (const std::exception& e) {
         failed = true;
+        unknown = outcome::isUnknown(e);
         failure = wallet::cleanedFailure(e);
     }
     if (!self)
         co_return;
+    if (unknown) {
+        // The address may be gone: the list, read again, shows whether it is.
+        snack(outcome::noAnswer(QStringLiteral("addresses")), AppColors::current().textPrimary);
+        co_await load();
+        co_return;
+    }
     if (failed) {
         snack(failure, AppColors::current().negative);
         co_return;
@@ -597,14 +606,27 @@ QCoro::Task<> WithdrawalAddressesScreen::submitAddress(QPointer<ui_kit::BottomSh
     QPointer<WithdrawalAddressesScreen> self(this);
     QString failure;
     bool failed = false;
+    bool unknown = false;
     try {
         co_await ApiService::instance().addWithdrawalAddress(address, label, network);
     } catch (const std::exception& e) {
         failed = true;
+        unknown = outcome::isUnknown(e);
         failure = wallet::cleanedFailure(e);
     }
     if (!self)
         co_return;
+    if (unknown) {
+        // The address may stand: the submit button stays busy while the list is read again,
+        // then the sheet gives way to the list, which shows whether it was added.
+        snack(outcome::noAnswer(QStringLiteral("addresses")), AppColors::current().textPrimary);
+        co_await load();
+        if (!self)
+            co_return;
+        if (sheet)
+            sheet->close();
+        co_return;
+    }
     if (failed) {
         if (sheet && !sheet->isFinished())
             submit->setLoading(false);

@@ -4,10 +4,13 @@
 #include "chart/chart_settings.h"
 #include "providers/auth_provider.h"
 #include "providers/chart_order_intent.h"
+#include "providers/desktop_account_state.h"
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
+#include "services/json_util.h"
 
 #include <QSet>
 
@@ -59,34 +62,41 @@ ChartPopupMenu* showOrderContextMenu(TradeLinesLayer& layer, const QPoint& globa
     // With one-click trading the order goes out at once, one at a time.
     const bool oneClick = state::ProviderScope::current().read(chartSettingsProvider).oneClick;
     const bool orderable = usable && !(oneClick && oneClickOrderInFlight(&layer));
+    // The kinds are fixed when the menu opens: what it says is what the choice prepares, even
+    // when the market moves while it is open.
+    const QString buyType = chartOrderType(true, price, orderReference(layer, true));
+    const QString sellType = chartOrderType(false, price, orderReference(layer, false));
     menu->addChoice(tradingIcon(TradingGlyph::arrowUp, QColor::fromRgba(kBuyArrow)),
-                    QStringLiteral("Buy at ") + priceText, QStringLiteral("buy"), orderable);
+                    orderChoiceText(true, buyType, priceText), QStringLiteral("buy"), orderable);
     menu->addChoice(tradingIcon(TradingGlyph::arrowDown, QColor::fromRgba(kSellArrow)),
-                    QStringLiteral("Sell at ") + priceText, QStringLiteral("sell"), orderable);
+                    orderChoiceText(false, sellType, priceText), QStringLiteral("sell"), orderable);
     menu->addSeparator();
     menu->addChoice(tradingIcon(TradingGlyph::bell, QColor::fromRgba(kAmber)),
                     QStringLiteral("Set alert at ") + priceText, QStringLiteral("alert"), usable);
 
     QPointer<TradeLinesLayer> self(&layer);
-    QObject::connect(menu, &ChartPopupMenu::chosen, &layer, [self, symbol, price](QString v) {
-        if (!self || !(price > 0))
-            return;
-        if (v == QLatin1String("alert")) {
-            createAlertAt(self, price);
-            return;
-        }
-        const bool buy = v == QLatin1String("buy");
-        if (state::ProviderScope::current().read(chartSettingsProvider).oneClick) {
-            placeOneClickOrder(self, buy, price);
-            return;
-        }
-        ChartOrderIntent intent;
-        intent.symbol = symbol;
-        intent.side = buy ? ChartOrderSide::buy : ChartOrderSide::sell;
-        intent.mode = ChartOrderMode::limit;
-        intent.price = price;
-        state::ProviderScope::current().notifier(chartOrderIntentProvider).set(intent);
-    });
+    QObject::connect(
+        menu, &ChartPopupMenu::chosen, &layer, [self, symbol, price, buyType, sellType](QString v) {
+            if (!self || !(price > 0))
+                return;
+            if (v == QLatin1String("alert")) {
+                createAlertAt(self, price);
+                return;
+            }
+            const bool buy = v == QLatin1String("buy");
+            const QString type = buy ? buyType : sellType;
+            if (state::ProviderScope::current().read(chartSettingsProvider).oneClick) {
+                placeOneClickOrder(self, buy, price, type);
+                return;
+            }
+            ChartOrderIntent intent;
+            intent.symbol = symbol;
+            intent.side = buy ? ChartOrderSide::buy : ChartOrderSide::sell;
+            intent.mode =
+                type == QLatin1String("STOP") ? ChartOrderMode::stop : ChartOrderMode::limit;
+            intent.price = price;
+            state::ProviderScope::current().notifier(chartOrderIntentProvider).set(intent);
+        });
     menu->open(globalPos);
     return menu;
 }
@@ -110,18 +120,51 @@ ChartPopupMenu* showAlertContextMenu(TradeLinesLayer& layer, const QPoint& globa
     return menu;
 }
 
-QString oneClickOrderType(bool buy, double price, std::optional<double> market) {
-    if (!market)
+LiveQuote liveQuoteOf(const QuoteMap& quotes, const QString& symbol) {
+    const auto it = quotes.constFind(symbol);
+    if (it == quotes.constEnd())
+        return {};
+    return {json::toPrice(it->value(QLatin1String("bid"))),
+            json::toPrice(it->value(QLatin1String("ask")))};
+}
+
+LiveQuote liveQuote(const QString& symbol) {
+    if (!state::ProviderScope::hasCurrent())
+        return {};
+    auto& scope = state::ProviderScope::current();
+    // Only a feed that runs: reading one would start it just for this look.
+    if (!scope.contains(marketFeedProvider))
+        return {};
+    const auto value = scope.read(marketFeedProvider);
+    return value.data ? liveQuoteOf(*value.data, symbol) : LiveQuote{};
+}
+
+std::optional<double> orderReference(const TradeLinesLayer& layer, bool buy) {
+    const LiveQuote quote = liveQuote(layer.symbol());
+    if (const auto side = buy ? quote.ask : quote.bid)
+        return side;
+    return layer.lastClose();
+}
+
+QString chartOrderType(bool buy, double price, std::optional<double> reference) {
+    if (!reference)
         return QStringLiteral("LIMIT");
-    const bool below = price < *market;
-    return buy == below ? QStringLiteral("LIMIT") : QStringLiteral("STOP");
+    const bool limit = buy ? price < *reference : price > *reference;
+    return limit ? QStringLiteral("LIMIT") : QStringLiteral("STOP");
+}
+
+QString orderChoiceText(bool buy, const QString& type, const QString& priceText) {
+    return (buy ? QStringLiteral("Buy ") : QStringLiteral("Sell ")) +
+           (type == QLatin1String("STOP") ? QStringLiteral("Stop") : QStringLiteral("Limit")) +
+           QStringLiteral(" at ") + priceText;
 }
 
 bool oneClickOrderInFlight(const TradeLinesLayer* layer) {
     return ordersInFlight().contains(layer);
 }
 
-QCoro::Task<> placeOneClickOrder(QPointer<TradeLinesLayer> layer, bool buy, double price) {
+QCoro::Task<> placeOneClickOrder(QPointer<TradeLinesLayer> layer, bool buy, double price,
+                                 std::optional<QString> orderType) {
     if (!layer || !(price > 0) || oneClickOrderInFlight(layer.data()))
         co_return;
     const qint64 accountId = state::ProviderScope::current().read(desktopSelectedAccountProvider);
@@ -131,7 +174,8 @@ QCoro::Task<> placeOneClickOrder(QPointer<TradeLinesLayer> layer, bool buy, doub
         co_return;
     }
     const QString side = buy ? QStringLiteral("BUY") : QStringLiteral("SELL");
-    const QString type = oneClickOrderType(buy, price, layer->lastClose());
+    const QString type =
+        orderType.value_or(chartOrderType(buy, price, orderReference(*layer, buy)));
     const QString summary = side + u' ' + type + u' ' + symbol + u' ' +
                             QString::number(kOneClickLots, 'f', 2) + QStringLiteral(" @ ") +
                             paint::formatPrice(price, layer->digits());
@@ -155,6 +199,7 @@ QCoro::Task<> placeOneClickOrder(QPointer<TradeLinesLayer> layer, bool buy, doub
         layer->warn(failure);
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     layer->bumpPendings();
     layer->bumpTrades();
     layer->inform(summary + QStringLiteral(" placed"));
@@ -190,7 +235,13 @@ QCoro::Task<> createAlertAt(QPointer<TradeLinesLayer> layer, double price) {
         layer->inform(QStringLiteral("Alert set: ") + symbol + u' ' + direction + u' ' +
                       paint::formatPrice(price, digits));
     } catch (const std::exception& e) {
-        if (layer)
+        if (!layer)
+            co_return;
+        // The alert may have been set: the lines show what the back end reads back.
+        layer->invalidateAlerts();
+        if (outcome::isUnknown(e))
+            layer->inform(outcome::noAnswer(QStringLiteral("alerts")));
+        else
             layer->warn(errorText(e));
     } catch (...) {
         if (layer)
@@ -212,16 +263,20 @@ QCoro::Task<> deleteAlert(QPointer<TradeLinesLayer> layer, AlertLine alert) {
     if (!layer)
         co_return;
     bool deleted = false;
+    bool unknown = false;
     try {
         deleted = co_await ApiService::instance().cancelAlert(*alert.alertId, *userId);
+    } catch (const std::exception& e) {
+        unknown = outcome::isUnknown(e);
     } catch (...) {
-        deleted = false;
     }
     if (!layer)
         co_return;
     layer->invalidateAlerts();
     if (deleted)
         layer->inform(QStringLiteral("Alert deleted"));
+    else if (unknown)
+        layer->inform(outcome::noAnswer(QStringLiteral("alerts")));
 }
 
 } // namespace chart

@@ -109,10 +109,17 @@ Candles candlesFromHistory(const QJsonArray& rows) {
         // 2^63 ms lies far beyond any real time; anything larger cannot be a time either.
         if (!std::isfinite(t) || std::abs(t) >= 9.2e18)
             throw std::runtime_error("candle time is not a finite number");
-        candles.append(DCandle{qint64(t), candleValue(r.value(QLatin1String("open"))),
-                               candleValue(r.value(QLatin1String("high"))),
-                               candleValue(r.value(QLatin1String("low"))),
-                               candleValue(r.value(QLatin1String("close")))});
+        const DCandle candle{qint64(t), candleValue(r.value(QLatin1String("open"))),
+                             candleValue(r.value(QLatin1String("high"))),
+                             candleValue(r.value(QLatin1String("low"))),
+                             candleValue(r.value(QLatin1String("close")))};
+        // One broken bar ("NaN", an overflow, a price no instrument has) would void or stretch
+        // the price axis of all the others: it is left out. 0 stays, as for a missing price.
+        const auto usable = [](double price) { return price == 0 || ::json::isPrice(price); };
+        if (!usable(candle.open) || !usable(candle.high) || !usable(candle.low) ||
+            !usable(candle.close))
+            continue;
+        candles.append(candle);
     }
     std::stable_sort(candles.begin(), candles.end(),
                      [](const DCandle& a, const DCandle& b) { return a.time < b.time; });

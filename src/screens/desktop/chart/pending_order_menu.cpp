@@ -2,6 +2,7 @@
 
 #include "app/app_colors.h"
 #include "chart/chart_paint_kit.h"
+#include "providers/desktop_account_state.h"
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
@@ -133,6 +134,7 @@ QCoro::Task<> cancelPendingOrder(QPointer<TradeLinesLayer> layer, QString orderI
         layer->warn(QStringLiteral("Cancel failed: ") + failure);
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     layer->removePendingEdit(orderId);
     layer->inform(QStringLiteral("Pending order cancelled"));
 }
@@ -189,6 +191,7 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
         layer->bumpTrades();
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     layer->removePendingEdit(orderId);
     layer->bumpPendings();
     layer->bumpTrades();

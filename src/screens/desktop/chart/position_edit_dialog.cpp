@@ -2,6 +2,8 @@
 
 #include "app/app_colors.h"
 #include "chart/chart_paint_kit.h"
+#include "providers/desktop_account_state.h"
+#include "screens/desktop/chart/chart_order_menu.h"
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,7 +39,8 @@ std::optional<double> parseLevel(const QString& text) {
 }
 
 LevelCheck checkLevels(const QString& tpText, const QString& slText, bool isBuy,
-                       std::optional<double> entry, const QString& entryText) {
+                       std::optional<double> market, const QString& marketText,
+                       std::optional<int> digits) {
     LevelCheck check;
     const auto tp = parseLevel(tpText);
     if (!tp) {
@@ -50,18 +54,32 @@ LevelCheck checkLevels(const QString& tpText, const QString& slText, bool isBuy,
     }
     check.tp = *tp;
     check.sl = *sl;
-    if (!entry)
+    if (!market)
         return check;
-    const double e = *entry;
-    if (isBuy && check.tp > 0 && check.tp <= e)
-        check.error = QStringLiteral("TP must be above entry ") + entryText + " for BUY";
-    else if (isBuy && check.sl > 0 && check.sl >= e)
-        check.error = QStringLiteral("SL must be below entry ") + entryText + " for BUY";
-    else if (!isBuy && check.tp > 0 && check.tp >= e)
-        check.error = QStringLiteral("TP must be below entry ") + entryText + " for SELL";
-    else if (!isBuy && check.sl > 0 && check.sl <= e)
-        check.error = QStringLiteral("SL must be above entry ") + entryText + " for SELL";
+    const auto rounded = [&](double v) {
+        if (!digits)
+            return v;
+        const double scale = std::pow(10.0, *digits);
+        return std::round(v * scale) / scale;
+    };
+    const double m = *market;
+    const double t = rounded(check.tp);
+    const double s = rounded(check.sl);
+    if (isBuy && t > 0 && t <= m)
+        check.error = QStringLiteral("TP must be above market ") + marketText + " for BUY";
+    else if (isBuy && s > 0 && s >= m)
+        check.error = QStringLiteral("SL must be below market ") + marketText + " for BUY";
+    else if (!isBuy && t > 0 && t >= m)
+        check.error = QStringLiteral("TP must be below market ") + marketText + " for SELL";
+    else if (!isBuy && s > 0 && s <= m)
+        check.error = QStringLiteral("SL must be above market ") + marketText + " for SELL";
     return check;
+}
+
+QRegularExpression priceFormat(int digits) {
+    if (digits <= 0)
+        return QRegularExpression(QStringLiteral("[0-9]*"));
+    return QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,%1})?").arg(digits));
 }
 
 double parseLots(const QString& text) {
@@ -240,10 +258,45 @@ PositionEditDialog::PositionEditDialog(TradeLinesLayer& layer, const PositionEdi
     setObjectName(QStringLiteral("positionEditDialog"));
     entryText_ =
         params.entry ? paint::formatPrice(*params.entry, params.digits) : QStringLiteral("---");
-    marketText_ = params.marketPrice > 0 ? paint::formatPrice(params.marketPrice, params.digits)
-                                         : QStringLiteral("---");
     build();
+    const LiveQuote now = liveQuote(params_.symbol);
+    applyQuote(now.bid, now.ask);
+    if (state::ProviderScope::hasCurrent()) {
+        // Levels are checked against the market at the moment of saving, so the figure follows
+        // every quote while the dialog is open.
+        state::ProviderScope::current().listen(
+            marketFeedProvider, this, [this](const state::AsyncValue<QuoteMap>& value) {
+                if (!value.data)
+                    return;
+                const LiveQuote quote = liveQuoteOf(*value.data, params_.symbol);
+                applyQuote(quote.bid, quote.ask);
+            });
+    }
     refresh();
+}
+
+std::optional<double> PositionEditDialog::marketPrice() const {
+    if (liveMarket_)
+        return liveMarket_;
+    if (params_.marketPrice > 0)
+        return params_.marketPrice;
+    return std::nullopt;
+}
+
+void PositionEditDialog::applyQuote(std::optional<double> bid, std::optional<double> ask) {
+    const bool buy = params_.side == QLatin1String("BUY");
+    // A quote without the closing side keeps the last figure.
+    if (const auto closing = buy ? bid : ask)
+        liveMarket_ = closing;
+    const auto market = marketPrice();
+    marketText_ = market ? paint::formatPrice(*market, params_.digits) : QStringLiteral("---");
+    marketValue_->setText(marketText_);
+    tpHint_->setText(
+        (buy ? QStringLiteral("Must be ABOVE market ") : QStringLiteral("Must be BELOW market ")) +
+        marketText_);
+    slHint_->setText(
+        (buy ? QStringLiteral("Must be BELOW market ") : QStringLiteral("Must be ABOVE market ")) +
+        marketText_);
 }
 
 ChartOverlay* PositionEditDialog::overlay() const {
@@ -282,7 +335,8 @@ void PositionEditDialog::build() {
     auto* infoRow = new QHBoxLayout(info);
     infoRow->setContentsMargins(12, 10, 12, 10);
     infoRow->addWidget(dlgKv(QStringLiteral("Entry"), entryText_, info), 1);
-    infoRow->addWidget(dlgKv(QStringLiteral("Market"), marketText_, info), 1);
+    infoRow->addWidget(dlgKv(QStringLiteral("Market"), QStringLiteral("---"), info), 1);
+    marketValue_ = info->findChild<QLabel*>(QStringLiteral("marketValue"));
     column->addWidget(info);
 
     auto addField = [&](const QString& label, const QString& text, QRgb color, QLabel*& hint) {
@@ -291,6 +345,9 @@ void PositionEditDialog::build() {
             QStringLiteral("color: %1; font-size: 12px;").arg(c.textSecondary.name()));
         auto* edit = new QLineEdit(text, this);
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        // Only a price in the symbol's format can be typed or pasted.
+        edit->setValidator(
+            new QRegularExpressionValidator(position_edit::priceFormat(params_.digits), edit));
         edit->setStyleSheet(fieldStyle(color));
         hint = plainLabel(QString(), this);
         hint->setStyleSheet(
@@ -309,12 +366,6 @@ void PositionEditDialog::build() {
                    position_edit::fieldText(params_.sl, params_.digits), kDialogSlColor, slHint_);
     tp_->setObjectName(QStringLiteral("tpField"));
     sl_->setObjectName(QStringLiteral("slField"));
-    tpHint_->setText(
-        (buy ? QStringLiteral("Must be ABOVE entry ") : QStringLiteral("Must be BELOW entry ")) +
-        entryText_);
-    slHint_->setText(
-        (buy ? QStringLiteral("Must be BELOW entry ") : QStringLiteral("Must be ABOVE entry ")) +
-        entryText_);
 
     // Error box.
     errorBox_ = new QWidget(this);
@@ -457,8 +508,9 @@ void PositionEditDialog::dismiss() {
 QCoro::Task<> PositionEditDialog::save() {
     if (saving_ || closing_)
         co_return;
-    const auto check = position_edit::checkLevels(
-        tp_->text(), sl_->text(), params_.side == QLatin1String("BUY"), params_.entry, entryText_);
+    const auto check =
+        position_edit::checkLevels(tp_->text(), sl_->text(), params_.side == QLatin1String("BUY"),
+                                   marketPrice(), marketText_, params_.digits);
     if (!check.error.isEmpty()) {
         setError(check.error);
         co_return;
@@ -495,6 +547,7 @@ QCoro::Task<> PositionEditDialog::save() {
             layer->bumpTrades();
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     if (!layer)
         co_return;
     layer->rememberSent(tradeId, check.sl, check.tp);
@@ -540,6 +593,7 @@ QCoro::Task<> PositionEditDialog::closePart() {
             layer->invalidateTrades();
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     if (!layer)
         co_return;
     layer->invalidateTrades();

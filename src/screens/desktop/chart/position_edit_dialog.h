@@ -1,11 +1,16 @@
 #pragma once
 
 // The dialog that edits an open position's take-profit and stop-loss from the chart, with the
-// rules on which side of the entry each must lie, and closes part of the position. It is centred
+// rules on which side of the market each must lie, and closes part of the position. It is centred
 // over the chart's window; Cancel, Escape or a click outside close it without a change.
+//
+// The market is the price the position would close at now (the bid for a buy, the ask for a
+// sell), followed live from the quote feed: the back end checks new levels against it, not
+// against the entry, so a stop-loss between the market and the entry is refused here already.
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QString>
 #include <QWidget>
 
@@ -40,9 +45,15 @@ struct LevelCheck {
     QString error; // empty when the levels may be sent
 };
 // The fields checked in order: each must be a price ("TP is not a valid price"), then, with a
-// known entry, on its side of the entry ("TP must be above entry 1.10000 for BUY", ...).
+// known market price, on its side of the market ("TP must be above market 1.10000 for BUY",
+// ...), strictly, as the back end checks. With `digits`, a level is first rounded to them, as the
+// back end rounds it.
 LevelCheck checkLevels(const QString& tpText, const QString& slText, bool isBuy,
-                       std::optional<double> entry, const QString& entryText);
+                       std::optional<double> market, const QString& marketText,
+                       std::optional<int> digits = std::nullopt);
+// What a level field takes: digits and at most one decimal point followed by at most `digits`
+// decimals (the symbol's price format).
+QRegularExpression priceFormat(int digits);
 
 // The "Lots to close" field, trimmed and parsed; 0 when it does not parse.
 double parseLots(const QString& text);
@@ -66,7 +77,7 @@ struct PositionEditParams {
     std::optional<double> tp;
     std::optional<double> entry;
     double openVolume = 0;
-    double marketPrice = 0; // the last close; 0 without candles
+    double marketPrice = 0; // the last close; 0 without candles; used until a quote comes
 };
 
 class PositionEditDialog : public QWidget {
@@ -81,7 +92,10 @@ public:
     QLineEdit* slField() const { return sl_; }
     QLineEdit* lotsField() const { return lots_; }
     QString entryText() const { return entryText_; }
+    // The closing-side price the levels are checked against: the live quote's bid for a buy and
+    // ask for a sell, else the last close; "---" when there is none.
     QString marketText() const { return marketText_; }
+    std::optional<double> marketPrice() const;
     QString tpHint() const;
     QString slHint() const;
     // The error box's text; empty while it is hidden.
@@ -109,6 +123,8 @@ private:
     PositionEditDialog(TradeLinesLayer& layer, const PositionEditParams& params);
     void build();
     void refresh();
+    // Takes the symbol's latest quote and shows the market figure and the hints that follow it.
+    void applyQuote(std::optional<double> bid, std::optional<double> ask);
     void setError(const QString& text);
     void setPartialOpen(bool open);
     void dismiss();
@@ -117,6 +133,7 @@ private:
     PositionEditParams params_;
     QString entryText_;
     QString marketText_;
+    std::optional<double> liveMarket_;
     bool saving_ = false;
     bool closing_ = false;
     bool partialOpen_ = false;
@@ -124,6 +141,7 @@ private:
     QLineEdit* tp_ = nullptr;
     QLineEdit* sl_ = nullptr;
     QLineEdit* lots_ = nullptr;
+    QLabel* marketValue_ = nullptr;
     QLabel* tpHint_ = nullptr;
     QLabel* slHint_ = nullptr;
     QWidget* errorBox_ = nullptr;

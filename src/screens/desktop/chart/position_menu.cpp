@@ -1,5 +1,6 @@
 #include "screens/desktop/chart/position_menu.h"
 
+#include "providers/desktop_account_state.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/position_edit_dialog.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
@@ -111,6 +112,7 @@ QCoro::Task<> closeTradeFromChart(QPointer<TradeLinesLayer> layer, QString trade
         layer->warn(failure);
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     layer->inform(QStringLiteral("Trade closed"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "chart/chart_paint_kit.h"
 #include "providers/auth_provider.h"
+#include "providers/desktop_account_state.h"
 #include "providers/desktop_trading_streams.h"
 #include "screens/desktop/chart/chart_order_menu.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
@@ -863,6 +864,7 @@ QCoro::Task<> TradeLinesLayer::sendLevel(QString tradeId, bool isSl, double pric
         bumpTrades();
         co_return;
     }
+    desktop_account::ownActionSucceeded();
     rememberSent(tradeId, sl, tp);
     bumpTrades();
     inform(level + (created ? QStringLiteral(" set at ") : QStringLiteral(" updated to ")) +
@@ -933,6 +935,8 @@ QCoro::Task<> TradeLinesLayer::savePendings() {
             break;
         ++accepted;
     }
+    if (accepted > 0)
+        desktop_account::ownActionSucceeded();
     if (failure.isNull()) {
         bumpPendings();
         const int n = int(snapshot.size());

@@ -1,0 +1,155 @@
+#include "providers/desktop_account_state.h"
+
+#include "providers/auth_provider.h"
+#include "providers/desktop_selected_account.h"
+#include "services/api_service.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+
+const state::NotifierProvider<DesktopAccountNotifier>
+    desktopAccountProvider(QStringLiteral("desktopAccountProvider"));
+
+const state::NotifierProvider<InstrumentDetailsNotifier>
+    instrumentDetailsProvider(QStringLiteral("instrumentDetailsProvider"));
+
+std::optional<QJsonObject> DesktopAccountState::overviewOf(qint64 accountId) const {
+    if (accountId == 0 || overviewAccount != accountId)
+        return std::nullopt;
+    return overview;
+}
+
+DesktopAccountState DesktopAccountNotifier::build() {
+    sessionToken_ = ref().read(authProvider).token;
+    // Listened to, not watched: a rebuild would forget the figures and start the reads afresh.
+    ref().listen(authProvider, [this](const AuthState& auth) {
+        if (auth.token == sessionToken_)
+            return;
+        // Another session: nothing of the previous user's money may show.
+        sessionToken_ = auth.token;
+        setState(DesktopAccountState{{}, {}, 0, state().reads});
+        refresh();
+    });
+    ref().listen(desktopSelectedAccountProvider, [this](qint64) {
+        DesktopAccountState next = state();
+        next.overview.reset();
+        next.overviewAccount = 0;
+        setState(std::move(next));
+        refresh();
+    });
+    refresh();
+    return {};
+}
+
+void DesktopAccountNotifier::refresh() {
+    if (reading_) {
+        again_ = true;
+        return;
+    }
+    read();
+}
+
+QCoro::Task<> DesktopAccountNotifier::read() {
+    const std::weak_ptr<int> alive = life_;
+    reading_ = true;
+    do {
+        again_ = false;
+        auto& scope = this->scope();
+        const QString session = sessionToken_;
+        const auto userId = scope.read(authProvider).userId();
+        const qint64 accountId = scope.read(desktopSelectedAccountProvider);
+        if (!userId)
+            break;
+        std::optional<QJsonArray> accounts;
+        QJsonObject overview;
+        try {
+            ApiService& api = ApiService::instance();
+            // Both in flight together, so that the balance and the equity come from one moment.
+            auto accountsRead = api.getUserAccountsStrict(*userId);
+            std::optional<QCoro::Task<QJsonObject>> overviewRead;
+            if (accountId != 0)
+                overviewRead.emplace(api.getAccountOverview(accountId));
+            try {
+                accounts = co_await std::move(accountsRead);
+            } catch (const std::exception& e) {
+                qDebug().noquote() << "[desktop_account] accounts failed:" << e.what();
+            }
+            if (overviewRead)
+                overview = co_await std::move(*overviewRead);
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "[desktop_account] overview failed:" << e.what();
+        } catch (...) {
+            qDebug().noquote() << "[desktop_account] read failed";
+        }
+        if (alive.expired())
+            co_return;
+        // The previous user's answers never show in the next session.
+        if (session != sessionToken_)
+            continue;
+        DesktopAccountState next = state();
+        ++next.reads;
+        // A failed read keeps the last good figures rather than blanking them.
+        if (accounts)
+            next.accounts = std::move(accounts);
+        // An overview read for an account the user has left meanwhile is not this account's.
+        if (!overview.isEmpty() &&
+            this->scope().read(desktopSelectedAccountProvider) == accountId) {
+            next.overview = std::move(overview);
+            next.overviewAccount = accountId;
+        }
+        setState(std::move(next));
+    } while (again_ && !alive.expired());
+    if (!alive.expired())
+        reading_ = false;
+}
+
+void desktop_account::ownActionSucceeded() {
+    if (!state::ProviderScope::hasCurrent())
+        return;
+    state::ProviderScope::current().notifier(desktopAccountProvider).refresh();
+}
+
+// ---- Instrument details ----------------------------------------------------------------------
+
+std::optional<QJsonObject> InstrumentDetailsNotifier::want(const QString& symbol) {
+    if (symbol.isEmpty())
+        return std::nullopt;
+    const auto it = state().bySymbol.constFind(symbol);
+    if (it != state().bySymbol.constEnd())
+        return *it;
+    if (reading_.contains(symbol))
+        return std::nullopt;
+    // A symbol the back end could not describe is asked for again only now and then: the ticket
+    // asks with every quote.
+    const auto failed = failedAt_.constFind(symbol);
+    if (failed != failedAt_.constEnd() && !failed->hasExpired(kRetryMs))
+        return std::nullopt;
+    read(symbol);
+    return std::nullopt;
+}
+
+QCoro::Task<> InstrumentDetailsNotifier::read(QString symbol) {
+    const std::weak_ptr<int> alive = life_;
+    reading_.insert(symbol);
+    QJsonObject details;
+    try {
+        details = co_await ApiService::instance().getInstrumentDetails(symbol);
+    } catch (const std::exception& e) {
+        // The symbol tables stand in; the next ask tries again.
+        qDebug().noquote() << "[instrument_details]" << symbol << e.what();
+    } catch (...) {
+    }
+    if (alive.expired())
+        co_return;
+    reading_.remove(symbol);
+    if (details.isEmpty()) {
+        QElapsedTimer since;
+        since.start();
+        failedAt_.insert(symbol, since);
+        co_return;
+    }
+    failedAt_.remove(symbol);
+    InstrumentDetailsState next = state();
+    next.bySymbol.insert(symbol, details);
+    setState(std::move(next));
+}
