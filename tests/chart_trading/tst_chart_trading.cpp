@@ -18,6 +18,7 @@
 #include "screens/desktop/chart/position_menu.h"
 #include "screens/desktop/chart/positions_chip.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "services/action_outcome.h"
 #include "support/api_helpers.h"
 #include "support/dropping_proxy.h"
 #include "support/session_fixture.h"
@@ -516,9 +517,9 @@ private slots:
         auto* dialog = executePendingNow(*layer, id);
         QVERIFY(dialog);
         QTest::mouseClick(dialog->executeButton(), Qt::LeftButton);
-        QTRY_COMPARE(lastMessage(),
-                     QString("!Pending cancelled but market open failed: Trade Failed"));
-        // The positions are read again at once, and show the one order that was made.
+        // Not a failure: the result is not known, and the positions are read again at once,
+        // showing the one order that was made.
+        QTRY_COMPARE(lastMessage(), outcome::noAnswer("positions"));
         QCOMPARE(tradesTrigger(), trades + 1);
         QCOMPARE(positions().size(), before + 1);
     }

@@ -9,6 +9,8 @@
 #include "providers/market_providers.h"
 #include "screens/desktop/desktop_buy_sell_panel.h"
 #include "screens/desktop/desktop_buy_sell_panel_inputs.h"
+#include "screens/desktop/desktop_trades_table.h"
+#include "services/action_outcome.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/suite_registry.h"
 #include "widgets/snack_bar.h"
@@ -16,15 +18,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QNetworkReply>
+#include <QStyleHints>
 #include <QVBoxLayout>
 
 #include <memory>
 
+using shared_state_testing::compact;
 using shared_state_testing::J;
+
+namespace {
+QString compactJson(const QJsonObject& o) {
+    return compact(o);
+}
+} // namespace
 using shared_state_testing::RequestCounter;
 using Panel = DesktopBuySellPanel;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -65,6 +77,8 @@ class TestBuySellPanel : public QObject {
         window->resize(320, 760);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Focus moves between the fields as the user's clicks move it.
+        QApplication::setActiveWindow(window.get());
     }
 
     // A ticket whose accounts and quotes are the given answers, with its accounts loaded.
@@ -93,6 +107,30 @@ class TestBuySellPanel : public QObject {
     ticket::EntryPriceField* entry() { return panel->findChild<ticket::EntryPriceField*>(); }
 
     QString lastOrderBody() { return f.sim->lastRequest("/trades/open").value("body").toString(); }
+
+    // The platform's double-click interval, after which a press counts as a new gesture.
+    static std::chrono::milliseconds doubleClick() {
+        return std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    }
+
+    // A ticket on the user's own accounts and the stand-in's live quotes, ready to send.
+    void openLive(const QString& symbol = "EURUSD") {
+        f.sim->freeze(true);
+        open(symbol);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isLoadingAccounts(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->buyButton()->isEnabled(), 8000);
+    }
+
+    // The positions the stand-in holds on the selected account.
+    QJsonArray positionsAtTheStandIn() {
+        return testing::await(ApiService::instance().getOpenTradesStrict(selected()))
+            .value_or(QJsonArray());
+    }
+
+    QString messageUnder(const char* field) {
+        QLabel* label = panel->fieldMessage(field);
+        return label && label->isVisibleTo(window.get()) ? label->text() : QString();
+    }
     QString snackText() {
         SnackBar* bar = SnackBar::current(panel ? static_cast<QWidget*>(panel) : window.get());
         return bar ? bar->message() : QString();
@@ -110,6 +148,8 @@ private slots:
     void init() {
         f.freshRun();
         QVERIFY(f.signIn());
+        // The stand-in's market stays as a case left it.
+        f.sim->control("POST", "/market", {{"symbol", "EURUSD"}, {"open", true}});
     }
     void cleanup() {
         window.reset();
@@ -219,6 +259,7 @@ private slots:
 
         click(button("orderTabMarket"));
         click(sl->checkBox());
+        f.clock->advance(doubleClick());
         click(panel->buyButton());
         QTRY_COMPARE(lastOrderBody(), J("{'accountId':4,'symbol':'EURUSD','side':'BUY',"
                                         "'volumeLots':0.01,'sl':null,'tp':null}"));
@@ -229,22 +270,30 @@ private slots:
         QCOMPARE(panel->entryText(), QString("1.10010"));
     }
 
+    // A field's refusal shows under the field; the missing account as a snack bar.
     void refusalsSendNothing_data() {
         QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("message");
         QTest::newRow("take profit ticked and empty") << "tp"
+                                                      << "takeProfitMessage"
                                                       << "Invalid Take Profit price";
         QTest::newRow("stop loss zero") << "sl0"
+                                        << "stopLossMessage"
                                         << "Invalid Stop Loss price";
         QTest::newRow("empty limit entry") << "limit"
+                                           << "entryMessage"
                                            << "Invalid Limit price";
         QTest::newRow("stop entry 1..2") << "stop"
+                                         << "entryMessage"
                                          << "Invalid Stop price";
         QTest::newRow("no selection") << "none"
+                                      << ""
                                       << "No account selected";
     }
     void refusalsSendNothing() {
         QFETCH(QString, setup);
+        QFETCH(QString, field);
         QFETCH(QString, message);
         openLoaded("'EURUSD':{'bid':1.1,'ask':1.1002}");
         QTRY_VERIFY(panel->buyButton()->isEnabled());
@@ -268,8 +317,12 @@ private slots:
         }
         // The account test comes first, so a tap that got through still says why.
         panel->submit("BUY");
-        QTRY_COMPARE(snackText(), message);
-        QCOMPARE(snackColour(), AppColors::current().negative);
+        if (field.isEmpty()) {
+            QTRY_COMPARE(snackText(), message);
+            QCOMPARE(snackColour(), AppColors::current().negative);
+        } else {
+            QCOMPARE(messageUnder(field.toLatin1()), message);
+        }
         QVERIFY(!panel->isSubmitting());
         QVERIFY(f.sim->lastRequest("/trades/open").isEmpty());
     }
@@ -479,22 +532,190 @@ private slots:
         QCOMPARE(snackColour(), AppColors::current().negative);
     }
 
-    // A new symbol keeps the order and follows with quotes, decimals and margin.
-    void newSymbolKeepsTheOrder() {
+    // A new symbol keeps the order type and volume, follows with quotes, decimals and margin,
+    // and drops the levels typed for the old one.
+    void newSymbolKeepsTheOrderDropsTheLevels() {
         openLoaded("'EURUSD':{'bid':1.1,'ask':1.1002},'XAUUSD':{'bid':1999.5,'ask':2000}");
         QTRY_COMPARE(panel->buyPriceText(), QString("1.10020"));
         click(button("orderTabStop"));
         click(panel->findChild<ticket::QuickVolumeRow*>()->chip(4));
-        const QString entryBefore = panel->entryText();
+        click(optional("takeProfitField")->checkBox());
+        QTest::keyClicks(optional("takeProfitField")->field()->input(), "1.2");
         panel->setSymbol("XAUUSD");
         QCOMPARE(panel->orderType(), Panel::OrderType::stop);
         QCOMPARE(panel->volume(), 1.0);
-        QCOMPARE(panel->entryText(), entryBefore);
+        QCOMPARE(panel->entryText(), QString());
+        QCOMPARE(panel->takeProfitText(), QString());
+        QVERIFY(!panel->isTakeProfitEnabled());
+        QVERIFY(!optional("takeProfitField")->checkBox()->isChecked());
         QCOMPARE(panel->buyPriceText(), QString("2000.00"));
         QCOMPARE(panel->marginText(), QString("$2000.00"));
-        // The steppers follow the new symbol's step.
-        click(entry()->field()->minusButton());
-        QCOMPARE(panel->entryText(), QString::number(entryBefore.toDouble() - 0.1, 'f', 2));
+        // The steppers follow the new symbol's step and decimals.
+        click(entry()->field()->plusButton());
+        QCOMPARE(panel->entryText(), QString("0.10"));
+    }
+
+    // A stop-loss typed on one symbol never goes out with an order of another.
+    void levelTypedForAnotherSymbolIsNotSent() {
+        openLive();
+        auto* sl = optional("stopLossField");
+        click(sl->checkBox());
+        QTest::keyClicks(sl->field()->input(), "1.09");
+        QCOMPARE(panel->stopLossText(), QString("1.09"));
+        panel->setSymbol("GBPUSD");
+        QTRY_VERIFY_WITH_TIMEOUT(panel->buyButton()->isEnabled(), 8000);
+        click(panel->buyButton());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
+        const QJsonArray positions = positionsAtTheStandIn();
+        QCOMPARE(positions.size(), 1);
+        const QJsonObject position = positions.first().toObject();
+        QCOMPARE(position["symbol"].toString(), QString("GBPUSD"));
+        QVERIFY2(position["sl"].toDouble() == 0, qPrintable(compactJson(position)));
+        const QJsonValue sentSl = shared_state_testing::parse(lastOrderBody())["sl"];
+        QVERIFY2(sentSl.isNull() || sentSl.isUndefined(), qPrintable(lastOrderBody()));
+    }
+
+    // What the volume field shows is what is sent, Enter or not; a text that is no volume stops
+    // the order with a message under the field.
+    void volumeOnShowIsSent_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent"); // empty: no order
+        QTest::newRow("0.01 without Enter") << "0.01"
+                                            << "0.01";
+        QTest::newRow("letters") << "abc"
+                                 << "";
+        QTest::newRow("rounds to nothing") << "0.001"
+                                           << "";
+        QTest::newRow("two points") << "1..2"
+                                    << "";
+    }
+    void volumeOnShowIsSent() {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        serve("/trades/open", J("{'status':'ok'}"));
+        openLoaded("'EURUSD':{'bid':1.1,'ask':1.1002}");
+        QTRY_VERIFY(panel->sellButton()->isEnabled());
+        click(panel->findChild<ticket::QuickVolumeRow*>()->chip(4));
+        QCOMPARE(panel->volume(), 1.0);
+        QLineEdit* field = panel->findChild<ticket::VolumeRow*>()->field();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        click(panel->sellButton());
+        if (sent.isEmpty()) {
+            QCOMPARE(messageUnder("volumeMessage"), QString("Invalid volume"));
+            QVERIFY(!panel->isSubmitting());
+            QVERIFY(f.sim->lastRequest("/trades/open").isEmpty());
+            // Editing the text takes the message away.
+            QTest::keyClicks(field, "1");
+            QCOMPARE(messageUnder("volumeMessage"), QString());
+        } else {
+            QTRY_COMPARE(shared_state_testing::parse(lastOrderBody())["volumeLots"].toDouble(),
+                         sent.toDouble());
+            QCOMPARE(panel->volume(), sent.toDouble());
+            QCOMPARE(messageUnder("volumeMessage"), QString());
+        }
+    }
+
+    // Leaving the field takes the volume too; a bad text leaves it with the message.
+    void volumeCommitsOnFocusLoss() {
+        openLoaded("'EURUSD':{'bid':1.1,'ask':1.1002}");
+        QLineEdit* field = panel->findChild<ticket::VolumeRow*>()->field();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "0.25");
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(panel->volume(), 0.25);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, ".");
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(panel->volume(), 0.25);
+        QCOMPARE(messageUnder("volumeMessage"), QString("Invalid volume"));
+    }
+
+    // Two presses within the double-click interval are one gesture, one order; presses further
+    // apart are two. The answer is fast, so only the interval keeps the second press out.
+    void onePressOneOrder_data() {
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<int>("positions");
+        QTest::newRow("40 ms") << 40 << 1;
+        QTest::newRow("200 ms") << 200 << 1;
+        QTest::newRow("1 s") << 1000 << 2;
+    }
+    void onePressOneOrder() {
+        QFETCH(int, gapMs);
+        QFETCH(int, positions);
+        QVERIFY(doubleClick() > 200ms && doubleClick() < 1000ms);
+        openLive();
+        click(panel->buyButton());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
+        QCOMPARE(positionsAtTheStandIn().size(), 1);
+        f.clock->advance(std::chrono::milliseconds(gapMs));
+        click(panel->buyButton());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
+        QCOMPARE(positionsAtTheStandIn().size(), positions);
+    }
+
+    // An order whose answer does not come is not reported as failed: the ticket says so, stays
+    // busy while the trades pane reads the positions again, and the pane shows the order that
+    // went through before another press is possible. That press sends the same order again,
+    // which the back end recognises: one position.
+    void noAnswerReadsAgainBeforeAnotherPress() {
+        f.sim->freeze(true);
+        window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(window.get());
+        column->setContentsMargins(0, 0, 0, 0);
+        panel = new Panel("EURUSD");
+        auto* table = new DesktopTradesTable([](const QString&) {});
+        int polls = 0;
+        connect(table, &DesktopTradesTable::pollFinished, table, [&] { ++polls; });
+        column->addWidget(panel, 1);
+        column->addWidget(table, 1);
+        window->resize(1000, 1100);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isLoadingAccounts(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->buyButton()->isEnabled(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(polls >= 1, 8000);
+        QVERIFY(table->openTrades().isEmpty());
+
+        // The order reaches the stand-in, whose answer is kept back past a short client limit.
+        ApiClient& client = ApiService::instance().mainClient();
+        const ClientTimeouts usual = client.timeouts();
+        ClientTimeouts shortLimit = usual;
+        shortLimit.actionTotal = 300ms;
+        client.setTimeouts(shortLimit);
+        const qint64 order = f.sim->hold("/trades/open", "POST", 1);
+        const qint64 reRead = f.sim->hold("/trades/open", "GET", 1);
+        click(panel->buyButton());
+        QVERIFY(f.sim->waitUntilHeld(order));
+        client.setTimeouts(usual);
+        QVERIFY(f.sim->waitUntilHeld(reRead));
+
+        QCOMPARE(snackText(), outcome::noAnswer("positions"));
+        SnackBar* notice = SnackBar::current(panel);
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(notice->background() != AppColors::current().negative);
+        QVERIFY(panel->isSubmitting());
+        QVERIFY(!panel->buyButton()->isEnabled());
+        click(panel->buyButton()); // busy: ignored
+
+        // The order is carried out; then the pane's read gets its answer.
+        QCOMPARE(f.sim->release(order), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(positionsAtTheStandIn().size(), 1, 8000);
+        QCOMPARE(f.sim->release(reRead), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
+        QCOMPARE(table->openTrades().size(), 1);
+        QVERIFY(panel->buyButton()->isEnabled());
+
+        // A deliberate second press of the same order, once the gesture is over.
+        f.clock->advance(doubleClick());
+        click(panel->buyButton());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
+        QCOMPARE(positionsAtTheStandIn().size(), 1);
     }
 };
 

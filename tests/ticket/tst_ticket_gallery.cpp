@@ -11,7 +11,9 @@
 #include "support/suite_registry.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -54,6 +56,8 @@ private slots:
         QTest::newRow("fresh light") << "fresh" << false;
         QTest::newRow("limit dark") << "limit" << true;
         QTest::newRow("limit light") << "limit" << false;
+        QTest::newRow("volume error dark") << "volumeError" << true;
+        QTest::newRow("volume error light") << "volumeError" << false;
     }
     void ticket() {
         QFETCH(QString, kind);
@@ -81,6 +85,7 @@ private slots:
         window->resize(340, 760);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
         QTRY_VERIFY(!panel->isLoadingAccounts());
         QTRY_COMPARE(panel->buyPriceText(), QString("1.08524"));
 
@@ -96,6 +101,17 @@ private slots:
             tp->field()->input()->setFocus();
             QTest::keyClicks(tp->field()->input(), "1.09100");
             QCOMPARE(panel->entryText(), QString("1.08518"));
+        }
+        if (kind == "volumeError") {
+            // A volume field emptied and left: the message under it.
+            QLineEdit* field = panel->findChild<ticket::VolumeRow*>()->field();
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::keyClick(field, Qt::Key_Tab);
+            QLabel* message = panel->fieldMessage("volumeMessage");
+            QVERIFY(message->isVisible());
+            QCOMPARE(message->text(), QString("Invalid volume"));
         }
         // The buttons fade in once the ticket can trade: wait until BUY shows its full colour.
         QAbstractButton* buy = panel->buyButton();

@@ -3,11 +3,13 @@
 
 #include "support/suite_registry.h"
 #include "trades_fixture.h"
+#include "widgets/snack_bar.h"
 
 #include "screens/desktop/close_all_dialog.h"
 #include "screens/desktop/trade_edit_dialogs.h"
 #include "screens/desktop/trades_kit.h"
 #include "services/api_service.h"
+#include "widgets/snack_bar.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -107,6 +109,27 @@ private slots:
         const auto stored = testing::await(ApiService::instance().getOpenTrades(account));
         QVERIFY(stored);
         QCOMPARE(trades_table::level(stored->at(0).toObject(), "sl"), std::nullopt);
+    }
+
+    // A price with more decimals than the symbol has is previewed and sent as the symbol quotes it.
+    void pricesGoOutWithTheSymbolsDigits() {
+        QVERIFY(f.freshSignedIn());
+        const qint64 account = f.accountId("STANDARD");
+        f.sim->setPrice("EURUSD", 1.1);
+        QVERIFY(testing::await(ApiService::instance().openTrade(account, "EURUSD", "BUY", 1.0,
+                                                                std::nullopt, std::nullopt)));
+        QVERIFY(f.showTable());
+        const QString id = trades_table::idOf(f.table->openTrades()[0].toObject());
+        auto* dialog = openEditor<OpenTradeEditDialog>(f.table->positionsGrid(), 10);
+        QVERIFY(dialog);
+        retype(dialog->slRow()->edit(), "1.09601");
+        const QString previewAtFiveDigits = dialog->slPreview()->text();
+        QVERIFY(!previewAtFiveDigits.isEmpty());
+        retype(dialog->slRow()->edit(), "1.0960123456789");
+        QCOMPARE(dialog->slPreview()->text(), previewAtFiveDigits);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.sim->lastRequest("/trades/modify")["body"].toString(),
+                     QString("{\"tradeId\":\"%1\",\"sl\":1.09601}").arg(id));
     }
 
     void refusals_data() {
@@ -312,17 +335,33 @@ private slots:
                  QStringLiteral("{\"orderId\":\"101\",\"sl\":1.04}"));
     }
 
-    void failedModifyShowsTheError() {
+    // The dialog waits for the answer with a spinner; a refusal shows in it and keeps what was
+    // typed, so the user can correct it.
+    void refusedModifyStaysInTheDialog() {
         QVERIFY(f.freshSignedIn());
         auto* dialog = showPosition("[{'id':42,'symbol':'EURUSD','side':'BUY','volume_lots':0.1,"
                                     "'open_price':1.1}]");
         QVERIFY(dialog);
+        QPointer<OpenTradeEditDialog> alive(dialog);
         retype(dialog->tpRow()->edit(), "1.2");
+        const qint64 hold = f.sim->hold("/trades/modify", "POST", 1);
         f.serveBody("/trades/modify", 400,
                     QStringLiteral("{\"status\":\"error\",\"error\":\"Invalid take profit\"}"));
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-        QTRY_COMPARE(f.snack(), QStringLiteral("Invalid take profit"));
-        QCOMPARE(f.snackColor(), AppColors::current().negative);
+        QVERIFY(f.sim->waitUntilHeld(hold));
+        QVERIFY(alive);
+        QVERIFY(dialog->isBusy());
+        QVERIFY(dialog->findChild<QWidget*>("dialogSpinner")->isVisible());
+        QVERIFY(!dialog->saveButton()->isEnabled());
+        QCOMPARE(f.sim->release(hold), 1);
+        QTRY_VERIFY(!dialog->isBusy());
+        QVERIFY(alive);
+        SnackBar* bar = SnackBar::current(dialog);
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->message(), QStringLiteral("Invalid take profit"));
+        QCOMPARE(bar->background(), AppColors::current().negative);
+        QCOMPARE(dialog->tpRow()->edit()->text(), QStringLiteral("1.2"));
+        QVERIFY(dialog->saveButton()->isEnabled());
     }
 
     void clickOutsideCloses() {

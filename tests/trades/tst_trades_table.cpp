@@ -6,6 +6,9 @@
 #include "trades_fixture.h"
 
 #include "screens/desktop/trades_table_state.h"
+#include "services/action_outcome.h"
+
+#include <QStyleHints>
 
 using namespace trades_testing;
 using trades_table::TradesGrid;
@@ -230,6 +233,58 @@ private slots:
         QTRY_COMPARE(f.snack(), QStringLiteral("Market closed"));
         QCOMPARE(f.snackColor(), AppColors::current().negative);
         QCOMPARE(f.table->openTrades().size(), 1);
+    }
+
+    // A close without a definite answer is not a failure: the pane says so and reads again at
+    // once, taking the answer as it is.
+    void closeWithoutAnswerReadsAgain_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::newRow("server error") << QJsonObject{{"status", 500}};
+        QTest::newRow("unreadable answer") << QJsonObject{{"kind", "malformed"}};
+        QTest::newRow("gateway page") << QJsonObject{{"kind", "html"}};
+    }
+    void closeWithoutAnswerReadsAgain() {
+        QFETCH(QJsonObject, fault);
+        QVERIFY(f.freshSignedIn());
+        f.serve(kOpen, positions(1));
+        QVERIFY(f.showTable());
+        fault.insert("path", "/trades/close");
+        fault.insert("count", 1);
+        QVERIFY(f.sim->injectFault(fault) > 0);
+        f.serve(kOpen, QJsonArray()); // what the back end reports after the close
+        const int before = f.polls;
+        TradesFixture::clickCell(f.table->positionsGrid(), 0, 11);
+        QTRY_COMPARE(f.snack(), outcome::noAnswer("positions"));
+        QVERIFY(f.snackColor() != AppColors::current().negative);
+        QVERIFY(SnackBar::current(f.table)->isVisible());
+        QTRY_VERIFY(f.polls > before);
+        QCOMPARE(f.table->openTrades().size(), 0);
+        QCOMPARE(f.emptyTitle(), QStringLiteral("No open positions"));
+    }
+
+    // Presses of one close icon within the double-click interval are one close.
+    void closeIconOnePressOneClose() {
+        QVERIFY(f.freshSignedIn());
+        f.serve(kOpen, positions(1));
+        QVERIFY(f.showTable());
+        shared_state_testing::RequestCounter closes(*f.sim, "/trades/close");
+        closes.answer(200, QStringLiteral("{\"status\":\"ok\"}"));
+        closes.answer(200, QStringLiteral("{\"status\":\"ok\"}"));
+        closes.arm();
+        f.serve(kOpen, positions(1));
+        f.serve(kOpen, positions(1));
+        TradesGrid* grid = f.table->positionsGrid();
+        TradesFixture::clickCell(grid, 0, 11);
+        TradesFixture::clickCell(grid, 0, 11); // in flight
+        QTRY_COMPARE(f.snack(), QStringLiteral("Trade closed"));
+        TradesFixture::clickCell(grid, 0, 11); // answered, still within the interval
+        testing::drainEvents();
+        QCOMPARE(closes.seen(), 1);
+        f.clock->advance(
+            std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval()));
+        QTRY_COMPARE(grid->rowCount(), 1);
+        TradesFixture::clickCell(grid, 0, 11);
+        QTRY_COMPARE(closes.seen(), 2);
     }
 
     void cancelAnOrder() {

@@ -9,6 +9,8 @@
 #include "providers/market_providers.h"
 #include "screens/desktop/desktop_buy_sell_panel_inputs.h"
 #include "screens/desktop/symbol_specs.h"
+#include "screens/desktop/trades_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
@@ -22,6 +24,7 @@
 #include <QAbstractButton>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -93,14 +96,22 @@ qint64 leverageOf(const QJsonObject& account) {
     return std::max<qint64>(0, records::account::leverage(account).value_or(0));
 }
 
-// Every "Exception: " taken out of a failure's text.
-QString failureText(const std::exception& error) {
-    QString text;
-    if (const auto* api = dynamic_cast<const ApiException*>(&error))
-        text = api->toString();
-    else
-        text = QString::fromUtf8(error.what());
-    return text.remove(QStringLiteral("Exception: "));
+// The line under a field that says why its text cannot be sent; hidden while there is none.
+QLabel* messageLabel(const QString& name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setFont(AppTheme::font(12, QFont::Medium));
+    label->setContentsMargins(ticket::checkColumn, 0, 0, 0);
+    label->hide();
+    auto recolour = [label] {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, AppColors::current().negative);
+        label->setPalette(palette);
+    };
+    recolour();
+    QObject::connect(&AppTheme::instance(), &AppTheme::changed, label, recolour);
+    return label;
 }
 
 // GCC 12 takes the payload of the empty intent for uninitialised memory once it is inlined.
@@ -646,10 +657,20 @@ DesktopBuySellPanel::DesktopBuySellPanel(const QString& symbol, QWidget* parent)
         volume_, [this](double v) { setVolume(v); }, [this](double d) { changeVolume(d); },
         content);
     column->addWidget(volumeRow_);
+    volumeMessage_ = messageLabel(QStringLiteral("volumeMessage"), content);
+    volumeMessage_->setContentsMargins(0, 0, 0, 0);
+    volumeMessage_->setAlignment(Qt::AlignRight);
+    column->addWidget(volumeMessage_);
+    connect(volumeRow_, &ticket::VolumeRow::rejected, this,
+            [this] { setFieldMessage(volumeMessage_, QStringLiteral("Invalid volume")); });
+    connect(volumeRow_, &ticket::VolumeRow::accepted, this,
+            [this] { setFieldMessage(volumeMessage_, {}); });
     entryField_ =
         new ticket::EntryPriceField(QStringLiteral("Limit Price"), entryCtrl_, symbol_, content);
     entryField_->setObjectName(QStringLiteral("entryField"));
     column->addWidget(entryField_);
+    entryMessage_ = messageLabel(QStringLiteral("entryMessage"), content);
+    column->addWidget(entryMessage_);
     slField_ = new ticket::OptionalField(
         QStringLiteral("Stop Loss"), slEnabled_, slCtrl_,
         [this](bool on) {
@@ -659,6 +680,8 @@ DesktopBuySellPanel::DesktopBuySellPanel(const QString& symbol, QWidget* parent)
         symbol_, content);
     slField_->setObjectName(QStringLiteral("stopLossField"));
     column->addWidget(slField_);
+    slMessage_ = messageLabel(QStringLiteral("stopLossMessage"), content);
+    column->addWidget(slMessage_);
     tpField_ = new ticket::OptionalField(
         QStringLiteral("Take Profit"), tpEnabled_, tpCtrl_,
         [this](bool on) {
@@ -668,6 +691,18 @@ DesktopBuySellPanel::DesktopBuySellPanel(const QString& symbol, QWidget* parent)
         symbol_, content);
     tpField_->setObjectName(QStringLiteral("takeProfitField"));
     column->addWidget(tpField_);
+    tpMessage_ = messageLabel(QStringLiteral("takeProfitMessage"), content);
+    column->addWidget(tpMessage_);
+    // A message goes as soon as its text is edited.
+    connect(volumeRow_->field(), &QLineEdit::textEdited, this,
+            [this] { setFieldMessage(volumeMessage_, {}); });
+    connect(entryCtrl_, &TextController::textChanged, this,
+            [this] { setFieldMessage(entryMessage_, {}); });
+    connect(slCtrl_, &TextController::textChanged, this,
+            [this] { setFieldMessage(slMessage_, {}); });
+    connect(tpCtrl_, &TextController::textChanged, this,
+            [this] { setFieldMessage(tpMessage_, {}); });
+    guard_ = new trades_kit::GestureGuard(this);
     marginPreview_ = new MarginPreview(content);
     column->addWidget(marginPreview_);
     column->addStretch(1);
@@ -739,6 +774,13 @@ void DesktopBuySellPanel::setSymbol(const QString& symbol) {
     entryField_->setSymbol(symbol);
     slField_->setSymbol(symbol);
     tpField_->setSymbol(symbol);
+    // Levels are prices of the symbol they were typed for: none of them may go out with an
+    // order of another symbol.
+    slEnabled_ = false;
+    tpEnabled_ = false;
+    slCtrl_->clear();
+    tpCtrl_->clear();
+    entryCtrl_->clear();
     build();
 }
 
@@ -777,6 +819,13 @@ QAbstractButton* DesktopBuySellPanel::sellButton() const {
 }
 QAbstractButton* DesktopBuySellPanel::buyButton() const {
     return actions_->buy_;
+}
+QLabel* DesktopBuySellPanel::fieldMessage(const QString& name) const {
+    for (QLabel* label : {volumeMessage_, entryMessage_, slMessage_, tpMessage_}) {
+        if (label->objectName() == name)
+            return label;
+    }
+    return nullptr;
 }
 
 std::optional<double> DesktopBuySellPanel::estMargin(qint64 leverage, double price) const {
@@ -840,6 +889,8 @@ void DesktopBuySellPanel::build() {
     quickVolumes_->setVolume(volume_);
     volumeRow_->setVolume(volume_);
     entryField_->setVisible(orderType_ != OrderType::market);
+    if (orderType_ == OrderType::market)
+        setFieldMessage(entryMessage_, {});
     entryField_->setLabel(orderType_ == OrderType::stop ? QStringLiteral("Stop Price")
                                                         : QStringLiteral("Limit Price"));
     slField_->setChecked(slEnabled_);
@@ -942,13 +993,17 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
         showError(QStringLiteral("No account selected"));
         co_return;
     }
-    if (submitting_)
+    // A second press of the same gesture, or one while the order is on its way.
+    if (submitting_ || guard_->isBlocked())
+        co_return;
+    // The volume on show is the volume sent, Enter or not.
+    if (!volumeRow_->commit())
         co_return;
     std::optional<double> sl;
     if (slEnabled_) {
         sl = ticket::parseDecimal(slCtrl_->text().trimmed());
         if (!sl || !(*sl > 0)) {
-            showError(QStringLiteral("Invalid Stop Loss price"));
+            setFieldMessage(slMessage_, QStringLiteral("Invalid Stop Loss price"));
             co_return;
         }
     }
@@ -956,7 +1011,7 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
     if (tpEnabled_) {
         tp = ticket::parseDecimal(tpCtrl_->text().trimmed());
         if (!tp || !(*tp > 0)) {
-            showError(QStringLiteral("Invalid Take Profit price"));
+            setFieldMessage(tpMessage_, QStringLiteral("Invalid Take Profit price"));
             co_return;
         }
     }
@@ -966,13 +1021,16 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
         const bool limit = orderType_ == OrderType::limit;
         entry = ticket::parseDecimal(entryCtrl_->text().trimmed());
         if (!entry || !(*entry > 0)) {
-            showError(QStringLiteral("Invalid ") +
-                      (limit ? QStringLiteral("Limit") : QStringLiteral("Stop")) +
-                      QStringLiteral(" price"));
+            setFieldMessage(entryMessage_,
+                            QStringLiteral("Invalid ") +
+                                (limit ? QStringLiteral("Limit") : QStringLiteral("Stop")) +
+                                QStringLiteral(" price"));
             co_return;
         }
         orderType = limit ? QStringLiteral("LIMIT") : QStringLiteral("STOP");
     }
+    if (!guard_->begin())
+        co_return;
 
     submitting_ = true;
     build();
@@ -980,26 +1038,41 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
     const double volume = volume_;
     QString failure;
     bool failed = false;
+    bool unknown = false;
     try {
         co_await ApiService::instance().openTrade(accountId, symbol, side, volume, sl, tp, entry,
                                                   orderType);
     } catch (const std::exception& e) {
         failed = true;
-        failure = failureText(e);
+        unknown = outcome::isUnknown(e);
+        failure = outcome::shownText(e);
     } catch (...) {
         failed = true;
         failure = QStringLiteral("Trade Failed");
     }
     if (!self || disposed_)
         co_return;
-    if (!failed)
+    // An order that may stand changes the account's figures as one that is done.
+    if (!failed || unknown)
         desktop_account::ownActionSucceeded();
-    if (failed)
+    if (unknown) {
+        // The order may stand: say that the result is not known and keep both buttons busy
+        // until the panes show what the back end holds now.
+        showNotice(outcome::noAnswer(QStringLiteral("positions")));
+        co_await trades_kit::reReadTrading();
+        if (!self || disposed_)
+            co_return;
+        co_await loadAccounts();
+        if (!self || disposed_)
+            co_return;
+    } else if (failed) {
         showError(failure);
-    else
+    } else {
         showSuccess(side + QLatin1Char(' ') + symbol + QStringLiteral(" \u2022 ") +
                     QString::number(volume, 'f', 2) + QStringLiteral(" lot"));
+    }
     submitting_ = false;
+    guard_->finish();
     build();
 }
 
@@ -1008,6 +1081,20 @@ void DesktopBuySellPanel::showSuccess(const QString& text) {
         return;
     SnackBar::clear(this);
     SnackBar::showSuccess(this, text, 1200);
+}
+
+void DesktopBuySellPanel::showNotice(const QString& text) {
+    if (disposed_)
+        return;
+    SnackBar::clear(this);
+    SnackBar::show(this, text, {AppColors::current().info, 4000});
+}
+
+void DesktopBuySellPanel::setFieldMessage(QLabel* label, const QString& text) {
+    if (label->text() == text && label->isVisibleTo(this) == !text.isEmpty())
+        return;
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
 }
 
 void DesktopBuySellPanel::showError(const QString& text) {

@@ -7,8 +7,15 @@
 // no list of orders: the trades table and the charts show a new order with their next polls.
 //
 // The shell creates the ticket with the active chart's symbol and hands it the symbol again with
-// setSymbol() at every rebuild; a new symbol keeps the order type, the volume, the check boxes
-// and the typed prices. Collapsing the pane deletes the ticket; a new one starts afresh.
+// setSymbol() at every rebuild; a new symbol keeps the order type and the volume, while the
+// stop-loss, take-profit and entry prices, typed for the old symbol, are cleared and unticked.
+// Collapsing the pane deletes the ticket; a new one starts afresh.
+//
+// An order is sent with exactly what the ticket shows: a volume typed without Enter is taken
+// before sending, and a text that is no volume or price stops the order with a message under
+// its field. One press sends one order (trades_kit::GestureGuard). An order without an answer
+// is never reported as failed: the ticket says that the result is not known and stays busy
+// until every pane has read the positions, orders and accounts again.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,7 +29,12 @@
 #include <QCoro/QCoroTask>
 
 class QAbstractButton;
+class QLabel;
 class QScrollArea;
+
+namespace trades_kit {
+class GestureGuard;
+}
 
 namespace ticket {
 class TextController;
@@ -67,6 +79,9 @@ public:
     QList<QPair<QString, qint64>> accountMenuEntries() const;
     QAbstractButton* sellButton() const;
     QAbstractButton* buyButton() const;
+    // The message under the volume, entry, stop-loss or take-profit field ("volumeMessage",
+    // "entryMessage", "stopLossMessage", "takeProfitMessage").
+    QLabel* fieldMessage(const QString& name) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -92,6 +107,8 @@ private:
     QCoro::Task<> submit(QString side);
     void showSuccess(const QString& text);
     void showError(const QString& text);
+    void showNotice(const QString& text);
+    void setFieldMessage(QLabel* label, const QString& text);
 
     QString symbol_;
     OrderType orderType_ = OrderType::market;
@@ -124,4 +141,9 @@ private:
     ticket::OptionalField* tpField_;
     MarginPreview* marginPreview_;
     ActionButtons* actions_;
+    QLabel* volumeMessage_;
+    QLabel* entryMessage_;
+    QLabel* slMessage_;
+    QLabel* tpMessage_;
+    trades_kit::GestureGuard* guard_;
 };

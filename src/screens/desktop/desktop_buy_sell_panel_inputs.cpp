@@ -328,7 +328,14 @@ VolumeRow::VolumeRow(double volume, std::function<void(double)> onChanged,
     row->addWidget(minus_);
     row->addWidget(frame_);
     row->addWidget(plus_);
-    connect(ctrl_, &QLineEdit::returnPressed, this, &VolumeRow::submit);
+    connect(ctrl_, &QLineEdit::returnPressed, this, [this] { commit(); });
+    ctrl_->installEventFilter(this);
+}
+
+bool VolumeRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ctrl_ && event->type() == QEvent::FocusOut)
+        commit();
+    return QWidget::eventFilter(watched, event);
 }
 
 QAbstractButton* VolumeRow::stepBtn(const QString& label, std::function<void()> onTap) {
@@ -337,17 +344,19 @@ QAbstractButton* VolumeRow::stepBtn(const QString& label, std::function<void()> 
     return button;
 }
 
-void VolumeRow::submit() {
+std::optional<double> VolumeRow::commit() {
     const auto typed = parseDecimal(ctrl_->text());
-    if (!typed)
-        return;
     // The ticket keeps volumes to two decimals: a volume that rounds to 0.00 would be sent as
     // 0 lots, so it is refused like any other volume that is not above 0.
-    const double rounded = twoDecimals(*typed).toDouble();
-    if (!(rounded > 0))
-        return;
+    const double rounded = typed ? twoDecimals(*typed).toDouble() : 0.0;
+    if (!(rounded > 0)) {
+        emit rejected();
+        return std::nullopt;
+    }
+    emit accepted();
     if (onChanged_)
         onChanged_(rounded);
+    return rounded;
 }
 
 void VolumeRow::setVolume(double volume) {

@@ -91,7 +91,8 @@ private:
 };
 
 // "Volume", then minus, the volume field and plus. The buttons hand ±0.01 to `onStep`; Enter in
-// the field hands a typed volume above 0, rounded to two decimals, to `onChanged`.
+// the field, leaving it, and the ticket before it sends an order hand a typed volume above 0,
+// rounded to two decimals, to `onChanged`, so that the order carries the volume on show.
 class VolumeRow : public QWidget {
     Q_OBJECT
 public:
@@ -102,13 +103,23 @@ public:
     // one leaves a text typed and not yet submitted.
     void setVolume(double volume);
 
+    // Takes the field's text as the volume: the volume handed to `onChanged`, or nothing (and
+    // rejected()) when the text is not a volume above 0.
+    std::optional<double> commit();
+
     QLineEdit* field() const { return ctrl_; }
     QAbstractButton* minusButton() const { return minus_; }
     QAbstractButton* plusButton() const { return plus_; }
 
+signals:
+    void rejected();
+    void accepted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QAbstractButton* stepBtn(const QString& label, std::function<void()> onTap);
-    void submit();
 
     std::function<void(double)> onChanged_;
     std::function<void(double)> onStep_;

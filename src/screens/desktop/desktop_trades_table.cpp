@@ -9,9 +9,11 @@
 #include "screens/desktop/trade_edit_dialogs.h"
 #include "screens/desktop/trades_grid.h"
 #include "screens/desktop/trades_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/records.h"
 #include "state/poll_clock.h"
+#include "state/signal_wait.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
@@ -26,6 +28,7 @@
 #include <chrono>
 
 using namespace trades_table;
+using trades_kit::ActionEnd;
 
 namespace {
 
@@ -33,14 +36,8 @@ constexpr std::chrono::milliseconds kPollPeriod{3000};
 // At most 9 s between two reads of the account figures while the pane polls.
 constexpr int kPollsPerAccountRead = 3;
 
-QString cleanError(QString message) {
-    return message.replace(QStringLiteral("Exception: "), QString());
-}
-
 QString errorText(const std::exception& e) {
-    if (const auto* api = dynamic_cast<const ApiException*>(&e))
-        return cleanError(api->message());
-    return cleanError(QString::fromUtf8(e.what()));
+    return outcome::shownText(e);
 }
 
 QWidget* divider(QWidget* parent) {
@@ -420,6 +417,7 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
     setObjectName(QStringLiteral("desktopTradesTable"));
     // The pane's feedback floats over the pane itself.
     SnackBar::setHost(this);
+    trades_kit::addReReader(this, [this] { return reReadNow(); });
 
     strip_ = new AccountStrip(this);
     stripDivider_ = divider(this);
@@ -730,6 +728,13 @@ void DesktopTradesTable::rebuildLowerArea() {
 
 // --- Actions ---------------------------------------------------------------------------------
 
+void DesktopTradesTable::notice(const QString& message) {
+    if (disposed_)
+        return;
+    SnackBar::clear(this);
+    SnackBar::show(this, message, {AppColors::current().info, kNoticeMs});
+}
+
 void DesktopTradesTable::toast(const QString& message, bool ok) {
     if (disposed_)
         return;
@@ -738,84 +743,161 @@ void DesktopTradesTable::toast(const QString& message, bool ok) {
     SnackBar::show(this, message, {ok ? c.positive : c.negative, kToastMs});
 }
 
-QCoro::Task<> DesktopTradesTable::closeTrade(QString tradeId) {
+trades_kit::GestureGuard* DesktopTradesTable::guardFor(const QString& key) {
+    auto it = guards_.find(key);
+    if (it == guards_.end())
+        it = guards_.insert(key, new trades_kit::GestureGuard(this));
+    return *it;
+}
+
+QCoro::Task<> DesktopTradesTable::reReadNow() {
     QPointer<DesktopTradesTable> self(this);
-    try {
-        co_await ApiService::instance().closeTrade(tradeId);
+    // A poll under way may have left before the action landed: its answer does not count.
+    if (fetching_) {
+        co_await state::signalWithin(this, &DesktopTradesTable::pollFinished,
+                                     std::chrono::seconds(15));
         if (!self || disposed_)
             co_return;
-        desktop_account::ownActionSucceeded();
-        takeNextAnswersAsIs_ = true;
-        toast(QStringLiteral("Trade closed"), true);
-        fetchOnce();
-    } catch (const std::exception& e) {
-        if (self && !disposed_)
-            toast(errorText(e), false);
     }
+    takeNextAnswersAsIs_ = true;
+    co_await fetchOnce();
+}
+
+QCoro::Task<ActionEnd> DesktopTradesTable::report(ActionEnd end, QString doneText,
+                                                  bool reReadAsIs) {
+    if (disposed_) {
+        end.how = ActionEnd::gone;
+        co_return end;
+    }
+    switch (end.how) {
+    case ActionEnd::done:
+        desktop_account::ownActionSucceeded();
+        if (reReadAsIs)
+            takeNextAnswersAsIs_ = true;
+        toast(doneText, true);
+        fetchOnce();
+        break;
+    case ActionEnd::refused:
+        toast(end.message, false);
+        break;
+    case ActionEnd::unknown:
+        // It may have been carried out: say so, and show what the back end now holds before
+        // the user can press again.
+        end.message = outcome::noAnswer(QStringLiteral("positions"));
+        notice(end.message);
+        desktop_account::ownActionSucceeded();
+        co_await trades_kit::reReadTrading();
+        break;
+    case ActionEnd::gone:
+        break;
+    }
+    co_return end;
+}
+
+namespace {
+
+// How a failed action ended: refused with the back end's text, or not known.
+ActionEnd failureEnd(const std::exception& e) {
+    return {outcome::isUnknown(e) ? ActionEnd::unknown : ActionEnd::refused, outcome::shownText(e)};
+}
+
+QCoro::Task<ActionEnd> paneGone() {
+    co_return ActionEnd{};
+}
+
+ActionEnd failureEnd() {
+    return {ActionEnd::refused, QStringLiteral("Request failed")};
+}
+
+} // namespace
+
+QCoro::Task<> DesktopTradesTable::closeTrade(QString tradeId) {
+    QPointer<DesktopTradesTable> self(this);
+    trades_kit::GestureGuard* guard = guardFor(QStringLiteral("close ") + tradeId);
+    if (!guard->begin())
+        co_return;
+    ActionEnd end{ActionEnd::done, {}};
+    try {
+        co_await ApiService::instance().closeTrade(tradeId);
+    } catch (const std::exception& e) {
+        end = failureEnd(e);
+    } catch (...) {
+        end = failureEnd();
+    }
+    if (!self)
+        co_return;
+    co_await report(end, QStringLiteral("Trade closed"), true);
+    if (self)
+        guard->finish();
 }
 
 QCoro::Task<> DesktopTradesTable::cancelOrder(QString orderId) {
     QPointer<DesktopTradesTable> self(this);
+    trades_kit::GestureGuard* guard = guardFor(QStringLiteral("cancel ") + orderId);
+    if (!guard->begin())
+        co_return;
+    ActionEnd end{ActionEnd::done, {}};
     try {
         co_await ApiService::instance().cancelOrder(orderId);
-        if (!self || disposed_)
-            co_return;
-        desktop_account::ownActionSucceeded();
-        takeNextAnswersAsIs_ = true;
-        toast(QStringLiteral("Order cancelled"), true);
-        fetchOnce();
     } catch (const std::exception& e) {
-        if (self && !disposed_)
-            toast(errorText(e), false);
+        end = failureEnd(e);
+    } catch (...) {
+        end = failureEnd();
     }
+    if (!self)
+        co_return;
+    co_await report(end, QStringLiteral("Order cancelled"), true);
+    if (self)
+        guard->finish();
 }
 
-QCoro::Task<> DesktopTradesTable::modifyTrade(QString tradeId, std::optional<double> sl,
-                                              std::optional<double> tp) {
+QCoro::Task<ActionEnd> DesktopTradesTable::modifyTrade(QString tradeId, std::optional<double> sl,
+                                                       std::optional<double> tp) {
     QPointer<DesktopTradesTable> self(this);
+    ActionEnd end{ActionEnd::done, {}};
     try {
         co_await ApiService::instance().modifyTrade(tradeId, sl, tp);
-        if (!self || disposed_)
-            co_return;
-        desktop_account::ownActionSucceeded();
-        toast(QStringLiteral("Trade updated"), true);
-        fetchOnce();
     } catch (const std::exception& e) {
-        if (self && !disposed_)
-            toast(errorText(e), false);
+        end = failureEnd(e);
+    } catch (...) {
+        end = failureEnd();
     }
+    if (!self)
+        co_return ActionEnd{};
+    co_return co_await report(end, QStringLiteral("Trade updated"), false);
 }
 
-QCoro::Task<> DesktopTradesTable::partialCloseTrade(QString tradeId, double volume) {
+QCoro::Task<ActionEnd> DesktopTradesTable::partialCloseTrade(QString tradeId, double volume) {
     QPointer<DesktopTradesTable> self(this);
+    ActionEnd end{ActionEnd::done, {}};
     try {
         co_await ApiService::instance().partialClose(tradeId, volume);
-        if (!self || disposed_)
-            co_return;
-        desktop_account::ownActionSucceeded();
-        toast(QStringLiteral("Partial close done"), true);
-        fetchOnce();
     } catch (const std::exception& e) {
-        if (self && !disposed_)
-            toast(errorText(e), false);
+        end = failureEnd(e);
+    } catch (...) {
+        end = failureEnd();
     }
+    if (!self)
+        co_return ActionEnd{};
+    co_return co_await report(end, QStringLiteral("Partial close done"), false);
 }
 
-QCoro::Task<> DesktopTradesTable::modifyPending(QString orderId, std::optional<double> entry,
-                                                std::optional<double> sl,
-                                                std::optional<double> tp) {
+QCoro::Task<ActionEnd> DesktopTradesTable::modifyPending(QString orderId,
+                                                         std::optional<double> entry,
+                                                         std::optional<double> sl,
+                                                         std::optional<double> tp) {
     QPointer<DesktopTradesTable> self(this);
+    ActionEnd end{ActionEnd::done, {}};
     try {
         co_await ApiService::instance().modifyPending(orderId, entry, sl, tp);
-        if (!self || disposed_)
-            co_return;
-        desktop_account::ownActionSucceeded();
-        toast(QStringLiteral("Order updated"), true);
-        fetchOnce();
     } catch (const std::exception& e) {
-        if (self && !disposed_)
-            toast(errorText(e), false);
+        end = failureEnd(e);
+    } catch (...) {
+        end = failureEnd();
     }
+    if (!self)
+        co_return ActionEnd{};
+    co_return co_await report(end, QStringLiteral("Order updated"), false);
 }
 
 void DesktopTradesTable::editOpenTrade(const QJsonObject& trade) {
@@ -825,12 +907,10 @@ void DesktopTradesTable::editOpenTrade(const QJsonObject& trade) {
         this, trade, [this](const QString& s) { return digits(s); },
         [self] { return self ? self->quotes_ : QuoteMap(); },
         [self, id](std::optional<double> sl, std::optional<double> tp) {
-            if (self)
-                self->modifyTrade(id, sl, tp);
+            return self ? self->modifyTrade(id, sl, tp) : paneGone();
         },
         [self, id](double volume) {
-            if (self)
-                self->partialCloseTrade(id, volume);
+            return self ? self->partialCloseTrade(id, volume) : paneGone();
         });
 }
 
@@ -842,8 +922,7 @@ void DesktopTradesTable::editPendingOrder(const QJsonObject& order) {
         [self] { return self ? self->quotes_ : QuoteMap(); },
         [self, id](std::optional<double> entry, std::optional<double> sl,
                    std::optional<double> tp) {
-            if (self)
-                self->modifyPending(id, entry, sl, tp);
+            return self ? self->modifyPending(id, entry, sl, tp) : paneGone();
         });
 }
 
@@ -861,11 +940,15 @@ void DesktopTradesTable::closeAllTrades() {
 QCoro::Task<> DesktopTradesTable::executeCloseSubset(QString label, QJsonArray positions) {
     if (positions.isEmpty() || disposed_)
         co_return;
+    trades_kit::GestureGuard* guard = guardFor(QStringLiteral("close all"));
+    if (!guard->begin())
+        co_return;
     QPointer<DesktopTradesTable> self(this);
     closingAll_ = true;
     rebuild();
     int closed = 0;
     int failed = 0;
+    int unknown = 0;
     for (const QJsonValue& v : positions) {
         const QString id = idOf(v.toObject());
         if (id.isEmpty())
@@ -873,12 +956,26 @@ QCoro::Task<> DesktopTradesTable::executeCloseSubset(QString label, QJsonArray p
         try {
             co_await ApiService::instance().closeTrade(id);
             ++closed;
+        } catch (const std::exception& e) {
+            ++(outcome::isUnknown(e) ? unknown : failed);
         } catch (...) {
             ++failed;
         }
         // The pane has gone: no further close, no report.
         if (!self || disposed_)
             co_return;
+    }
+    if (unknown > 0) {
+        // Some closes may have gone through: the lists read again tell which.
+        notice(outcome::noAnswer(QStringLiteral("positions")));
+        desktop_account::ownActionSucceeded();
+        co_await trades_kit::reReadTrading();
+        if (!self || disposed_)
+            co_return;
+        closingAll_ = false;
+        rebuild();
+        guard->finish();
+        co_return;
     }
     closingAll_ = false;
     if (closed > 0) {
@@ -887,5 +984,6 @@ QCoro::Task<> DesktopTradesTable::executeCloseSubset(QString label, QJsonArray p
     }
     rebuild();
     toast(closeReport(label, closed, failed), failed == 0);
+    guard->finish();
     fetchOnce();
 }

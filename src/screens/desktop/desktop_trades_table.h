@@ -13,6 +13,7 @@
 
 #include "providers/desktop_account_state.h"
 #include "providers/market_providers.h"
+#include "screens/desktop/trades_kit.h"
 #include "screens/desktop/trades_table_state.h"
 
 #include <QCoro/QCoroTask>
@@ -20,6 +21,8 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
+
+#include <QHash>
 
 #include <functional>
 #include <optional>
@@ -43,6 +46,8 @@ public:
 
     // How long the pane's own feedback stays.
     static constexpr int kToastMs = 1000;
+    // How long the notice of an action without an answer stays.
+    static constexpr int kNoticeMs = 4000;
 
     // `onSymbolSelected` opens or activates the chart of a symbol (a click on a row).
     explicit DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget* parent = nullptr);
@@ -86,13 +91,24 @@ private:
 
     QCoro::Task<> closeTrade(QString tradeId);
     QCoro::Task<> cancelOrder(QString orderId);
-    QCoro::Task<> modifyTrade(QString tradeId, std::optional<double> sl, std::optional<double> tp);
-    QCoro::Task<> partialCloseTrade(QString tradeId, double volume);
-    QCoro::Task<> modifyPending(QString orderId, std::optional<double> entry,
-                                std::optional<double> sl, std::optional<double> tp);
+    QCoro::Task<trades_kit::ActionEnd> modifyTrade(QString tradeId, std::optional<double> sl,
+                                                   std::optional<double> tp);
+    QCoro::Task<trades_kit::ActionEnd> partialCloseTrade(QString tradeId, double volume);
+    QCoro::Task<trades_kit::ActionEnd> modifyPending(QString orderId, std::optional<double> entry,
+                                                     std::optional<double> sl,
+                                                     std::optional<double> tp);
     QCoro::Task<> executeCloseSubset(QString label, QJsonArray positions);
 
+    // Tells how an action ended: done (the feedback and a poll), refused (the back end's
+    // text), unknown (the notice, then every list read again before it returns).
+    QCoro::Task<trades_kit::ActionEnd> report(trades_kit::ActionEnd end, QString doneText,
+                                              bool reReadAsIs);
+    trades_kit::GestureGuard* guardFor(const QString& key);
+    // Reads both lists again now, after a poll under way has ended.
+    QCoro::Task<> reReadNow();
+
     void toast(const QString& message, bool ok);
+    void notice(const QString& message);
     int digits(const QString& symbol) const;
 
     // Brings every part of the pane up to date with the state.
@@ -101,6 +117,7 @@ private:
     void rebuildLowerArea();
 
     SymbolSelected onSymbolSelected_;
+    QHash<QString, trades_kit::GestureGuard*> guards_;
 
     Tab activeTab_ = Tab::open;
     QObject* pollTimer_ = nullptr;

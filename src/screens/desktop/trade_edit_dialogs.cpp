@@ -6,6 +6,7 @@
 #include "screens/desktop/trades_kit.h"
 #include "screens/desktop/trades_table_state.h"
 #include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
 #include "widgets/themed_label.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -104,6 +106,30 @@ QWidget* hairline(QWidget* parent) {
                                  [](const AppColors& c) { return c.border; }, 0, parent);
     line->setFixedHeight(1);
     return line;
+}
+
+// A typed price as the symbol quotes it: what the preview shows is what is sent, and the back
+// end never sees more decimals than the symbol has.
+std::optional<double> toDigits(std::optional<double> price, int digits) {
+    if (!price)
+        return price;
+    return QString::number(*price, 'f', std::clamp(digits, 0, 10)).toDouble();
+}
+
+// The wait for an answer: every button of the dialog inert, a spinner over the one pressed.
+void setWaiting(QWidget* dialog, Spinner*& spinner, QAbstractButton* pressed, bool waiting) {
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        b->setEnabled(!waiting);
+    if (!spinner) {
+        spinner = new Spinner(16, 2, dialog);
+        spinner->setObjectName(QStringLiteral("dialogSpinner"));
+    }
+    if (waiting && pressed) {
+        const QPoint centre = pressed->mapTo(dialog, pressed->rect().center());
+        spinner->move(centre - QPoint(spinner->width() / 2, spinner->height() / 2));
+        spinner->raise();
+    }
+    spinner->setVisible(waiting);
 }
 
 // The dialog's refusal: a red snack bar for 1.4 s over the window, clearing any other.
@@ -400,7 +426,7 @@ OpenTradeEditDialog::OpenTradeEditDialog(const QJsonObject& trade, DigitsOf digi
         QStringLiteral("Save SL/TP"), [](const AppColors& c) { return c.accent; }, this);
     save_->setObjectName(QStringLiteral("saveSlTp"));
     column->addLayout(atRight(save_));
-    connect(save_, &QAbstractButton::clicked, this, &OpenTradeEditDialog::saveSlTp);
+    connect(save_, &QAbstractButton::clicked, this, [this] { saveSlTp(); });
 
     column->addSpacing(14);
     column->addWidget(hairline(this));
@@ -429,7 +455,7 @@ OpenTradeEditDialog::OpenTradeEditDialog(const QJsonObject& trade, DigitsOf digi
         QStringLiteral("Close Partial"), [](const AppColors& c) { return c.negative; }, this);
     closePartial_->setObjectName(QStringLiteral("closePartial"));
     column->addLayout(atRight(closePartial_));
-    connect(closePartial_, &QAbstractButton::clicked, this, &OpenTradeEditDialog::doPartialClose);
+    connect(closePartial_, &QAbstractButton::clicked, this, [this] { doPartialClose(); });
 
     column->addSpacing(16);
     cancel_ = makeCancelButton(this);
@@ -460,38 +486,58 @@ QAbstractButton* OpenTradeEditDialog::percentButton(int percent) const {
 
 void OpenTradeEditDialog::refreshPreviews() {
     const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
-    slPreview_->set(parseDecimal(sl_->edit()->text()), openPrice_, side_, volume_, symbol_, quotes);
-    tpPreview_->set(parseDecimal(tp_->edit()->text()), openPrice_, side_, volume_, symbol_, quotes);
+    const int d = digits_ ? digits_(symbol_) : 5;
+    slPreview_->set(toDigits(parseDecimal(sl_->edit()->text()), d), openPrice_, side_, volume_,
+                    symbol_, quotes);
+    tpPreview_->set(toDigits(parseDecimal(tp_->edit()->text()), d), openPrice_, side_, volume_,
+                    symbol_, quotes);
 }
 
 void OpenTradeEditDialog::err(const QString& message) {
     showRefusal(this, message);
 }
 
-void OpenTradeEditDialog::saveSlTp() {
+QCoro::Task<> OpenTradeEditDialog::await(QCoro::Task<trades_kit::ActionEnd> action,
+                                         QAbstractButton* button) {
+    QPointer<OpenTradeEditDialog> self(this);
+    busy_ = true;
+    setWaiting(this, spinner_, button, true);
+    const trades_kit::ActionEnd end = co_await std::move(action);
+    if (!self)
+        co_return;
+    busy_ = false;
+    setWaiting(this, spinner_, button, false);
+    if (end.how == trades_kit::ActionEnd::refused) {
+        err(end.message);
+        co_return;
+    }
+    if (auto* s = surface())
+        s->dismiss();
+}
+
+QCoro::Task<> OpenTradeEditDialog::saveSlTp() {
+    if (busy_)
+        co_return;
     const LevelsCheck check = checkSlTp(sl_->edit()->text(), tp_->edit()->text(), hadSl_, hadTp_);
     if (!check.error.isEmpty()) {
         err(check.error);
-        return;
+        co_return;
     }
-    const OnSave onSave = onSave_;
-    if (auto* s = surface())
-        s->dismiss();
-    if (onSave)
-        onSave(check.sl, check.tp);
+    const int d = digits_ ? digits_(symbol_) : 5;
+    if (onSave_)
+        co_await await(onSave_(toDigits(check.sl, d), toDigits(check.tp, d)), save_);
 }
 
-void OpenTradeEditDialog::doPartialClose() {
+QCoro::Task<> OpenTradeEditDialog::doPartialClose() {
+    if (busy_)
+        co_return;
     const VolumeCheck check = checkPartial(partial_->edit()->text(), volume_);
     if (!check.error.isEmpty()) {
         err(check.error);
-        return;
+        co_return;
     }
-    const OnPartialClose onPartialClose = onPartialClose_;
-    if (auto* s = surface())
-        s->dismiss();
-    if (onPartialClose)
-        onPartialClose(check.volume);
+    if (onPartialClose_)
+        co_await await(onPartialClose_(check.volume), closePartial_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -562,7 +608,7 @@ PendingOrderEditDialog::PendingOrderEditDialog(const QJsonObject& order, DigitsO
         if (auto* s = surface())
             s->dismiss();
     });
-    connect(save_, &QAbstractButton::clicked, this, &PendingOrderEditDialog::save);
+    connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
     refreshPreviews();
 }
 
@@ -580,27 +626,43 @@ QString PendingOrderEditDialog::summary() const {
 
 void PendingOrderEditDialog::refreshPreviews() {
     const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
-    const double entry = parseDecimal(entry_->edit()->text()).value_or(0.0);
-    slPreview_->set(parseDecimal(sl_->edit()->text()), entry, side_, volume_, symbol_, quotes);
-    tpPreview_->set(parseDecimal(tp_->edit()->text()), entry, side_, volume_, symbol_, quotes);
+    const int d = digits_ ? digits_(symbol_) : 5;
+    const double entry = toDigits(parseDecimal(entry_->edit()->text()), d).value_or(0.0);
+    slPreview_->set(toDigits(parseDecimal(sl_->edit()->text()), d), entry, side_, volume_, symbol_,
+                    quotes);
+    tpPreview_->set(toDigits(parseDecimal(tp_->edit()->text()), d), entry, side_, volume_, symbol_,
+                    quotes);
 }
 
 void PendingOrderEditDialog::err(const QString& message) {
     showRefusal(this, message);
 }
 
-void PendingOrderEditDialog::save() {
+QCoro::Task<> PendingOrderEditDialog::save() {
+    if (busy_ || !onSave_)
+        co_return;
     const LevelsCheck check = checkPending(entry_->edit()->text(), sl_->edit()->text(),
                                            tp_->edit()->text(), hadSl_, hadTp_);
     if (!check.error.isEmpty()) {
         err(check.error);
-        return;
+        co_return;
     }
-    const OnSave onSave = onSave_;
+    QPointer<PendingOrderEditDialog> self(this);
+    const int d = digits_ ? digits_(symbol_) : 5;
+    busy_ = true;
+    setWaiting(this, spinner_, save_, true);
+    const trades_kit::ActionEnd end =
+        co_await onSave_(toDigits(check.entry, d), toDigits(check.sl, d), toDigits(check.tp, d));
+    if (!self)
+        co_return;
+    busy_ = false;
+    setWaiting(this, spinner_, save_, false);
+    if (end.how == trades_kit::ActionEnd::refused) {
+        err(end.message);
+        co_return;
+    }
     if (auto* s = surface())
         s->dismiss();
-    if (onSave)
-        onSave(check.entry, check.sl, check.tp);
 }
 
 } // namespace trades_table

@@ -3,10 +3,13 @@
 // The trades table's two edit dialogs — an open position's stop-loss, take-profit and partial
 // close, and a pending order's entry, stop-loss and take-profit — with the labelled price input
 // row they type into and the P&L preview under each level. A dialog never calls the back end:
-// it checks what was typed, hands the values to its callback and closes; the table sends the
-// request and reports the outcome. A dialog keeps the record as it was when it opened.
+// it checks what was typed and hands the values, rounded to the symbol's decimals, to its
+// callback; the table sends the request. The dialog stays open with a spinner until the answer
+// has come: done or unknown (the table then reads its lists again) closes it, a refusal shows
+// in the dialog and keeps what was typed. A dialog keeps the record as it was when it opened.
 
 #include "providers/market_providers.h"
+#include "screens/desktop/trades_kit.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 
 class QAbstractButton;
 class QLabel;
+class Spinner;
 
 namespace trades_kit {
 class GlyphView;
@@ -96,8 +100,9 @@ private:
 class OpenTradeEditDialog : public QWidget {
     Q_OBJECT
 public:
-    using OnSave = std::function<void(std::optional<double> sl, std::optional<double> tp)>;
-    using OnPartialClose = std::function<void(double volume)>;
+    using OnSave = std::function<QCoro::Task<trades_kit::ActionEnd>(std::optional<double> sl,
+                                                                    std::optional<double> tp)>;
+    using OnPartialClose = std::function<QCoro::Task<trades_kit::ActionEnd>(double volume)>;
 
     // Opens the dialog over the window of `context` and returns at once.
     static OpenTradeEditDialog* open(QWidget* context, const QJsonObject& trade, DigitsOf digits,
@@ -116,15 +121,20 @@ public:
     QAbstractButton* closePartialButton() const { return closePartial_; }
     QAbstractButton* cancelButton() const { return cancel_; }
     QAbstractButton* percentButton(int percent) const;
+    // Waiting for the back end's answer.
+    bool isBusy() const { return busy_; }
 
 private:
     OpenTradeEditDialog(const QJsonObject& trade, DigitsOf digits, QuotesNow quotes, OnSave onSave,
                         OnPartialClose onPartialClose);
     void refreshPreviews();
-    void saveSlTp();
-    void doPartialClose();
+    QCoro::Task<> saveSlTp();
+    QCoro::Task<> doPartialClose();
+    QCoro::Task<> await(QCoro::Task<trades_kit::ActionEnd> action, QAbstractButton* button);
     void err(const QString& message);
 
+    bool busy_ = false;
+    Spinner* spinner_ = nullptr;
     QJsonObject trade_;
     DigitsOf digits_;
     QuotesNow quotes_;
@@ -153,8 +163,8 @@ private:
 class PendingOrderEditDialog : public QWidget {
     Q_OBJECT
 public:
-    using OnSave = std::function<void(std::optional<double> entry, std::optional<double> sl,
-                                      std::optional<double> tp)>;
+    using OnSave = std::function<QCoro::Task<trades_kit::ActionEnd>(
+        std::optional<double> entry, std::optional<double> sl, std::optional<double> tp)>;
 
     static PendingOrderEditDialog* open(QWidget* context, const QJsonObject& order, DigitsOf digits,
                                         QuotesNow quotes, OnSave onSave);
@@ -169,14 +179,17 @@ public:
     PnlPreview* tpPreview() const { return tpPreview_; }
     QAbstractButton* saveButton() const { return save_; }
     QAbstractButton* cancelButton() const { return cancel_; }
+    bool isBusy() const { return busy_; }
 
 private:
     PendingOrderEditDialog(const QJsonObject& order, DigitsOf digits, QuotesNow quotes,
                            OnSave onSave);
     void refreshPreviews();
-    void save();
+    QCoro::Task<> save();
     void err(const QString& message);
 
+    bool busy_ = false;
+    Spinner* spinner_ = nullptr;
     QJsonObject order_;
     DigitsOf digits_;
     QuotesNow quotes_;

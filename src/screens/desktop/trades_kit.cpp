@@ -2,6 +2,10 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
+#include "providers/desktop_trading_streams.h"
+#include "providers/market_providers.h"
+#include "state/poll_clock.h"
+#include "state/provider_scope.h"
 #include "widgets/line_icons.h"
 
 #include <QApplication>
@@ -9,12 +13,78 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleHints>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace trades_kit {
+
+// ---------------------------------------------------------------------------------------------
+// One gesture, one action
+
+GestureGuard::GestureGuard(QObject* parent)
+    : QObject(parent) {}
+
+bool GestureGuard::begin() {
+    if (isBlocked())
+        return false;
+    busy_ = true;
+    settling_ = true;
+    delete settleTimer_;
+    const auto interval =
+        std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    settleTimer_ = state::PollClock::current().after(this, interval, [this] {
+        settling_ = false;
+        emit changed();
+    });
+    emit changed();
+    return true;
+}
+
+void GestureGuard::finish() {
+    if (!busy_)
+        return;
+    busy_ = false;
+    emit changed();
+}
+
+namespace {
+
+struct ReReader {
+    QPointer<QObject> owner;
+    std::function<QCoro::Task<>()> reRead;
+};
+
+std::vector<ReReader>& reReaders() {
+    static std::vector<ReReader> list;
+    return list;
+}
+
+} // namespace
+
+void addReReader(QObject* owner, std::function<QCoro::Task<>()> reRead) {
+    reReaders().push_back({owner, std::move(reRead)});
+}
+
+QCoro::Task<> reReadTrading() {
+    if (state::ProviderScope::hasCurrent()) {
+        auto& scope = state::ProviderScope::current();
+        scope.notifier(desktopTradesRefreshTrigger).bump();
+        scope.notifier(desktopPendingsRefreshTrigger).bump();
+        scope.invalidate(userAccountsProvider);
+    }
+    auto& list = reReaders();
+    std::erase_if(list, [](const ReReader& r) { return r.owner.isNull(); });
+    // A copy: a pane may come or go while another one reads.
+    const std::vector<ReReader> now = list;
+    for (const ReReader& r : now) {
+        if (r.owner)
+            co_await r.reRead();
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Glyphs

@@ -7,12 +7,58 @@
 #include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
+#include <QCoro/QCoroTask>
 #include <QLayout>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 namespace trades_kit {
+
+// One gesture, one action: the order buttons of the ticket, the trades table and the chart ask
+// it before they send. A press is ignored while the action of an earlier press is in flight and
+// within the platform's double-click interval after it, whichever ends later, so that a double
+// click or a bouncing mouse sends one order. The interval runs on the poll clock, so suites move
+// it by hand.
+class GestureGuard : public QObject {
+    Q_OBJECT
+public:
+    explicit GestureGuard(QObject* parent = nullptr);
+
+    // Whether this press starts an action; when it does, the guard is busy until finish().
+    bool begin();
+    void finish();
+    // An action is in flight.
+    bool isBusy() const { return busy_; }
+    // A press now would be ignored.
+    bool isBlocked() const { return busy_ || settling_; }
+
+signals:
+    void changed();
+
+private:
+    bool busy_ = false;
+    bool settling_ = false;
+    QPointer<QObject> settleTimer_;
+};
+
+// How an action that the user started came to an end.
+struct ActionEnd {
+    // `gone`: the pane that sent it went before the answer came.
+    enum How { done, refused, unknown, gone } how = gone;
+    // The back end's refusal, or the no-answer notice.
+    QString message;
+};
+
+// After an action whose outcome is not known, every pane that shows positions, pending orders or
+// accounts reads them again at once, so the user sees what the back end did before pressing
+// again. A pane registers how it reads; the registration ends with `owner`.
+void addReReader(QObject* owner, std::function<QCoro::Task<>()> reRead);
+// Asks the chart's streams and the account list for a fresh read and waits until every
+// registered pane has read its lists again.
+QCoro::Task<> reReadTrading();
 
 enum class Glyph {
     edit,

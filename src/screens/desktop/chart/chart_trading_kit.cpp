@@ -1,7 +1,7 @@
 #include "screens/desktop/chart/chart_trading_kit.h"
 
 #include "app/app_colors.h"
-#include "services/api_exception.h"
+#include "services/action_outcome.h"
 #include "services/json_util.h"
 #include "widgets/line_icons.h"
 #include "widgets/spinner.h"
@@ -15,13 +15,11 @@
 namespace chart::trading {
 
 QString errorText(QString message) {
-    return message.remove(QStringLiteral("Exception: "));
+    return outcome::shownText(std::move(message));
 }
 
 QString errorText(const std::exception& error) {
-    if (const auto* api = dynamic_cast<const ApiException*>(&error))
-        return errorText(api->message());
-    return errorText(QString::fromUtf8(error.what()));
+    return outcome::shownText(error);
 }
 
 std::optional<double> asDouble(const QJsonValue& value) {

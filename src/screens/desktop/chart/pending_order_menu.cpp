@@ -7,6 +7,8 @@
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "screens/desktop/trades_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 
 #include <QHBoxLayout>
@@ -33,17 +35,22 @@ std::optional<double> positiveLevel(const QJsonObject& r, const QString& key) {
     return v && *v > 0 ? v : std::nullopt;
 }
 
-// Waits for a call to the back end: a null text once it has succeeded, the text of its failure
-// otherwise (`otherwise` when the failure carries none).
-QCoro::Task<QString> failureOf(QCoro::Task<> call, QString otherwise) {
+// How a call to the back end ended: `text` null once it has succeeded, else the text of its
+// failure (`otherwise` when the failure carries none); `unknown` when it may have been done.
+struct Failure {
+    QString text;
+    bool unknown = false;
+};
+
+QCoro::Task<Failure> failureOf(QCoro::Task<> call, QString otherwise) {
     try {
         co_await call;
     } catch (const std::exception& e) {
-        co_return errorText(e);
+        co_return Failure{errorText(e), outcome::isUnknown(e)};
     } catch (...) {
-        co_return otherwise;
+        co_return Failure{otherwise, false};
     }
-    co_return QString();
+    co_return Failure{};
 }
 
 QLabel* plainLabel(const QString& text, const QString& style, QWidget* parent) {
@@ -124,14 +131,19 @@ QCoro::Task<> cancelPendingOrder(QPointer<TradeLinesLayer> layer, QString orderI
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::orderKey(orderId));
     if (!layer)
         co_return;
-    QString failure = co_await failureOf(ApiService::instance().cancelOrder(orderId),
-                                         QStringLiteral("Cancel Failed"));
+    const Failure failure = co_await failureOf(ApiService::instance().cancelOrder(orderId),
+                                               QStringLiteral("Cancel Failed"));
     if (!layer)
         co_return;
     // Read again either way: a cancellation whose answer was lost may have been done.
     layer->bumpPendings();
-    if (!failure.isNull()) {
-        layer->warn(QStringLiteral("Cancel failed: ") + failure);
+    if (failure.unknown) {
+        layer->inform(outcome::noAnswer(QStringLiteral("orders")));
+        co_await trades_kit::reReadTrading();
+        co_return;
+    }
+    if (!failure.text.isNull()) {
+        layer->warn(QStringLiteral("Cancel failed: ") + failure.text);
         co_return;
     }
     desktop_account::ownActionSucceeded();
@@ -168,13 +180,20 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::orderKey(orderId));
     if (!layer)
         co_return;
-    QString failure = co_await failureOf(ApiService::instance().cancelOrder(orderId),
+    Failure failure = co_await failureOf(ApiService::instance().cancelOrder(orderId),
                                          QStringLiteral("Cancel Failed"));
     if (!layer)
         co_return;
-    if (!failure.isNull()) {
+    if (failure.unknown) {
+        // Whether the order still stands is not known: no market order on top of it.
         layer->bumpPendings();
-        layer->warn(QStringLiteral("Cancel failed: ") + failure, kLongErrorMs);
+        layer->inform(outcome::noAnswer(QStringLiteral("orders")));
+        co_await trades_kit::reReadTrading();
+        co_return;
+    }
+    if (!failure.text.isNull()) {
+        layer->bumpPendings();
+        layer->warn(QStringLiteral("Cancel failed: ") + failure.text, kLongErrorMs);
         co_return;
     }
     failure = co_await failureOf(ApiService::instance().openTrade(order.accountId, order.symbol,
@@ -183,8 +202,14 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
                                  QStringLiteral("Trade Failed"));
     if (!layer)
         co_return;
-    if (!failure.isNull()) {
-        layer->warn(QStringLiteral("Pending cancelled but market open failed: ") + failure,
+    if (failure.unknown) {
+        // The re-read asks the chart's streams for both lists again.
+        layer->inform(outcome::noAnswer(QStringLiteral("positions")));
+        co_await trades_kit::reReadTrading();
+        co_return;
+    }
+    if (!failure.text.isNull()) {
+        layer->warn(QStringLiteral("Pending cancelled but market open failed: ") + failure.text,
                     kLongErrorMs);
         layer->bumpPendings();
         // An order whose answer was lost may have been opened.

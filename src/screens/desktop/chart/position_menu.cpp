@@ -4,6 +4,8 @@
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/position_edit_dialog.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "screens/desktop/trades_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 
 namespace chart {
@@ -86,10 +88,12 @@ QCoro::Task<> closeTradeFromChart(QPointer<TradeLinesLayer> layer, QString trade
     if (!layer)
         co_return;
     QString failure;
+    bool unknown = false;
     try {
         co_await ApiService::instance().closeTrade(tradeId);
     } catch (const std::exception& e) {
         failure = errorText(e);
+        unknown = outcome::isUnknown(e);
     } catch (...) {
         failure = QStringLiteral("Close Failed");
     }
@@ -97,6 +101,13 @@ QCoro::Task<> closeTradeFromChart(QPointer<TradeLinesLayer> layer, QString trade
         co_return;
     // Read again either way: a close whose answer was lost may have been done.
     layer->bumpTrades();
+    if (unknown) {
+        // Not a failure: the close may have been done. The claim holds until every pane has
+        // read the positions again, so a second press cannot follow blind.
+        layer->inform(outcome::noAnswer(QStringLiteral("positions")));
+        co_await trades_kit::reReadTrading();
+        co_return;
+    }
     if (!failure.isNull()) {
         layer->warn(failure);
         co_return;

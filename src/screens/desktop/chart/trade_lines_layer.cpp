@@ -10,6 +10,8 @@
 #include "screens/desktop/chart/pending_order_menu.h"
 #include "screens/desktop/chart/position_menu.h"
 #include "screens/desktop/chart/positions_chip.h"
+#include "screens/desktop/trades_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "widgets/snack_bar.h"
 
@@ -838,16 +840,25 @@ QCoro::Task<> TradeLinesLayer::sendLevel(QString tradeId, bool isSl, double pric
             sl = known.sl;
     }
     QString failure;
+    bool unknown = false;
     try {
         co_await ApiService::instance().modifyTrade(tradeId, sl, tp);
     } catch (const std::exception& e) {
         failure = trading::errorText(e);
+        unknown = outcome::isUnknown(e);
     } catch (...) {
         failure = QStringLiteral("Modify Failed");
     }
     if (!self)
         co_return;
     const QString level = isSl ? QStringLiteral("SL") : QStringLiteral("TP");
+    if (unknown) {
+        // The level may have been set: the lines follow what the back end reports.
+        inform(outcome::noAnswer(QStringLiteral("positions")));
+        bumpTrades();
+        co_await trades_kit::reReadTrading();
+        co_return;
+    }
     if (!failure.isNull()) {
         warn(failure);
         bumpTrades();
