@@ -620,6 +620,32 @@ private slots:
         QTRY_VERIFY(!canvas->window()->findChild<PositionEditDialog*>());
     }
 
+    // A change whose answer is lost is not reported as failed: the dialog stays with what was
+    // typed and says so while the positions are read again; saving again changes it once.
+    void editDialogWithoutAnAnswerWaitsForTheReRead() {
+        const QString id = openPosition("BUY", 0.2, 1.095, 1.105);
+        QVERIFY(pollUntil([&] { return tradeLinePrice(id, TradeLineKind::tp).has_value(); }));
+        showTradeContextMenu(*layer, {10, 10}, id)->choice("edit")->trigger();
+        QPointer<PositionEditDialog> dialog = canvas->window()->findChild<PositionEditDialog*>();
+        QVERIFY(dialog);
+        testing::DroppingProxy proxy(f.sim->port());
+        testing::useBaseUrl(proxy.baseUrl(), f.sim->apiKey());
+        const auto restore = qScopeGuard([this] { testing::useBackend(*f.sim); });
+        proxy.dropAnswers("/api/trades/modify", 2);
+        dialog->slField()->setText("1.0925");
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(dialog->errorText(), outcome::noAnswer("positions"));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->slField()->text(), QString("1.0925"));
+        QVERIFY(near(records::openTrade::sl(byId(positions(), id)), 1.0925));
+
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(lastMessage(), QString("Trade updated"));
+        const QList<QByteArray> keys = proxy.keysOf("/api/trades/modify");
+        QVERIFY(keys.size() >= 2);
+        QVERIFY(std::all_of(keys.begin(), keys.end(), [&](const auto& k) { return k == keys[0]; }));
+    }
+
     // --- Orders and alerts from the chart -------------------------------------------------------
 
     void orderMenuPreparesAPendingOrder() {
@@ -683,6 +709,27 @@ private slots:
         QCOMPARE(chartOrderType(true, 1.09, 1.1), QString("LIMIT"));
         QCOMPARE(chartOrderType(false, 1.09, 1.1), QString("STOP"));
         settings.setOneClick(false);
+    }
+
+    // A one-click order whose answer is lost: no failure is claimed, the orders are read again,
+    // and the same order pressed again is the same action to the back end.
+    void oneClickOrderWithoutAnAnswerIsCheckedNotFailed() {
+        f.scope->notifier(chartSettingsProvider).setOneClick(true);
+        const auto oneClickOff =
+            qScopeGuard([this] { f.scope->notifier(chartSettingsProvider).setOneClick(false); });
+        const QJsonArray before = orders();
+        testing::DroppingProxy proxy(f.sim->port());
+        testing::useBaseUrl(proxy.baseUrl(), f.sim->apiKey());
+        const auto restore = qScopeGuard([this] { testing::useBackend(*f.sim); });
+        proxy.dropAnswers("/api/trades/open", 2);
+        layer->openOrderMenu({10, 10}, {300, y(1.102) + 0.07})->choice("buy")->trigger();
+        QTRY_COMPARE(lastMessage(), outcome::noAnswer("positions"));
+        QTRY_VERIFY(!oneClickOrderInFlight(layer));
+        QCOMPARE(orders().size(), before.size() + 1);
+
+        layer->openOrderMenu({10, 10}, {300, y(1.102) + 0.07})->choice("buy")->trigger();
+        QTRY_COMPARE(lastMessage(), QString("BUY STOP EURUSD 0.01 @ 1.10200 placed"));
+        QCOMPARE(orders().size(), before.size() + 1);
     }
 
     void alertSetMovedAndDeleted() {

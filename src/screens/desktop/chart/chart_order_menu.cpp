@@ -8,6 +8,7 @@
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "screens/desktop/trades_kit.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
@@ -184,16 +185,26 @@ QCoro::Task<> placeOneClickOrder(QPointer<TradeLinesLayer> layer, bool buy, doub
     const TradeLinesLayer* key = layer.data();
     ordersInFlight().insert(key);
     QString failure;
+    bool unknown = false;
     try {
         co_await ApiService::instance().openTrade(accountId, symbol, side, kOneClickLots,
                                                   std::nullopt, std::nullopt, price, type);
     } catch (const std::exception& e) {
         failure = errorText(e);
+        unknown = outcome::isUnknown(e);
     } catch (...) {
         failure = QStringLiteral("Trade Failed");
     }
+    if (unknown && layer) {
+        // Not a failure: the order may stand. The chart takes no other order until every pane
+        // has read the positions and orders again, so a second press cannot follow blind.
+        layer->inform(outcome::noAnswer(QStringLiteral("positions")));
+        layer->bumpPendings();
+        layer->bumpTrades();
+        co_await trades_kit::reReadTrading();
+    }
     ordersInFlight().remove(key);
-    if (!layer)
+    if (!layer || unknown)
         co_return;
     if (!failure.isNull()) {
         layer->warn(failure);

@@ -7,6 +7,8 @@
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "screens/desktop/trades_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 
 #include <QAbstractButton>
@@ -528,12 +530,18 @@ QCoro::Task<> PositionEditDialog::save() {
     const auto ticket =
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::tradeKey(tradeId));
     QString failure;
+    bool unknown = false;
     try {
         co_await ApiService::instance().modifyTrade(tradeId, check.sl, check.tp);
     } catch (const std::exception& e) {
         failure = trading::errorText(e);
+        unknown = outcome::isUnknown(e);
     } catch (...) {
         failure = QStringLiteral("Modify Failed");
+    }
+    if (unknown) {
+        co_await settleUnknown(self, layer);
+        co_return;
     }
     if (!failure.isNull()) {
         qDebug().noquote() << "[DesktopChart] modify trade failed:" << failure << "sl=" << check.sl
@@ -557,6 +565,22 @@ QCoro::Task<> PositionEditDialog::save() {
     layer->inform(QStringLiteral("Trade updated"));
 }
 
+QCoro::Task<> PositionEditDialog::settleUnknown(QPointer<PositionEditDialog> self,
+                                                QPointer<TradeLinesLayer> layer) {
+    // The change may have been made: the dialog stays busy, with what was typed, until every
+    // pane has read the positions again; the same change sent again is made once.
+    if (self)
+        error_->setText(outcome::noAnswer(QStringLiteral("positions")));
+    if (layer)
+        layer->bumpTrades();
+    co_await trades_kit::reReadTrading();
+    if (!self)
+        co_return;
+    saving_ = false;
+    closing_ = false;
+    refresh();
+}
+
 QCoro::Task<> PositionEditDialog::closePart() {
     if (!lots_ || saving_ || closing_)
         co_return;
@@ -577,12 +601,18 @@ QCoro::Task<> PositionEditDialog::closePart() {
     const auto ticket =
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::tradeKey(tradeId));
     QString failure;
+    bool unknown = false;
     try {
         co_await ApiService::instance().partialClose(tradeId, lots);
     } catch (const std::exception& e) {
         failure = trading::errorText(e);
+        unknown = outcome::isUnknown(e);
     } catch (...) {
         failure = QStringLiteral("Partial close failed");
+    }
+    if (unknown) {
+        co_await settleUnknown(self, layer);
+        co_return;
     }
     if (!failure.isNull()) {
         if (self) {

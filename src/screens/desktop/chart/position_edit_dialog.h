@@ -115,6 +115,8 @@ public:
     // Save and the close button; tests await them.
     QCoro::Task<> save();
     QCoro::Task<> closePart();
+    // An answer that never came: the dialog waits for the re-read and keeps what was typed.
+    QCoro::Task<> settleUnknown(QPointer<PositionEditDialog> self, QPointer<TradeLinesLayer> layer);
 
 signals:
     void finished();

@@ -918,6 +918,7 @@ QCoro::Task<> TradeLinesLayer::savePendings() {
     const auto gate = gate_;
     qsizetype accepted = 0;
     QString failure;
+    bool unknown = false;
     for (const auto& [orderId, edit] : snapshot) {
         const auto ticket = co_await CommitGate::enter(gate, orderKey(orderId));
         if (!self)
@@ -926,6 +927,7 @@ QCoro::Task<> TradeLinesLayer::savePendings() {
             co_await ApiService::instance().modifyPending(orderId, edit.entry, edit.sl, edit.tp);
         } catch (const std::exception& e) {
             failure = trading::errorText(e);
+            unknown = outcome::isUnknown(e);
         } catch (...) {
             failure = QStringLiteral("Modify pending failed");
         }
@@ -948,9 +950,15 @@ QCoro::Task<> TradeLinesLayer::savePendings() {
     pendingEdits_.restore(snapshot.mid(accepted));
     changed();
     syncOverlays();
-    warn(QStringLiteral("Save failed: ") + failure);
     // The failed change may have been made all the same (an answer lost on the way).
     bumpPendings();
+    if (unknown) {
+        // Saving the same edit again is the same change to the back end: it is made once.
+        inform(outcome::noAnswer(QStringLiteral("orders")));
+        co_await trades_kit::reReadTrading();
+        co_return;
+    }
+    warn(QStringLiteral("Save failed: ") + failure);
 }
 
 void TradeLinesLayer::revertPendings() {
