@@ -274,9 +274,13 @@ private slots:
         f.serve(kOpen, positions(1));
         f.serve(kOpen, positions(1));
         TradesGrid* grid = f.table->positionsGrid();
+        const QString id = records::openTrade::id(grid->record(0)).value_or(QString());
         TradesFixture::clickCell(grid, 0, 11);
+        // The icon shows that its close is on its way.
+        QVERIFY(grid->isBusy(id));
         TradesFixture::clickCell(grid, 0, 11); // in flight
         QTRY_COMPARE(f.snack(), QStringLiteral("Trade closed"));
+        QTRY_VERIFY(!grid->isBusy(id));
         TradesFixture::clickCell(grid, 0, 11); // answered, still within the interval
         testing::drainEvents();
         QCOMPARE(closes.seen(), 1);

@@ -816,6 +816,7 @@ QCoro::Task<> DesktopTradesTable::closeTrade(QString tradeId) {
     trades_kit::GestureGuard* guard = guardFor(QStringLiteral("close ") + tradeId);
     if (!guard->begin())
         co_return;
+    openGrid_->setBusy(tradeId, true);
     ActionEnd end{ActionEnd::done, {}};
     try {
         co_await ApiService::instance().closeTrade(tradeId);
@@ -827,8 +828,10 @@ QCoro::Task<> DesktopTradesTable::closeTrade(QString tradeId) {
     if (!self)
         co_return;
     co_await report(end, QStringLiteral("Trade closed"), true);
-    if (self)
-        guard->finish();
+    if (!self)
+        co_return;
+    guard->finish();
+    openGrid_->setBusy(tradeId, false);
 }
 
 QCoro::Task<> DesktopTradesTable::cancelOrder(QString orderId) {
@@ -836,6 +839,7 @@ QCoro::Task<> DesktopTradesTable::cancelOrder(QString orderId) {
     trades_kit::GestureGuard* guard = guardFor(QStringLiteral("cancel ") + orderId);
     if (!guard->begin())
         co_return;
+    pendingGrid_->setBusy(orderId, true);
     ActionEnd end{ActionEnd::done, {}};
     try {
         co_await ApiService::instance().cancelOrder(orderId);
@@ -847,8 +851,10 @@ QCoro::Task<> DesktopTradesTable::cancelOrder(QString orderId) {
     if (!self)
         co_return;
     co_await report(end, QStringLiteral("Order cancelled"), true);
-    if (self)
-        guard->finish();
+    if (!self)
+        co_return;
+    guard->finish();
+    pendingGrid_->setBusy(orderId, false);
 }
 
 QCoro::Task<ActionEnd> DesktopTradesTable::modifyTrade(QString tradeId, std::optional<double> sl,

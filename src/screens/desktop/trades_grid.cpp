@@ -354,6 +354,16 @@ int TradesGrid::actionAt(int row, const QPoint& pos) const {
     return -1;
 }
 
+void TradesGrid::setBusy(const QString& id, bool busy) {
+    if (busy == busy_.contains(id))
+        return;
+    if (busy)
+        busy_.insert(id);
+    else
+        busy_.remove(id);
+    viewport()->update();
+}
+
 QString TradesGrid::pendingTooltip() const {
     if (hoverRow_ < 0 || hoverAction_ < 0)
         return {};
@@ -475,7 +485,9 @@ void TradesGrid::paintCell(QPainter& p, const Row& row, int rowIndex, int column
     case CellKind::modify:
     case CellKind::close:
     case CellKind::cancel: {
-        const QColor color = actionColor(col.kind);
+        QColor color = actionColor(col.kind);
+        if (col.kind != CellKind::modify && busy_.contains(row.id))
+            color = withOpacity(color, 0.35);
         const QRect box = cellRect(rowIndex, column);
         if (rowIndex == hoverRow_ && column == hoverAction_) {
             p.setPen(Qt::NoPen);

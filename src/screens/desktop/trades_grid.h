@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -67,6 +68,10 @@ public:
     int hoveredRow() const { return hoverRow_; }
     // The tooltip the hovered action icon shows (after the pointer has rested on it).
     QString pendingTooltip() const;
+    // A row whose close or cancel is on its way: its icon is drawn faint, as a pressed control
+    // that takes no second press.
+    void setBusy(const QString& id, bool busy);
+    bool isBusy(const QString& id) const { return busy_.contains(id); }
 
 signals:
     void rowTapped(const QString& symbol);
@@ -118,6 +123,7 @@ private:
     Header* header_;
     int hoverRow_ = -1;
     int hoverAction_ = -1;
+    QSet<QString> busy_;
     int pressRow_ = -1;
     int pressAction_ = -1;
     QTimer tooltipTimer_;
