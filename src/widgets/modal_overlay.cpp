@@ -1,5 +1,7 @@
 #include "widgets/modal_overlay.h"
 
+#include "widgets/snack_bar.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -40,6 +42,8 @@ void ModalOverlay::present() {
     relayout();
     show();
     raise();
+    // Messages stay readable above the sheet: a failure is usually reported while it is open.
+    SnackBar::raiseAbove(host_);
     setFocus(Qt::PopupFocusReason);
 }
 

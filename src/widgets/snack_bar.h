@@ -6,6 +6,7 @@
 // has gone; clear() drops the one showing and every waiting one.
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -39,6 +40,10 @@ public:
     // Marks a widget as the area its descendants' snack bars float in.
     static void setHost(QWidget* host);
 
+    // Puts the messages showing in `window` back on top of its other children (an overlay
+    // presenting itself calls it, so that a message raised under a sheet stays readable).
+    static void raiseAbove(QWidget* window);
+
     // The message showing on the host of `context`, if any (tests and screens that update it).
     static SnackBar* current(QWidget* context);
 
@@ -67,6 +72,8 @@ private:
 
     QString message_;
     Options options_;
+    // The area the message is placed in; its parent is the window, above every overlay.
+    QPointer<QWidget> host_;
     QLabel* label_;
     QGraphicsOpacityEffect* opacity_;
     int dragStartX_ = 0;
