@@ -43,7 +43,7 @@ void ModalOverlay::present() {
     show();
     raise();
     // Messages stay readable above the sheet: a failure is usually reported while it is open.
-    SnackBar::raiseAbove(host_);
+    SnackBar::restack(host_);
     setFocus(Qt::PopupFocusReason);
 }
 
@@ -53,6 +53,7 @@ void ModalOverlay::finish(const QVariant& result) {
     finished_ = true;
     result_ = result;
     hide();
+    SnackBar::restack(host_);
     if (contextAlive() && previousFocus_ && previousFocus_->isVisible())
         previousFocus_->setFocus(Qt::OtherFocusReason);
     emit finished(result);

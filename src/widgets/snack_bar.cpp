@@ -1,6 +1,7 @@
 #include "widgets/snack_bar.h"
 
 #include "app/app_theme.h"
+#include "widgets/modal_overlay.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -163,12 +164,13 @@ void SnackBar::setHost(QWidget* host) {
         host->setProperty(hostProperty, true);
 }
 
-void SnackBar::raiseAbove(QWidget* window) {
+void SnackBar::restack(QWidget* window) {
     if (!window)
         return;
-    for (auto* bar : window->findChildren<SnackBar*>(Qt::FindDirectChildrenOnly))
-        if (bar->isVisible())
-            bar->raise();
+    for (auto* bar : window->findChildren<SnackBar*>(Qt::FindDirectChildrenOnly)) {
+        bar->place();
+        bar->raise();
+    }
 }
 
 SnackBar* SnackBar::current(QWidget* context) {
@@ -220,8 +222,19 @@ void SnackBar::place() {
     const int width = std::max(0, area.width() - 2 * sideMargin) + 4;
     const int height =
         layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
-    setGeometry(area.left() + sideMargin - 2 + dragOffset_,
-                area.top() + area.height() - options_.bottomMargin - height + 2, width, height);
+    int bottom = area.top() + area.height() - options_.bottomMargin + 2;
+    // A sheet open over the bottom keeps its buttons free: the message stands just above its
+    // panel, where the page is dimmed, when there is room.
+    const QRect natural(area.left() + sideMargin - 2, bottom - height, width, height);
+    for (QObject* child : parentWidget()->children()) {
+        auto* overlay = qobject_cast<ui_kit::ModalOverlay*>(child);
+        if (!overlay || !overlay->isVisible() || overlay->isFinished())
+            continue;
+        const QRect panel = overlay->panelRect().translated(overlay->pos());
+        if (panel.intersects(natural) && panel.top() - options_.bottomMargin - height >= 0)
+            bottom = std::min(bottom, panel.top() - options_.bottomMargin + 2);
+    }
+    setGeometry(area.left() + sideMargin - 2 + dragOffset_, bottom - height, width, height);
 }
 
 void SnackBar::enter() {

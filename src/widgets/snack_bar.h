@@ -40,9 +40,10 @@ public:
     // Marks a widget as the area its descendants' snack bars float in.
     static void setHost(QWidget* host);
 
-    // Puts the messages showing in `window` back on top of its other children (an overlay
-    // presenting itself calls it, so that a message raised under a sheet stays readable).
-    static void raiseAbove(QWidget* window);
+    // Places the messages showing in `window` anew and puts them back on top of its other
+    // children: an overlay calls it as it opens and closes, so that a message stays readable
+    // above a sheet and clear of its buttons.
+    static void restack(QWidget* window);
 
     // The message showing on the host of `context`, if any (tests and screens that update it).
     static SnackBar* current(QWidget* context);

@@ -103,8 +103,11 @@ private slots:
         QCOMPARE(bar->message(), QString("Market closed"));
         QVERIFY(bar->isVisible());
         QVERIFY(drawnOnTop(bar));
-        // Still laid out at the bottom of the tab stack, inside the window.
+        // Above the sheet's panel, clear of its buttons, once it has settled.
         QVERIFY(window->rect().contains(bar->geometry()));
+        QTRY_VERIFY(bar->geometry().bottom() < overlay->panelRect().top());
+        auto* buy = sheet->findChild<QAbstractButton*>("buyButton");
+        QCOMPARE(window->childAt(buy->mapTo(window.get(), buy->rect().center())), buy);
         QCOMPARE(page->newOrderSheet(), sheet);
         f.sim->control("POST", "/market", {{"open", true}});
     }
