@@ -141,11 +141,34 @@ QStringList WatchlistSymbolsNotifier::build() {
 const state::NotifierProvider<WatchlistSymbolsNotifier>
     watchlistSymbolsProvider(QStringLiteral("watchlistSymbolsProvider"));
 
+void OpenChartSymbolsNotifier::add(const QString& symbol) {
+    if (symbol.isEmpty())
+        return;
+    ++pages_[symbol];
+    setState(pages_.keys());
+}
+
+void OpenChartSymbolsNotifier::remove(const QString& symbol) {
+    const auto it = pages_.find(symbol);
+    if (it == pages_.end())
+        return;
+    if (--it.value() <= 0)
+        pages_.erase(it);
+    setState(pages_.keys());
+}
+
+const state::NotifierProvider<OpenChartSymbolsNotifier>
+    openChartSymbolsProvider(QStringLiteral("openChartSymbolsProvider"));
+
 const state::StreamProvider<QuoteMap> marketFeedProvider(
     QStringLiteral("marketFeedProvider"),
     [](state::Ref& ref, state::StreamSink<QuoteMap> sink) {
         auto run = std::make_shared<FeedRun>();
         run->symbols = ref.watch(watchlistSymbolsProvider);
+        for (const QString& symbol : ref.watch(openChartSymbolsProvider)) {
+            if (!run->symbols.contains(symbol))
+                run->symbols.append(symbol);
+        }
         const qint64 phoneSelection = ref.watch(selectedAccountProvider);
         const qint64 desktopSelection = ref.watch(desktopSelectedAccountProvider);
         // The last list the accounts produced; none yet (first read running or failed) is

@@ -34,6 +34,22 @@ public:
 
 extern const state::NotifierProvider<WatchlistSymbolsNotifier> watchlistSymbolsProvider;
 
+// The symbols of the chart pages open now (the chart tab and every chart pushed over a page),
+// sorted. The feed polls them too, whatever list the Markets tab has set: a chart of a symbol
+// outside it would otherwise never move.
+class OpenChartSymbolsNotifier : public state::Notifier<QStringList> {
+public:
+    QStringList build() override { return {}; }
+    // One page more, or one less, shows `symbol`.
+    void add(const QString& symbol);
+    void remove(const QString& symbol);
+
+private:
+    QMap<QString, int> pages_;
+};
+
+extern const state::NotifierProvider<OpenChartSymbolsNotifier> openChartSymbolsProvider;
+
 // The quotes received since the instance was built; loading until the first non-empty answer.
 // Disposed, with its timer, when nothing watches it.
 extern const state::StreamProvider<QuoteMap> marketFeedProvider;

@@ -1,6 +1,7 @@
 #include "widgets/bottom_sheet.h"
 
 #include "app/app_theme.h"
+#include "widgets/snack_bar.h"
 #include "widgets/ui_kit.h"
 
 #include <QGuiApplication>
@@ -177,6 +178,9 @@ void BottomSheet::relayout() {
     sheetHeight = std::clamp(sheetHeight, 0, room);
     panel_->setGeometry(0, h - lifted - sheetHeight + dragOffset_, w, sheetHeight);
     update();
+    // A message showing keeps clear of the panel where it now stands.
+    if (isVisible())
+        SnackBar::restack(parentWidget());
 }
 
 void BottomSheet::dragTo(int offset) {

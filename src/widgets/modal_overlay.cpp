@@ -1,5 +1,7 @@
 #include "widgets/modal_overlay.h"
 
+#include "widgets/snack_bar.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -40,6 +42,8 @@ void ModalOverlay::present() {
     relayout();
     show();
     raise();
+    // Messages stay readable above the sheet: a failure is usually reported while it is open.
+    SnackBar::restack(host_);
     setFocus(Qt::PopupFocusReason);
 }
 
@@ -49,6 +53,7 @@ void ModalOverlay::finish(const QVariant& result) {
     finished_ = true;
     result_ = result;
     hide();
+    SnackBar::restack(host_);
     if (contextAlive() && previousFocus_ && previousFocus_->isVisible())
         previousFocus_->setFocus(Qt::OtherFocusReason);
     emit finished(result);

@@ -1,6 +1,7 @@
 #include "widgets/snack_bar.h"
 
 #include "app/app_theme.h"
+#include "widgets/modal_overlay.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -29,6 +30,11 @@ public:
         , host_(host) {
         setObjectName(QStringLiteral("snackBarHost"));
         host->installEventFilter(this);
+        // The message floats in the window, not in the host, so that the sheets and dialogs
+        // laid over the whole window (where a failure is often raised) do not bury it.
+        window_ = host->window();
+        if (window_ != host)
+            window_->installEventFilter(this);
     }
 
     static SnackBarHost* of(QWidget* context, bool create) {
@@ -69,8 +75,37 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == host_ && event->type() == QEvent::Resize && showing_)
-            showing_->place();
+        if (!showing_)
+            return false;
+        if (watched == host_) {
+            switch (event->type()) {
+            case QEvent::Resize:
+            case QEvent::Move:
+                showing_->place();
+                break;
+            case QEvent::Hide:
+                // A host out of sight (another tab) takes its message with it.
+                showing_->hide();
+                break;
+            case QEvent::Show:
+                if (!showing_->leaving_)
+                    showing_->QWidget::show();
+                break;
+            default:
+                break;
+            }
+        }
+        if (watched == window_ && event->type() == QEvent::ChildAdded) {
+            // An overlay opened later raises itself once built: the message goes back on top
+            // after that.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (showing_)
+                        showing_->raise();
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
 
@@ -85,7 +120,8 @@ private:
             return;
         Pending p = queue_.front();
         queue_.pop_front();
-        auto* bar = new SnackBar(p.message, p.options, host_);
+        auto* bar = new SnackBar(p.message, p.options, host_->window());
+        bar->host_ = host_;
         showing_ = bar;
         connect(bar, &SnackBar::dismissed, this, [this, bar] {
             if (showing_ == bar) {
@@ -98,6 +134,7 @@ private:
     }
 
     QPointer<QWidget> host_;
+    QPointer<QWidget> window_;
     QPointer<SnackBar> showing_;
     std::deque<Pending> queue_;
 };
@@ -125,6 +162,15 @@ void SnackBar::clear(QWidget* context) {
 void SnackBar::setHost(QWidget* host) {
     if (host)
         host->setProperty(hostProperty, true);
+}
+
+void SnackBar::restack(QWidget* window) {
+    if (!window)
+        return;
+    for (auto* bar : window->findChildren<SnackBar*>(Qt::FindDirectChildrenOnly)) {
+        bar->place();
+        bar->raise();
+    }
 }
 
 SnackBar* SnackBar::current(QWidget* context) {
@@ -166,20 +212,36 @@ QColor SnackBar::background() const {
 }
 
 void SnackBar::place() {
-    QWidget* host = parentWidget();
-    if (!host)
+    QWidget* host = host_ ? host_.data() : parentWidget();
+    if (!host || !parentWidget())
         return;
-    const int width = std::max(0, host->width() - 2 * sideMargin) + 4;
+    // The host's area, in the coordinates of the window the message floats in.
+    const QRect area(host == parentWidget() ? QPoint(0, 0)
+                                            : host->mapTo(parentWidget(), QPoint(0, 0)),
+                     host->size());
+    const int width = std::max(0, area.width() - 2 * sideMargin) + 4;
     const int height =
         layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
-    setGeometry(sideMargin - 2 + dragOffset_, host->height() - options_.bottomMargin - height + 2,
-                width, height);
+    int bottom = area.top() + area.height() - options_.bottomMargin + 2;
+    // A sheet open over the bottom keeps its buttons free: the message stands just above its
+    // panel, where the page is dimmed, when there is room.
+    const QRect natural(area.left() + sideMargin - 2, bottom - height, width, height);
+    for (QObject* child : parentWidget()->children()) {
+        auto* overlay = qobject_cast<ui_kit::ModalOverlay*>(child);
+        if (!overlay || !overlay->isVisible() || overlay->isFinished())
+            continue;
+        const QRect panel = overlay->panelRect().translated(overlay->pos());
+        if (panel.intersects(natural) && panel.top() - options_.bottomMargin - height >= 0)
+            bottom = std::min(bottom, panel.top() - options_.bottomMargin + 2);
+    }
+    setGeometry(area.left() + sideMargin - 2 + dragOffset_, bottom - height, width, height);
 }
 
 void SnackBar::enter() {
     place();
     raise();
-    QWidget::show();
+    if (!host_ || host_->isVisible() || host_ == parentWidget())
+        QWidget::show();
     auto* fade = new QPropertyAnimation(opacity_, "opacity", this);
     fade->setDuration(fadeMs);
     fade->setEndValue(1.0);

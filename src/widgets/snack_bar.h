@@ -6,6 +6,7 @@
 // has gone; clear() drops the one showing and every waiting one.
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -39,6 +40,11 @@ public:
     // Marks a widget as the area its descendants' snack bars float in.
     static void setHost(QWidget* host);
 
+    // Places the messages showing in `window` anew and puts them back on top of its other
+    // children: an overlay calls it as it opens and closes, so that a message stays readable
+    // above a sheet and clear of its buttons.
+    static void restack(QWidget* window);
+
     // The message showing on the host of `context`, if any (tests and screens that update it).
     static SnackBar* current(QWidget* context);
 
@@ -67,6 +73,8 @@ private:
 
     QString message_;
     Options options_;
+    // The area the message is placed in; its parent is the window, above every overlay.
+    QPointer<QWidget> host_;
     QLabel* label_;
     QGraphicsOpacityEffect* opacity_;
     int dragStartX_ = 0;

@@ -264,7 +264,7 @@ private slots:
         QVERIFY(page->overlay().alerts.isEmpty());
     }
 
-    // The reference is the last live price, else the last close, else the alert's own price.
+    // The reference is the last live price, else the last close; with neither nothing is sent.
     void directions() {
         QVERIFY(show());
         struct Case {
@@ -275,9 +275,9 @@ private slots:
         };
         const double close = lastClose();
         for (const Case& c : {Case{1.085, true, 0, "ABOVE"}, Case{1.085, true, -0.0001, "BELOW"},
-                              Case{0, true, -0.001, "BELOW"}, Case{0, true, 0.001, "ABOVE"},
-                              Case{0, false, -0.5, "ABOVE"}}) {
+                              Case{0, true, -0.001, "BELOW"}, Case{0, true, 0.001, "ABOVE"}}) {
             page->quotes().lastPrice = c.lastPrice;
+            page->quotes().liveBid = c.lastPrice;
             if (!c.candles)
                 page->quotes().candles.clear();
             const double reference = c.lastPrice > 0 ? c.lastPrice : close;
@@ -288,6 +288,14 @@ private slots:
             QCOMPARE(added.price, price);
             QCOMPARE(added.direction, QString(c.direction));
         }
+        page->quotes().lastPrice = 0;
+        page->quotes().liveBid = 0;
+        page->quotes().candles.clear();
+        RequestCounter posts(*f.sim, "/app/alerts");
+        posts.arm();
+        QVERIFY(testing::await(page->addAlert(0.5)));
+        testing::drainEvents();
+        QCOMPARE(posts.seen(), 0);
     }
 
     void dragStoresDirectionById() {

@@ -36,7 +36,8 @@ private slots:
         SnackBar::show(page, "<b>Saved</b>", {std::nullopt, 300});
         SnackBar* bar = SnackBar::current(page);
         QVERIFY(bar);
-        QCOMPARE(bar->parentWidget(), host);
+        // It floats in the window (above any sheet), laid out in its host's area.
+        QCOMPARE(bar->parentWidget(), &window);
         // The card (inside a 2 px shadow margin) keeps 16 px at the sides, 10 px at the bottom.
         const QRect card = bar->geometry().adjusted(2, 2, -2, -2);
         QCOMPARE(card.left(), 16);

@@ -280,7 +280,8 @@ AddAlertForm::AddAlertForm(const QString& symbol, double base, int digits, QWidg
     field_ = new QLineEdit;
     field_->setObjectName(QStringLiteral("alertPriceField"));
     field_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    field_->setText(QString::number(base, 'f', digits));
+    if (base > 0)
+        field_->setText(QString::number(base, 'f', digits));
     column->addWidget(new AlertPriceField(field_, this));
 
     auto* presets = new QHBoxLayout;
@@ -377,11 +378,13 @@ int ChartScreen::draggedAlertIndex() const {
 }
 
 QString ChartScreen::alertDirection(double price) const {
-    double reference = candles_.lastPrice;
+    // Only this symbol's own price may decide: none known yet (a symbol just opened) gives no
+    // direction, and nothing is sent until one is.
+    double reference = candles_.liveBid > 0 ? candles_.liveBid : candles_.lastPrice;
     if (reference <= 0 && !candles_.candles.isEmpty())
         reference = candles_.candles.last().close;
     if (reference <= 0)
-        reference = price;
+        return {};
     return price_alerts::quickDirection(price, reference);
 }
 
@@ -423,6 +426,8 @@ QCoro::Task<> ChartScreen::addAlert(double price) {
     if (!userId)
         co_return;
     const QString direction = alertDirection(price);
+    if (direction.isEmpty())
+        co_return;
     QPointer<ChartScreen> self(this);
     bool created = false;
     bool unknown = false;
@@ -459,7 +464,8 @@ void ChartScreen::persistAlertUpdate(int index) {
     AlertObj& alert = trading_.alerts[index];
     if (!alert.id || !alertUserId())
         return;
-    const QString direction = alertDirection(alert.price);
+    const QString known = alertDirection(alert.price);
+    const QString direction = known.isEmpty() ? alert.direction : known;
     if (direction != alert.direction)
         alert.direction = direction;
     storeAlert(*alert.id, alert.price, direction);

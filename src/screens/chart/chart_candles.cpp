@@ -135,6 +135,13 @@ double CandleState::takeQuote(const QMap<QString, QJsonObject>& quotes, const QS
     return bid;
 }
 
+void CandleState::clearSeries() {
+    candles.clear();
+    lastPrice = 0;
+    liveBid = 0;
+    liveAsk = 0;
+}
+
 double CandleState::bid() const {
     if (liveBid > 0)
         return liveBid;
@@ -144,7 +151,8 @@ double CandleState::bid() const {
 double CandleState::ask(const QString& symbol) const {
     if (liveAsk > 0)
         return liveAsk;
-    return bid() + 12 * pointValue(symbol);
+    const double b = bid();
+    return b > 0 ? b + 12 * pointValue(symbol) : 0;
 }
 
 QString CandleState::candleRemainingText() const {

@@ -43,9 +43,12 @@ struct CandleState {
     // Without candles nothing changes.
     Fold onLivePriceUpdate(double bid);
 
+    // Forgets the candles and the live quote (a change of symbol).
+    void clearSeries();
+
     // The live bid, else the last close, else 0.
     double bid() const;
-    // The live ask, else the bid plus 12 points of `symbol`.
+    // The live ask, else the bid plus 12 points of `symbol`; 0 while no bid is known.
     double ask(const QString& symbol) const;
     // The countdown to the end of the newest candle; "--:--" without candles.
     QString candleRemainingText() const;

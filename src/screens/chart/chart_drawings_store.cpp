@@ -1,6 +1,7 @@
 #include "screens/chart/chart_drawings_store.h"
 
 #include "platform/preference_keys.h"
+#include "platform/preferences.h"
 #include "services/json_util.h"
 
 #include <QDebug>
@@ -597,6 +598,32 @@ bool readDrawingsDocument(const QString& text, const QList<CandleX>& candles,
     if (!complete)
         qWarning().noquote() << "[chart_screen] swallowed";
     return complete;
+}
+
+DrawingsStore& DrawingsStore::instance() {
+    static DrawingsStore* store = new DrawingsStore;
+    return *store;
+}
+
+DrawingsStore::Stored DrawingsStore::read(const QString& key) const {
+    auto& prefs = platform::Preferences::instance();
+    Stored out;
+    out.revision = revision(key);
+    out.text = prefs.getString(key);
+    out.notText = !out.text && prefs.contains(key);
+    return out;
+}
+
+DrawingsStore::Write DrawingsStore::write(const QString& key, const QByteArray& document,
+                                          quint64& seen, const QObject* writer) {
+    quint64& current = revisions_[key];
+    if (seen != current)
+        return Write::stale;
+    if (!platform::Preferences::instance().setString(key, QString::fromUtf8(document)))
+        return Write::failed;
+    seen = ++current;
+    emit changed(key, writer);
+    return Write::written;
 }
 
 } // namespace chart_screen

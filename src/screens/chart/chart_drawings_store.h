@@ -13,8 +13,10 @@
 #include "screens/chart/chart_drawings.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -44,5 +46,37 @@ QByteArray drawingsDocument(const DrawingsState& drawings);
 // when anything was left out, a text that is not a JSON object included.
 bool readDrawingsDocument(const QString& text, const QList<phone_chart::CandleX>& candles,
                           DrawingsState& drawings);
+
+// The one owner of the stored drawings in the process. Every chart page of a symbol (the chart
+// tab, a chart pushed from a trades card) reads and writes them here: each write bumps the key's
+// revision and tells every other page at once, which reads the lists anew. A page writes only
+// from the revision it last read, so it never puts back lists another page has since changed.
+class DrawingsStore : public QObject {
+    Q_OBJECT
+public:
+    static DrawingsStore& instance();
+
+    struct Stored {
+        std::optional<QString> text; // none: nothing stored, or a value that is not a text
+        bool notText = false;        // a value is stored but is not a text
+        quint64 revision = 0;
+    };
+    Stored read(const QString& key) const;
+    quint64 revision(const QString& key) const { return revisions_.value(key); }
+
+    enum class Write { written, stale, failed };
+    // Stores `document` under `key` when `seen` is still its revision; `seen` then becomes the
+    // new one. A stale page writes nothing and must read the lists again first.
+    Write write(const QString& key, const QByteArray& document, quint64& seen,
+                const QObject* writer);
+
+signals:
+    // The drawings under `key` were written by `writer`.
+    void changed(const QString& key, const QObject* writer);
+
+private:
+    DrawingsStore() = default;
+    QHash<QString, quint64> revisions_;
+};
 
 } // namespace chart_screen

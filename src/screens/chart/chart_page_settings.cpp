@@ -29,6 +29,10 @@ QCoro::Task<> ChartScreen::loadChartSettings() {
 }
 
 void ChartScreen::saveChartSettings() {
+    // A chart opened from a card keeps its changes to itself: the stored settings and the last
+    // symbol are the chart tab's.
+    if (pushed_)
+        return;
     if (!writeChartSettings(platform::Preferences::instance(), display_, candles_.tf, symbol_))
         qWarning().noquote() << "[chart_screen] swallowed";
 }

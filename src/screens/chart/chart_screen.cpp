@@ -331,10 +331,11 @@ private:
 
 using namespace chart_screen;
 
-ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
+ChartScreen::ChartScreen(const QString& symbol, bool pushed, QWidget* parent)
     : QWidget(parent)
     , symbol_(symbol)
-    , requestedSymbol_(symbol) {
+    , requestedSymbol_(symbol)
+    , pushed_(pushed) {
     setObjectName(QStringLiteral("chartScreen"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -414,7 +415,13 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
     connect(&platform::AppLifecycle::instance(), &platform::AppLifecycle::resumed, this,
             [this] { onResumed(); });
 
+    connect(&chart_screen::DrawingsStore::instance(), &chart_screen::DrawingsStore::changed, this,
+            &ChartScreen::onShapesWritten);
+
     auto& scope = state::ProviderScope::current();
+    // The feed polls what the Markets tab lists; this page's symbol is added as long as it shows.
+    feedScope_ = &scope;
+    scope.notifier(openChartSymbolsProvider).add(symbol_);
     scope.listen(marketFeedProvider, this,
                  [this](const state::AsyncValue<QuoteMap>&) { onQuotes(); });
     scope.watch(selectedAccountProvider, this, [this](qint64) { onOverview(); });
@@ -428,6 +435,8 @@ ChartScreen::ChartScreen(const QString& symbol, bool, QWidget* parent)
 }
 
 ChartScreen::~ChartScreen() {
+    if (state::ProviderScope::hasCurrent() && &state::ProviderScope::current() == feedScope_)
+        feedScope_->notifier(openChartSymbolsProvider).remove(symbol_);
     // The chart box outlives this part of the page.
     chartBox_->detach();
 }
@@ -436,32 +445,62 @@ ChartScreen::~ChartScreen() {
 // drawings are shown on: nothing can switch the symbol or the lists halfway.
 QCoro::Task<> ChartScreen::saveShapesForSymbol() {
     drawings_.setTimesFromIndices(candles_.candles);
-    const QString key =
-        chart_screen::shapeKey(state::ProviderScope::current().read(authProvider).dbUser, symbol_);
-    const QString document = QString::fromUtf8(chart_screen::drawingsDocument(drawings_));
-    if (!platform::Preferences::instance().setString(key, document))
+    const QString key = currentShapesKey();
+    auto& store = chart_screen::DrawingsStore::instance();
+    // Lists read under another key (the user changed) are written as they are.
+    quint64 seen = key == shapesKey_ ? shapesRevision_ : store.revision(key);
+    switch (store.write(key, chart_screen::drawingsDocument(drawings_), seen, this)) {
+    case chart_screen::DrawingsStore::Write::written:
+        shapesKey_ = key;
+        shapesRevision_ = seen;
+        break;
+    case chart_screen::DrawingsStore::Write::stale:
+        // Another page of the symbol changed the drawings since these lists were read: writing
+        // them would drop its change. Its lists are shown instead.
+        qWarning().noquote() << "[chart_screen] drawings changed elsewhere, read again";
+        loadShapesForSymbol();
+        break;
+    case chart_screen::DrawingsStore::Write::failed:
         qWarning().noquote() << "[chart_screen] drawings not saved under" << key;
+        break;
+    }
     co_return;
+}
+
+QString ChartScreen::currentShapesKey() const {
+    return chart_screen::shapeKey(state::ProviderScope::current().read(authProvider).dbUser,
+                                  symbol_);
 }
 
 void ChartScreen::loadShapesForSymbol() {
     drawings_.clearObjects();
     drawings_.selected.reset();
     drawings_.selectedId.reset();
-    auto& prefs = platform::Preferences::instance();
-    const QString key =
-        chart_screen::shapeKey(state::ProviderScope::current().read(authProvider).dbUser, symbol_);
-    const std::optional<QString> text = prefs.getString(key);
-    if (!text && prefs.contains(key)) {
+    const QString key = currentShapesKey();
+    const chart_screen::DrawingsStore::Stored stored =
+        chart_screen::DrawingsStore::instance().read(key);
+    shapesKey_ = key;
+    shapesRevision_ = stored.revision;
+    if (stored.notText) {
         // A value that is not a text: nothing to show, said once on the console.
         qWarning().noquote() << "[chart_screen] swallowed";
         rebuild();
         return;
     }
-    if (!text || text->isEmpty())
+    if (!stored.text || stored.text->isEmpty()) {
+        rebuild();
         return;
-    chart_screen::readDrawingsDocument(*text, candles_.candles, drawings_);
+    }
+    chart_screen::readDrawingsDocument(*stored.text, candles_.candles, drawings_);
     rebuild();
+}
+
+void ChartScreen::onShapesWritten(const QString& key, const QObject* writer) {
+    if (writer == this || key != shapesKey_)
+        return;
+    // A drag under way here would write its lists back over the other page's change.
+    gesture_ = {};
+    loadShapesForSymbol();
 }
 
 QCoro::Task<> ChartScreen::start() {
@@ -540,10 +579,19 @@ QCoro::Task<> ChartScreen::changeSymbol(QString symbol) {
     // A later change supersedes this one.
     if (!self || requestedSymbol_ != symbol)
         co_return;
+    if (state::ProviderScope::hasCurrent() && &state::ProviderScope::current() == feedScope_) {
+        feedScope_->notifier(openChartSymbolsProvider).add(symbol);
+        feedScope_->notifier(openChartSymbolsProvider).remove(symbol_);
+    }
     symbol_ = symbol;
+    // Nothing of the old symbol may be drawn or priced under the new one: its quote, and the
+    // candles the new symbol's bids would otherwise be folded into. The page shows its loading
+    // state until the new history and quote arrive.
+    candles_.clearSeries();
     loadHistory();
     loadShapesForSymbol();
     onOverview();
+    rebuild();
 }
 
 void ChartScreen::onResumed() {

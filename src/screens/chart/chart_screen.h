@@ -30,6 +30,10 @@ class QTouchEvent;
 class QWheelEvent;
 class QFrame;
 
+namespace state {
+class ProviderScope;
+}
+
 namespace chart_screen {
 class ChartBox;
 class ChartAppBar;
@@ -58,8 +62,10 @@ class ModifySheet;
 class ChartScreen : public QWidget {
     Q_OBJECT
 public:
-    // `unused` is part of how the tab is made and is not read.
-    explicit ChartScreen(const QString& symbol, bool unused = false, QWidget* parent = nullptr);
+    // `pushed`: a chart opened over another page (from a trades card) rather than the chart tab.
+    // It reads the stored display settings but writes none of them, nor the last symbol: those
+    // are the tab's.
+    explicit ChartScreen(const QString& symbol, bool pushed = false, QWidget* parent = nullptr);
     ~ChartScreen() override;
 
     QString symbol() const { return symbol_; }
@@ -160,6 +166,9 @@ protected:
     virtual void refreshAlertsFromServer();
     virtual void loadShapesForSymbol();
     virtual QCoro::Task<> saveShapesForSymbol();
+    // Another page of the same symbol wrote the drawings: this one reads them again.
+    void onShapesWritten(const QString& key, const QObject* writer);
+    QString currentShapesKey() const;
     // The display settings from the store, all in one state change; the stored timeframe too.
     virtual QCoro::Task<> loadChartSettings();
     // Writes every display setting as the page holds it now; a failed write is only logged.
@@ -307,7 +316,8 @@ private:
     int draggedAlertIndex() const;
     // After the alerts were replaced or one removed: the selection follows its alert by id.
     void retargetAlertSelection();
-    // "ABOVE" or "BELOW" for a target against the last price, else the last close, else itself.
+    // "ABOVE" or "BELOW" against this symbol's live bid, else its last close; empty while
+    // neither is known.
     QString alertDirection(double price) const;
 
     QString symbol_;
@@ -340,6 +350,12 @@ private:
     QPointer<ui_kit::BottomSheet> pendingSheetFrame_;
     QPointer<ui_kit::BottomSheet> orderSheetFrame_;
     QObject* alertsTimer_ = nullptr;
+    // The key and revision of the drawings as last read or written (see DrawingsStore).
+    QString shapesKey_;
+    quint64 shapesRevision_ = 0;
+    bool pushed_ = false;
+    // The scope whose feed was told of this page's symbol.
+    state::ProviderScope* feedScope_ = nullptr;
     chart_screen::TapRecognizer* taps_ = nullptr;
     std::unique_ptr<chart_screen::ScaleRecognizer> scale_;
     QPointer<chart_screen::EndDrawer> endDrawer_;

@@ -1,5 +1,5 @@
 // Taps on the phone chart: the tap recognizer, the placement of the active drawing tool's
-// points, and the selection of a drawing or an open trade.
+// points, and the selection of a pending order, a drawing, an alert or an open trade.
 
 #include "screens/chart/chart_taps.h"
 
@@ -230,7 +230,13 @@ bool ChartScreen::selectDrawingAt(const QPointF& p) {
             found = SelectedObject{kind, index};
     };
     auto byHandle = [&](SelectedKind kind, const HandleHit& hit) { byIndex(kind, hit.index); };
-    byIndex(SelectedKind::hLine, hitTestHLine(d.hLines, p, v));
+    // A pending order's line comes first: its row (cancel, edit, execute) is only reached by
+    // selecting it, and a drawing across it must not take the tap.
+    if (const std::optional<PendingHit> line = hitTestPendingAny(p);
+        line && line->index < trading_.pendingOrders.size())
+        byIndex(SelectedKind::pending, line->index);
+    if (!found)
+        byIndex(SelectedKind::hLine, hitTestHLine(d.hLines, p, v));
     if (!found)
         byIndex(SelectedKind::vLine, hitTestVLine(d.vLines, p, v));
     if (!found)

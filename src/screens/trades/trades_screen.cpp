@@ -926,7 +926,7 @@ void TradesScreen::openChart(const QString& symbol) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new ui_kit::PageHeader(symbol, page));
-    column->addWidget(new ChartScreen(symbol, false, page), 1);
+    column->addWidget(new ChartScreen(symbol, true, page), 1);
     navigator->push(page);
 }
 
