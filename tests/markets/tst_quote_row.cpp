@@ -474,6 +474,33 @@ private slots:
             QVERIFY(labelled);
         }
     }
+
+    // A price beyond its bound is no price: the row shows "--" and takes nothing from it.
+    void absurdPrices_data() {
+        QTest::addColumn<QString>("quotes");
+        QTest::addColumn<QString>("candles");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<double>("open");
+        QTest::newRow("bid 1e14") << "{'EURUSD':{'bid':1e14,'ask':1e14}}"
+                                  << "{}"
+                                  << "--" << 0.0;
+        QTest::newRow("bid 1e308 falls to nothing, not to the close")
+            << "{'EURUSD':{'bid':1e308,'price':'NaN','close':1.1}}"
+            << "{}"
+            << "--" << 0.0;
+        QTest::newRow("bad bid, good price") << "{'EURUSD':{'bid':'NaN','price':1.25}}"
+                                             << "{'EURUSD':{'open':1e300,'low':1.2}}"
+                                             << "1.25000" << 0.0;
+    }
+    void absurdPrices() {
+        QFETCH(QString, quotes);
+        QFETCH(QString, candles);
+        LastPrices last;
+        const QuoteRowValues v = quoteRowValues("EURUSD", mapOf(quotes), mapOf(candles), last);
+        QTEST(v.priceText, "price");
+        QTEST(v.candle.open, "open");
+        QCOMPARE(v.changeText, v.priceText == "--" ? QString("0.00%") : QString("+0.00%"));
+    }
 };
 
 BRENVOX_TEST_MAIN(TestQuoteRow)

@@ -166,6 +166,25 @@ private slots:
         QCOMPARE(findInboxItem({trade, sameButOtherAnnouncement}, a), -1);
         QCOMPARE(findInboxItem({}, a), -1);
     }
+
+    // A balance beyond the money bound shows "—" and orders as none.
+    void absurdBalances_data() {
+        QTest::addColumn<QJsonValue>("balance");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("good") << QJsonValue(1250.5) << "$1250.50";
+        QTest::newRow("1e308") << QJsonValue(1e308) << "—";
+        QTest::newRow("1e14") << QJsonValue(1e14) << "—";
+        QTest::newRow("NaN as text") << QJsonValue("NaN") << "—";
+    }
+    void absurdBalances() {
+        QFETCH(QJsonValue, balance);
+        const QJsonObject absurd{{"id", 1}, {"balance", balance}};
+        const QJsonObject modest{{"id", 2}, {"balance", 10}};
+        QTEST(accountBalanceText(absurd), "shown");
+        const QList<QJsonObject> order = switchableAccounts(QJsonArray{modest, absurd});
+        const bool good = accountBalanceText(absurd) != QStringLiteral("—");
+        QCOMPARE(order.first()["id"].toInt(), good ? 1 : 2);
+    }
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestMarketsSheetValues)

@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(full.openTime, "2024-06-01");
         QCOMPARE(full.pnl, -3.5); // never "profit"
         QCOMPARE(full.swap, -1.0);
-        QCOMPARE(full.comm, 0.0);
+        QVERIFY(!full.comm); // sent but unreadable: unknown, not 0
         QCOMPARE(full.closeMs,
                  QDateTime(QDate(2024, 6, 2), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
 
@@ -165,7 +165,10 @@ private slots:
         QCOMPARE(bare.openTime, "");
         QCOMPARE(bare.closeTime, "2024-06-17T09:05:07.250");
         QCOMPARE(bare.closeMs, now.toMSecsSinceEpoch());
-        QCOMPARE(bare.net(), 0.0);
+        QCOMPARE(bare.swap, 0.0); // costs left out were not charged
+        QCOMPARE(bare.comm, 0.0);
+        QVERIFY(!bare.pnl);
+        QVERIFY(!bare.net());
 
         // A time that does not read filters and sorts as now, and is kept as sent.
         const Row odd = normalise(J("{'close_time':'soon'}"), now);
@@ -266,7 +269,8 @@ private slots:
         QCOMPARE(stats.wins, wins);
         QCOMPARE(stats.losses, int(gross.size()) - wins);
         QCOMPARE(stats.winRate, winRate);
-        QCOMPARE(stats.net, stats.gross - 1.5 * gross.size());
+        QVERIFY(stats.net && stats.gross);
+        QCOMPARE(*stats.net, *stats.gross - 1.5 * gross.size());
     }
 
     void moneyAndPercentTexts() {
@@ -426,6 +430,75 @@ private slots:
         QVERIFY(wins.contains("\nAvg Loss:      $0.00\n"));
         QVERIFY(wins.contains("\nWorst Trade:   $0.00\n"));
         QVERIFY(wins.contains("\nWin Rate:      100.0%\n"));
+    }
+
+    // A closed trade's figure beyond its kind's bound shows "—" on its card, the exports leave
+    // it out, and the totals are those of the good figures.
+    void absurdFigures_data() {
+        QTest::addColumn<QString>("record"); // beside a good trade: +10 gross, -1 swap, -0.5 comm
+        QTest::addColumn<QString>("lots");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<QString>("swap");
+        QTest::addColumn<int>("wins");
+        QTest::newRow("pnl 1e308") << "{'pnl':1e308,'swap':-2,'volume_lots':0.1,'open_price':1.1}"
+                                   << "0.10 lot"
+                                   << "1.10000"
+                                   << "—"
+                                   << "+$10.00"
+                                   << "$-3.00" << 1;
+        QTest::newRow("volume and price 1e14") << "{'pnl':-4,'volume_lots':1e14,'open_price':1e14}"
+                                               << "— lot"
+                                               << "—"
+                                               << "$-4.00"
+                                               << "+$6.00"
+                                               << "$-1.00" << 1;
+        QTest::newRow("NaN as text") << "{'pnl':'NaN','swap':'NaN','volume_lots':'NaN'}"
+                                     << "— lot"
+                                     << "—"
+                                     << "—"
+                                     << "+$10.00"
+                                     << "$-1.00" << 1;
+        QTest::newRow("swap 1e300") << "{'pnl':3,'swap':1e300,'volume_lots':0.2,'open_price':2}"
+                                    << "0.20 lot"
+                                    << "2.00000"
+                                    << "—"
+                                    << "+$13.00"
+                                    << "$-1.00" << 2;
+    }
+    void absurdFigures() {
+        QFETCH(QString, record);
+        const QDateTime now = local(2024, 6, 17, 9, 0);
+        const QJsonArray records{
+            J("{'id':1,'symbol':'EURUSD','pnl':10,'swap':-1,'commission':-0.5,"
+              "'volume_lots':0.1,'open_price':1.1,'close_price':1.2}"),
+            QJsonDocument::fromJson(record.toUtf8().replace('\'', '"')).object()};
+        const QList<Row> rows = normaliseAll(records, now);
+        const CardTexts t = history_tab::cardTexts(rows[1], "Swap");
+        QTEST(t.lots, "lots");
+        QTEST(t.open, "open");
+        QTEST(t.net, "net");
+        const Stats stats = computeStats(rows);
+        QTEST(moneyText(stats.gross), "gross");
+        QTEST(plainMoney(stats.swap), "swap");
+        QTEST(stats.wins, "wins");
+        QCOMPARE(*stats.net, *stats.gross + *stats.swap + *stats.comm);
+        QVERIFY(!csvText(rows).contains("e+"));
+        QVERIFY(!statementText(rows, "All Time", now).contains("e+"));
+        QVERIFY(!csvText(rows).contains("nan", Qt::CaseInsensitive));
+    }
+
+    // Totals that leave the money bound are unknown, not a figure nobody could hold.
+    void totalBeyondTheBoundIsUnknown() {
+        const QList<Row> rows{row("1", "EURUSD", "BUY", 1, 1, 1, 9e11, 0, 0),
+                              row("2", "EURUSD", "BUY", 1, 1, 1, 9e11, 0, 0)};
+        const Stats stats = computeStats(rows);
+        QCOMPARE(moneyText(stats.gross), QString("—"));
+        QCOMPARE(moneyText(stats.net), QString("—"));
+        QCOMPARE(stats.wins, 2);
+        QVERIFY(statementText(rows, "All Time", local(2024, 6, 17, 9, 0))
+                    .contains(QStringLiteral("Net P&L:       —")));
     }
 };
 

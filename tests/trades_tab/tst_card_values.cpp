@@ -83,9 +83,9 @@ private slots:
         QTest::newRow("lower-case buy is no BUY")
             << "{'symbol':'EURUSD','side':'buy','price':1.0950}" << quote << "1.10000"
             << "0.00500";
-        QTest::newRow("no index alias for orders")
-            << "{'symbol':'US500','side':'BUY','price':5000}"
-            << "{'SPX500':{'bid':1,'ask':2}}" << priceText(0, 5) << priceText(0, 5);
+        QTest::newRow("no index alias for orders") << "{'symbol':'US500','side':'BUY','price':5000}"
+                                                   << "{'SPX500':{'bid':1,'ask':2}}"
+                                                   << "—" << distanceText(0, 5);
         QTest::newRow("suffix m serves orders")
             << "{'symbol':'EURUSD','side':'SELL','entry_price':1.0950}"
             << "{'EURUSDm':{'bid':1.1}}"
@@ -106,7 +106,7 @@ private slots:
         QFETCH(QString, distance);
         const PendingFacts f = pendingFacts(J(order.toUtf8()), quotesOf(quotes.toUtf8()));
         QCOMPARE(priceText(f.currentPrice, f.digits), current);
-        QCOMPARE(priceText(f.distance, f.digits), distance);
+        QCOMPARE(distanceText(f.distance, f.digits), distance);
     }
 
     void entryPriceTakesTheFirstPresentKey() {
@@ -156,9 +156,9 @@ private slots:
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0].label, QString("Copy ID: #7"));
         QCOMPARE(items[0].text, QString("7"));
-        // Only "open_price" gives the price, written with the symbol's digits.
-        QCOMPARE(items[1].label, QString("Copy Price: 0.00000"));
-        QCOMPARE(items[1].text, QString("0.00000"));
+        // Only "open_price" gives the price, written with the symbol's digits; none is "—".
+        QCOMPARE(items[1].label, QString("Copy Price: —"));
+        QCOMPARE(items[1].text, QString("—"));
         QCOMPARE(items[2].text, QString("EURUSD"));
 
         const auto bare = copyMenuItems(J("{'id':8,'open_price':2345.6}"));
@@ -172,6 +172,44 @@ private slots:
         QCOMPARE(swipeFor(-301), SwipeSide::left);
         QCOMPARE(swipeFor(300), SwipeSide::none);
         QCOMPARE(swipeFor(301), SwipeSide::right);
+    }
+
+    // A card's figure beyond its kind's bound shows "—", never the sender's number.
+    void absurdFigures_data() {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("lots");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("profit");
+        QTest::addColumn<bool>("swapKnown");
+        QTest::newRow("good") << "{'volume_lots':0.1,'open_price':1.1,'profit':5,'swap':-1}"
+                              << "0.10L"
+                              << "1.10000"
+                              << "+$5.00" << true;
+        QTest::newRow("1e308") << "{'volume_lots':1e308,'open_price':1e308,'profit':1e308,"
+                                  "'swap':1e308}"
+                               << "—"
+                               << "—"
+                               << "—" << false;
+        QTest::newRow("1e14") << "{'volume_lots':1e14,'open_price':1e14,'profit':1e14}"
+                              << "—"
+                              << "—"
+                              << "—" << true;
+        QTest::newRow("NaN as text") << "{'volume_lots':'NaN','open_price':'NaN','profit':'NaN',"
+                                        "'swap':'NaN'}"
+                                     << "—"
+                                     << "—"
+                                     << "—" << false;
+    }
+    void absurdFigures() {
+        QFETCH(QString, record);
+        const QJsonObject position = J(record.toUtf8());
+        const PositionFacts f = positionFacts(position, {});
+        QTEST(lotsText(f.lots), "lots");
+        QTEST(priceText(f.openPrice, f.digits), "open");
+        QTEST(signedMoney(f.profit), "profit");
+        QTEST(f.swap.has_value(), "swapKnown");
+        // The copy menu offers the same price text the card shows.
+        QCOMPARE(copyMenuItems(position)[1].text, priceText(f.openPrice, f.digits));
     }
 };
 

@@ -288,6 +288,58 @@ private slots:
         QCOMPARE(sum.bestSymbol, QString("GBPUSD"));
         QCOMPARE(sum.worstSymbol, QString("EURUSD"));
     }
+
+    // A figure beyond its kind's bound reads as unknown: the dashboard shows "—" for it and what
+    // rests on it, and the totals are those of the good positions.
+    void absurdFigures_data() {
+        QTest::addColumn<QJsonObject>("account");
+        QTest::addColumn<QJsonObject>("other"); // beside a good EURUSD 0.1 lot at +10
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("pnl");
+        QTest::addColumn<QString>("equity");
+        QTest::addColumn<double>("lots");
+        QTest::addColumn<QString>("best");
+        const QJsonObject balance100{{"balance", 100}};
+        QTest::newRow("profit 1e308")
+            << balance100 << J("{'symbol':'GBPUSD','volume_lots':0.2,'profit':1e308}").toObject()
+            << "$100.00"
+            << "+$10.00"
+            << "$110.00" << 0.3 << "EURUSD";
+        QTest::newRow("volume 1e14")
+            << balance100 << J("{'symbol':'GBPUSD','volume_lots':1e14,'profit':5}").toObject()
+            << "$100.00"
+            << "+$15.00"
+            << "$115.00" << 0.1 << "EURUSD";
+        QTest::newRow("profit NaN as text")
+            << balance100 << J("{'symbol':'GBPUSD','volume_lots':0.1,'profit':'NaN'}").toObject()
+            << "$100.00"
+            << "+$10.00"
+            << "$110.00" << 0.2 << "EURUSD";
+        QTest::newRow("balance 1e300 leaves the equity unknown")
+            << J("{'balance':1e300}").toObject()
+            << J("{'symbol':'GBPUSD','volume_lots':0.1,'profit':-4}").toObject() << "—"
+            << "+$6.00"
+            << "—" << 0.2 << "EURUSD";
+        QTest::newRow("server equity 1e14 is not replaced by an estimate")
+            << J("{'balance':100,'equity':1e14}").toObject()
+            << J("{'symbol':'GBPUSD','volume_lots':0.1,'swap':1e308}").toObject() << "$100.00"
+            << "+$10.00"
+            << "—" << 0.2 << "EURUSD";
+    }
+    void absurdFigures() {
+        QFETCH(QJsonObject, account);
+        QFETCH(QJsonObject, other);
+        const QJsonArray positions{position("EURUSD", 0.1, 1.1, 10), other};
+        const Figures f = computeFigures(account, positions, {});
+        QTEST(money(f.balance), "balance");
+        QTEST(signedMoney(f.floatingPnl), "pnl");
+        QTEST(money(f.equity), "equity");
+        const Summary sum = summarize(sortedPositions(positions, "profit", false));
+        QFETCH(double, lots);
+        QVERIFY(qFuzzyCompare(sum.lots, lots));
+        QTEST(sum.bestSymbol, "best");
+        QVERIFY(qIsFinite(sum.bestProfit) && qAbs(sum.bestProfit) < 1e12);
+    }
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestTradesValues)

@@ -144,10 +144,21 @@ private slots:
             << "$1.50"
             << "$1.50"
             << "$0.50";
-        QTest::newRow("a thousands separator reads 0")
+        QTest::newRow("a thousands separator is unknown and left out")
             << JA("[{'type':'wallet','balance':'1,000'},{'type_code':'STANDARD','balance':-3.2}]")
             << "$-3.20"
-            << "$0.00"
+            << "—"
+            << "$0.00";
+        QTest::newRow("balances beyond the bound are unknown and left out")
+            << JA("[{'type':'wallet','balance':1e300,'credit':'NaN'},"
+                  "{'type_code':'STANDARD','balance':50},{'type_code':'RAW','balance':1e14}]")
+            << "$50.00"
+            << "—"
+            << "—";
+        QTest::newRow("a total beyond the bound is unknown")
+            << JA("[{'type':'wallet','balance':9e11},{'type_code':'STANDARD','balance':9e11}]")
+            << "—"
+            << "$900000000000.00"
             << "$0.00";
         QTest::newRow("no wallet") << JA("[{'type_code':'STANDARD','balance':20}]") << "$20.00"
                                    << "$0.00"

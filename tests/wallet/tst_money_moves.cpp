@@ -154,6 +154,7 @@ private slots:
             J("{'id':1,'type':'WALLET','balance':'12.5'}"),
             J("{'id':'7','type':'live','account_no':'5001','balance':20}"),
             J("{'id':8,'type':'live'}"),
+            J("{'id':11,'type':'live','account_no':'5002','balance':1e300}"),
             J("{'id':9,'type':'live','archived':true,'balance':5}"),
             J("{'id':10,'type':'demo','balance':5}"),
         };
@@ -166,9 +167,11 @@ private slots:
             ids << c.id;
         }
         QCOMPARE(labels, QStringList({"Main Wallet - $12.50", "Account #5001 - $20.00",
-                                      "Account #Pending - $0.00"}));
-        QCOMPARE(ids, QList<qint64>({1, 7, 8}));
+                                      "Account #Pending - $0.00", "Account #5002 - —"}));
+        QCOMPARE(ids, QList<qint64>({1, 7, 8, 11}));
         QCOMPARE(candidates[0].balanceCents, 1250);
+        // A balance beyond the bound offers nothing to move.
+        QCOMPARE(candidates[3].balanceCents, 0);
     }
 
     // The stored record keeps the reply's values as received, in a fixed key order.
@@ -242,6 +245,11 @@ private slots:
         const QJsonObject record = J("{'payAmount':'25','currency':'usdttrc20'}");
         QCOMPARE(wallet::depositAmountText(record), QString("25.0"));
         QCOMPARE(wallet::depositCurrencyText(record), QString("USDTTRC20"));
+        // An amount beyond the money bound is shown as unknown and stored as none.
+        QCOMPARE(wallet::depositAmountText(J("{'payAmount':1e300}")), QString("—"));
+        QCOMPARE(wallet::depositAmountText(J("{'payAmount':'NaN'}")), QString("—"));
+        QVERIFY(wallet::pendingDepositJson(J("{'payAmount':1e300}"), 5, 1)
+                    .contains("\"payAmount\":0,"));
         QCOMPARE(wallet::depositAddressText(record), QString("Error"));
         QVERIFY(!wallet::hasUsableAddress(J("{'payAddress':'Error'}")));
         QVERIFY(!wallet::hasUsableAddress(J("{'payAddress':null}")));

@@ -176,7 +176,7 @@ private slots:
             << TxTone::textSecondary << "+$10.00" << TxTone::positive;
         QTest::newRow("nothing readable")
             << J("{'amount':'1,000','direction':5}") << "Transaction" << TxIcon::question
-            << TxTone::textSecondary << "+$0.00" << TxTone::positive;
+            << TxTone::textSecondary << "—" << TxTone::positive;
         QTest::newRow("thousands")
             << J("{'type':'DEPOSIT','amount':12345.678}") << "Deposit" << TxIcon::arrowDown
             << TxTone::positive << "+$12345.68" << TxTone::positive;
@@ -272,6 +272,21 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(wallet::transactionCard(transaction).date, date);
         QLocale::setDefault(QLocale::c());
+    }
+
+    // An amount beyond the money bound shows "—", with no sign of its own.
+    void absurdAmounts_data() {
+        QTest::addColumn<QJsonValue>("amount");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("good") << QJsonValue("25.5") << "+$25.50";
+        QTest::newRow("1e308") << QJsonValue(1e308) << "—";
+        QTest::newRow("1e14 as text") << QJsonValue("1e14") << "—";
+        QTest::newRow("NaN as text") << QJsonValue("NaN") << "—";
+    }
+    void absurdAmounts() {
+        QFETCH(QJsonValue, amount);
+        const QJsonObject transaction{{"type", "DEPOSIT"}, {"amount", amount}};
+        QTEST(wallet::transactionCard(transaction).amount, "shown");
     }
 };
 

@@ -3,6 +3,7 @@
 #include "screens/desktop/symbol_specs.h"
 #include "services/csv_field.h"
 #include "services/json_util.h"
+#include "services/records.h"
 
 #include <QHash>
 
@@ -121,8 +122,22 @@ std::optional<qint64> isoMsecs(const QString& text) {
            parts->time.msecsSinceStartOfDay() - qint64(*parts->offsetSeconds) * 1000;
 }
 
-double number(const QJsonObject& record, const char* key) {
-    return json::toNumber(record.value(QLatin1String(key))).value_or(0.0);
+// A cost the record does not carry was not charged; one it carries but that does not read, or
+// lies beyond the money bound, is unknown.
+std::optional<double> cost(const QJsonObject& record, const char* key,
+                           std::optional<double> (*reader)(const QJsonObject&)) {
+    if (!json::isPresent(record.value(QLatin1String(key))))
+        return 0.0;
+    return reader(record);
+}
+
+// A sum of figures, unknown when it leaves the money bound.
+std::optional<double> boundedMoney(double sum) {
+    return json::isMoney(sum) ? std::optional<double>(sum) : std::nullopt;
+}
+
+QString fixedOr(std::optional<double> value, int decimals, const QString& unknown) {
+    return value ? QString::number(*value, 'f', decimals) : unknown;
 }
 
 std::optional<QString> text(const QJsonObject& record, const char* key) {
@@ -158,20 +173,26 @@ QDateTime parseDate(const QString& input, const QDateTime& now) {
     return parseIsoTime(input).value_or(now);
 }
 
+std::optional<double> Row::net() const {
+    if (!pnl || !swap || !comm)
+        return std::nullopt;
+    return boundedMoney(*pnl + *swap + *comm);
+}
+
 Row normalise(const QJsonObject& record, const QDateTime& now) {
     Row row;
     row.id = text(record, "id").value_or(QStringLiteral("null"));
     row.symbol = text(record, "symbol").value_or(QStringLiteral("UNKNOWN"));
     row.side = text(record, "side").value_or(QStringLiteral("BUY")).toUpper();
-    row.lots = number(record, "volume_lots");
-    row.openPrice = number(record, "open_price");
-    row.closePrice = number(record, "close_price");
+    row.lots = records::closedTrade::volume(record);
+    row.openPrice = records::closedTrade::openPrice(record);
+    row.closePrice = records::closedTrade::closePrice(record);
     row.openTime = text(record, "open_time").value_or(QString());
     const std::optional<QString> closeTime = text(record, "close_time");
     row.closeTime = closeTime ? *closeTime : localIsoNow(now);
-    row.pnl = number(record, "pnl");
-    row.swap = number(record, "swap");
-    row.comm = number(record, "commission");
+    row.pnl = records::closedTrade::pnl(record);
+    row.swap = cost(record, "swap", &records::closedTrade::swap);
+    row.comm = cost(record, "commission", &records::closedTrade::commission);
     const std::optional<qint64> closeMs = isoMsecs(row.closeTime);
     row.closeMs = closeMs ? *closeMs : now.toMSecsSinceEpoch();
     return row;
@@ -250,8 +271,10 @@ void sortRows(QList<Row>& rows, const QString& key, bool ascending) {
         };
     };
     if (key == QLatin1String("pnl"))
-        std::stable_sort(rows.begin(), rows.end(),
-                         order([](const Row& a, const Row& b) { return a.pnl < b.pnl; }));
+        std::stable_sort(rows.begin(), rows.end(), order([](const Row& a, const Row& b) {
+                             // nullopt compares below every value.
+                             return a.pnl < b.pnl;
+                         }));
     else if (key == QLatin1String("symbol"))
         std::stable_sort(rows.begin(), rows.end(), order([](const Row& a, const Row& b) {
                              return QString::compare(a.symbol, b.symbol, Qt::CaseSensitive) < 0;
@@ -264,17 +287,26 @@ void sortRows(QList<Row>& rows, const QString& key, bool ascending) {
 Stats computeStats(const QList<Row>& rows) {
     Stats stats;
     stats.count = int(rows.size());
+    double gross = 0, swap = 0, comm = 0;
     for (const Row& row : rows) {
-        if (row.pnl >= 0)
-            ++stats.wins;
-        else
-            ++stats.losses;
-        stats.gross += row.pnl;
-        stats.swap += row.swap;
-        stats.comm += row.comm;
+        if (row.pnl) {
+            if (*row.pnl >= 0)
+                ++stats.wins;
+            else
+                ++stats.losses;
+            gross += *row.pnl;
+        }
+        swap += row.swap.value_or(0);
+        comm += row.comm.value_or(0);
     }
-    stats.net = stats.gross + stats.swap + stats.comm;
-    stats.winRate = stats.count ? double(stats.wins) / stats.count * 100 : 0;
+    stats.gross = boundedMoney(gross);
+    stats.swap = boundedMoney(swap);
+    stats.comm = boundedMoney(comm);
+    stats.net = stats.gross && stats.swap && stats.comm
+                    ? boundedMoney(*stats.gross + *stats.swap + *stats.comm)
+                    : std::nullopt;
+    const int judged = stats.wins + stats.losses;
+    stats.winRate = judged ? double(stats.wins) / judged * 100 : 0;
     return stats;
 }
 
@@ -282,12 +314,20 @@ QString fixed(double value, int decimals) {
     return QString::number(value, 'f', decimals);
 }
 
-QString moneyText(double value) {
-    return (value >= 0 ? QStringLiteral("+$") : QStringLiteral("$")) + fixed(value, 2);
+QString fixed(std::optional<double> value, int decimals) {
+    return fixedOr(value, decimals, QStringLiteral("—"));
 }
 
-QString plainMoney(double value) {
-    return QStringLiteral("$") + fixed(value, 2);
+QString moneyText(std::optional<double> value) {
+    if (!value)
+        return QStringLiteral("—");
+    return (*value >= 0 ? QStringLiteral("+$") : QStringLiteral("$")) + fixed(*value, 2);
+}
+
+QString plainMoney(std::optional<double> value) {
+    if (!value)
+        return QStringLiteral("—");
+    return QStringLiteral("$") + fixed(*value, 2);
 }
 
 int priceDecimals(const QString& symbol) {
@@ -297,8 +337,8 @@ int priceDecimals(const QString& symbol) {
     return digits == 4 ? 5 : digits;
 }
 
-QString priceText(double price, const QString& symbol) {
-    return fixed(price, priceDecimals(symbol));
+QString priceText(std::optional<double> price, const QString& symbol) {
+    return fixedOr(price, priceDecimals(symbol), QStringLiteral("—"));
 }
 
 QString formatTime(const QString& input) {
@@ -312,7 +352,7 @@ QString formatTime(const QString& input) {
 
 CardTexts cardTexts(const Row& row, const QString& swapLabel) {
     CardTexts t;
-    t.lots = fixed(row.lots, 2) + QStringLiteral(" lot");
+    t.lots = fixedOr(row.lots, 2, QStringLiteral("—")) + QStringLiteral(" lot");
     t.net = moneyText(row.net());
     t.netTone = toneOf(row.net());
     t.open = priceText(row.openPrice, row.symbol);
@@ -321,9 +361,9 @@ CardTexts cardTexts(const Row& row, const QString& swapLabel) {
     t.chips.append({QStringLiteral("Open"), formatTime(row.openTime), Tone::secondary});
     t.chips.append({QStringLiteral("Gross"), moneyText(row.pnl), toneOf(row.pnl)});
     // Swap and commission are costs to the eye, whatever their sign.
-    if (row.swap != 0)
+    if (row.swap != 0.0)
         t.chips.append({swapLabel, plainMoney(row.swap), Tone::negative});
-    if (row.comm != 0)
+    if (row.comm != 0.0)
         t.chips.append({QStringLiteral("Comm"), plainMoney(row.comm), Tone::negative});
     t.chips.append({QStringLiteral("Ticket"), QStringLiteral("#") + row.id, Tone::secondary});
     return t;
@@ -365,11 +405,12 @@ QString csvText(const QList<Row>& rows) {
     for (const Row& row : rows) {
         const int decimals = priceDecimals(row.symbol);
         out += csv::textField(row.id) + comma + csv::textField(row.symbol) + comma +
-               csv::textField(row.side) + comma + fixed(row.lots, 2) + comma +
-               fixed(row.openPrice, decimals) + comma + fixed(row.closePrice, decimals) + comma +
-               csv::textField(row.openTime) + comma + csv::textField(row.closeTime) + comma +
-               fixed(row.pnl, 2) + comma + fixed(row.swap, 2) + comma + fixed(row.comm, 2) + comma +
-               fixed(row.net(), 2) + QLatin1Char('\n');
+               csv::textField(row.side) + comma + fixedOr(row.lots, 2, {}) + comma +
+               fixedOr(row.openPrice, decimals, {}) + comma +
+               fixedOr(row.closePrice, decimals, {}) + comma + csv::textField(row.openTime) +
+               comma + csv::textField(row.closeTime) + comma + fixedOr(row.pnl, 2, {}) + comma +
+               fixedOr(row.swap, 2, {}) + comma + fixedOr(row.comm, 2, {}) + comma +
+               fixedOr(row.net(), 2, {}) + QLatin1Char('\n');
     }
     return out;
 }
@@ -386,28 +427,30 @@ QString statementText(const QList<Row>& rows, const QString& period, const QDate
     QList<QString> symbols;
     QHash<QString, double> bySymbol;
     QHash<QString, int> countBySymbol;
+    // Unknown figures are left out of every sum, count and average.
     for (const Row& row : rows) {
-        if (row.pnl >= 0) {
+        const double pnl = row.pnl.value_or(0);
+        if (row.pnl && pnl >= 0) {
             ++wins;
-            winSum += row.pnl;
-        } else {
+            winSum += pnl;
+        } else if (row.pnl) {
             ++losses;
-            lossSum += row.pnl;
+            lossSum += pnl;
         }
-        gross += row.pnl;
-        swap += row.swap;
-        comm += row.comm;
-        best = std::max(best, row.pnl);
-        worst = std::min(worst, row.pnl);
+        gross += pnl;
+        swap += row.swap.value_or(0);
+        comm += row.comm.value_or(0);
+        best = std::max(best, pnl);
+        worst = std::min(worst, pnl);
         if (!bySymbol.contains(row.symbol))
             symbols.append(row.symbol);
-        bySymbol[row.symbol] += row.pnl;
+        bySymbol[row.symbol] += pnl;
         ++countBySymbol[row.symbol];
     }
-    const double net = gross + swap + comm;
+    const std::optional<double> net = boundedMoney(gross + swap + comm);
     const double avgWin = wins ? winSum / wins : 0;
     const double avgLoss = losses ? lossSum / losses : 0;
-    const double winRate = rows.isEmpty() ? 0 : double(wins) / rows.size() * 100;
+    const double winRate = wins + losses ? double(wins) / (wins + losses) * 100 : 0;
     // Equal sums keep the order in which their symbols first appear.
     std::stable_sort(symbols.begin(), symbols.end(),
                      [&bySymbol](const QString& a, const QString& b) {
@@ -426,24 +469,26 @@ QString statementText(const QList<Row>& rows, const QString& period, const QDate
     out += nl;
     out += QStringLiteral("── SUMMARY ") + repeat(line, 21) + nl;
     out += label("Net P&L:") + plainMoney(net) + nl;
-    out += label("Gross P&L:") + plainMoney(gross) + nl;
-    out += label("Swap:") + plainMoney(swap) + nl;
-    out += label("Commission:") + plainMoney(comm) + nl;
+    out += label("Gross P&L:") + plainMoney(boundedMoney(gross)) + nl;
+    out += label("Swap:") + plainMoney(boundedMoney(swap)) + nl;
+    out += label("Commission:") + plainMoney(boundedMoney(comm)) + nl;
     out += nl;
     out += label("Total Trades:") + QString::number(rows.size()) + nl;
     out += label("Wins / Losses:") + QStringLiteral("%1 / %2").arg(wins).arg(losses) + nl;
     out += label("Win Rate:") + fixed(winRate, 1) + QStringLiteral("%") + nl;
-    out += label("Avg Win:") + plainMoney(avgWin) + nl;
-    out += label("Avg Loss:") + plainMoney(avgLoss) + nl;
+    out += label("Avg Win:") + plainMoney(boundedMoney(avgWin)) + nl;
+    out += label("Avg Loss:") + plainMoney(boundedMoney(avgLoss)) + nl;
     out += label("Best Trade:") + plainMoney(best) + nl;
     out += label("Worst Trade:") + plainMoney(worst) + nl;
     out += nl;
     out += QStringLiteral("── BY SYMBOL ") + repeat(line, 19) + nl;
     for (const QString& symbol : symbols) {
         const double sum = bySymbol.value(symbol);
-        out += pad(symbol, 12) + QLatin1Char(' ') +
-               (sum >= 0 ? QStringLiteral("+$") : QStringLiteral("$")) +
-               fixed(sum, 2).rightJustified(10, QLatin1Char(' '), false) + QStringLiteral("  (") +
+        const QString sumText = json::isMoney(sum)
+                                    ? (sum >= 0 ? QStringLiteral("+$") : QStringLiteral("$")) +
+                                          fixed(sum, 2).rightJustified(10, QLatin1Char(' '), false)
+                                    : QStringLiteral("—").rightJustified(12, QLatin1Char(' '));
+        out += pad(symbol, 12) + QLatin1Char(' ') + sumText + QStringLiteral("  (") +
                QString::number(countBySymbol.value(symbol)) + QStringLiteral(" trades)") + nl;
     }
     out += nl;
@@ -455,11 +500,10 @@ QString statementText(const QList<Row>& rows, const QString& period, const QDate
            repeat(line, 10) + nl;
     const QString sep = QStringLiteral(" | ");
     for (const Row& row : rows) {
-        const int decimals = priceDecimals(row.symbol);
         out += pad(row.id, 8) + sep + pad(row.symbol, 10) + sep + pad(row.side, 4) + sep +
-               pad(fixed(row.lots, 2), 5) + sep + pad(fixed(row.openPrice, decimals), 10) + sep +
-               pad(fixed(row.closePrice, decimals), 10) + sep +
-               (row.pnl >= 0 ? QStringLiteral("+$") : QStringLiteral("$")) + fixed(row.pnl, 2) + nl;
+               pad(fixedOr(row.lots, 2, QStringLiteral("—")), 5) + sep +
+               pad(priceText(row.openPrice, row.symbol), 10) + sep +
+               pad(priceText(row.closePrice, row.symbol), 10) + sep + moneyText(row.pnl) + nl;
     }
     out += nl;
     out += repeat(dbl, 35) + nl;

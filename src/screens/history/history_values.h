@@ -26,22 +26,25 @@ std::optional<QDateTime> parseIsoTime(const QString& text);
 // The same, or `now` for a text that does not read (such a trade filters and sorts as now).
 QDateTime parseDate(const QString& text, const QDateTime& now);
 
-// One closed trade as the tab shows it; every value is present.
+// One closed trade as the tab shows it. The figures are read by their kind's bound: one that is
+// absent, does not read or lies beyond the bound is unknown (shown "—", left out of every sum).
+// A swap or commission the record does not carry at all is 0: none was charged.
 struct Row {
     QString id;     // "null" when the back end sent none
     QString symbol; // "UNKNOWN" when absent
     QString side;   // upper case, "BUY" when absent
-    double lots = 0;
-    double openPrice = 0;
-    double closePrice = 0;
-    QString openTime;  // "" when absent
-    QString closeTime; // the normalisation's local time when absent
-    double pnl = 0;    // gross
-    double swap = 0;
-    double comm = 0;
+    std::optional<double> lots;
+    std::optional<double> openPrice;
+    std::optional<double> closePrice;
+    QString openTime;          // "" when absent
+    QString closeTime;         // the normalisation's local time when absent
+    std::optional<double> pnl; // gross
+    std::optional<double> swap;
+    std::optional<double> comm;
     qint64 closeMs = 0; // the instant of closeTime (now when it does not read), for filter and sort
 
-    double net() const { return pnl + swap + comm; }
+    // Gross, swap and commission; unknown when any of them is.
+    std::optional<double> net() const;
 };
 
 Row normalise(const QJsonObject& record, const QDateTime& now);
@@ -72,31 +75,35 @@ std::optional<Bounds> periodBounds(int index, const std::optional<DayRange>& cus
 QList<Row> filterRows(QList<Row> rows, const std::optional<Bounds>& bounds);
 
 // "time" (close time), "pnl" (gross) or "symbol" (by character code); largest first unless
-// `ascending`.
+// `ascending`. An unknown gross sorts below every known one.
 void sortRows(QList<Row>& rows, const QString& key, bool ascending);
 
+// The totals skip unknown figures; a total is unknown only when the sum leaves the money bound.
+// Wins and losses count the trades of a known gross, and the win rate is taken over them.
 struct Stats {
     int count = 0;
     int wins = 0; // gross of 0 or more
     int losses = 0;
-    double gross = 0;
-    double swap = 0;
-    double comm = 0;
-    double net = 0;
-    double winRate = 0; // percent, 0 without trades
+    std::optional<double> gross = 0.0;
+    std::optional<double> swap = 0.0;
+    std::optional<double> comm = 0.0;
+    std::optional<double> net = 0.0;
+    double winRate = 0; // percent, 0 without trades of a known gross
 };
 Stats computeStats(const QList<Row>& rows);
 
-// Fixed notation without thousands separators.
+// Fixed notation without thousands separators; "—" when unknown.
 QString fixed(double value, int decimals);
-// "+$12.50" for 0 and more, "$-3.20" below.
-QString moneyText(double value);
-// "$-1.00", "$0.40": no sign for gains.
-QString plainMoney(double value);
+QString fixed(std::optional<double> value, int decimals);
+// "+$12.50" for 0 and more, "$-3.20" below, "—" when unknown.
+QString moneyText(std::optional<double> value);
+// "$-1.00", "$0.40": no sign for gains; "—" when unknown.
+QString plainMoney(std::optional<double> value);
 
 // The decimals of a symbol's prices.
 int priceDecimals(const QString& symbol);
-QString priceText(double price, const QString& symbol);
+// "—" when unknown.
+QString priceText(std::optional<double> price, const QString& symbol);
 // "03/07 11:05" in local time; "—" for an empty text; a text that does not read, unchanged.
 QString formatTime(const QString& text);
 
@@ -108,7 +115,7 @@ struct Chip {
     Tone tone = Tone::secondary;
 };
 struct CardTexts {
-    QString lots; // "0.10 lot"
+    QString lots; // "0.10 lot", "— lot" when unknown
     QString net;  // money text of gross + swap + commission
     Tone netTone = Tone::positive;
     QString open; // prices in the symbol's decimals
@@ -121,6 +128,10 @@ CardTexts cardTexts(const Row& row, const QString& swapLabel);
 inline Tone toneOf(double value) {
     return value >= 0 ? Tone::positive : Tone::negative;
 }
+// An unknown figure has no colour of gain or loss.
+inline Tone toneOf(std::optional<double> value) {
+    return value ? toneOf(*value) : Tone::secondary;
+}
 
 // The "Custom" chip's text: "3/5 - 17/6".
 QString customChipText(const DayRange& range);
@@ -128,7 +139,8 @@ QString customChipText(const DayRange& range);
 QString statementPeriod(int index, const std::optional<DayRange>& custom);
 
 // The clipboard exports; every line ends with a line feed. The CSV writes the server's texts
-// through csv::textField and its own numbers as formatted.
+// through csv::textField and its own numbers as formatted; an unknown figure is an empty field
+// in the CSV and "—" in the statement.
 QString csvText(const QList<Row>& rows);
 QString statementText(const QList<Row>& rows, const QString& period, const QDateTime& generated);
 

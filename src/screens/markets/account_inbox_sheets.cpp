@@ -66,9 +66,8 @@ public:
                                  selected ? c.textPrimary : c.textSecondary, this);
         title->setObjectName(QStringLiteral("accountTitle"));
         row->addWidget(title, 1);
-        auto* balance = switchText(
-            QStringLiteral("$") + QString::number(accountBalance(account), 'f', 2),
-            AppTheme::font(13, QFont::DemiBold), selected ? c.positive : c.textSecondary, this);
+        auto* balance = switchText(accountBalanceText(account), AppTheme::font(13, QFont::DemiBold),
+                                   selected ? c.positive : c.textSecondary, this);
         balance->setObjectName(QStringLiteral("accountBalance"));
         row->addWidget(balance);
         if (selected) {

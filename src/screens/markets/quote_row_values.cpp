@@ -21,8 +21,15 @@ const QJsonObject* findQuote(const QString& symbol, const QuoteMap& quotes) {
     return nullptr;
 }
 
-double numberAt(const QJsonObject& record, const char* key) {
-    return lenientNumber(record.value(QLatin1String(key)));
+// Every figure of a quote or a daily bar is a price: one beyond the price bound reads as 0, the
+// row's "no price", and shows "--" rather than a sender's fault.
+double priceAt(const QJsonObject& record, const char* key) {
+    return json::toPrice(record.value(QLatin1String(key))).value_or(0);
+}
+
+// The balance orders the accounts only; an unknown one sorts as 0.
+double balanceAt(const QJsonObject& account) {
+    return json::toMoney(account.value(QLatin1String("balance"))).value_or(0);
 }
 
 // An id as the phone compares it: an integer, or a text of digits; anything else 0.
@@ -39,20 +46,17 @@ QString textOr(const QJsonValue& value, const QString& fallback) {
 
 } // namespace
 
-double lenientNumber(const QJsonValue& value) {
-    return json::toNumber(value).value_or(0);
-}
-
 QuoteRowValues quoteRowValues(const QString& symbol, const QuoteMap& quotes,
                               const DailyCandleMap& candles, LastPrices& lastPrices) {
     QuoteRowValues v;
     if (const QJsonObject* quote = findQuote(symbol, quotes)) {
-        v.bid = numberAt(*quote, "bid");
+        v.bid = priceAt(*quote, "bid");
         if (v.bid <= 0) {
             const QJsonValue price = quote->value(QLatin1String("price"));
-            v.bid = json::isPresent(price) ? lenientNumber(price) : numberAt(*quote, "close");
+            v.bid = json::isPresent(price) ? json::toPrice(price).value_or(0)
+                                           : priceAt(*quote, "close");
         }
-        v.ask = numberAt(*quote, "ask");
+        v.ask = priceAt(*quote, "ask");
         if (v.ask <= 0)
             v.ask = v.bid;
     }
@@ -62,12 +66,12 @@ QuoteRowValues quoteRowValues(const QString& symbol, const QuoteMap& quotes,
     const auto candleIt = candles.constFind(symbol);
     if (candleIt != candles.cend()) {
         const QJsonObject& bar = *candleIt;
-        v.candle.open = numberAt(bar, "open");
-        v.candle.high = std::max(numberAt(bar, "high"), v.bid);
-        const double low = numberAt(bar, "low");
+        v.candle.open = priceAt(bar, "open");
+        v.candle.high = std::max(priceAt(bar, "high"), v.bid);
+        const double low = priceAt(bar, "low");
         if (low > 0)
             v.candle.low = valid ? std::min(low, v.bid) : low;
-        v.candle.close = valid ? v.bid : numberAt(bar, "close");
+        v.candle.close = valid ? v.bid : priceAt(bar, "close");
     } else if (valid) {
         v.candle.close = v.bid;
     }
@@ -114,7 +118,7 @@ AccountChoice chooseAccount(const std::optional<QJsonArray>& accounts, qint64 se
     if (kept.empty())
         return choice;
     std::stable_sort(kept.begin(), kept.end(), [](const QJsonObject& a, const QJsonObject& b) {
-        return numberAt(a, "balance") > numberAt(b, "balance");
+        return balanceAt(a) > balanceAt(b);
     });
 
     const bool selectedKept =

@@ -53,9 +53,6 @@ using LastPrices = QHash<QString, double>;
 QuoteRowValues quoteRowValues(const QString& symbol, const QuoteMap& quotes,
                               const DailyCandleMap& candles, LastPrices& lastPrices);
 
-// A number as the row reads it: a number or a numeric text; anything else 0.
-double lenientNumber(const QJsonValue& value);
-
 // The account the header names and the selection it implies.
 struct AccountChoice {
     QString label = QStringLiteral("Select Account");

@@ -47,7 +47,12 @@ QStringList movedFavorite(const QStringList& favorites, int oldIndex, int newInd
 }
 
 double accountBalance(const QJsonObject& account) {
-    return json::numberOf(account, {QStringLiteral("balance")}).value_or(0);
+    return json::moneyOf(account, {QStringLiteral("balance")}).value_or(0);
+}
+
+QString accountBalanceText(const QJsonObject& account) {
+    const auto balance = json::moneyOf(account, {QStringLiteral("balance")});
+    return balance ? QStringLiteral("$") + QString::number(*balance, 'f', 2) : QStringLiteral("—");
 }
 
 QList<QJsonObject> switchableAccounts(const QJsonArray& accounts) {

@@ -37,8 +37,11 @@ QList<QJsonObject> switchableAccounts(const QJsonArray& accounts);
 // "Strategy", else the type name, else "Standard"; then " #" and the account number (else the
 // id).
 QString accountSwitchTitle(const QJsonObject& account);
-// The balance as a lenient decimal number, 0 when absent or unreadable.
+// The balance as a money amount, 0 when absent, unreadable or beyond the money bound (it orders
+// the list; what is shown is accountBalanceText).
 double accountBalance(const QJsonObject& account);
+// "$" and the balance with 2 decimals; "—" when it is absent, unreadable or beyond the bound.
+QString accountBalanceText(const QJsonObject& account);
 
 // The short age of an inbox item stamped `time`, seen at `now`: "now" below a minute (or in the
 // future), then whole minutes "m", hours "h" and days "d" below a week, then month/day.

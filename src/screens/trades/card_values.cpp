@@ -33,9 +33,10 @@ std::optional<QJsonObject> cardQuote(const QString& symbol, const QuoteMap& quot
 }
 
 // The value of the first key, falling back to the second when the first is exactly 0.
-double withFallback(const QJsonObject& record, const char* first, const char* second) {
-    const double value = d(field(record, first));
-    return value == 0 ? d(field(record, second)) : value;
+std::optional<double> withFallback(const QJsonObject& record, const char* first,
+                                   const char* second) {
+    const std::optional<double> value = moneyFigure(field(record, first));
+    return value == 0.0 ? moneyFigure(field(record, second)) : value;
 }
 
 } // namespace
@@ -51,15 +52,15 @@ QString idText(const QJsonObject& record) {
 }
 
 double positionPrice(const QJsonObject& position, const QuoteMap& quotes) {
-    double price = d(field(position, "current_price"));
+    double price = priceFigure(field(position, "current_price"));
     if (price == 0)
-        price = d(field(position, "open_price"));
+        price = priceFigure(field(position, "open_price"));
     const auto quote =
         cardQuote(s(field(position, "symbol"), QStringLiteral("UNKNOWN")), quotes, true);
     if (!quote)
         return price;
     for (const char* key : {"bid", "price", "close"}) {
-        const double v = d(field(*quote, key));
+        const double v = priceFigure(field(*quote, key));
         if (v > 0)
             return v;
     }
@@ -83,11 +84,11 @@ PositionFacts positionFacts(const QJsonObject& position, const QuoteMap& quotes)
     f.id = idText(position);
     f.symbol = s(field(position, "symbol"), QStringLiteral("UNKNOWN"));
     f.side = s(field(position, "side"), QStringLiteral("BUY"));
-    f.lots = d(field(position, "volume_lots"));
-    f.openPrice = d(field(position, "open_price"));
-    f.profit = d(field(position, "profit"));
-    f.sl = d(field(position, "sl"));
-    f.tp = d(field(position, "tp"));
+    f.lots = volumeFigure(field(position, "volume_lots"));
+    f.openPrice = priceFigure(field(position, "open_price"));
+    f.profit = moneyFigure(field(position, "profit"));
+    f.sl = priceFigure(field(position, "sl"));
+    f.tp = priceFigure(field(position, "tp"));
     f.commission = withFallback(position, "commission", "comm");
     f.swap = withFallback(position, "swap", "swaps");
     f.currentPrice = positionPrice(position, quotes);
@@ -101,19 +102,19 @@ PendingFacts pendingFacts(const QJsonObject& order, const QuoteMap& quotes) {
     f.symbol = s(field(order, "symbol"), QStringLiteral("UNKNOWN"));
     f.side = s(field(order, "side"), QStringLiteral("BUY"));
     f.typeLabel = orderTypeLabel(order);
-    f.lots = d(field(order, "volume_lots"));
+    f.lots = volumeFigure(field(order, "volume_lots"));
     for (const char* key : {"price", "open_price", "entry_price"}) {
         if (json::isPresent(field(order, key))) {
-            f.entryPrice = d(field(order, key));
+            f.entryPrice = priceFigure(field(order, key));
             break;
         }
     }
-    f.sl = d(field(order, "sl"));
-    f.tp = d(field(order, "tp"));
+    f.sl = priceFigure(field(order, "sl"));
+    f.tp = priceFigure(field(order, "tp"));
     if (const auto quote = cardQuote(f.symbol, quotes, false)) {
-        f.currentPrice = d(field(*quote, f.side == QLatin1String("BUY") ? "ask" : "bid"));
+        f.currentPrice = priceFigure(field(*quote, f.side == QLatin1String("BUY") ? "ask" : "bid"));
         if (f.currentPrice == 0)
-            f.currentPrice = d(field(*quote, "price"));
+            f.currentPrice = priceFigure(field(*quote, "price"));
     }
     if (f.currentPrice > 0 && f.entryPrice > 0)
         f.distance = std::abs(f.currentPrice - f.entryPrice);
@@ -122,11 +123,15 @@ PendingFacts pendingFacts(const QJsonObject& order, const QuoteMap& quotes) {
 }
 
 QString priceText(double price, int digits) {
-    return QString::number(price, 'f', digits);
+    return price > 0 ? QString::number(price, 'f', digits) : QStringLiteral("—");
+}
+
+QString distanceText(double distance, int digits) {
+    return QString::number(distance, 'f', digits);
 }
 
 QString lotsText(double lots) {
-    return QString::number(lots, 'f', 2) + QLatin1Char('L');
+    return lots > 0 ? QString::number(lots, 'f', 2) + QLatin1Char('L') : QStringLiteral("—");
 }
 
 QList<CopyItem> copyMenuItems(const QJsonObject& record) {
@@ -134,7 +139,7 @@ QList<CopyItem> copyMenuItems(const QJsonObject& record) {
     const QString symbol = s(field(record, "symbol"));
     // The digits follow the symbol the card shows.
     const int digits = trade_symbols::digits(s(field(record, "symbol"), QStringLiteral("UNKNOWN")));
-    const QString price = priceText(d(field(record, "open_price")), digits);
+    const QString price = priceText(priceFigure(field(record, "open_price")), digits);
     return {{QStringLiteral("Copy ID: #") + id, id},
             {QStringLiteral("Copy Price: ") + price, price},
             {QStringLiteral("Copy Symbol: ") + symbol, symbol}};

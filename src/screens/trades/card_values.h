@@ -17,17 +17,19 @@ namespace trades_tab {
 // The text form of a record's "id" (the key cards are found by across rebuilds).
 QString idText(const QJsonObject& record);
 
+// Prices and volumes are 0 when unknown (absent, unreadable or beyond their bound); money figures
+// are 0 when the record leaves them out and unknown when it sends one that does not read.
 struct PositionFacts {
     QString id;
     QString symbol; // "UNKNOWN" when absent
     QString side;   // "BUY" when absent
     double lots = 0;
     double openPrice = 0;
-    double profit = 0;
+    std::optional<double> profit = 0.0;
     double sl = 0; // set when above 0
     double tp = 0;
-    double commission = 0;
-    double swap = 0;
+    std::optional<double> commission = 0.0;
+    std::optional<double> swap = 0.0;
     double currentPrice = 0;
     int digits = 5;
 };
@@ -56,8 +58,10 @@ double positionPrice(const QJsonObject& position, const QuoteMap& quotes);
 // "BUY Limit", "SELL Stop", "BUY Pending".
 QString orderTypeLabel(const QJsonObject& order);
 
-// Prices with the symbol's digits, lots as "0.10L".
+// Prices with the symbol's digits, lots as "0.10L"; "—" for a price or volume of 0 or less (the
+// facts' unknown). A distance between prices is no price: distanceText writes its 0.
 QString priceText(double price, int digits);
+QString distanceText(double distance, int digits);
 QString lotsText(double lots);
 
 struct CopyItem {

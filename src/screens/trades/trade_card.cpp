@@ -100,6 +100,10 @@ QString levelText(double level, int digits) {
     return level > 0 ? priceText(level, digits) : QStringLiteral("—");
 }
 
+QString figureText(const std::optional<double>& value) {
+    return value ? QString::number(*value, 'f', 2) : QStringLiteral("—");
+}
+
 enum class ActionGlyph { edit, chart, check, bolt };
 
 void paintActionGlyph(QPainter& p, ActionGlyph glyph, const QPointF& c, const QColor& colour) {
@@ -369,7 +373,8 @@ void ItemCard::fillPosition(const QuoteMap& quotes) {
     const PositionFacts f = positionFacts(item_, quotes);
     id_ = f.id;
     symbol_ = f.symbol;
-    const QColor pnlColour = f.profit >= 0 ? c.positive : c.negative;
+    const QColor pnlColour =
+        !f.profit ? c.textSecondary : (*f.profit >= 0 ? c.positive : c.negative);
     const QColor sideColour =
         QColor::fromRgba(f.side == QLatin1String("BUY") ? buyBlue : sellOrange);
     CardFace& face = *face_;
@@ -397,10 +402,9 @@ void ItemCard::fillPosition(const QuoteMap& quotes) {
     if (expanded_) {
         fillChip(face.chips[0], QStringLiteral("SL"), levelText(f.sl, f.digits), c.negative);
         fillChip(face.chips[1], QStringLiteral("TP"), levelText(f.tp, f.digits), c.positive);
-        fillChip(face.chips[2], QStringLiteral("Comm"), QString::number(f.commission, 'f', 2),
-                 c.negative);
-        fillChip(face.chips[3], QStringLiteral("Swap"), QString::number(f.swap, 'f', 2),
-                 f.swap >= 0 ? c.positive : c.negative);
+        fillChip(face.chips[2], QStringLiteral("Comm"), figureText(f.commission), c.negative);
+        fillChip(face.chips[3], QStringLiteral("Swap"), figureText(f.swap),
+                 f.swap >= 0.0 ? c.positive : c.negative);
     }
     applyStyle(face.divider, QStringLiteral("background: %1;").arg(cardCss(c.border)));
     paintLabel(face.hint, c.textSecondary);
@@ -430,7 +434,7 @@ void ItemCard::fillPending(const QuoteMap& quotes) {
     showText(face.lots, lotsText(f.lots));
     paintLabel(face.lots, c.textSecondary);
     face.figure->setVisible(live);
-    showText(face.figure, priceText(f.distance, f.digits) + QStringLiteral(" away"));
+    showText(face.figure, distanceText(f.distance, f.digits) + QStringLiteral(" away"));
     paintTag(face.figure, c.textSecondary, 0.12);
     showText(face.from, QStringLiteral("⚑ ") + priceText(f.entryPrice, f.digits));
     paintLabel(face.from, orange);

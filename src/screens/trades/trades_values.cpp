@@ -23,8 +23,24 @@ QString fixed2(double value) {
     return text;
 }
 
-int compareNumbers(double a, double b) {
+// An unknown figure orders below every known one.
+int compareNumbers(std::optional<double> a, std::optional<double> b) {
     return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+std::optional<double> boundedMoney(double sum) {
+    return json::isMoney(sum) ? std::optional<double>(sum) : std::nullopt;
+}
+
+// The sum of figures that may be unknown: unknown when any is.
+std::optional<double> sumOf(std::initializer_list<std::optional<double>> figures) {
+    double sum = 0;
+    for (const auto& figure : figures) {
+        if (!figure)
+            return std::nullopt;
+        sum += *figure;
+    }
+    return boundedMoney(sum);
 }
 
 } // namespace
@@ -43,6 +59,20 @@ QString s(const QJsonValue& value, const QString& fallback) {
     return json::toText(value).value_or(fallback);
 }
 
+std::optional<double> moneyFigure(const QJsonValue& value) {
+    if (!json::isPresent(value))
+        return 0.0;
+    return json::toMoney(value);
+}
+
+double priceFigure(const QJsonValue& value) {
+    return json::toPrice(value).value_or(0);
+}
+
+double volumeFigure(const QJsonValue& value) {
+    return json::toVolume(value).value_or(0);
+}
+
 ShownAccount resolveAccount(const std::optional<QJsonArray>& accounts, qint64 selectedId,
                             const std::optional<OverviewSnapshotRecord>& snapshot) {
     ShownAccount shown;
@@ -59,8 +89,8 @@ ShownAccount resolveAccount(const std::optional<QJsonArray>& accounts, qint64 se
         }
         std::stable_sort(trading.begin(), trading.end(),
                          [](const QJsonObject& a, const QJsonObject& b) {
-                             return d(a.value(QStringLiteral("balance"))) >
-                                    d(b.value(QStringLiteral("balance")));
+                             return json::toMoney(a.value(QStringLiteral("balance"))).value_or(0) >
+                                    json::toMoney(b.value(QStringLiteral("balance"))).value_or(0);
                          });
         if (!trading.isEmpty()) {
             const auto idOf = [](const QJsonObject& a) { return i(a.value(QStringLiteral("id"))); };
@@ -108,44 +138,61 @@ Figures computeFigures(const QJsonObject& account, const QJsonArray& positions,
         return account.value(QString::fromLatin1(key));
     };
     Figures f;
-    f.balance = d(value("balance"));
-    f.credit = d(value("credit"));
-    f.bonus = d(value("bonus"));
+    f.balance = moneyFigure(value("balance"));
+    f.credit = moneyFigure(value("credit"));
+    f.bonus = moneyFigure(value("bonus"));
     f.leverage = i(value("leverage"));
 
+    double pnl = 0;
     double swaps = 0;
     double commissions = 0;
     std::optional<double> estimatedMargin = 0.0;
     for (const QJsonValue& v : positions) {
         const QJsonObject p = v.toObject();
         const auto field = [&p](const char* key) { return p.value(QString::fromLatin1(key)); };
-        f.floatingPnl += d(field("profit"));
-        swaps += d(field("swap")) + d(field("swaps"));
-        commissions += d(field("commission")) + d(field("comm"));
+        pnl += moneyFigure(field("profit")).value_or(0);
+        swaps += moneyFigure(field("swap")).value_or(0) + moneyFigure(field("swaps")).value_or(0);
+        commissions +=
+            moneyFigure(field("commission")).value_or(0) + moneyFigure(field("comm")).value_or(0);
         if (f.leverage >= 1 && estimatedMargin) {
             const QString symbol = s(field("symbol"));
-            const double margin = d(field("volume_lots")) * trade_symbols::contractSize(symbol) *
-                                  d(field("open_price")) / double(f.leverage);
+            const double lots = volumeFigure(field("volume_lots"));
+            const double price = priceFigure(field("open_price"));
+            // A position of unknown size or price leaves the margin unknown, not smaller.
+            if (lots <= 0 || price <= 0) {
+                estimatedMargin.reset();
+                continue;
+            }
+            const double margin =
+                lots * trade_symbols::contractSize(symbol) * price / double(f.leverage);
             const auto usd = trade_symbols::inUsd(margin, symbol, quotes);
-            estimatedMargin = usd ? std::optional<double>(*estimatedMargin + *usd) : std::nullopt;
+            estimatedMargin = usd ? boundedMoney(*estimatedMargin + *usd) : std::nullopt;
         }
     }
-    const double estimatedEquity = f.balance + f.credit + f.floatingPnl + swaps + commissions;
+    f.floatingPnl = boundedMoney(pnl);
+    const std::optional<double> estimatedEquity =
+        sumOf({f.balance, f.credit, f.floatingPnl, boundedMoney(swaps), boundedMoney(commissions)});
     std::optional<double> estimatedLevel;
-    if (estimatedMargin)
-        estimatedLevel = *estimatedMargin > 0 ? estimatedEquity / *estimatedMargin * 100 : 0.0;
+    if (estimatedMargin && estimatedEquity)
+        estimatedLevel = *estimatedMargin > 0 ? *estimatedEquity / *estimatedMargin * 100 : 0.0;
 
-    const double margin = d(value("margin"));
-    f.margin = margin > 0 ? std::optional<double>(margin) : estimatedMargin;
-    const double freeMargin = d(value("free_margin"));
-    if (freeMargin != 0)
-        f.freeMargin = freeMargin;
-    else if (estimatedMargin)
-        f.freeMargin = estimatedEquity - *estimatedMargin;
-    const double level = d(value("margin_level"));
-    f.marginLevel = level > 0 ? std::optional<double>(level) : estimatedLevel;
-    const double equity = d(value("equity"));
-    f.equity = equity > 0 ? equity : estimatedEquity;
+    // The server's own figure when it sent a usable one; one it sent beyond the bound is unknown
+    // rather than replaced by an estimate the user would take for the server's.
+    const auto serverOr = [&](const char* key, auto usable, std::optional<double> estimate) {
+        const QJsonValue v = value(key);
+        const std::optional<double> figure = moneyFigure(v);
+        if (!figure)
+            return std::optional<double>();
+        return usable(*figure) ? figure : estimate;
+    };
+    const auto positive = [](double x) { return x > 0; };
+    f.margin = serverOr("margin", positive, estimatedMargin);
+    f.freeMargin = serverOr(
+        "free_margin", [](double x) { return x != 0; },
+        estimatedMargin && estimatedEquity ? boundedMoney(*estimatedEquity - *estimatedMargin)
+                                           : std::nullopt);
+    f.marginLevel = serverOr("margin_level", positive, estimatedLevel);
+    f.equity = serverOr("equity", positive, estimatedEquity);
     return f;
 }
 
@@ -160,11 +207,12 @@ QList<QJsonObject> sortedPositions(const QJsonArray& positions, const QString& k
             return o.value(QString::fromLatin1(k));
         };
         if (key == QLatin1String("profit"))
-            return compareNumbers(d(field(a, "profit")), d(field(b, "profit")));
+            return compareNumbers(moneyFigure(field(a, "profit")), moneyFigure(field(b, "profit")));
         if (key == QLatin1String("name"))
             return QString::compare(s(field(a, "symbol")), s(field(b, "symbol")));
         if (key == QLatin1String("size"))
-            return compareNumbers(d(field(a, "volume_lots")), d(field(b, "volume_lots")));
+            return compareNumbers(volumeFigure(field(a, "volume_lots")),
+                                  volumeFigure(field(b, "volume_lots")));
         return QString::compare(s(field(a, "open_time")), s(field(b, "open_time")));
     };
     std::stable_sort(list.begin(), list.end(), [&](const QJsonObject& a, const QJsonObject& b) {
@@ -180,8 +228,11 @@ Summary summarize(const QList<QJsonObject>& positions) {
     double best = -std::numeric_limits<double>::infinity();
     double worst = std::numeric_limits<double>::infinity();
     for (const QJsonObject& p : positions) {
-        sum.lots += d(p.value(QStringLiteral("volume_lots")));
-        const double profit = d(p.value(QStringLiteral("profit")));
+        sum.lots += volumeFigure(p.value(QStringLiteral("volume_lots")));
+        const std::optional<double> known = moneyFigure(p.value(QStringLiteral("profit")));
+        if (!known)
+            continue;
+        const double profit = *known;
         const QString symbol = s(p.value(QStringLiteral("symbol")));
         if (profit > best) {
             best = profit;
@@ -197,11 +248,15 @@ Summary summarize(const QList<QJsonObject>& positions) {
     return sum;
 }
 
-QString money(double value) {
-    return QStringLiteral("$") + fixed2(value);
+QString money(std::optional<double> value) {
+    if (!value)
+        return QStringLiteral("—");
+    return QStringLiteral("$") + fixed2(*value);
 }
 
-QString signedMoney(double value) {
+QString signedMoney(std::optional<double> value) {
+    if (!value)
+        return QStringLiteral("—");
     const QString text = money(value);
     return text.startsWith(QLatin1String("$-")) ? text : QStringLiteral("+") + text;
 }

@@ -27,6 +27,13 @@ double d(const QJsonValue& value);
 qint64 i(const QJsonValue& value);
 QString s(const QJsonValue& value, const QString& fallback = {});
 
+// The tab's figures, each read by its kind's bound: 0 when the value is not there at all (the
+// server leaves out what is nothing), unknown when it is there but does not read or lies beyond
+// the bound. A price or a volume has no 0 of its own, so those read 0 for unknown.
+std::optional<double> moneyFigure(const QJsonValue& value);
+double priceFigure(const QJsonValue& value);
+double volumeFigure(const QJsonValue& value);
+
 // The account the tab shows.
 struct ShownAccount {
     QString label;       // "Select Account" (translated) while no trading account is known
@@ -42,14 +49,16 @@ ShownAccount resolveAccount(const std::optional<QJsonArray>& accounts, qint64 se
                             const std::optional<OverviewSnapshotRecord>& snapshot);
 
 // The dashboard's figures. Those that rest on an estimate of the margin are unknown while a
-// position's quote currency has no rate to dollars.
+// position's quote currency has no rate to dollars, or a position's volume or open price is
+// unknown. A total skips the positions whose figure is unknown; it is unknown itself only when it
+// leaves the money bound. What is computed from an unknown account figure is unknown.
 struct Figures {
-    double balance = 0;
-    double credit = 0;
-    double bonus = 0;
+    std::optional<double> balance = 0.0;
+    std::optional<double> credit = 0.0;
+    std::optional<double> bonus = 0.0;
     qint64 leverage = 0;
-    double floatingPnl = 0;
-    double equity = 0;
+    std::optional<double> floatingPnl = 0.0;
+    std::optional<double> equity = 0.0;
     std::optional<double> margin;
     std::optional<double> freeMargin;
     std::optional<double> marginLevel;
@@ -62,6 +71,7 @@ Figures computeFigures(const QJsonObject& account, const QJsonArray& positions,
 // time), highest first unless `ascending`.
 QList<QJsonObject> sortedPositions(const QJsonArray& positions, const QString& key, bool ascending);
 
+// Lots and the best and worst profit over the positions whose figure is known.
 struct Summary {
     int count = 0;
     double lots = 0;
@@ -72,10 +82,10 @@ struct Summary {
 };
 Summary summarize(const QList<QJsonObject>& positions);
 
-// "$12.50", "$-5.00": the minus after the dollar sign, no thousands separators.
-QString money(double value);
-// "+$12.50" for 0 and gains, "$-5.00" for losses.
-QString signedMoney(double value);
+// "$12.50", "$-5.00": the minus after the dollar sign, no thousands separators; "—" unknown.
+QString money(std::optional<double> value);
+// "+$12.50" for 0 and gains, "$-5.00" for losses, "—" unknown.
+QString signedMoney(std::optional<double> value);
 // "245%" above 0, "∞" otherwise, "—" while unknown.
 QString marginLevelText(const std::optional<double>& level);
 

@@ -71,21 +71,22 @@ QJsonArray transferAccounts(const QJsonArray& accounts) {
 
 std::vector<TransferCandidate> transferCandidates(const QJsonObject& mainWallet,
                                                   const QJsonArray& liveAccounts) {
-    const auto balanceText = [](double balance) { return QString::number(balance, 'f', 2); };
+    // An unknown balance is shown as "—" and leaves nothing to move: the amount check then
+    // refuses any transfer from it rather than trusting a figure the server got wrong.
     std::vector<TransferCandidate> candidates;
-    const double walletBalance = amountOf(mainWallet, QStringLiteral("balance"));
+    const std::optional<double> walletBalance = amountOf(mainWallet, QStringLiteral("balance"));
     candidates.push_back({.id = idOf(mainWallet),
                           .isWallet = true,
-                          .label = QStringLiteral("Main Wallet - $") + balanceText(walletBalance),
-                          .balanceCents = centsOf(walletBalance)});
+                          .label = QStringLiteral("Main Wallet - ") + money(walletBalance),
+                          .balanceCents = centsOf(walletBalance.value_or(0))});
     for (const QJsonValue& value : liveAccounts) {
         const QJsonObject account = value.toObject();
-        const double balance = amountOf(account, QStringLiteral("balance"));
+        const std::optional<double> balance = amountOf(account, QStringLiteral("balance"));
         candidates.push_back({.id = idOf(account),
                               .isWallet = false,
                               .label = QStringLiteral("Account #") + accountNoOf(account) +
-                                       QStringLiteral(" - $") + balanceText(balance),
-                              .balanceCents = centsOf(balance)});
+                                       QStringLiteral(" - ") + money(balance),
+                              .balanceCents = centsOf(balance.value_or(0))});
     }
     return candidates;
 }
@@ -140,7 +141,7 @@ QByteArray pendingDepositJson(const QJsonObject& reply, qint64 walletId, qint64 
         .add(QStringLiteral("transactionId"), asReceived(QStringLiteral("transactionId")))
         .add(QStringLiteral("payAddress"), asReceived(QStringLiteral("payAddress")))
         .add(QStringLiteral("payAmount"),
-             json::toNumber(reply.value(QStringLiteral("payAmount"))).value_or(0))
+             json::toMoney(reply.value(QStringLiteral("payAmount"))).value_or(0))
         .add(QStringLiteral("currency"), asReceived(QStringLiteral("currency")))
         .add(QStringLiteral("createdAt"), nowMs)
         .toJson();
@@ -182,7 +183,8 @@ std::optional<QString> depositStatus(const QJsonArray& transactions, qint64 tran
 }
 
 QString depositAmountText(const QJsonObject& record) {
-    return shortestDecimal(json::toNumber(record.value(QStringLiteral("payAmount"))).value_or(0));
+    const auto amount = json::toMoney(record.value(QStringLiteral("payAmount")));
+    return amount ? shortestDecimal(*amount) : QStringLiteral("—");
 }
 
 QString depositCurrencyText(const QJsonObject& record) {

@@ -41,8 +41,12 @@ QString currencyOf(const QJsonObject& account) {
     return textOf(account.value(QStringLiteral("currency"))).value_or(QStringLiteral("USD"));
 }
 
-double amountOf(const QJsonObject& account, const QString& key) {
-    return json::toNumber(account.value(key)).value_or(0);
+std::optional<double> amountOf(const QJsonObject& account, const QString& key) {
+    // The server leaves out what is nothing; a figure it sends that does not read is unknown.
+    const QJsonValue value = account.value(key);
+    if (!json::isPresent(value))
+        return 0.0;
+    return json::toMoney(value);
 }
 
 bool isWallet(const QJsonObject& account) {
@@ -129,9 +133,10 @@ Holdings holdingsOf(const QJsonArray& accounts) {
         h.mainBalance = amountOf(*h.mainWallet, QStringLiteral("balance"));
         h.bonusCredit = amountOf(*h.mainWallet, QStringLiteral("credit"));
     }
-    h.total = h.mainBalance;
+    double total = h.mainBalance.value_or(0);
     for (const QJsonValue& v : h.live)
-        h.total += amountOf(v.toObject(), QStringLiteral("balance"));
+        total += amountOf(v.toObject(), QStringLiteral("balance")).value_or(0);
+    h.total = json::isMoney(total) ? std::optional<double>(total) : std::nullopt;
     return h;
 }
 
@@ -144,8 +149,10 @@ QJsonArray shownAccounts(const QJsonArray& tabAccounts, bool archived) {
     return shown;
 }
 
-QString money(double amount) {
-    return QStringLiteral("$") + QString::number(amount, 'f', 2);
+QString money(std::optional<double> amount) {
+    if (!amount)
+        return QStringLiteral("—");
+    return QStringLiteral("$") + QString::number(*amount, 'f', 2);
 }
 
 // --- Account actions -------------------------------------------------------------------------

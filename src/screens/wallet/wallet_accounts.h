@@ -36,8 +36,9 @@ QString accountNoOf(const QJsonObject& account);
 qint64 leverageOf(const QJsonObject& account);
 // "currency", "USD" when absent.
 QString currencyOf(const QJsonObject& account);
-// A number or a numeric text, else 0 ("balance", "credit").
-double amountOf(const QJsonObject& account, const QString& key);
+// A money amount ("balance", "credit"): a number or a numeric text within the money bound, 0 when
+// the key is absent; nothing when the value does not read or lies beyond the bound.
+std::optional<double> amountOf(const QJsonObject& account, const QString& key);
 
 // --- Kinds -----------------------------------------------------------------------------------
 
@@ -76,10 +77,12 @@ struct Holdings {
     QJsonArray demo;
     QJsonArray live; // neither wallet nor demo
     std::optional<QJsonObject> mainWallet;
-    // The main wallet's balance plus every live account's, archived ones included.
-    double total = 0;
-    double mainBalance = 0;
-    double bonusCredit = 0;
+    // The main wallet's balance plus every live account's, archived ones included; a balance
+    // that is not known is left out. Unknown only when the sum itself leaves the money bound.
+    std::optional<double> total = 0.0;
+    // 0 without a wallet; unknown when the wallet's figure is.
+    std::optional<double> mainBalance = 0.0;
+    std::optional<double> bonusCredit = 0.0;
 };
 
 Holdings holdingsOf(const QJsonArray& accounts);
@@ -87,8 +90,8 @@ Holdings holdingsOf(const QJsonArray& accounts);
 // The accounts of one tab whose archived flag equals `archived`, in their order.
 QJsonArray shownAccounts(const QJsonArray& tabAccounts, bool archived);
 
-// "$" and the amount with 2 decimals, a minus after the "$" ("$-3.20").
-QString money(double amount);
+// "$" and the amount with 2 decimals, a minus after the "$" ("$-3.20"); "—" when unknown.
+QString money(std::optional<double> amount);
 
 // --- Account actions -------------------------------------------------------------------------
 

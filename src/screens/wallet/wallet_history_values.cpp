@@ -41,13 +41,8 @@ QString txTextOr(const QJsonValue& value, const QString& fallback) {
     return value.isString() ? value.toString() : fallback;
 }
 
-double amountOfTransaction(const QJsonObject& transaction) {
-    const auto text = textOf(transaction.value(QLatin1String("amount")));
-    if (!text)
-        return 0;
-    bool ok = false;
-    const double amount = text->trimmed().toDouble(&ok);
-    return ok && std::isfinite(amount) ? amount : 0;
+std::optional<double> amountOfTransaction(const QJsonObject& transaction) {
+    return json::toMoney(transaction.value(QLatin1String("amount")));
 }
 
 } // namespace
@@ -148,10 +143,10 @@ TransactionCard transactionCard(const QJsonObject& transaction) {
     const QString kind = textOf(transaction.value(QLatin1String("type")))
                              .value_or(QStringLiteral("UNKNOWN"))
                              .toUpper();
-    const double amount = amountOfTransaction(transaction);
+    const std::optional<double> amount = amountOfTransaction(transaction);
     const QJsonValue direction = transaction.value(QLatin1String("direction"));
-    const bool incoming =
-        !(direction.isString() && direction.toString() == QLatin1String("OUT")) && amount >= 0;
+    const bool incoming = !(direction.isString() && direction.toString() == QLatin1String("OUT")) &&
+                          amount.value_or(0) >= 0;
 
     if (kind == QLatin1String("DEPOSIT")) {
         card.title = QStringLiteral("Deposit");
@@ -176,8 +171,9 @@ TransactionCard transactionCard(const QJsonObject& transaction) {
     card.date =
         at ? QLocale(QLocale::English).toString(at->toLocalTime(), QStringLiteral("MMM dd, HH:mm"))
            : QStringLiteral("-");
-    card.amount = (incoming ? QStringLiteral("+$") : QStringLiteral("$")) +
-                  QString::number(std::abs(amount), 'f', 2);
+    card.amount = amount ? (incoming ? QStringLiteral("+$") : QStringLiteral("$")) +
+                               QString::number(std::abs(*amount), 'f', 2)
+                         : QStringLiteral("—");
     card.amountTone = incoming ? TxTone::positive : TxTone::textPrimary;
     card.status =
         textOf(transaction.value(QLatin1String("status"))).value_or(QStringLiteral("Completed"));

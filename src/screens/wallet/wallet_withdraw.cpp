@@ -75,9 +75,9 @@ qint64 WalletScreen::mainBalanceCents(const QJsonObject& shownWallet) const {
     if (value_.hasValue()) {
         const wallet::Holdings holdings = wallet::holdingsOf(value_.value().accounts());
         if (holdings.mainWallet)
-            return wallet::centsOf(holdings.mainBalance);
+            return wallet::centsOf(holdings.mainBalance.value_or(0));
     }
-    return wallet::centsOf(wallet::amountOf(shownWallet, QStringLiteral("balance")));
+    return wallet::centsOf(wallet::amountOf(shownWallet, QStringLiteral("balance")).value_or(0));
 }
 
 void WalletScreen::pushAddressesPage() {
