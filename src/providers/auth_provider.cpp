@@ -177,7 +177,17 @@ void AuthNotifier::setTimeouts(Timeouts timeouts) {
     configuredTimeouts() = timeouts;
 }
 
+QString AuthNotifier::sessionEndedMessage() {
+    return QStringLiteral("Your session has ended. Please sign in again.");
+}
+
 AuthState AuthNotifier::build() {
+    // Every request with a token learns here whether the back end still takes it, so one
+    // refused poll ends the session for the whole terminal.
+    setUnauthorizedHook(
+        [this, alive = std::weak_ptr<void>(ref().aliveToken())](const QNetworkRequest& sent) {
+            return !alive.expired() && onUnauthorized(sent.rawHeader("Authorization"));
+        });
     // The restore sets later states itself, so it starts once this build has returned.
     QTimer::singleShot(0, ref().context(), [this] { checkCurrentUser(); });
     return AuthState::initial();
@@ -186,6 +196,39 @@ AuthState AuthNotifier::build() {
 void AuthNotifier::endSession() {
     ++session_;
     setState(AuthState::signedOut());
+}
+
+bool AuthNotifier::onUnauthorized(const QByteArray& authorization) {
+    const QString token = state().token;
+    // A request sent before the current sign-in speaks for a session that is already over.
+    if (token.isEmpty() || authorization != "Bearer " + token.toUtf8())
+        return true;
+    clearChartShapes();
+    ApiService::instance().clearToken();
+    ++session_;
+    AuthState ended = AuthState::signedOut();
+    ended.error = sessionEndedMessage();
+    setState(ended);
+    forgetStoredSession();
+    return true;
+}
+
+QCoro::Task<> AuthNotifier::forgetStoredSession() {
+    try {
+        co_await PushService::instance().unregister();
+    } catch (...) {
+        qWarning().noquote() << "[auth_provider] swallowed";
+    }
+    bool erased = false;
+    try {
+        erased = co_await TokenStore::instance().clear();
+    } catch (...) {
+        erased = false;
+    }
+    if (!erased)
+        qWarning().noquote()
+            << "[auth_provider] the stored session could not be erased; erasing it again at the "
+               "next start";
 }
 
 void AuthNotifier::clearChartShapes() {

@@ -74,6 +74,10 @@ public:
     // not be erased is logged and erased at the next start.
     QCoro::Task<> logout();
 
+    // The sign-in pages' message after the back end refused the session in force; it is the
+    // state's error then.
+    static QString sessionEndedMessage();
+
 private:
     // Started without being awaited; catches everything itself.
     QCoro::Task<> checkCurrentUser();
@@ -83,6 +87,10 @@ private:
     // Signed out from here on; any answer still on its way for the session that ended is
     // dropped.
     void endSession();
+    // The answer 401 to a request sent with the token in force: signed out as by logout, with
+    // sessionEndedMessage() for the sign-in page. True when the request is to be dropped.
+    bool onUnauthorized(const QByteArray& authorization);
+    QCoro::Task<> forgetStoredSession();
 
     // Counts the sessions: a restore, sign-in or registration starts a new one, and logout or a
     // rejection ends it. An answer is applied only while the session it belongs to lasts.

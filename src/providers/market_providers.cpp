@@ -1,13 +1,19 @@
 #include "providers/market_providers.h"
 
+#include "providers/account_overview.h"
 #include "providers/auth_provider.h"
+#include "providers/desktop_alerts.h"
 #include "providers/desktop_selected_account.h"
+#include "providers/desktop_trading_streams.h"
 #include "providers/selected_account.h"
+#include "providers/wallet_data.h"
 #include "services/api_service.h"
 #include "services/records.h"
 #include "state/poll_clock.h"
 
 #include <QDebug>
+#include <QPointer>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -59,6 +65,7 @@ namespace {
 
 // One running instance of the feed: what it was built with and what it has received.
 struct FeedRun {
+    QPointer<state::ProviderScope> scope;
     QStringList symbols;
     std::optional<QString> typeCode;
     QuoteMap quotes;
@@ -91,6 +98,8 @@ QCoro::Task<> fetchQuotes(std::shared_ptr<FeedRun> run, state::StreamSink<QuoteM
         qDebug().noquote() << "[market_feed] quote request failed";
     }
     run->busy = false;
+    if (received && run->scope)
+        run->scope->notifier(feedHealthProvider).answered();
     // A sink whose instance was disposed meanwhile emits nothing. An answer that changes no
     // quote (a market at rest) is not passed on: every screen would build and paint again.
     if (received && run->quotes != before)
@@ -164,6 +173,7 @@ const state::StreamProvider<QuoteMap> marketFeedProvider(
     QStringLiteral("marketFeedProvider"),
     [](state::Ref& ref, state::StreamSink<QuoteMap> sink) {
         auto run = std::make_shared<FeedRun>();
+        run->scope = &ref.scope();
         run->symbols = ref.watch(watchlistSymbolsProvider);
         for (const QString& symbol : ref.watch(openChartSymbolsProvider)) {
             if (!run->symbols.contains(symbol))
@@ -179,10 +189,62 @@ const state::StreamProvider<QuoteMap> marketFeedProvider(
 
         fetchQuotes(run, sink);
         // The timer belongs to this build: a rebuild or the disposal stops it.
-        state::PollClock::current().every(ref.context(), market::feedPeriod,
-                                          [run, sink] { fetchQuotes(run, sink); });
+        state::PollClock::current().every(ref.context(), market::feedPeriod, [run, sink] {
+            // A request still running has its own limits: its ticks are not silence yet.
+            if (run->scope && !run->busy)
+                run->scope->notifier(feedHealthProvider).polled();
+            fetchQuotes(run, sink);
+        });
     },
     state::Lifetime::autoDispose);
+
+FeedHealth FeedHealthNotifier::build() {
+    return FeedHealth{};
+}
+
+void FeedHealthNotifier::answered() {
+    silentPeriods_ = 0;
+    if (state().live)
+        return;
+    FeedHealth next = state();
+    next.live = true;
+    if (answeredBefore_) {
+        ++next.reconnections;
+        // Out of the feed's own answer: the re-read rebuilds providers the feed depends on.
+        QTimer::singleShot(0, ref().context(), [this] { rereadLists(); });
+    }
+    answeredBefore_ = true;
+    setState(next);
+}
+
+void FeedHealthNotifier::polled() {
+    // Counted on the feed's own ticks, so no timer of its own outlives the feed. An answer
+    // exactly staleAfter old still counts.
+    ++silentPeriods_;
+    if (state().live && silentPeriods_ * market::feedPeriod > market::staleAfter)
+        goStale();
+}
+
+void FeedHealthNotifier::goStale() {
+    FeedHealth next = state();
+    next.live = false;
+    setState(next);
+}
+
+void FeedHealthNotifier::rereadLists() {
+    state::ProviderScope& scope = ref().scope();
+    // A fresh instance delivers the back end's list as it is now, also an empty one: what the
+    // old one held from before the gap is gone with it.
+    for (const state::ProviderBase* provider : std::initializer_list<const state::ProviderBase*>{
+             &desktopOpenTradesProvider, &desktopPendingOrdersProvider, &userAccountsProvider,
+             &desktopAlertsProvider, &accountOverviewProvider, &walletDataProvider}) {
+        if (scope.contains(*provider))
+            scope.invalidate(*provider);
+    }
+}
+
+const state::NotifierProvider<FeedHealthNotifier>
+    feedHealthProvider(QStringLiteral("feedHealthProvider"));
 
 const state::FutureProvider<QJsonArray> userAccountsProvider(
     QStringLiteral("userAccountsProvider"),

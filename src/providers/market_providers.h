@@ -54,6 +54,38 @@ extern const state::NotifierProvider<OpenChartSymbolsNotifier> openChartSymbolsP
 // Disposed, with its timer, when nothing watches it.
 extern const state::StreamProvider<QuoteMap> marketFeedProvider;
 
+// Whether the quote feed is live: true while the last good quote answer came at most
+// market::staleAfter ago on the polling clock, not counting the periods in which a request was
+// still running (its own limits end it); false before the first one and after a gap. The
+// first good answer after a gap is a reconnection: every list the screens show (positions,
+// pending orders, accounts, alerts, balances) is read again from the back end, so nothing from
+// before the gap stays on the screen.
+struct FeedHealth {
+    bool live = false;
+    // Counts the reconnections since the instance was built.
+    int reconnections = 0;
+
+    bool operator==(const FeedHealth&) const = default;
+};
+
+class FeedHealthNotifier : public state::Notifier<FeedHealth> {
+public:
+    FeedHealth build() override;
+    // A quote answer with at least one quote arrived now.
+    void answered();
+    // One period of the feed has passed on the polling clock with no quote request running.
+    void polled();
+
+private:
+    void goStale();
+    void rereadLists();
+
+    int silentPeriods_ = 0;
+    bool answeredBefore_ = false;
+};
+
+extern const state::NotifierProvider<FeedHealthNotifier> feedHealthProvider;
+
 // The signed-in user's trading accounts (TradingAccountRecord objects) in the server's order,
 // one per id. Empty when signed out; an error when the user's or an account's id is not an
 // integer. Recomputed on every change of the session state and on invalidation.
@@ -66,6 +98,8 @@ extern const state::FutureProvider<DailyCandleMap> dailyCandlesProvider;
 namespace market {
 
 inline constexpr std::chrono::milliseconds feedPeriod{1000};
+// How long the feed counts as live after its last good answer.
+inline constexpr std::chrono::milliseconds staleAfter{5000};
 // Daily bars are requested this many at a time, one batch after the other.
 inline constexpr int dailyCandleBatch = 6;
 

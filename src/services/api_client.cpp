@@ -4,6 +4,7 @@
 #include "services/action_keys.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QPointer>
@@ -207,6 +208,20 @@ void prepare(QNetworkRequest& request) {
 
 using Payload = std::variant<QByteArray, QHttpMultiPart*>;
 
+UnauthorizedHook& unauthorizedHook() {
+    static UnauthorizedHook hook;
+    return hook;
+}
+
+// Whether the caller is to hear of this answer late: see UnauthorizedHook.
+bool rejectedCredential(const ApiReply& reply, const QNetworkRequest& sent) {
+    if (reply.kind != ApiReply::Kind::httpError || reply.status != 401 ||
+        !sent.rawHeader("Authorization").startsWith("Bearer "))
+        return false;
+    const UnauthorizedHook hook = unauthorizedHook();
+    return hook && hook(sent);
+}
+
 QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest request,
                               QByteArray verb, Payload payload, ClientTimeouts timeouts) {
     prepare(request);
@@ -226,10 +241,18 @@ QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest re
     auto* watchdog = new ReplyWatchdog(reply.get(), timeouts);
     if (!reply->isFinished())
         co_await reply.get();
-    co_return collect(*reply, *watchdog);
+    ApiReply result = collect(*reply, *watchdog);
+    if (rejectedCredential(result, request))
+        // The ended session's pages are deleted later on this turn; its callers go on after.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_return result;
 }
 
 } // namespace
+
+void setUnauthorizedHook(UnauthorizedHook hook) {
+    unauthorizedHook() = std::move(hook);
+}
 
 QCoro::Task<ApiReply> performRequest(QNetworkAccessManager& manager, QNetworkRequest request,
                                      QByteArray verb, QByteArray body, ClientTimeouts timeouts) {
@@ -247,9 +270,11 @@ ApiClient::ApiClient(ClientTimeouts timeouts, QObject* parent)
     : QObject(parent)
     , manager_(this)
     , actionManager_(this)
+    , transferManager_(this)
     , timeouts_(timeouts) {
     manager_.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     actionManager_.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    transferManager_.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }
 
 QString ApiClient::baseUrl() const {
@@ -351,6 +376,6 @@ QCoro::Task<ApiReply> ApiClient::send(QNetworkRequest request, QByteArray verb,
     if (isActionMethod(verb))
         markAsAction(request);
     const bool action = isActionMethod(verb);
-    return performRequest(managerFor(verb), std::move(request), std::move(verb), multipart,
+    return performRequest(transferManager_, std::move(request), std::move(verb), multipart,
                           action ? timeouts_.forAction() : timeouts_);
 }

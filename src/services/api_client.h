@@ -21,8 +21,16 @@
 #include <QPair>
 
 #include <chrono>
+#include <functional>
 
 class QHttpMultiPart;
+
+// Told of every answer 401 to a request that went out with a bearer token, with that request as
+// sent. It answers whether the request is to be dropped: true when that credential is no longer
+// the one in force, and then its caller hears of the answer only after the screens of the ended
+// session have gone, so nothing is shown for it. One hook for the whole program; empty = none.
+using UnauthorizedHook = std::function<bool(const QNetworkRequest& sent)>;
+void setUnauthorizedHook(UnauthorizedHook hook);
 
 struct ClientTimeouts {
     std::chrono::milliseconds connect{0};
@@ -60,9 +68,9 @@ QCoro::Task<ApiReply> performRequest(QNetworkAccessManager& manager, QNetworkReq
                                      QByteArray verb, QHttpMultiPart* multipart,
                                      ClientTimeouts timeouts);
 
-// Reads and actions go out on separate connection pools (Qt opens at most six connections per
-// host for each manager and queues the rest), so that an order or a money move never waits
-// behind polls however many reads are in flight.
+// Reads, actions and transfers go out on separate connection pools (Qt opens at most six
+// connections per host for each manager and queues the rest), so that an order or a money move
+// never waits behind polls however many reads are in flight.
 class ApiClient : public QObject {
 public:
     ApiClient(ClientTimeouts timeouts, QObject* parent = nullptr);
@@ -74,6 +82,9 @@ public:
     QNetworkAccessManager& managerFor(const QByteArray& verb) {
         return isActionMethod(verb) ? actionManager_ : manager_;
     }
+    // The connections of uploads and downloads (multipart sends): a refused or cut upload may
+    // leave its connection broken, and it must not be the one the next action goes out on.
+    QNetworkAccessManager& transferManager() { return transferManager_; }
 
     // The back end's base URL, without a trailing slash (from the backend settings).
     QString baseUrl() const;
@@ -110,6 +121,7 @@ public:
 private:
     QNetworkAccessManager manager_;
     QNetworkAccessManager actionManager_;
+    QNetworkAccessManager transferManager_;
     HeaderList headers_;
     ClientTimeouts timeouts_;
 };

@@ -7,6 +7,7 @@
 #include "screens/auth/forgot_password_screen.h"
 #include "screens/auth/login_screen.h"
 #include "screens/auth/register_screen.h"
+#include "services/api_service.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
 #include "support/suite_registry.h"
@@ -171,6 +172,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(scope->read(authProvider).hasSession(), 5000);
         QCOMPARE(scope->read(authProvider).dbUser->value("email").toString(), sim->demoEmail());
         QVERIFY(!SnackBar::current(f.page));
+    }
+
+    // After the back end stopped taking the session, the sign-in page that opens says why, and
+    // signing in again works.
+    void endedSessionIsExplained() {
+        Fixture f = showPage();
+        type(f, sim->demoEmail(), sim->demoPassword());
+        QTest::mouseClick(f.button(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(scope->read(authProvider).hasSession(), 5000);
+        f.navigator.reset();
+
+        QVERIFY(sim->injectFault({{"path", "/instruments"}, {"status", 401}, {"count", 1}}) > 0);
+        testing::await(ApiService::instance().getInstruments());
+        QVERIFY(!scope->read(authProvider).hasSession());
+        Fixture again = showPage();
+        QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(again.page), 5000);
+        QCOMPARE(SnackBar::current(again.page)->message(),
+                 QStringLiteral("Your session has ended. Please sign in again."));
+
+        type(again, sim->demoEmail(), sim->demoPassword());
+        QTest::mouseClick(again.button(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(scope->read(authProvider).hasSession(), 5000);
+        QCOMPARE(scope->read(authProvider).error, QString());
     }
 
     // "Forgot Password?" opens the reset page (also while a request runs); "Sign Up" the

@@ -133,6 +133,49 @@ private slots:
         QCOMPARE(sidebar->footerCount(), QString("34 symbols"));
     }
 
+    // The footer says "Live" only while the last quote answer is at most five seconds old on
+    // the polling clock; past that the prices stay but are drawn faded until an answer comes.
+    void staleWhenTheBackEndFallsSilent() {
+        // The feed starts afresh once the accounts are read; that restart's request must not
+        // be the one that answers after the cut.
+        show();
+        QTRY_VERIFY_WITH_TIMEOUT(f.scope->read(userAccountsProvider).hasValue(), 10000);
+        QVERIFY(feedUntil([&] { return sidebar->isLive(); }));
+        // The answer to the step that made it live is the last one before the cut.
+        testing::drainEvents(5);
+        const QString price = sidebar->priceText("EURUSD");
+        const auto rowImage = [&] {
+            sidebar->list()->viewport()->update();
+            return sidebar->list()->viewport()->grab().toImage();
+        };
+        const QImage live = rowImage();
+
+        // Every connection is cut from here on.
+        QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"}, {"kind", "drop"}}) > 0);
+        // One second and the feed's failed answer to it.
+        const auto step = [&] {
+            testing::AnswerCounter answers("/feed/bulk");
+            f.clock->advance(std::chrono::milliseconds(1000));
+            QVERIFY(QTest::qWaitFor([&] { return answers.count() >= 1; }, 10000));
+            testing::drainEvents(3);
+        };
+        for (int i = 0; i < 5; ++i)
+            step();
+        QCOMPARE(sidebar->footerStatus(), QString("Live"));
+        step();
+        QCOMPARE(sidebar->footerStatus(), QString("Connecting…"));
+        QVERIFY(sidebar->isStale());
+        QCOMPARE(sidebar->priceText("EURUSD"), price);
+        QVERIFY(rowImage() != live);
+
+        // The first answer after the gap makes it live, drawn as before.
+        f.sim->clearFaults();
+        QVERIFY(feedUntil([&] { return sidebar->isLive(); }));
+        QCOMPARE(sidebar->footerStatus(), QString("Live"));
+        QVERIFY(!sidebar->isStale());
+        QCOMPARE(rowImage(), live);
+    }
+
     // ---- search and filters ----------------------------------------------------------------
 
     void searchAndFilters() {

@@ -101,6 +101,25 @@ private slots:
         AppTheme::instance().apply(AppTheme::darkTheme());
         f.finish();
     }
+
+    // The back end has been silent for more than five seconds: the footer says so and the last
+    // prices are drawn faded.
+    void staleSidebar() {
+        QVERIFY(f.freshSignedIn());
+        AppTheme::instance().apply(AppTheme::darkTheme());
+        f.scope->notifier(watchlistSymbolsProvider).set(watchlist::allSymbols());
+        auto* sidebar = new DesktopWatchlistSidebar({}, QStringLiteral("EURUSD"));
+        Host host(sidebar, QSize(280, 860));
+        QVERIFY(feedUntil([&] { return sidebar->quotes().contains("XNGUSD"); }));
+        QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"}, {"kind", "drop"}}) > 0);
+        QVERIFY(feedUntil([&] { return sidebar->isStale(); }));
+        sidebar->list()->finishFades();
+        const QImage image = host.window->grab().toImage();
+        QVERIFY(image.save(QDir(galleryDir()).filePath("desktop_sidebar_stale_dark.png")));
+        host.window.reset();
+        f.sim->clearFaults();
+        f.finish();
+    }
 };
 
 BRENVOX_TEST_MAIN(TestSidebarGallery)

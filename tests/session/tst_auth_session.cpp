@@ -440,7 +440,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(wasAsked("/auth/me"), 10000);
         if (rejected) {
             QTRY_COMPARE_WITH_TIMEOUT(wrapper.page(), AuthWrapper::Page::login, 10000);
-            QCOMPARE(state(), AuthState::signedOut());
+            // A token the back end no longer takes ends like any refused session, with the
+            // sign-in page's message.
+            AuthState signedOut = AuthState::signedOut();
+            if (fault.value("status").toInt() == 401)
+                signedOut.error = AuthNotifier::sessionEndedMessage();
+            QTRY_COMPARE_WITH_TIMEOUT(state(), signedOut, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(secure->values().empty(), 10000);
             QVERIFY(secure->values().empty());
             QCOMPARE(storedToken(), std::nullopt);
             const QStringList keys = prefs().keys();

@@ -2,7 +2,9 @@
 
 #include "app/app_theme.h"
 #include "app/navigator.h"
+#include "providers/auth_provider.h"
 #include "services/api_exception.h"
+#include "state/provider_scope.h"
 #include "widgets/snack_bar.h"
 #include "widgets/themed_label.h"
 
@@ -14,6 +16,7 @@
 #include <QPainterPath>
 #include <QStyle>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <QtMath>
@@ -400,6 +403,16 @@ void notify(QWidget* page, const QString& text, const QColor& background) {
     SnackBar::Options options;
     options.background = background;
     SnackBar::show(page, text, options);
+}
+
+void tellSessionEnded(QWidget* page) {
+    if (!state::ProviderScope::hasCurrent() ||
+        state::ProviderScope::current().read(authProvider).error !=
+            AuthNotifier::sessionEndedMessage())
+        return;
+    QTimer::singleShot(0, page, [page] {
+        notify(page, AuthNotifier::sessionEndedMessage(), AppColors::current().negative);
+    });
 }
 
 void closePage(QWidget* page) {

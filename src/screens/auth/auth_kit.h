@@ -185,6 +185,9 @@ QString failureText(const std::exception& error);
 
 // Replaces any notice on screen with `text` on `background`.
 void notify(QWidget* page, const QString& text, const QColor& background);
+// On a sign-in page that opens because the back end refused the session: says so once the page
+// is in its window.
+void tellSessionEnded(QWidget* page);
 
 // Takes `page` out of the navigator that shows it; nothing outside one.
 void closePage(QWidget* page);

@@ -107,6 +107,7 @@ LoginScreen::LoginScreen(QWidget* parent)
     retranslate();
     state::ProviderScope::current().watch(authProvider, this,
                                           [this](const AuthState& s) { setLoading(s.isLoading); });
+    tellSessionEnded(this);
 }
 
 LoginScreen::~LoginScreen() = default;

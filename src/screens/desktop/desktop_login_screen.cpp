@@ -436,6 +436,7 @@ DesktopLoginScreen::DesktopLoginScreen(QWidget* parent)
 
     state::ProviderScope::current().watch(authProvider, this,
                                           [this](const AuthState& s) { setLoading(s.isLoading); });
+    auth_ui::tellSessionEnded(this);
 }
 
 DesktopLoginScreen::~DesktopLoginScreen() = default;

@@ -169,7 +169,7 @@ DesktopWatchlistSidebar::DesktopWatchlistSidebar(SymbolSelected onSymbolSelected
         [this](QPainter& p, const QRect& r) {
             const AppColors& c = AppColors::current();
             p.fillRect(QRect(r.left(), r.top(), r.width(), 1), withOpacity(c.border, 0.7));
-            const bool live = !quotes_.isEmpty();
+            const bool live = isLive();
             p.setPen(Qt::NoPen);
             p.setBrush(live ? c.positive : c.textSecondary);
             p.drawEllipse(QRectF(12, r.center().y() - 2.5, 6, 6));
@@ -207,6 +207,9 @@ DesktopWatchlistSidebar::DesktopWatchlistSidebar(SymbolSelected onSymbolSelected
                                               [this](const state::AsyncValue<QuoteMap>& value) {
                                                   applyQuotes(value.data.value_or(QuoteMap()));
                                               });
+        state::ProviderScope::current().watch(
+            feedHealthProvider, subscriptions_,
+            [this](const FeedHealth& health) { setFeedLive(health.live); });
     } else {
         rebuild();
     }
@@ -260,7 +263,15 @@ QString DesktopWatchlistSidebar::chipText(AssetFilter filter) const {
 }
 
 QString DesktopWatchlistSidebar::footerStatus() const {
-    return quotes_.isEmpty() ? QStringLiteral("Connecting…") : QStringLiteral("Live");
+    return isLive() ? QStringLiteral("Live") : QStringLiteral("Connecting…");
+}
+
+void DesktopWatchlistSidebar::setFeedLive(bool live) {
+    if (live == feedLive_)
+        return;
+    feedLive_ = live;
+    list_->viewport()->update();
+    footer_->update();
 }
 
 QString DesktopWatchlistSidebar::footerCount() const {
@@ -565,8 +576,11 @@ void SymbolListView::paintRow(QPainter& p, int index, const QString& symbol, con
         p.setBrush(withOpacity(state->lastFlash, 0.18 * flashLevel));
         p.drawRoundedRect(pill, 5, 5);
     }
+    // A price the feed no longer confirms is drawn faded, so it does not pass for a live one.
+    const bool stale = sidebar_->isStale();
+    const double staleOpacity = 0.4;
     p.setFont(priceFont);
-    p.setPen(flash ? *flash : c.textPrimary);
+    p.setPen(stale ? withOpacity(c.textPrimary, staleOpacity) : flash ? *flash : c.textPrimary);
     p.drawText(pill, Qt::AlignCenter, price);
 
     const SubLine sub =
@@ -575,10 +589,11 @@ void SymbolListView::paintRow(QPainter& p, int index, const QString& symbol, con
                        int(pill.right()) - int(pill.left()) + 40 - 6, 15);
     if (sub.kind == SubLine::Kind::spread) {
         p.setFont(AppTheme::font(10, QFont::Medium));
-        p.setPen(withOpacity(c.textSecondary, 0.6));
+        p.setPen(withOpacity(c.textSecondary, stale ? 0.6 * staleOpacity : 0.6));
         p.drawText(subBox, Qt::AlignRight | Qt::AlignVCenter, sub.text);
     } else if (sub.kind != SubLine::Kind::none) {
-        const QColor tone = sub.kind == SubLine::Kind::up ? c.positive : c.negative;
+        const QColor tone = withOpacity(sub.kind == SubLine::Kind::up ? c.positive : c.negative,
+                                        stale ? staleOpacity : 1.0);
         p.setFont(AppTheme::font(11, QFont::DemiBold));
         p.setPen(tone);
         const int textWidth = p.fontMetrics().horizontalAdvance(sub.text);

@@ -62,6 +62,10 @@ public:
     watchlist::SymbolListView* list() const { return list_; }
     QString chipText(watchlist::AssetFilter filter) const;
     QString footerStatus() const; // "Live" or "Connecting…"
+    // Live while the feed has quotes and its last answer is recent; the prices shown are
+    // stale when there are some but the feed is not live.
+    bool isLive() const { return feedLive_ && !quotes_.isEmpty(); }
+    bool isStale() const { return !isLive() && !quotes_.isEmpty(); }
     QString footerCount() const;
     // The empty state's title and hint; empty while symbols are listed.
     QStringList emptyTexts() const;
@@ -81,6 +85,8 @@ public:
 
     // A new value of the quote feed (tests and benchmarks also hand one in directly).
     void applyQuotes(const QMap<QString, QJsonObject>& quotes);
+    // Whether the quote feed is live now (the scope's feed health, or a test's word).
+    void setFeedLive(bool live);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -102,6 +108,8 @@ private:
     QHash<QString, double> firstBid_;
     QHash<QString, SymbolState> symbolState_;
     QMap<QString, QJsonObject> quotes_;
+    // Without a provider scope the quotes come from the caller alone and count as live.
+    bool feedLive_ = true;
     QList<watchlist::Entry> entries_;
 
     QObject* subscriptions_ = nullptr;
