@@ -664,7 +664,7 @@ TradesScreen::TradesScreen(QWidget* parent)
     pendingEmpty_ = emptyState(true, QStringLiteral("No pending orders"), lists_);
     QAbstractButton* retry = nullptr;
     readFailed_ = readFailedState(&retry, lists_);
-    connect(retry, &QAbstractButton::clicked, this, [this] {
+    connect(retry, &QAbstractButton::clicked, this, [] {
         if (state::ProviderScope::hasCurrent())
             state::ProviderScope::current().invalidate(accountOverviewProvider);
     });
