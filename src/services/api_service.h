@@ -146,6 +146,18 @@ public:
     QCoro::Task<QJsonArray> getCashbackHistory(qint64 userId);
     QCoro::Task<QJsonArray> getBonusHistory(qint64 userId);
     QCoro::Task<QJsonArray> getContestLeaderboard(qint64 contestId, qint64 userId);
+    // The strict twins of the reads above, for pages that must tell "none" from "no answer":
+    // transport failures pass through; other answers than a 200 with the expected "data" (a
+    // record, or a list of records; the partner reads also need "status" "ok") raise
+    // "<name>: bad response (status N)", as "getRewardTiersStrict: bad response (status 500)".
+    QCoro::Task<QJsonObject> getIbSummaryStrict(qint64 accountId);
+    QCoro::Task<QJsonObject> getIbRefereesStrict(qint64 accountId);
+    QCoro::Task<QJsonObject> getRewardStatusStrict(qint64 userId);
+    QCoro::Task<QJsonArray> getRewardTiersStrict(qint64 userId);
+    QCoro::Task<QJsonArray> getContestsStrict(qint64 userId);
+    QCoro::Task<QJsonArray> getCashbackHistoryStrict(qint64 userId);
+    QCoro::Task<QJsonArray> getBonusHistoryStrict(qint64 userId);
+    QCoro::Task<QJsonArray> getContestLeaderboardStrict(qint64 contestId, qint64 userId);
     // The user id is passed on as the user record holds it.
     QCoro::Task<QJsonObject> getReferralDashboard(QJsonValue userId);
     // Lets the HTTP client's failure through unchanged.

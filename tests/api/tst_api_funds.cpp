@@ -408,6 +408,25 @@ private slots:
         QTest::newRow("reward tiers: no status test")
             << "rewardTiers" << canned(201, "{'data':[{'name':'Gold'}]}") << J("[{'name':'Gold'}]");
         QTest::newRow("leaderboard: 500") << "leaderboard" << html << "[]";
+        // The strict twins raise where the reads above answer nothing.
+        QTest::newRow("ib summary strict: not ok")
+            << "ibSummaryStrict" << canned(200, "{'data':{'ib':{}}}")
+            << "raise: getIbSummaryStrict: bad response (status 200)";
+        QTest::newRow("ib referees strict: the whole body")
+            << "ibRefereesStrict" << canned(200, "{'status':'ok','data':{'referees':[]}}")
+            << J("{'data':{'referees':[]},'status':'ok'}");
+        QTest::newRow("reward status strict: data absent")
+            << "rewardStatusStrict" << canned(200, "{'status':'ok'}")
+            << "raise: getRewardStatusStrict: bad response (status 200)";
+        QTest::newRow("reward tiers strict: 201")
+            << "rewardTiersStrict" << canned(201, "{'data':[{'name':'Gold'}]}")
+            << "raise: getRewardTiersStrict: bad response (status 201)";
+        QTest::newRow("reward tiers strict: unreachable") << "rewardTiersStrict"
+                                                          << "refused"
+                                                          << "raise: Connection refused";
+        QTest::newRow("leaderboard strict: 500 passes through")
+            << "leaderboardStrict" << html
+            << "raise: Request failed with status 500 (Internal Server Error)";
         QTest::newRow("referral dashboard: not ok")
             << "referralDashboard" << canned(200, "{'status':'error','data':{'code':'X'}}") << "{}";
         QTest::newRow("join contest: passed through")
@@ -480,6 +499,11 @@ private slots:
             {"rewardStatus", "/app/rewards/status"},
             {"rewardTiers", "/app/rewards/tiers"},
             {"leaderboard", "/app/rewards/contests/1/leaderboard"},
+            {"ibSummaryStrict", "/app/ib/summary"},
+            {"ibRefereesStrict", "/app/ib/referees"},
+            {"rewardStatusStrict", "/app/rewards/status"},
+            {"rewardTiersStrict", "/app/rewards/tiers"},
+            {"leaderboardStrict", "/app/rewards/contests/1/leaderboard"},
             {"referralDashboard", "/referrals/dashboard"},
             {"joinContest", "/app/rewards/contests/1/join"},
             {"applyReferral", "/app/referrals/apply"},
@@ -545,6 +569,16 @@ private slots:
                 v = *testing::await(api().getRewardTiers(u));
             else if (operation == "leaderboard")
                 v = *testing::await(api().getContestLeaderboard(1, u));
+            else if (operation == "ibSummaryStrict")
+                v = *testing::await(api().getIbSummaryStrict(main.wallet));
+            else if (operation == "ibRefereesStrict")
+                v = *testing::await(api().getIbRefereesStrict(main.wallet));
+            else if (operation == "rewardStatusStrict")
+                v = *testing::await(api().getRewardStatusStrict(u));
+            else if (operation == "rewardTiersStrict")
+                v = *testing::await(api().getRewardTiersStrict(u));
+            else if (operation == "leaderboardStrict")
+                v = *testing::await(api().getContestLeaderboardStrict(1, u));
             else if (operation == "referralDashboard")
                 v = *testing::await(api().getReferralDashboard(QJsonValue(u)));
             else if (operation == "joinContest")

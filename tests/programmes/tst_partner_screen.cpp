@@ -98,8 +98,36 @@ private slots:
                  qPrintable(referees.join('|')));
     }
 
-    void aFailedSummaryShowsTheDefaults() {
-        QVERIFY(f.sim->injectFault({{"path", "/app/ib/summary"}, {"status", 500}}) > 0);
+    void aFailedSummaryShowsTheErrorState() {
+        QVERIFY(f.sim->injectFault({{"path", "/app/ib/summary"}, {"status", 500}, {"count", 1}}) >
+                0);
+        f.open();
+        QCOMPARE(f.screen->body(), Body::error);
+        auto* error = static_cast<QScrollArea*>(f.screen->errorPull()->area())->widget();
+        const QStringList texts = testing::visibleTexts(error);
+        QVERIFY(texts.contains("Unable to load IB data"));
+        QVERIFY(!texts.contains("$0.00"));
+        QVERIFY(!f.screen->tabBar()->isVisible());
+
+        f.screen->errorPull()->refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(f.screen->body(), Body::content, 10000);
+        QVERIFY(f.overviewTexts().contains("How IB Partner works"));
+
+        // A later failure keeps what was read.
+        QVERIFY(f.sim->injectFault({{"path", "/app/ib/summary"}, {"status", 500}, {"count", 1}}) >
+                0);
+        const QStringList before = f.overviewTexts();
+        auto* pull = f.screen->overviewPull();
+        pull->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!pull->isRefreshing(), 10000);
+        QCOMPARE(f.screen->body(), Body::content);
+        QCOMPARE(f.overviewTexts(), before);
+    }
+
+    void anEmptySummaryShowsTheDefaults() {
+        QVERIFY(f.sim->injectFault({{"path", "/app/ib/summary"},
+                                    {"status", 200},
+                                    {"body", J("{'status':'ok','data':{}}")}}) > 0);
         f.open();
         QCOMPARE(f.screen->body(), Body::content);
         const QStringList texts = f.overviewTexts();
@@ -175,8 +203,24 @@ private slots:
         QVERIFY(f.sim->injectFault({{"path", "/app/ib/referees"}, {"status", 500}}) > 0);
         QCOMPARE(f.sim->release(refereesHold), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!referees->pull()->isRefreshing(), 10000);
-        // A failed request reads as no referees.
-        QCOMPARE(referees->body(), Body::empty);
+        // A failed request keeps the referees read before.
+        QCOMPARE(referees->body(), Body::content);
+    }
+
+    void aFailedFirstRefereesReadShowsTheErrorState() {
+        QVERIFY(f.sim->injectFault({{"path", "/app/ib/referees"}, {"status", 500}, {"count", 1}}) >
+                0);
+        f.open();
+        f.screen->setTabIndex(1);
+        auto* referees = f.screen->referees();
+        QTRY_COMPARE_WITH_TIMEOUT(referees->body(), Body::error, 10000);
+        const QStringList texts = testing::visibleTexts(referees->content());
+        QVERIFY(texts.contains("Unable to load referees"));
+        QVERIFY(!texts.contains("Total Referees"));
+
+        referees->pull()->refresh();
+        // The new partner has referred no one: now that is the answer.
+        QTRY_COMPARE_WITH_TIMEOUT(referees->body(), Body::empty, 10000);
     }
 
     void refereeCardsShowWhatWasSent() {

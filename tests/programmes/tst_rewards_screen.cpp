@@ -141,7 +141,7 @@ private slots:
         QTest::ignoreMessage(QtInfoMsg, "[REWARDS] loaded: status=true, tiers=0, contests=3");
         open();
         QWidget* tiers = page->tabContent(RewardsScreen::tiersTab);
-        QCOMPARE(labelText(tiers, "emptyTitle"), QStringLiteral("Loading tiers..."));
+        QCOMPARE(labelText(tiers, "readError"), QStringLiteral("Error loading data"));
         QCOMPARE(named(page->tabContent(RewardsScreen::contestsTab), "contestCard").size(), 3);
         QVERIFY(!labelText(page->headerCard(), "equityLine").isEmpty());
 
@@ -149,7 +149,7 @@ private slots:
         sim->clearFaults();
         RequestCounter statusReads(*sim, kStatus);
         statusReads.arm();
-        auto* retry = tiers->findChild<QAbstractButton*>("retryTiers");
+        auto* retry = tiers->findChild<QAbstractButton*>("retryRead");
         QVERIFY(retry);
         QTest::mouseClick(retry, Qt::LeftButton);
         QVERIFY(page->isLoading());

@@ -38,6 +38,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A failed read raises: the provider then keeps the summary shown before, and a page that never
+// had one shows its error state, where an empty map would read as a partner with nothing.
 QCoro::Task<QJsonObject> loadIbSummary(std::optional<QJsonObject> user) {
     if (!user || !user->contains(QStringLiteral("id")))
         co_return QJsonObject();
@@ -52,29 +54,31 @@ QCoro::Task<QJsonObject> loadIbSummary(std::optional<QJsonObject> user) {
             json::toInteger(wallets.first().toObject().value(QStringLiteral("id"))).value_or(0);
         if (walletId == 0)
             co_return QJsonObject();
-        QJsonObject summary = co_await ApiService::instance().getIbSummary(walletId);
+        QJsonObject summary = co_await ApiService::instance().getIbSummaryStrict(walletId);
         summary.insert(QStringLiteral("_walletId"), walletId);
         co_return summary;
     } catch (const std::exception& e) {
         qWarning().noquote() << "[ib_partner_screen] swallowed:" << e.what();
+        throw;
     } catch (...) {
         qWarning().noquote() << "[ib_partner_screen] swallowed: unknown error";
+        throw;
     }
-    co_return QJsonObject();
 }
 
 QCoro::Task<QJsonObject> loadIbReferees(qint64 walletId) {
     if (walletId == 0)
         co_return QJsonObject();
+    // Raises as the summary does: an empty map would read as a partner without referees.
     try {
-        // The service already gives an empty map for a reply that is not "ok".
-        co_return co_await ApiService::instance().getIbReferees(walletId);
+        co_return co_await ApiService::instance().getIbRefereesStrict(walletId);
     } catch (const std::exception& e) {
         qWarning().noquote() << "[ib_referees] swallowed:" << e.what();
+        throw;
     } catch (...) {
         qWarning().noquote() << "[ib_referees] swallowed: unknown error";
+        throw;
     }
-    co_return QJsonObject();
 }
 
 } // namespace

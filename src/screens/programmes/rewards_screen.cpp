@@ -652,12 +652,26 @@ qint64 RewardsScreen::userId() const {
     return json::toInteger(user->value(QLatin1String("id"))).value_or(0);
 }
 
-template <class T>
-QCoro::Task<> RewardsScreen::readInto(QPointer<RewardsScreen> self, QCoro::Task<T> pending,
-                                      T RewardsScreen::*field) {
-    T value = co_await std::move(pending);
-    if (self)
-        (*self).*field = std::move(value);
+template <class T, class F>
+QCoro::Task<> RewardsScreen::readInto(QPointer<RewardsScreen> self, QString name,
+                                      QCoro::Task<T> pending, F RewardsScreen::*field) {
+    std::exception_ptr failure;
+    try {
+        T value = co_await std::move(pending);
+        if (self) {
+            (*self).*field = std::move(value);
+            self->read_.insert(name);
+            self->unread_.remove(name);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    // Figures read earlier stay: they were true when read, unlike an empty list now.
+    if (self && !self->read_.contains(name))
+        self->unread_.insert(name);
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<> RewardsScreen::loadAll() {
@@ -675,23 +689,28 @@ QCoro::Task<> RewardsScreen::loadAll() {
     std::vector<rewards::LoadStep> steps{
         {"status",
          [self, uid, &api] {
-             return readInto(self, api.getRewardStatus(uid), &RewardsScreen::status_);
+             return readInto(self, QStringLiteral("status"), api.getRewardStatusStrict(uid),
+                             &RewardsScreen::status_);
          }},
         {"tiers",
          [self, uid, &api] {
-             return readInto(self, api.getRewardTiers(uid), &RewardsScreen::tiers_);
+             return readInto(self, QStringLiteral("tiers"), api.getRewardTiersStrict(uid),
+                             &RewardsScreen::tiers_);
          }},
         {"contests",
          [self, uid, &api] {
-             return readInto(self, api.getContests(uid), &RewardsScreen::contests_);
+             return readInto(self, QStringLiteral("contests"), api.getContestsStrict(uid),
+                             &RewardsScreen::contests_);
          }},
         {"cashback",
          [self, uid, &api] {
-             return readInto(self, api.getCashbackHistory(uid), &RewardsScreen::cashbackHistory_);
+             return readInto(self, QStringLiteral("cashback"), api.getCashbackHistoryStrict(uid),
+                             &RewardsScreen::cashbackHistory_);
          }},
         {"bonus",
          [self, uid, &api] {
-             return readInto(self, api.getBonusHistory(uid), &RewardsScreen::bonusHistory_);
+             return readInto(self, QStringLiteral("bonus"), api.getBonusHistoryStrict(uid),
+                             &RewardsScreen::bonusHistory_);
          }},
     };
     const bool alive = co_await rewards::runLoadSteps(QPointer<QObject>(this), std::move(steps));
@@ -743,7 +762,33 @@ void RewardsScreen::setTabContent(int tab, QWidget* content) {
     area->verticalScrollBar()->setValue(scroll);
 }
 
+QWidget* RewardsScreen::readErrorView() {
+    const AppColors& c = AppColors::current();
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("readErrorView"));
+    auto* col = new QVBoxLayout(content);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(10);
+    QLabel* text = textLabel(QStringLiteral("Error loading data"), 14, QFont::DemiBold, c.negative);
+    text->setObjectName(QStringLiteral("readError"));
+    text->setAlignment(Qt::AlignHCenter);
+    text->setWordWrap(true);
+    col->addWidget(text);
+    auto* retry = new FlatTextButton(QStringLiteral("Retry"), c.accent);
+    retry->setObjectName(QStringLiteral("retryRead"));
+    connect(retry, &QAbstractButton::clicked, this, [this] { loadAll(); });
+    col->addWidget(retry, 0, Qt::AlignHCenter);
+    col->addStretch(1);
+    return content;
+}
+
 QWidget* RewardsScreen::buildHeader() {
+    // Without the status the card would show the lowest tier and no equity as if they were so.
+    if (unread(QStringLiteral("status"))) {
+        QWidget* error = readErrorView();
+        error->layout()->setContentsMargins(16, 8, 16, 8);
+        return error;
+    }
     const rewards::Header h = rewards::readHeader(status_);
     const QColor tier = rewards::tierColor(h.tierName);
     const QColor white(Qt::white);
@@ -825,6 +870,9 @@ QWidget* RewardsScreen::buildOverview() {
     };
     QWidget* content = listContent();
     auto* col = static_cast<QVBoxLayout*>(content->layout());
+    // The totals and perks all come from the status; the header says that it could not be read.
+    if (unread(QStringLiteral("status")))
+        return buildOverviewContests(content);
 
     auto* stats = new QHBoxLayout();
     stats->setSpacing(10);
@@ -848,7 +896,11 @@ QWidget* RewardsScreen::buildOverview() {
         perksCol->addWidget(perkRow(perk.glyph, perk.colour, i18n::tr(perk.key),
                                     sent(perk.field) + QLatin1String(perk.suffix)));
     col->addWidget(perksCard);
+    return buildOverviewContests(content);
+}
 
+QWidget* RewardsScreen::buildOverviewContests(QWidget* content) {
+    auto* col = static_cast<QVBoxLayout*>(content->layout());
     if (!contests_.isEmpty()) {
         col->addSpacing(4);
         col->addWidget(sectionLabel(i18n::tr("active_contests")));
@@ -860,25 +912,31 @@ QWidget* RewardsScreen::buildOverview() {
 }
 
 QWidget* RewardsScreen::buildTiers() {
+    if (unread(QStringLiteral("tiers")))
+        return readErrorView();
     if (tiers_.isEmpty()) {
         auto* retry = new FlatTextButton(QStringLiteral("Retry"), AppColors::current().accent);
         retry->setObjectName(QStringLiteral("retryTiers"));
         connect(retry, &QAbstractButton::clicked, this, [this] { loadAll(); });
         return emptyView(Glyph::shield, {QStringLiteral("Loading tiers...")}, retry);
     }
-    const QString current = rewards::readHeader(status_).tierName;
+    // No tier is marked current while the status is unknown.
+    const QString current =
+        unread(QStringLiteral("status")) ? QString() : rewards::readHeader(status_).tierName;
     QWidget* content = listContent();
     auto* col = static_cast<QVBoxLayout*>(content->layout());
     for (const QJsonValue& v : tiers_) {
         const QJsonObject tier = v.toObject();
         const QString name = rewards::asSent(tier.value(QLatin1String("name")), QString());
-        col->addWidget(tierCard(tier, name == current));
+        col->addWidget(tierCard(tier, !current.isEmpty() && name == current));
     }
     col->addStretch(1);
     return content;
 }
 
 QWidget* RewardsScreen::buildContests() {
+    if (unread(QStringLiteral("contests")))
+        return readErrorView();
     if (contests_.isEmpty())
         return emptyView(Glyph::trophy, {i18n::tr("no_active_contests")});
     QWidget* content = listContent();
@@ -890,6 +948,9 @@ QWidget* RewardsScreen::buildContests() {
 }
 
 QWidget* RewardsScreen::buildHistory() {
+    // Half a history would pass for the whole of it.
+    if (unread(QStringLiteral("cashback")) || unread(QStringLiteral("bonus")))
+        return readErrorView();
     const QList<rewards::HistoryEntry> entries =
         rewards::mergeHistory(cashbackHistory_, bonusHistory_);
     if (entries.isEmpty())
@@ -1035,7 +1096,7 @@ QCoro::Task<> RewardsScreen::showLeaderboard(qint64 contestId, QString title) {
     QPointer<RewardsScreen> self(this);
     try {
         const QJsonArray rows =
-            co_await ApiService::instance().getContestLeaderboard(contestId, userId());
+            co_await ApiService::instance().getContestLeaderboardStrict(contestId, userId());
         if (!self)
             co_return;
         self->openLeaderboardSheet(title, rows);

@@ -4,7 +4,8 @@
 // for the next one, the tier's perks, the tier ladder, the trading contests with their
 // leaderboards, and the cashback and deposit-bonus credits. Everything is read with five
 // requests one after the other when the page opens, on a pull, on "Retry" and after a join;
-// the page does not poll.
+// the page does not poll. A section whose read has never been answered shows "Error loading data"
+// with a "Retry" rather than an empty list or zeros; a later failed read leaves the last figures.
 
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
@@ -46,15 +47,19 @@ public:
     QWidget* headerCard() const { return header_; }
 
 private:
-    template <class T>
-    static QCoro::Task<> readInto(QPointer<RewardsScreen> self, QCoro::Task<T> pending,
-                                  T RewardsScreen::*field);
+    template <class T, class F>
+    static QCoro::Task<> readInto(QPointer<RewardsScreen> self, QString name,
+                                  QCoro::Task<T> pending, F RewardsScreen::*field);
+    // Whether `name`'s read failed before it was ever answered: its section cannot be shown.
+    bool unread(const QString& name) const { return unread_.contains(name); }
+    QWidget* readErrorView();
 
     qint64 userId() const;
     void showLoading();
     void rebuild();
     QWidget* buildHeader();
     QWidget* buildOverview();
+    QWidget* buildOverviewContests(QWidget* content);
     QWidget* buildTiers();
     QWidget* buildContests();
     QWidget* buildHistory();
@@ -72,6 +77,9 @@ private:
     QJsonArray cashbackHistory_;
     QJsonArray bonusHistory_;
     bool loading_ = true;
+    // Reads answered at least once, and reads that failed with no answer to fall back on.
+    QSet<QString> read_;
+    QSet<QString> unread_;
     // Contests whose join is on its way: a second press sends nothing.
     QSet<qint64> joining_;
 
