@@ -156,10 +156,21 @@ private slots:
         QCOMPARE(items.size(), 3);
         QCOMPARE(items[0].label, QString("Copy ID: #7"));
         QCOMPARE(items[0].text, QString("7"));
-        // Only "open_price" gives the price, written with the symbol's digits; none is "—".
+        // A position's price is its "open_price", written with the symbol's digits; none is "—".
         QCOMPARE(items[1].label, QString("Copy Price: —"));
         QCOMPARE(items[1].text, QString("—"));
         QCOMPARE(items[2].text, QString("EURUSD"));
+        QCOMPARE(copyMenuItems(J("{'id':7,'open_price':1.2345,'symbol':'EURUSD'}"))[1].text,
+                 QString("1.23450"));
+        // A pending order's is its entry, found as its card finds it: the back end sends
+        // "entry_price".
+        QCOMPARE(copyMenuItems(J("{'id':9,'entry_price':1.0875,'order_type':'LIMIT',"
+                                 "'symbol':'EURUSD'}"))[1]
+                     .text,
+                 QString("1.08750"));
+        QCOMPARE(
+            copyMenuItems(J("{'id':9,'price':1.5,'entry_price':1.0875,'symbol':'EURUSD'}"))[1].text,
+            QString("1.50000"));
 
         const auto bare = copyMenuItems(J("{'id':8,'open_price':2345.6}"));
         QCOMPARE(bare[2].label, QString("Copy Symbol: "));

@@ -5,6 +5,7 @@
 #include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "app/navigator.h"
+#include "platform/clipboard.h"
 #include "providers/account_overview.h"
 #include "providers/selected_account.h"
 #include "screens/trades/new_order_sheet.h"
@@ -23,6 +24,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
@@ -253,6 +255,21 @@ private slots:
         for (int i = 0; i < 10 && !page->pendingOrders().isEmpty(); ++i)
             nextSnapshot();
         QVERIFY(page->pendingOrders().isEmpty());
+    }
+
+    // A long press copies the order's entry, as the card shows it.
+    void longPressCopiesTheEntry() {
+        const QJsonObject order = showWithOrder();
+        QVERIFY(!order.isEmpty());
+        ItemCard* c = card(trades_tab::idText(order));
+        QVERIFY(c);
+        QTest::mousePress(c, Qt::LeftButton, {}, c->rect().center());
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = page->findChild<QMenu*>("copyMenu")) && menu->isVisible());
+        QTest::mouseRelease(c, Qt::LeftButton, {}, c->rect().center());
+        QCOMPARE(menu->actions()[1]->text(), QString("Copy Price: 0.50000"));
+        menu->actions()[1]->trigger();
+        QCOMPARE(platform::clipboard::text(), QString("0.50000"));
     }
 
     // --- Execute Now ---------------------------------------------------------------------------

@@ -96,6 +96,16 @@ PositionFacts positionFacts(const QJsonObject& position, const QuoteMap& quotes)
     return f;
 }
 
+// A pending order's entry as its card shows it: the first of "price", "open_price" and
+// "entry_price" present.
+double pendingEntryPrice(const QJsonObject& order) {
+    for (const char* key : {"price", "open_price", "entry_price"}) {
+        if (json::isPresent(field(order, key)))
+            return priceFigure(field(order, key));
+    }
+    return 0;
+}
+
 PendingFacts pendingFacts(const QJsonObject& order, const QuoteMap& quotes) {
     PendingFacts f;
     f.id = idText(order);
@@ -103,12 +113,7 @@ PendingFacts pendingFacts(const QJsonObject& order, const QuoteMap& quotes) {
     f.side = s(field(order, "side"), QStringLiteral("BUY"));
     f.typeLabel = orderTypeLabel(order);
     f.lots = volumeFigure(field(order, "volume_lots"));
-    for (const char* key : {"price", "open_price", "entry_price"}) {
-        if (json::isPresent(field(order, key))) {
-            f.entryPrice = priceFigure(field(order, key));
-            break;
-        }
-    }
+    f.entryPrice = pendingEntryPrice(order);
     f.sl = priceFigure(field(order, "sl"));
     f.tp = priceFigure(field(order, "tp"));
     if (const auto quote = cardQuote(f.symbol, quotes, false)) {
@@ -139,7 +144,11 @@ QList<CopyItem> copyMenuItems(const QJsonObject& record) {
     const QString symbol = s(field(record, "symbol"));
     // The digits follow the symbol the card shows.
     const int digits = trade_symbols::digits(s(field(record, "symbol"), QStringLiteral("UNKNOWN")));
-    const QString price = priceText(priceFigure(field(record, "open_price")), digits);
+    // The price its card shows: a pending order's entry, else the position's open price.
+    const bool pending = json::isPresent(field(record, "entry_price")) ||
+                         json::isPresent(field(record, "order_type"));
+    const QString price = priceText(
+        pending ? pendingEntryPrice(record) : priceFigure(field(record, "open_price")), digits);
     return {{QStringLiteral("Copy ID: #") + id, id},
             {QStringLiteral("Copy Price: ") + price, price},
             {QStringLiteral("Copy Symbol: ") + symbol, symbol}};
