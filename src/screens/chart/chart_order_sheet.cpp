@@ -101,17 +101,13 @@ ChartOrderSheet::ChartOrderSheet(const QString& chartSymbol, QStringList symbols
     column->addWidget(suggestions_);
 
     // 3. Order type.
-    orderType_ =
+    auto* typeBox =
         new order_sheet_kit::TypeBox([] { return AppColors::current().textSecondary; }, 18, this);
+    orderType_ = typeBox;
     orderType_->setObjectName(QStringLiteral("orderType"));
     orderType_->addItems(chartOrderTypes());
     orderType_->setFixedHeight(42);
-    orderType_->setStyleSheet(
-        QStringLiteral("QComboBox { background: %1; color: %2; border: 1px "
-                       "solid %3; border-radius: 10px; padding: 0 10px; }"
-                       "QComboBox::drop-down { border: none; width: 32px; }"
-                       "QComboBox::down-arrow { image: none; }")
-            .arg(c.raisedBackground.name(), c.textPrimary.name(), c.border.name(QColor::HexArgb)));
+    typeBox->setLook(c.raisedBackground, c.textPrimary, c.border, 10, 32);
     column->addWidget(orderType_);
 
     // 4, 5. Volume and the quick volumes.

@@ -213,15 +213,13 @@ NewOrderSheet::NewOrderSheet(QStringList instruments, QuotesSource quotes, QWidg
     column->addWidget(suggestions_);
 
     // 3. Order type.
-    orderType_ = new order_sheet_kit::TypeBox([] { return QColor(255, 255, 255, 160); }, 16, this);
+    auto* typeBox =
+        new order_sheet_kit::TypeBox([] { return QColor(255, 255, 255, 160); }, 16, this);
+    orderType_ = typeBox;
     orderType_->setObjectName(QStringLiteral("orderType"));
     orderType_->addItems(trade_symbols::orderTypes());
     orderType_->setFixedHeight(40);
-    orderType_->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: 1px "
-                                             "solid %3; border-radius: 10px; padding: 0 10px; }"
-                                             "QComboBox::drop-down { border: none; width: 28px; }")
-                                  .arg(QColor::fromRgba(inputFill).name(), QColor(Qt::white).name(),
-                                       c.border.name(QColor::HexArgb)));
+    typeBox->setLook(QColor::fromRgba(inputFill), Qt::white, c.border, 10, 28);
     column->addWidget(orderType_);
 
     // 4, 5. Volume with the quick volumes.

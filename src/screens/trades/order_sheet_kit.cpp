@@ -92,6 +92,21 @@ TypeBox::TypeBox(std::function<QColor()> chevron, int inset, QWidget* parent)
     , chevron_(std::move(chevron))
     , inset_(inset) {}
 
+void TypeBox::setLook(const QColor& fill, const QColor& text, const QColor& border, int radius,
+                      int dropWidth) {
+    setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3; "
+                                 "border-radius: %4px; padding: 0 10px; }"
+                                 "QComboBox::drop-down { border: none; width: %5px; }"
+                                 "QComboBox::down-arrow { image: none; }"
+                                 "QComboBox QAbstractItemView { background: %1; color: %2; "
+                                 "border: 1px solid %3; outline: 0; "
+                                 "selection-background-color: %6; selection-color: #FFFFFF; }")
+                      .arg(fill.name(), text.name(), border.name(QColor::HexArgb))
+                      .arg(radius)
+                      .arg(dropWidth)
+                      .arg(AppColors::current().accent.name()));
+}
+
 void TypeBox::paintEvent(QPaintEvent* event) {
     QComboBox::paintEvent(event);
     QPainter p(this);

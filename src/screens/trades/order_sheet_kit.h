@@ -56,6 +56,12 @@ class TypeBox : public QComboBox {
 public:
     TypeBox(std::function<QColor()> chevron, int inset, QWidget* parent);
 
+    // The box and its open list in one look: `fill` behind `text`, the chosen row on the theme's
+    // accent. The list is styled too, or the platform draws the sheet's light text on its own
+    // light list.
+    void setLook(const QColor& fill, const QColor& text, const QColor& border, int radius,
+                 int dropWidth);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
