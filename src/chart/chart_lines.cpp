@@ -405,6 +405,9 @@ void drawLivePriceTags(QPainter& p, const ChartPaintInputs& in, const ChartCoord
     if (!in.bidAskLine || !(c.plotRect().width() > 0) || !(c.plotHeight() > 0))
         return;
     const double right = c.plotRect().right();
+    p.save();
+    if (in.stale)
+        p.setOpacity(kStaleTagOpacity);
     if (!std::isnan(places.bidTag)) {
         const ChartText text(formatPrice(livePrice(in), in.digits), Qt::white, 700, 11);
         drawAxisTag(p, right, places.bidTag, text, QColor::fromRgba(kBidLineColor));
@@ -413,6 +416,7 @@ void drawLivePriceTags(QPainter& p, const ChartPaintInputs& in, const ChartCoord
         const ChartText text(formatPrice(*in.ask, in.digits), Qt::white, 700, 11);
         drawAxisTag(p, right, places.askTag, text, QColor::fromRgba(kAskLineColor));
     }
+    p.restore();
 }
 
 } // namespace chart

@@ -121,6 +121,8 @@ void drawAlerts(QPainter& painter, const ChartPaintInputs& in, const ChartCoords
 // The dashed live bid and ask lines across the plot, and their axis tags, which are painted last
 // of the price-axis tags so that nothing covers the live price.
 void drawLivePriceLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+// How faint the live price tags are while the feed is stale.
+inline constexpr double kStaleTagOpacity = 0.4;
 void drawLivePriceTags(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
 void drawLivePriceTags(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,
                        const LineLabelPlaces& places);

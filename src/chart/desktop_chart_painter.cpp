@@ -185,7 +185,8 @@ bool DesktopChartPainter::shouldRepaint(const DesktopChartPainter& oldPainter) c
         return true;
     if (a.crosshairPosition != o.crosshairPosition || a.hoverIndex != o.hoverIndex)
         return true;
-    if (a.lastClose != o.lastClose || a.livePrice != o.livePrice || a.ask != o.ask)
+    if (a.lastClose != o.lastClose || a.livePrice != o.livePrice || a.ask != o.ask ||
+        a.stale != o.stale)
         return true;
     if (a.digits != o.digits || a.tfSeconds != o.tfSeconds || a.chartType != o.chartType)
         return true;

@@ -69,6 +69,9 @@ struct ChartPaintInputs {
     bool bidAskLine = true;
     bool crosshair = true;
     bool ghostBadges = true;
+    // The quote feed has not answered for a while: the live price tags are drawn faint, so a
+    // frozen price does not pass for a live one.
+    bool stale = false;
     // The revisions of `candles`, `overlaySeries` and `panelSeries`; without them a frame cache
     // compares the lists themselves.
     std::optional<ChartDataRevisions> revisions;

@@ -10,6 +10,7 @@
 #include "screens/desktop/chart/canvas_layers.h"
 
 #include "chart/chart_settings.h"
+#include "chart/desktop_chart_painter.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -379,6 +380,30 @@ private slots:
             area += qint64(r.width()) * r.height();
         QVERIFY2(area < qint64(canvas->width()) * canvas->height() / 3,
                  qPrintable(QString::number(area)));
+    }
+
+    // A frozen price does not pass for a live one: while the feed is silent the live tags are
+    // drawn faint, and the next answer brings them back.
+    void liveTagsFadeWhileTheFeedIsSilent() {
+        show("EURUSD");
+        QVERIFY(f.feedUntil([&] { return s().liveBid > 0; }));
+        const auto bidTagPixels = [&] {
+            const QImage frame = canvas->grab().toImage();
+            const QColor bid = QColor::fromRgba(kBidLineColor);
+            int count = 0;
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = frame.width() - 60; x < frame.width(); ++x)
+                    count += frame.pixelColor(x, y) == bid;
+            return count;
+        };
+        QVERIFY(bidTagPixels() > 50);
+        auto& health = f.scope->notifier(feedHealthProvider);
+        for (int i = 0; i < 7; ++i)
+            health.polled();
+        QVERIFY(!f.scope->read(feedHealthProvider).live);
+        QTRY_COMPARE(bidTagPixels(), 0);
+        health.answered();
+        QTRY_VERIFY(bidTagPixels() > 50);
     }
 
     void newBarsFollowTheAutoFollowSwitch() {

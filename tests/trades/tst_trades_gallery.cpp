@@ -140,6 +140,20 @@ private slots:
         QCOMPARE(grid->cellText(1, 1), QStringLiteral("Sell Stop"));
         save(QStringLiteral("trades_pending_sides"), dark);
     }
+
+    // The back end no longer answers: the positions stay with the time of their last read.
+    void stale_data() { screens_data(); }
+    void stale() {
+        QFETCH(bool, dark);
+        QVERIFY(prepare(dark));
+        QVERIFY(f.sim->injectFault({{"path", "/trades/open"}, {"status", 503}, {"count", 100}}) >
+                0);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(f.pollOnce());
+        QTRY_VERIFY(f.table->summaryCells().constLast().label == QStringLiteral("Last update"));
+        save(QStringLiteral("trades_stale"), dark);
+        f.sim->clearFaults();
+    }
 };
 
 BRENVOX_TEST_MAIN(TestTradesGallery)

@@ -361,6 +361,33 @@ private slots:
         QVERIFY(!f.table->findChild<QWidget*>("closeAllButton")->isVisible());
     }
 
+    // Figures that could not be read again for more than ten seconds say when they were read,
+    // so a frozen strip never passes for a live one; the next good read takes the note away.
+    void oldFiguresSayWhenTheyWereRead() {
+        QVERIFY(f.freshSignedIn());
+        f.serve(kOpen, positions(1));
+        QVERIFY(f.showTable());
+        QTRY_VERIFY(!f.table->summaryCells().isEmpty());
+        const auto labels = [this] {
+            QStringList out;
+            for (const auto& cell : f.table->summaryCells())
+                out << cell.label;
+            return out;
+        };
+        QVERIFY(!labels().contains("Last update"));
+        QVERIFY(f.sim->injectFault({{"path", kOpen}, {"status", 503}, {"count", 100}}) > 0);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(f.pollOnce()); // 9 s: not yet old
+        QVERIFY(!labels().contains("Last update"));
+        QVERIFY(f.pollOnce()); // 12 s
+        QTRY_VERIFY(labels().contains("Last update"));
+        QCOMPARE(f.table->openTrades().size(), 1);
+        f.sim->clearFaults();
+        f.serve(kOpen, positions(1));
+        QVERIFY(f.pollOnce());
+        QTRY_VERIFY(!labels().contains("Last update"));
+    }
+
     // A sender's absurd figures show as "—", are not summed, and leave the strip one row high
     // above the tabs.
     void absurdFiguresStayOutOfTheStripAndTheRows() {

@@ -20,6 +20,7 @@
 
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -630,6 +631,7 @@ QCoro::Task<> DesktopTradesTable::fetchOnce() {
         }
         loaded_ = true;
         error_.reset();
+        noteGoodRead();
         rebuild();
         if (openApplied && openTrades_.size() != before)
             state::ProviderScope::current().invalidate(userAccountsProvider);
@@ -685,7 +687,22 @@ void DesktopTradesTable::rebuildStrip() {
     // The terminal's own figures stand in only until the back end has reported its own.
     if (const auto overview = money_.overviewOf(accountId_))
         applyOverview(figures, *overview);
-    strip_->setCells(trades_table::summaryCells(figures));
+    QList<trades_table::SummaryCell> cells = trades_table::summaryCells(figures);
+    if (readIsOld_ && lastGoodRead_.isValid())
+        cells.append({QStringLiteral("Last update"),
+                      QLocale::system().toString(lastGoodRead_.time(), QStringLiteral("HH:mm:ss")),
+                      trades_table::Tone::negative});
+    strip_->setCells(cells);
+}
+
+void DesktopTradesTable::noteGoodRead() {
+    lastGoodRead_ = QDateTime::currentDateTime();
+    readIsOld_ = false;
+    delete staleTimer_;
+    staleTimer_ = state::PollClock::current().after(this, kStaleAfter, [this] {
+        readIsOld_ = true;
+        rebuild();
+    });
 }
 
 void DesktopTradesTable::rebuildLowerArea() {

@@ -17,6 +17,7 @@
 #include "screens/desktop/trades_table_state.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -24,6 +25,7 @@
 
 #include <QHash>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -134,6 +136,13 @@ private:
     bool loaded_ = false;
     std::optional<QString> error_;
     qint64 lastAccountId_ = 0;
+    // When the lists and figures on show were last read; once that is more than
+    // kStaleAfter ago the strip says so, so frozen figures never pass for live ones.
+    static constexpr std::chrono::milliseconds kStaleAfter{10000};
+    QDateTime lastGoodRead_;
+    bool readIsOld_ = false;
+    QPointer<QObject> staleTimer_;
+    void noteGoodRead();
     bool closingAll_ = false;
     bool openDirty_ = true;
     bool pendingDirty_ = true;

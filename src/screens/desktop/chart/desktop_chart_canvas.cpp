@@ -493,6 +493,18 @@ DesktopChartCanvas::DesktopChartCanvas(Params params, QWidget* parent)
             frameCache_.clear();
             rebuild();
         });
+        // A frozen price is drawn faint until the feed answers again; the whole frame is
+        // painted anew, since the kept frame holds the tags as they were.
+        scope.watch(feedHealthProvider, subscriptions_, [this](const FeedHealth& health) {
+            // Before the first answer nothing is frozen yet: the tags show the last close.
+            feedSeenLive_ = feedSeenLive_ || health.live;
+            const bool stale = feedSeenLive_ && !health.live;
+            if (feedStale_ == stale)
+                return;
+            feedStale_ = stale;
+            frameCache_.clear();
+            update();
+        });
         scope.listen(marketFeedProvider, subscriptions_,
                      [this](const state::AsyncValue<QuoteMap>& value) {
                          if (!value.data)
@@ -908,6 +920,7 @@ ChartPaintInputs DesktopChartCanvas::frameInputs(const ChartCoords& coords) {
     in.livePrice = state_.liveBid > 0 ? state_.liveBid : in.lastClose;
     if (state_.liveAsk > 0)
         in.ask = state_.liveAsk;
+    in.stale = feedStale_;
     in.crosshairPosition = state_.hoverPos;
     if (state_.hoverPos) {
         const QPointF h = *state_.hoverPos;

@@ -267,6 +267,8 @@ private:
     std::vector<std::unique_ptr<CanvasLayer>> layers_;
     // Owns the provider subscriptions, so that they end before the members go.
     QObject* subscriptions_ = nullptr;
+    bool feedSeenLive_ = false;
+    bool feedStale_ = false;
     ChartSettings settings_;
     std::shared_ptr<const DesktopChartPalette> palette_;
     ChartFrameCache frameCache_;
