@@ -323,10 +323,12 @@ private slots:
         QVERIFY(d);
         QTest::mouseClick(d->actionButton(1), Qt::LeftButton);
         QTRY_COMPARE(fieldError(d), error);
-        // The dialog stays for another try, its actions back.
+        // The dialog stays for another try, its actions back (after no answer, once the user
+        // record has been read again: the form says so while it reads).
         QVERIFY(!d->isFinished());
-        QVERIFY(d->actionButton(0)->isEnabled());
+        QTRY_VERIFY(d->actionButton(0)->isEnabled());
         QVERIFY(d->actionButton(1)->isEnabled());
+        QCOMPARE(fieldError(d), error);
         QCOMPARE(d->actionButton(1)->text(), QStringLiteral("Apply"));
         QVERIFY(child<QWidget>(page, "orphanReferrerBanner")->isVisible());
         // The error line fits in the card.
