@@ -55,11 +55,13 @@ class TestMarketsSidebar : public QObject {
                     {{"path", "/feed/bulk"}, {"status", 200}, {"body", feedBody(quotes)}}) > 0);
     }
 
-    // Feed periods until `done` holds.
+    // Feed periods until `done` holds. Each period waits long enough for its answer on a busy
+    // machine: a period advanced while the last answer is still on its way sends a second
+    // request, and two answers of one price arriving together leave no flash to see.
     bool feedUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 20 && !done(); ++i) {
             f.clock->advance(std::chrono::milliseconds(1000));
-            (void)QTest::qWaitFor(done, 500);
+            (void)QTest::qWaitFor(done, 2000);
         }
         return done();
     }
