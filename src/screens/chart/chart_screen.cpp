@@ -447,8 +447,13 @@ QCoro::Task<> ChartScreen::saveShapesForSymbol() {
     drawings_.setTimesFromIndices(candles_.candles);
     const QString key = currentShapesKey();
     auto& store = chart_screen::DrawingsStore::instance();
-    // Lists read under another key (the user changed) are written as they are.
-    quint64 seen = key == shapesKey_ ? shapesRevision_ : store.revision(key);
+    // Lists read under another key belong to another user: a page still open when the session
+    // changed must not put them under the new user's key. It reads that user's lists instead.
+    if (!shapesKey_.isEmpty() && key != shapesKey_) {
+        loadShapesForSymbol();
+        co_return;
+    }
+    quint64 seen = shapesKey_.isEmpty() ? store.revision(key) : shapesRevision_;
     switch (store.write(key, chart_screen::drawingsDocument(drawings_), seen, this)) {
     case chart_screen::DrawingsStore::Write::written:
         shapesKey_ = key;
