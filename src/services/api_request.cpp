@@ -1,5 +1,7 @@
 #include "services/api_request.h"
 
+#include "services/api_exception.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -231,6 +233,13 @@ bool isDone(const ApiReply& reply) {
             return it.key() != QLatin1String("success") || it.value().toBool(false);
     }
     return false;
+}
+
+void raiseWhenUnknown(const ApiReply& reply, const QString& fallback) {
+    if (isDone(reply) || isDefiniteRefusal(reply))
+        return;
+    const QString shown = reply.description.isEmpty() ? fallback : reply.description;
+    throw ApiException(errorTextOf(reply.body).value_or(shown), reply.status, false);
 }
 
 bool isRefusal(const ApiReply& reply) {

@@ -142,6 +142,12 @@ struct ApiReply {
 // between the terminal and the back end.
 bool isDone(const ApiReply& reply);
 
+// An answer that neither says done nor refused leaves an action's outcome unknown: the
+// operations that tell failure by an empty result raise for it instead (ApiException, not a
+// refusal: the back end's "error", else the client's description, else `fallback`), so that no
+// screen says "failed" for what the back end may have done.
+void raiseWhenUnknown(const ApiReply& reply, const QString& fallback);
+
 // The three success tests.
 bool isDelivered(const ApiReply& reply);
 // Exactly status 200; a 201 or 204 counts as an answer without data.

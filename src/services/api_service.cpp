@@ -80,26 +80,13 @@ QCoro::Task<QJsonObject> readPartialClose(QCoro::Task<ApiReply> accepted, QStrin
     co_return data.toObject();
 }
 
-void raiseWhenUnknown(const ApiReply& reply);
-
 QCoro::Task<std::optional<QJsonObject>> readCreated(QCoro::Task<ApiReply> pending) {
     const ApiReply reply = co_await std::move(pending);
-    raiseWhenUnknown(reply);
+    raiseWhenUnknown(reply, QStringLiteral("No answer from the server"));
     const auto data = dataOf(reply);
     if (!isAccepted(reply) || !data || !data->isObject())
         co_return std::nullopt;
     co_return data->toObject();
-}
-
-// An answer that neither says done nor refused leaves an action's outcome unknown: the operations
-// that tell failure by an empty result raise for it instead, so that the screen does not say
-// "failed" for what the back end may have done.
-void raiseWhenUnknown(const ApiReply& reply) {
-    if (isDone(reply) || isDefiniteRefusal(reply))
-        return;
-    const QString shown = reply.description.isEmpty() ? QStringLiteral("No answer from the server")
-                                                      : reply.description;
-    throw ApiException(errorTextOf(reply.body).value_or(shown), reply.status, false);
 }
 
 QCoro::Task<> done(QCoro::Task<ApiReply> accepted) {
@@ -178,7 +165,7 @@ QCoro::Task<QJsonObject> ApiService::readObject(QCoro::Task<ApiReply> pending,
 
 QCoro::Task<bool> ApiService::accepted(QCoro::Task<ApiReply> pending) {
     const ApiReply reply = co_await std::move(pending);
-    raiseWhenUnknown(reply);
+    raiseWhenUnknown(reply, QStringLiteral("No answer from the server"));
     co_return isAccepted(reply);
 }
 

@@ -191,12 +191,7 @@ QCoro::Task<QJsonObject> readReferralResult(QCoro::Task<ApiReply> pending) {
     const QLatin1String successKey("success");
     const QLatin1String errorKey("error");
     const ApiReply reply = co_await std::move(pending);
-    if (!isDone(reply) && !isDefiniteRefusal(reply))
-        throw ApiException(errorTextOf(reply.body)
-                               .value_or(reply.description.isEmpty()
-                                             ? QString::fromLatin1("Network error")
-                                             : reply.description),
-                           reply.status, false);
+    raiseWhenUnknown(reply, QString::fromLatin1("Network error"));
     if (reply.isDelivered()) {
         if (isStatusOk(reply))
             co_return QJsonObject{{successKey, true}};
