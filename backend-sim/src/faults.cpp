@@ -272,6 +272,17 @@ int FaultTable::release(qint64 id) {
     return found || id == 0 ? letGo : -1;
 }
 
+bool FaultTable::remove(qint64 id) {
+    std::lock_guard lock(mutex_);
+    for (int i = 0; i < faults_.size(); ++i) {
+        if (faults_[i].id == id && faults_[i].kind != QLatin1String("hold")) {
+            faults_.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool FaultTable::holds(qint64 id) const {
     return std::any_of(faults_.begin(), faults_.end(), [id](const Fault& f) { return f.id == id; });
 }

@@ -51,6 +51,8 @@ public:
     // Lets a hold's waiting requests go on and removes it; every hold when id is 0. Returns how
     // many requests were let go, or -1 when there is no such hold.
     int release(qint64 id);
+    // Removes one fault (not a hold); false when there is none with that id.
+    bool remove(qint64 id);
 
 private:
     bool holds(qint64 id) const; // under mutex_

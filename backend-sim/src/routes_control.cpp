@@ -206,6 +206,12 @@ void registerControlRoutes(SimServer& server) {
         const qint64 id = server.faults().add(Fault::fromJson(ctx.body));
         return Reply::ok(QJsonObject{{"id", id}});
     });
+    // Swapping one fault for another without a gap: add the new one, then remove the old one.
+    server.control("POST", "/fault/remove", [&server](Context& ctx) {
+        if (!server.faults().remove(optInteger(ctx.body, QStringLiteral("id")).value_or(0)))
+            throw ApiError(404, QStringLiteral("No such fault"));
+        return Reply::okMessage(QStringLiteral("Fault removed"));
+    });
     // A hold keeps the matching requests back (after they have been read and logged) until the
     // test releases them, so tests order answers without relying on how long a delay lasts.
     server.control("POST", "/hold", [&server](Context& ctx) {

@@ -36,6 +36,7 @@ class TestMarketsSidebar : public QObject {
     std::unique_ptr<Host> host;
     DesktopWatchlistSidebar* sidebar = nullptr;
     QStringList selected;
+    qint64 quotesFault = 0;
 
     void show() {
         selected.clear();
@@ -48,11 +49,18 @@ class TestMarketsSidebar : public QObject {
         host = std::make_unique<Host>(sidebar, QSize(280, 860));
     }
 
-    // Every quote request gets this answer until the faults are cleared.
+    // Every quote request gets this answer until the faults are cleared. A later call swaps
+    // the answer without a gap: a request the stand-in takes meanwhile gets the old quotes or
+    // the new ones, never its own prices.
     void serveQuotes(const QList<std::tuple<QString, double, double>>& quotes) {
-        f.sim->clearFaults();
-        QVERIFY(f.sim->injectFault(
-                    {{"path", "/feed/bulk"}, {"status", 200}, {"body", feedBody(quotes)}}) > 0);
+        if (quotesFault == 0)
+            f.sim->clearFaults();
+        const qint64 next = f.sim->injectFault(
+            {{"path", "/feed/bulk"}, {"status", 200}, {"body", feedBody(quotes)}});
+        QVERIFY(next > 0);
+        if (quotesFault != 0)
+            QVERIFY(f.sim->removeFault(quotesFault));
+        quotesFault = next;
     }
 
     // Feed periods until `done` holds. Each period waits long enough for its answer on a busy
@@ -82,7 +90,10 @@ class TestMarketsSidebar : public QObject {
 private slots:
     void initTestCase() { QVERIFY(f.startSignedIn(13)); }
     void cleanupTestCase() { f.stop(); }
-    void init() { QVERIFY(f.freshSignedIn(false)); }
+    void init() {
+        quotesFault = 0;
+        QVERIFY(f.freshSignedIn(false));
+    }
     void cleanup() {
         host.reset();
         sidebar = nullptr;
@@ -152,18 +163,24 @@ private slots:
         };
         const QImage live = rowImage();
 
-        // Every connection is cut from here on.
+        // Every connection is cut from here on. A request the stand-in took before the cut
+        // may still answer after it: the silence is counted from the last period that brought
+        // an answer.
         QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"}, {"kind", "drop"}}) > 0);
-        // One second and the feed's failed answer to it.
+        int silent = 0;
+        // One second and the feed's answer to it.
         const auto step = [&] {
             testing::AnswerCounter answers("/feed/bulk");
             f.clock->advance(std::chrono::milliseconds(1000));
             QVERIFY(QTest::qWaitFor([&] { return answers.count() >= 1; }, 10000));
             testing::drainEvents(3);
+            silent = answers.answered() > 0 ? 0 : silent + 1;
         };
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 20 && silent < 5; ++i) {
             step();
-        QCOMPARE(sidebar->footerStatus(), QString("Live"));
+            QCOMPARE(sidebar->footerStatus(), QString("Live"));
+        }
+        QCOMPARE(silent, 5);
         step();
         QCOMPARE(sidebar->footerStatus(), QString("Connecting…"));
         QVERIFY(sidebar->isStale());

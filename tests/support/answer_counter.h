@@ -25,16 +25,22 @@ public:
             for (QNetworkAccessManager* manager : {&client->manager(), &client->actionManager()})
                 QObject::connect(manager, &QNetworkAccessManager::finished, &guard_,
                                  [this](QNetworkReply* reply) {
-                                     if (reply->url().path().endsWith(path_))
-                                         ++count_;
+                                     if (!reply->url().path().endsWith(path_))
+                                         return;
+                                     ++count_;
+                                     if (reply->error() == QNetworkReply::NoError)
+                                         ++answered_;
                                  });
         }
     }
     int count() const { return count_; }
+    // Of those, the ones that came back without a transport error.
+    int answered() const { return answered_; }
 
 private:
     QString path_;
     int count_ = 0;
+    int answered_ = 0;
     QObject guard_;
 };
 

@@ -136,6 +136,10 @@ void SimBackend::clearFaults() {
     control("POST", "/faults/clear");
 }
 
+bool SimBackend::removeFault(qint64 id) {
+    return control("POST", "/fault/remove", {{"id", id}}).isObject();
+}
+
 qint64 SimBackend::hold(const QString& path, const QByteArray& method, int count) {
     QJsonObject body{{"path", path}, {"count", count}};
     if (!method.isEmpty())

@@ -40,6 +40,7 @@ public:
     QJsonArray outbox();
     qint64 injectFault(const QJsonObject& fault); // returns the fault id, 0 on failure
     void clearFaults();                           // also releases every hold
+    bool removeFault(qint64 id);                  // a fault, not a hold
     // Keeps the answers of matching requests ("method" empty: any) back until release(), so a
     // test decides the order in which answers arrive. The requests are read and logged first.
     // "count" limits how many requests are held (-1: every one until released). Returns the
