@@ -1,7 +1,8 @@
 // The updater's installer download from the stand-in back end: a 100 MB file streamed to disk.
 // Reported: wall time per download, the growth of resident memory over the download (target
 // <= 20 MB, the file must never sit in memory) and the longest stretch the UI thread's event loop
-// went without running a 1 ms timer (target <= 16 ms).
+// went without running a 1 ms timer (target <= 16 ms). The second case keeps the UI thread busy
+// 40 ms at a time, as a heavy screen would: the memory bound must hold all the same.
 
 #include "platform/backend_settings.h"
 #include "platform/installer_launcher.h"
@@ -31,7 +32,8 @@ double residentMb() {
     return 0;
 }
 
-void download100Mb(benchmark::State& state) {
+// `busyMs` > 0: the UI thread spends that long in one piece of work, again and again.
+void download100Mb(benchmark::State& state, int busyMs) {
     testing::SimBackend sim(7);
     testing::useBackend(sim);
     platform::InstallerLauncher::install(std::make_unique<platform::RecordingInstallerLauncher>());
@@ -62,10 +64,21 @@ void download100Mb(benchmark::State& state) {
             peak = std::max(peak, residentMb());
         });
         probe.start(1);
+        QTimer busy;
+        QObject::connect(&busy, &QTimer::timeout, [&] {
+            QElapsedTimer spent;
+            spent.start();
+            while (spent.elapsed() < busyMs) {
+            }
+            peak = std::max(peak, residentMb());
+        });
+        if (busyMs > 0)
+            busy.start(5);
         state.ResumeTiming();
-        testing::await(updater.startDownload(), 120000);
+        testing::await(updater.startDownload(), 300000);
         state.PauseTiming();
         probe.stop();
+        busy.stop();
         if (scope.read(desktopUpdateProvider).downloadStatus != DownloadStatus::ready)
             state.SkipWithError("download did not finish");
         growth = std::max(growth, peak - before);
@@ -73,10 +86,12 @@ void download100Mb(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["rss_growth_MB"] = growth;
-    state.counters["longest_stall_ms"] = stall;
+    if (busyMs == 0)
+        state.counters["longest_stall_ms"] = stall;
     platform::BackendSettings::setCurrent(std::nullopt);
 }
-BENCHMARK(download100Mb)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(download100Mb, idleUi, 0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(download100Mb, busyUi, 40)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

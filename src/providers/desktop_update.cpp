@@ -2,22 +2,20 @@
 
 #include "platform/installer_launcher.h"
 #include "platform/preferences.h"
+#include "state/signal_wait.h"
 
-#include <QCoro/QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QTimer>
 
 namespace {
 
 constexpr qint64 kCheckIntervalMs = 24LL * 60 * 60 * 1000;
-constexpr int kDownloadIdleLimitMs = 900 * 1000;
-// The slowest a download may go on average before it is given up, and the time allowed on top.
-constexpr qint64 kDownloadFloorBytesPerSecond = 16 * 1024;
-constexpr qint64 kDownloadBaseLimitMs = 120 * 1000;
+// The transfer bounds itself (an idle limit, and a whole limit from its size); this only keeps a
+// transfer of unknown size that trickles forever from holding the updater.
+constexpr std::chrono::hours kDownloadWaitLimit{24};
 constexpr int kQuitDelayMs = 250;
 
 const QStringList& installerArguments() {
@@ -46,8 +44,8 @@ QString DesktopUpdateNotifier::signatureFailedText() {
 }
 
 DesktopUpdateNotifier::~DesktopUpdateNotifier() {
-    if (download_)
-        download_->abort();
+    if (transfer_)
+        transfer_->stop();
 }
 
 DesktopUpdateState DesktopUpdateNotifier::build() {
@@ -145,12 +143,16 @@ QCoro::Task<> DesktopUpdateNotifier::startDownload() {
         co_return;
     }
     const QString path = folder_->filePath(UpdateService::installerFileName(at.latestVersion));
-    auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failDownload(file->errorString());
-        co_return;
+    {
+        // Created here, owner-only, so that a file that cannot be written fails before the
+        // download shows as started.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            failDownload(file.errorString());
+            co_return;
+        }
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     DesktopUpdateState s = state();
     s.downloadStatus = DownloadStatus::downloading;
@@ -159,45 +161,11 @@ QCoro::Task<> DesktopUpdateNotifier::startDownload() {
     s.downloadedFilePath.reset();
     setState(s);
 
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kDownloadIdleLimitMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply* reply = UpdateService::instance().network().get(request);
-    // Streamed to disk as it arrives, so a large installer never sits in memory.
-    reply->setReadBufferSize(1 << 20);
-    UpdateService::guardRedirects(reply);
-    download_ = reply;
+    transfer_ = std::make_unique<InstallerTransfer>(url, path, UpdateService::allowedHosts());
+    InstallerTransfer* transfer = transfer_.get();
     cancelled_ = false;
-    bool writeFailed = false;
-    // Hashed as it arrives, so the check at the end does not read a large file again on the
-    // UI thread.
-    auto hash = std::make_shared<QCryptographicHash>(QCryptographicHash::Sha256);
     const std::weak_ptr<void> alive = ref().aliveToken();
-    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, file, hash, &writeFailed] {
-        const QByteArray chunk = reply->readAll();
-        hash->addData(chunk);
-        if (file->write(chunk) != chunk.size()) {
-            writeFailed = true;
-            reply->abort();
-        }
-    });
-    // An installer that trickles in restarts the idle limit at every byte; the whole download
-    // is bounded by its announced size at a floor rate, once the size is known.
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
-        const qint64 size = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (size <= 0 || reply->property("deadline").isValid())
-            return;
-        const qint64 limitMs = kDownloadBaseLimitMs + size * 1000 / kDownloadFloorBytesPerSecond;
-        reply->setProperty("deadline", limitMs);
-        QTimer::singleShot(std::chrono::milliseconds(limitMs), reply, [reply] {
-            if (!reply->isRunning())
-                return;
-            reply->setProperty("timedOut", true);
-            reply->abort();
-        });
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+    QObject::connect(transfer, &InstallerTransfer::progress, transfer,
                      [this, alive](qint64 received, qint64 total) {
                          if (alive.expired())
                              return;
@@ -207,57 +175,53 @@ QCoro::Task<> DesktopUpdateNotifier::startDownload() {
                                        : 0.0;
                          setState(p);
                      });
-    co_await qCoro(reply).waitForFinished();
-    reply->deleteLater();
-    if (alive.expired()) {
-        file->close();
+    // Listening before the start, so the end cannot be missed.
+    auto ended = state::signalWithin(transfer, &InstallerTransfer::finished, kDownloadWaitLimit);
+    transfer->start();
+    const bool arrived = co_await std::move(ended);
+    // A notifier that went has stopped and deleted its transfer already.
+    if (alive.expired())
         co_return;
-    }
-    download_.clear();
-    if (reply->bytesAvailable() > 0) {
-        const QByteArray rest = reply->readAll();
-        hash->addData(rest);
-        if (file->write(rest) != rest.size())
-            writeFailed = true;
-    }
-    file->close();
+    const std::unique_ptr<InstallerTransfer> done = std::move(transfer_);
+    if (!arrived)
+        done->stop();
+    const InstallerTransfer::Outcome outcome = done->outcome();
 
     if (cancelled_) {
         failDownload(QStringLiteral("Download cancelled."));
         co_return;
     }
-    if (reply->property("timedOut").toBool()) {
+    switch (outcome.end) {
+    case InstallerTransfer::End::done:
+        break;
+    case InstallerTransfer::End::cancelled:
+    case InstallerTransfer::End::timedOut:
         failDownload(QStringLiteral("The download took too long. Try again."));
         co_return;
-    }
-    if (UpdateService::redirectWasRefused(reply)) {
+    case InstallerTransfer::End::redirectRefused:
         failDownload(UpdateService::redirectRefusedText());
         co_return;
-    }
-    if (writeFailed) {
-        failDownload(file->errorString());
+    case InstallerTransfer::End::writeFailed:
+    case InstallerTransfer::End::failed:
+        failDownload(outcome.message);
         co_return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        failDownload(reply->errorString());
-        co_return;
-    }
-    if (state().sha256 && !sameChecksum(QString::fromLatin1(hash->result().toHex()))) {
+    if (state().sha256 && !sameChecksum(QString::fromLatin1(outcome.sha256.toHex()))) {
         failDownload(checksumMismatchText());
         co_return;
     }
-    DesktopUpdateState done = state();
-    done.downloadStatus = DownloadStatus::ready;
-    done.downloadProgress = 1.0;
-    done.downloadedFilePath = path;
-    setState(done);
+    DesktopUpdateState finished = state();
+    finished.downloadStatus = DownloadStatus::ready;
+    finished.downloadProgress = 1.0;
+    finished.downloadedFilePath = path;
+    setState(finished);
 }
 
 void DesktopUpdateNotifier::cancelDownload() {
-    if (!download_)
+    if (!transfer_ || transfer_->isFinished())
         return;
     cancelled_ = true;
-    download_->abort();
+    transfer_->cancel();
 }
 
 QCoro::Task<bool> DesktopUpdateNotifier::launchInstaller() {

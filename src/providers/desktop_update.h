@@ -9,14 +9,11 @@
 #include "state/providers.h"
 
 #include <QDateTime>
-#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
-
-class QNetworkReply;
 
 enum class DownloadStatus { idle, downloading, ready, error };
 
@@ -70,7 +67,7 @@ private:
     bool sameChecksum(const QString& actualHex) const;
 
     int checkRequests_ = 0;
-    QPointer<QNetworkReply> download_;
+    std::unique_ptr<InstallerTransfer> transfer_;
     bool cancelled_ = false;
     std::unique_ptr<QTemporaryDir> folder_;
 };

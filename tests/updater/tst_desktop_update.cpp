@@ -13,7 +13,10 @@
 #include "support/suite_registry.h"
 #include "support/test_support.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using platform::RecordingInstallerLauncher;
@@ -282,6 +285,40 @@ private slots:
         QCOMPARE(updateState().downloadError, std::optional<QString>("Download cancelled."));
         QVERIFY(updateState().downloadProgress > 0);
         QVERIFY(updateState().downloadProgress < 1);
+    }
+
+    // The transfer goes on into the file while the UI thread runs no events at all, so nothing
+    // it receives waits on that thread to be read.
+    void theTransferRunsWithoutTheUiThread() {
+        const qint64 size = 8 * 1024 * 1024;
+        const QString sha = sim->control("POST", "/update", {{"size", size}, {"chunk", 64 * 1024}})
+                                .toObject()["sha256"]
+                                .toString();
+        QTemporaryDir folder;
+        const QString path = folder.filePath("installer.exe");
+        InstallerTransfer transfer(QUrl(root() + "/win/Brenvox-Setup.exe"), path,
+                                   UpdateService::allowedHosts());
+        QSignalSpy finished(&transfer, &InstallerTransfer::finished);
+        transfer.start();
+        QDeadlineTimer deadline(60000);
+        while (QFileInfo(path).size() < size && !deadline.hasExpired())
+            QThread::msleep(5);
+        QCOMPARE(QFileInfo(path).size(), size);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QCOMPARE(transfer.outcome().end, InstallerTransfer::End::done);
+        QCOMPARE(QString::fromLatin1(transfer.outcome().sha256.toHex()), sha.toLower());
+    }
+
+    // The updater going away mid-download stops the transfer and ends the waiting download.
+    void teardownMidwayEndsTheDownload() {
+        sim->control("POST", "/update",
+                     {{"size", 4 * 1024 * 1024}, {"chunk", 64 * 1024}, {"chunkDelayMs", 50}});
+        setManifest(manifest("99.0.0"));
+        checkNow();
+        auto running = updater().startDownload();
+        QTRY_VERIFY_WITH_TIMEOUT(updateState().downloadProgress > 0, 20000);
+        scope.reset();
+        QVERIFY(testing::await(std::move(running), 20000));
     }
 };
 

@@ -34,6 +34,8 @@ namespace {
 
 constexpr double kSettingsBarrier = 0.45;
 constexpr double kUpdateBarrier = 0.5;
+constexpr int kUpdateDialogWidth = 420;
+constexpr int kUpdateDialogSideMargin = 22;
 constexpr int kToastMs = 1300;
 constexpr QRgb kUpdateDotRed = 0xFFFF3B30;
 
@@ -695,7 +697,7 @@ public:
     UpdateDialog() {
         setObjectName(QStringLiteral("updateDialog"));
         column_ = new QVBoxLayout(this);
-        column_->setContentsMargins(22, 20, 22, 18);
+        column_->setContentsMargins(kUpdateDialogSideMargin, 20, kUpdateDialogSideMargin, 18);
         column_->setSpacing(10);
         if (state::ProviderScope::hasCurrent()) {
             state::ProviderScope::current().watch(desktopUpdateProvider, this,
@@ -814,10 +816,15 @@ private:
         column_->addLayout(titleRow);
 
         const bool offered = s.hasUpdate || ready || downloading;
-        auto* body = label(offered ? QStringLiteral("Brenvox %1 is available.")
-                                         .arg(s.latestVersion.value_or(QStringLiteral("—")))
-                                   : QStringLiteral("You are running the latest version."),
+        // A check that failed knows nothing about the latest version: its reason stands where
+        // the verdict would.
+        const bool checkFailed = s.checkError && !offered;
+        auto* body = label(checkFailed ? *s.checkError
+                           : offered   ? QStringLiteral("Brenvox %1 is available.")
+                                           .arg(s.latestVersion.value_or(QStringLiteral("—")))
+                                     : QStringLiteral("You are running the latest version."),
                            primary, 14, QFont::Normal, this);
+        body->setObjectName(QStringLiteral("updateBody"));
         body->setWordWrap(true);
         column_->addWidget(body);
         column_->addWidget(label(QStringLiteral("Current: ") + s.currentVersion, secondary, 12,
@@ -847,17 +854,16 @@ private:
             error->setWordWrap(true);
             column_->addWidget(error);
         }
-        if (s.checkError && !s.hasUpdate && !ready) {
+        if (s.checkError && !checkFailed && !s.hasUpdate && !ready) {
             auto* error = label(*s.checkError, secondary, 12, QFont::Normal, this);
             error->setWordWrap(true);
             column_->addWidget(error);
         }
 
-        auto* actions = new QHBoxLayout();
-        actions->setSpacing(6);
-        actions->addWidget(button(QStringLiteral("Download in browser"), secondary, false,
-                                  [this] { openInstaller(); }));
-        actions->addStretch(1);
+        // The browser link goes first; the buttons of the state follow at the right end.
+        auto* browser = button(QStringLiteral("Download in browser"), secondary, false,
+                               [this] { openInstaller(); });
+        QList<QWidget*> trailing;
         const auto accent = [](const AppColors& c) { return c.accent; };
         if (!s.hasUpdate && !ready && !downloading) {
             auto* checkNow = button(QStringLiteral("Check now"), accent, false, [this] {
@@ -875,7 +881,7 @@ private:
                 centre->setContentsMargins(0, 0, 0, 0);
                 centre->addWidget(spinner, 0, Qt::AlignCenter);
             }
-            actions->addWidget(checkNow);
+            trailing.append(checkNow);
         }
         const auto later = [this] {
             if (ChartOverlay* overlay = ChartOverlay::of(this))
@@ -883,8 +889,8 @@ private:
         };
         if (s.hasUpdate && !downloading && !ready) {
             if (!s.mandatory)
-                actions->addWidget(button(QStringLiteral("Later"), secondary, false, later));
-            actions->addWidget(button(QStringLiteral("Download"), accent, true, [this] {
+                trailing.append(button(QStringLiteral("Later"), secondary, false, later));
+            trailing.append(button(QStringLiteral("Download"), accent, true, [this] {
                 if (auto* n = notifier()) {
                     auto task = n->startDownload();
                     Q_UNUSED(task);
@@ -892,7 +898,7 @@ private:
             }));
         }
         if (downloading) {
-            actions->addWidget(button(
+            trailing.append(button(
                 QStringLiteral("Cancel"), [](const AppColors& c) { return c.negative; }, false,
                 [this] {
                     if (auto* n = notifier())
@@ -901,8 +907,8 @@ private:
         }
         if (ready) {
             if (!s.mandatory)
-                actions->addWidget(button(QStringLiteral("Later"), secondary, false, later));
-            actions->addWidget(button(
+                trailing.append(button(QStringLiteral("Later"), secondary, false, later));
+            trailing.append(button(
                 QStringLiteral("Install now"), [](const AppColors& c) { return c.positive; }, true,
                 [this] {
                     auto task = install(QPointer<UpdateDialog>(this));
@@ -910,7 +916,7 @@ private:
                 }));
         }
         if (s.downloadStatus == DownloadStatus::error) {
-            actions->addWidget(button(QStringLiteral("Retry"), accent, true, [this] {
+            trailing.append(button(QStringLiteral("Retry"), accent, true, [this] {
                 if (auto* n = notifier()) {
                     auto task = n->startDownload();
                     Q_UNUSED(task);
@@ -918,7 +924,27 @@ private:
             }));
         }
         column_->addSpacing(4);
+        constexpr int spacing = 6;
+        int wanted = browser->sizeHint().width();
+        for (QWidget* w : trailing)
+            wanted += spacing + w->sizeHint().width();
+        auto* actions = new QHBoxLayout();
+        actions->setSpacing(spacing);
+        // Too many for one line at the dialog's width (a failed download with an update on
+        // offer): the link takes a line of its own under the buttons, which keep their order.
+        const bool oneLine = wanted <= kUpdateDialogWidth - 2 * kUpdateDialogSideMargin;
+        if (oneLine)
+            actions->addWidget(browser);
+        actions->addStretch(1);
+        for (QWidget* w : trailing)
+            actions->addWidget(w);
         column_->addLayout(actions);
+        if (!oneLine) {
+            auto* linkRow = new QHBoxLayout();
+            linkRow->addWidget(browser);
+            linkRow->addStretch(1);
+            column_->addLayout(linkRow);
+        }
     }
 
     // The download's progress: 6 px, filled in the accent colour on the page background at 50 %.
@@ -1004,6 +1030,7 @@ QWidget* showDesktopSettingsDialog(QWidget* context) {
 
 QWidget* showDesktopUpdateDialog(QWidget* context) {
     auto* content = new UpdateDialog;
-    new ChartOverlay(context, content, {ChartOverlay::Placement::centred, 420, kUpdateBarrier});
+    new ChartOverlay(context, content,
+                     {ChartOverlay::Placement::centred, kUpdateDialogWidth, kUpdateBarrier});
     return content;
 }
