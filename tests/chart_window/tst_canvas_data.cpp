@@ -75,6 +75,13 @@ private slots:
             candlesFromHistory(rows(R"([{"t": 60, "close": 2}, {"t": 60, "close": 1}])"));
         QCOMPARE(k.size(), 2);
         QCOMPARE(k[0].close, 2.0); // the sort is stable
+        // Out of order, repeated times still keep the order they came in.
+        const Candles mixed = candlesFromHistory(
+            rows(R"([{"t": 120, "close": 3}, {"t": 60, "close": 2}, {"t": 60, "close": 1}])"));
+        QCOMPARE(mixed.size(), 3);
+        QCOMPARE(mixed[0].close, 2.0);
+        QCOMPARE(mixed[1].close, 1.0);
+        QCOMPARE(mixed[2].close, 3.0);
     }
 
     void aTimeThatIsNoNumberFailsTheAnswer_data() {

@@ -101,28 +101,44 @@ std::optional<double> asDouble(const QJsonValue& value) {
 Candles candlesFromHistory(const QJsonArray& rows) {
     Candles candles;
     candles.reserve(rows.size());
-    for (const QJsonValue& row : rows) {
+    // Found in place: a QJsonValue made for every field would cost more than the rest of the
+    // row together on a long history.
+    const auto field = [](const QJsonObject& r, QLatin1StringView key) -> double {
+        const auto at = r.constFind(key);
+        if (at == r.constEnd())
+            return 0;
+        const QJsonValueConstRef value = at.value();
+        if (value.isDouble())
+            return value.toDouble();
+        return candleValue(value);
+    };
+    // The back end answers oldest first: the sort is only needed when it did not.
+    bool ascending = true;
+    for (auto it = rows.constBegin(), end = rows.constEnd(); it != end; ++it) {
+        const QJsonValueConstRef row = *it;
         if (!row.isObject())
             continue;
         const QJsonObject r = row.toObject();
-        const double t = candleValue(r.value(QLatin1String("t"))) * 1000;
+        const double t = field(r, QLatin1StringView("t")) * 1000;
         // 2^63 ms lies far beyond any real time; anything larger cannot be a time either.
         if (!std::isfinite(t) || std::abs(t) >= 9.2e18)
             throw std::runtime_error("candle time is not a finite number");
-        const DCandle candle{qint64(t), candleValue(r.value(QLatin1String("open"))),
-                             candleValue(r.value(QLatin1String("high"))),
-                             candleValue(r.value(QLatin1String("low"))),
-                             candleValue(r.value(QLatin1String("close")))};
+        const DCandle candle{
+            qint64(t), field(r, QLatin1StringView("open")), field(r, QLatin1StringView("high")),
+            field(r, QLatin1StringView("low")), field(r, QLatin1StringView("close"))};
         // One broken bar ("NaN", an overflow, a price no instrument has) would void or stretch
         // the price axis of all the others: it is left out. 0 stays, as for a missing price.
         const auto usable = [](double price) { return price == 0 || ::json::isPrice(price); };
         if (!usable(candle.open) || !usable(candle.high) || !usable(candle.low) ||
             !usable(candle.close))
             continue;
+        if (ascending && !candles.isEmpty() && candle.time < candles.constLast().time)
+            ascending = false;
         candles.append(candle);
     }
-    std::stable_sort(candles.begin(), candles.end(),
-                     [](const DCandle& a, const DCandle& b) { return a.time < b.time; });
+    if (!ascending)
+        std::stable_sort(candles.begin(), candles.end(),
+                         [](const DCandle& a, const DCandle& b) { return a.time < b.time; });
     return candles;
 }
 
