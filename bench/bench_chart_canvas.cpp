@@ -3,7 +3,8 @@
 //   newest candle and repaint the whole canvas at 1280 x 720: <= 2 ms mean;
 // - the same on 50 000 candles with all nine indicators at 1920 x 1080, and the quote as a shown
 //   window paints it (only what it moved): <= 2 ms;
-// - reading a 1 000-row history answer into candles: <= 1 ms.
+// - reading a 1 000-row history answer into candles: <= 1 ms; a 50 000-row one (the longest a
+//   chart asks for) is measured beside it, as it is the bulk of a long chart's first load.
 
 #include "screens/desktop/chart/desktop_chart_canvas.h"
 #include "screens/desktop/chart/indicator_config_store.h"
@@ -45,13 +46,13 @@ QJsonArray historyRows(int count) {
 }
 
 void BM_ParseHistory(benchmark::State& state) {
-    const QJsonArray rows = historyRows(1000);
+    const QJsonArray rows = historyRows(int(state.range(0)));
     for (auto _ : state) {
         Candles candles = candlesFromHistory(rows);
         benchmark::DoNotOptimize(candles.constData());
     }
 }
-BENCHMARK(BM_ParseHistory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseHistory)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 // A chart of `candleCount` one-minute candles with `kinds` configured, loaded and laid out at
 // `size`; nullptr when the history did not load.

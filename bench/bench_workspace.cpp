@@ -3,8 +3,12 @@
 // - the layout going from one chart to four with four open charts (windows moved, none made
 //   anew): <= 30 ms median;
 // - one drag update of the markets sidebar's handle with four charts in the grid, with the
-//   frame of the pane's animation it starts: <= 16 ms median.
+//   frame of the pane's animation it starts: <= 16 ms median;
+// - signing in: the home page replacing the login page with four charts in the grid, from the
+//   page's construction to its first painted frame, and every frame after it until the work it
+//   left for later is done; the longest of those frames counts: <= 16 ms median.
 
+#include "app/main_screen.h"
 #include "platform/preferences.h"
 #include "screens/desktop/chart/desktop_chart_canvas.h"
 #include "screens/desktop/desktop_chart_screen.h"
@@ -16,14 +20,18 @@
 
 #include <QAnimationDriver>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <QCoro/QCoroTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 using platform::Preferences;
@@ -55,7 +63,9 @@ struct Workspace {
     std::unique_ptr<QWidget> window;
     DesktopShell* shell = nullptr;
 
-    Workspace(const QStringList& symbols, int split) {
+    // With `answerLater` the history answers arrive in a later turn of the event loop, as the
+    // network's do; else at once.
+    Workspace(const QStringList& symbols, int split, bool answerLater = false) {
         QStandardPaths::setTestModeEnabled(true);
         Preferences::resetInstance();
         Preferences::instance().clear();
@@ -70,8 +80,19 @@ struct Workspace {
                                                       {"low", low},
                                                       {"close", close}});
                           });
-        chart::DesktopChartCanvas::setHistorySource(
-            [rows](QString, QString) -> QCoro::Task<QJsonArray> { co_return rows; });
+        if (answerLater) {
+            chart::DesktopChartCanvas::setHistorySource(
+                [rows](QString, QString) -> QCoro::Task<QJsonArray> {
+                    QTimer turn;
+                    turn.setSingleShot(true);
+                    turn.start(0);
+                    co_await turn;
+                    co_return rows;
+                });
+        } else {
+            chart::DesktopChartCanvas::setHistorySource(
+                [rows](QString, QString) -> QCoro::Task<QJsonArray> { co_return rows; });
+        }
         state::PollClock::setCurrent(&clock);
         scope = std::make_unique<state::ProviderScope>();
         window = std::make_unique<QWidget>();
@@ -174,6 +195,59 @@ void BM_DragSidebarHandle(benchmark::State& state) {
 BENCHMARK(BM_DragSidebarHandle)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+// What runs on the UI thread when a sign-in completes: the home page is built in place of the
+// login page, laid out at 1440 x 900 and painted; what it posts for later (the charts' history
+// answers, the stored symbol) runs in the turns after, each ending in a painted frame. The
+// longest single turn is what the user feels as a stall.
+void BM_SignInTransition(benchmark::State& state) {
+    Workspace w(symbols(4), 4, true);
+    // The home page replaces the workspace of the fixture, as it replaces the login page.
+    QWidget* host = w.window.get();
+    delete w.shell;
+    w.shell = nullptr;
+    w.settle();
+    // Beside the longest frame: the first one (the page built and painted) and the longest of
+    // those after it (the answers it asked for applied and painted), the longest of each over the
+    // run.
+    double first = 0, later = 0;
+    for (auto _ : state) {
+        QElapsedTimer frame;
+        frame.start();
+        auto* home = new MainScreen(host);
+        host->layout()->addWidget(home);
+        home->show();
+        w.paint();
+        const double built = frame.nsecsElapsed() / 1e9;
+        double after = 0;
+        for (int turn = 0; turn < 20; ++turn) {
+            frame.restart();
+            // Posted layouts and repaints of what changed included, as the event loop runs them.
+            QCoreApplication::processEvents();
+            after = std::max(after, frame.nsecsElapsed() / 1e9);
+        }
+        state.SetIterationTime(std::max(built, after));
+        const auto charts = home->findChildren<chart::DesktopChartCanvas*>();
+        if (charts.size() != 4 || std::any_of(charts.begin(), charts.end(), [](const auto* c) {
+                return c->state().candles.isEmpty();
+            }))
+            state.SkipWithError("the charts did not load");
+        first = std::max(first, built);
+        later = std::max(later, after);
+        state.PauseTiming();
+        delete home;
+        w.settle();
+        state.ResumeTiming();
+    }
+    state.counters["first_ms"] = first * 1000;
+    state.counters["later_ms"] = later * 1000;
+}
+BENCHMARK(BM_SignInTransition)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Repetitions(3)
     ->ReportAggregatesOnly();
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "chart/chart_paint_kit.h"
 #include "chart/drawing_painter.h"
 
+#include <QMutex>
 #include <QPaintDevice>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace chart {
 
@@ -26,6 +28,51 @@ constexpr double kPartGap = 48;
 constexpr double kTagMargin = 3;
 // The rows at the top of the plot the crosshair's tooltip takes, with room to spare.
 constexpr int kTooltipBand = 48;
+
+// Frame-sized images given back by caches that went, for the next cache of the same size: a new
+// chart window would otherwise take fresh pages for its frame, each of which faults on its
+// first touch, which costs more than painting the frame. A few are kept, the newest last.
+constexpr std::size_t kSpareImages = 3;
+
+QMutex& spareLock() {
+    static QMutex lock;
+    return lock;
+}
+
+std::vector<QImage>& spareImages() {
+    static std::vector<QImage> images;
+    return images;
+}
+
+// `image` as an image of `pixels`: kept when it has that size, else a spare one of that size or
+// a new one.
+void fitImage(QImage& image, QSize pixels) {
+    if (image.size() == pixels)
+        return;
+    {
+        const QMutexLocker locker(&spareLock());
+        auto& spare = spareImages();
+        const auto it = std::find_if(spare.rbegin(), spare.rend(),
+                                     [pixels](const QImage& i) { return i.size() == pixels; });
+        if (it != spare.rend()) {
+            image = std::move(*it);
+            spare.erase(std::next(it).base());
+            return;
+        }
+    }
+    image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+}
+
+void giveBack(QImage& image) {
+    if (image.isNull())
+        return;
+    const QMutexLocker locker(&spareLock());
+    auto& spare = spareImages();
+    spare.push_back(std::move(image));
+    if (spare.size() > kSpareImages)
+        spare.erase(spare.begin());
+    image = QImage();
+}
 
 // A pixel at two far corners of the plot, for a clip of several parts (see damageBetween).
 QList<QRect> plotCorners(const QRectF& plot) {
@@ -441,8 +488,7 @@ void ChartFrameCache::paintParts(QImage& target, const QList<QRect>& parts, QSiz
     // shade apart in the pixels next to the cut, so each part is painted a little wider on an
     // image of the same size (the size decides where Qt cuts a thin line before it steps along
     // it) and only the part itself copied over.
-    if (scratch_.size() != pixels)
-        scratch_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    fitImage(scratch_, pixels);
     scratch_.setDevicePixelRatio(dpr);
     const QRect canvas(QPoint(0, 0), (QSizeF(pixels) / dpr).toSize());
     for (const QRect& part : parts) {
@@ -509,8 +555,7 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
         // up to date where it changed them (the newest candle on a quote, the changed
         // drawings).
         if (under_.size() != pixels || !underValid_) {
-            if (under_.size() != pixels)
-                under_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            fitImage(under_, pixels);
             under_.setDevicePixelRatio(dpr);
             under_.fill(Qt::transparent);
             QPainter u(&under_);
@@ -541,8 +586,7 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
         break;
     }
     case Change::other: {
-        if (image_.size() != pixels)
-            image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        fitImage(image_, pixels);
         image_.setDevicePixelRatio(dpr);
         image_.fill(Qt::transparent);
         underValid_ = false;
@@ -573,10 +617,14 @@ void ChartFrameCache::paint(QPainter& target, const DesktopChartPainter& painter
     painter.paintCrosshair(target, size);
 }
 
+ChartFrameCache::~ChartFrameCache() {
+    giveBack(image_);
+    giveBack(under_);
+    giveBack(scratch_);
+}
+
 void ChartFrameCache::clear() {
-    image_ = QImage();
-    under_ = QImage();
-    scratch_ = QImage();
+    // The images stay for the next frame of the same size: only what they show is forgotten.
     underValid_ = false;
     key_.reset();
     keyCandleCount_ = 0;

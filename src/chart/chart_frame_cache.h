@@ -57,7 +57,14 @@ public:
     std::optional<QRegion> damageFor(const DesktopChartPainter& painter, QSizeF size,
                                      qreal dpr) const;
 
-    // Drops the kept image.
+    ChartFrameCache() = default;
+    ChartFrameCache(const ChartFrameCache&) = delete;
+    ChartFrameCache& operator=(const ChartFrameCache&) = delete;
+    // Its images go to the next cache of the same size.
+    ~ChartFrameCache();
+
+    // Forgets the kept frame; the next paint() paints the whole frame again (into the same
+    // images when the size stays).
     void clear();
 
     // How much of the kept image the last paint() used.

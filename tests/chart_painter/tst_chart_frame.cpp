@@ -422,6 +422,36 @@ private slots:
         QCOMPARE(cached, paintDirect(next, size));
     }
 
+    // Frame images outlive what they showed: a reset cache and a new cache of the same size
+    // paint into images that held another chart, and nothing of it may show, not even through
+    // a translucent background.
+    void reusedFrameImagesShowNothingOfTheirPast() {
+        const QSize size(640, 400);
+        const ChartPaintInputs light = testing::sampleChartInputs(false, size);
+        ChartPaintInputs dark = testing::sampleChartInputs(true, size);
+        auto palette = std::make_shared<DesktopChartPalette>(dark.colors());
+        palette->bg.setAlpha(128);
+        dark.palette = palette;
+        dark.revisions = ChartDataRevisions{1, 1};
+        {
+            ChartFrameCache cache;
+            paintCached(cache, DesktopChartPainter(light), size);
+            cache.clear();
+            const DesktopChartPainter next(dark);
+            QCOMPARE(paintCached(cache, next, size), paintDirect(next, size));
+            paintCached(cache, DesktopChartPainter(light), size);
+        }
+        ChartFrameCache taken;
+        const DesktopChartPainter first(dark);
+        QCOMPARE(paintCached(taken, first, size), paintDirect(first, size));
+        // A quote brings the kept layers in: they too start clean.
+        const DCandle newest = dark.candles.last();
+        applyQuote(dark, (newest.low + newest.high) / 2);
+        const DesktopChartPainter quoted(dark);
+        QCOMPARE(paintCached(taken, quoted, size), paintDirect(quoted, size));
+        QCOMPARE(taken.lastReuse(), ChartFrameCache::Reuse::partial);
+    }
+
     // A quote repaints only the parts of the kept frame it moves, and the result is the frame
     // painted at once, pixel for pixel, whatever else the frame shows.
     void quoteFramesEqualPaintingAtOnce_data() {

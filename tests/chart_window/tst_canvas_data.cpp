@@ -70,11 +70,34 @@ private slots:
         }
     }
 
+    // Rows of other shapes among the usual ones (extra keys, keys missing) are read field by
+    // field all the same.
+    void rowsOfMixedShapes() {
+        const Candles k = candlesFromHistory(rows(R"([
+            {"t": 60, "open": 1, "high": 2, "low": 0.5, "close": 1.5, "volume": 3},
+            {"a": 9, "close": 1.7, "t": 120, "open": 1.5, "high": 1.8, "low": 1.4},
+            {"t": 180, "close": 1.6},
+            {"t": 240, "open": 1.6, "high": 1.9, "low": 1.5, "close": 1.8, "volume": 1}
+        ])"));
+        QCOMPARE(k.size(), 4);
+        QCOMPARE(k[0], (DCandle{60000, 1, 2, 0.5, 1.5}));
+        QCOMPARE(k[1], (DCandle{120000, 1.5, 1.8, 1.4, 1.7}));
+        QCOMPARE(k[2], (DCandle{180000, 0, 0, 0, 1.6}));
+        QCOMPARE(k[3], (DCandle{240000, 1.6, 1.9, 1.5, 1.8}));
+    }
+
     void repeatedTimesAreKept() {
         const Candles k =
             candlesFromHistory(rows(R"([{"t": 60, "close": 2}, {"t": 60, "close": 1}])"));
         QCOMPARE(k.size(), 2);
         QCOMPARE(k[0].close, 2.0); // the sort is stable
+        // Out of order, repeated times still keep the order they came in.
+        const Candles mixed = candlesFromHistory(
+            rows(R"([{"t": 120, "close": 3}, {"t": 60, "close": 2}, {"t": 60, "close": 1}])"));
+        QCOMPARE(mixed.size(), 3);
+        QCOMPARE(mixed[0].close, 2.0);
+        QCOMPARE(mixed[1].close, 1.0);
+        QCOMPARE(mixed[2].close, 3.0);
     }
 
     void aTimeThatIsNoNumberFailsTheAnswer_data() {

@@ -83,6 +83,12 @@ private slots:
                                                   << "||BUY|0|0|";
         QTest::newRow("no alternative keys") << "{'_id':5,'volume':2,'lots':3}"
                                              << "|UNKNOWN|BUY|0|0|";
+        QTest::newRow("other kinds read as their text")
+            << "{'id':12.5,'symbol':true,'side':{'a':1},'volume_lots':2,'pnl':-3}"
+            << "12.5|true|{\"A\":1}|2|-3|";
+        QTest::newRow("numbers in other spellings")
+            << "{'volume_lots':' 1.5 ','pnl':'1e2','id':'+3'}"
+            << "+3|UNKNOWN|BUY|1.5|100|";
         QTest::newRow("close time kept as sent") << "{'close_time':'2024/03/05 14:07:09'}"
                                                  << "|UNKNOWN|BUY|0|0|2024/03/05 14:07:09";
     }
@@ -104,6 +110,37 @@ private slots:
         const QList<ClosedTradeRow> rows = rowsFrom(list);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].symbol, QString("UNKNOWN"));
+    }
+
+    // A long list read at once reads each record as it reads it alone, whatever keys the
+    // records around it have.
+    void recordsOfDifferentShapesReadAsAlone() {
+        const auto list = QJsonDocument::fromJson(QByteArray(R"([
+            {"id": 1, "symbol": "EURUSD", "side": "buy", "pnl": 5, "close_time": "2024-03-05"},
+            {"id": 2, "symbol": "GBPUSD", "side": "sell", "pnl": 6, "close_time": "2024-03-06"},
+            {"a": 0, "id": 3, "symbol": "XAUUSD", "profit": 7, "swap": "1.5"},
+            {"symbol": 4, "id": "x", "pnl": null, "profit": "8"},
+            {},
+            {"id": 5, "symbol": "US30", "side": "buy", "pnl": 9, "close_time": "2024-03-07"}
+        ])"))
+                              .array();
+        const QList<ClosedTradeRow> rows = rowsFrom(list);
+        QCOMPARE(rows.size(), list.size());
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const ClosedTradeRow alone = rowFrom(list.at(i));
+            QCOMPARE(rows[i].id, alone.id);
+            QCOMPARE(rows[i].symbol, alone.symbol);
+            QCOMPARE(rows[i].side, alone.side);
+            QCOMPARE(rows[i].pnl, alone.pnl);
+            QCOMPARE(rows[i].swap, alone.swap);
+            QCOMPARE(rows[i].closeMs, alone.closeMs);
+        }
+        QCOMPARE(rows[2].pnl, 7.0);
+        QCOMPARE(rows[2].swap, 1.5);
+        QCOMPARE(rows[3].symbol, QString("4"));
+        QCOMPARE(rows[3].pnl, 8.0);
+        QCOMPARE(rows[4].symbol, QString("UNKNOWN"));
+        QCOMPARE(rows[5].pnl, 9.0);
     }
 
     // ---- dates -----------------------------------------------------------------------------

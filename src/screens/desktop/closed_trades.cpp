@@ -3,13 +3,19 @@
 #include "screens/desktop/symbol_specs.h"
 #include "services/csv_field.h"
 #include "services/json_util.h"
+#include "services/record_fields.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QHash>
 #include <QJsonObject>
 #include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace closed_trades {
@@ -206,39 +212,141 @@ QDateTime parseDate(const QString& text) {
     return QDateTime::currentDateTime();
 }
 
-ClosedTradeRow rowFrom(const QJsonValue& record) {
-    static const QString idKey = QStringLiteral("id");
-    static const QString symbolKey = QStringLiteral("symbol");
-    static const QString sideKey = QStringLiteral("side");
-    static const QString lotsKey = QStringLiteral("volume_lots");
-    static const QString openPriceKey = QStringLiteral("open_price");
-    static const QString closePriceKey = QStringLiteral("close_price");
-    static const QString openTimeKey = QStringLiteral("open_time");
-    static const QString closeTimeKey = QStringLiteral("close_time");
-    static const QString pnlKey = QStringLiteral("pnl");
-    static const QString profitKey = QStringLiteral("profit");
-    static const QString swapKey = QStringLiteral("swap");
-    static const QString commissionKey = QStringLiteral("commission");
+namespace {
+
+enum Field {
+    id,
+    symbol,
+    side,
+    lots,
+    openPrice,
+    closePrice,
+    openTime,
+    closeTime,
+    pnl,
+    profit,
+    swap,
+    commission,
+    fieldCount
+};
+
+// A plain decimal ("0.25", "-12", "1.0850") read without the general number reader, which costs
+// ten times as much; both round to the nearest double, so they agree. None for anything else
+// (blanks, exponents, signs but a leading minus, words), which the general reader takes.
+std::optional<double> plainDecimal(const QString& text) {
+    constexpr qsizetype kLongest = 40;
+    const qsizetype n = text.size();
+    if (n == 0 || n > kLongest)
+        return std::nullopt;
+    char chars[kLongest];
+    bool digits = false, point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            digits = true;
+        } else if (c == u'.' && !point && digits) {
+            point = true;
+            digits = false; // a digit must follow the point
+        } else if (!(c == u'-' && i == 0)) {
+            return std::nullopt;
+        }
+        chars[i] = char(c);
+    }
+    if (!digits)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(chars, chars + n, value);
+    if (error != std::errc() || end != chars + n)
+        return std::nullopt;
+    return value;
+}
+
+// The record's fields as the readers above see them. Plain numbers and texts, nearly all of a
+// history, are read as they are; anything else goes through the JSON value the readers take.
+struct RecordValues {
+    std::array<std::optional<QCborValue>, fieldCount> values;
+
+    QJsonValue json(Field f) const {
+        const auto& v = values[f];
+        return v ? v->toJsonValue() : QJsonValue(QJsonValue::Undefined);
+    }
+    bool absentOrNull(Field f) const { return !values[f] || values[f]->isNull(); }
+
+    QString text(Field f, const QString& fallback = {}) const {
+        const auto& v = values[f];
+        if (v && v->isString())
+            return v->toString();
+        if (v && (v->isDouble() || v->isInteger())) {
+            const double d = v->toDouble();
+            if (d == std::floor(d) && std::abs(d) < 9e15)
+                return QString::number(qint64(d));
+        }
+        return toStr(json(f), fallback);
+    }
+    double number(Field f) const {
+        const auto& v = values[f];
+        if (!v || v->isNull())
+            return 0;
+        if (v->isDouble() || v->isInteger())
+            return v->toDouble();
+        if (v->isString()) {
+            const QString text = v->toString();
+            if (const auto plain = plainDecimal(text))
+                return *plain;
+            bool ok = false;
+            const double parsed = text.toDouble(&ok);
+            return ok ? parsed : 0;
+        }
+        return toDouble(json(f));
+    }
+};
+
+ClosedTradeRow rowFromValues(const RecordValues& r) {
     static const QString unknown = QStringLiteral("UNKNOWN");
     static const QString buy = QStringLiteral("BUY");
-
-    // A record that is not an object keeps its place with every default.
-    const QJsonObject o = record.toObject();
     ClosedTradeRow row;
-    row.id = toStr(o.value(idKey));
-    row.symbol = toStr(o.value(symbolKey), unknown);
-    row.side = toStr(o.value(sideKey), buy).toUpper();
-    row.lots = toDouble(o.value(lotsKey));
-    row.openPrice = toDouble(o.value(openPriceKey));
-    row.closePrice = toDouble(o.value(closePriceKey));
-    row.openTime = toStr(o.value(openTimeKey));
-    row.closeTime = toStr(o.value(closeTimeKey));
-    const QJsonValue pnl = o.value(pnlKey);
-    row.pnl = toDouble(pnl.isUndefined() || pnl.isNull() ? o.value(profitKey) : pnl);
-    row.swap = toDouble(o.value(swapKey));
-    row.comm = toDouble(o.value(commissionKey));
+    row.id = r.text(id);
+    row.symbol = r.text(symbol, unknown);
+    row.side = r.text(side, buy).toUpper();
+    row.lots = r.number(lots);
+    row.openPrice = r.number(openPrice);
+    row.closePrice = r.number(closePrice);
+    row.openTime = r.text(openTime);
+    row.closeTime = r.text(closeTime);
+    row.pnl = r.number(r.absentOrNull(pnl) ? profit : pnl);
+    row.swap = r.number(swap);
+    row.comm = r.number(commission);
     row.closeMs = parseDateMs(row.closeTime);
     return row;
+}
+
+class RecordReader {
+public:
+    ClosedTradeRow rowOf(const QCborValueConstRef& record) {
+        // A record that is not an object keeps its place with every default.
+        RecordValues values;
+        if (record.isMap()) {
+            fields_.read(record.toMap(), [&values](int field, QCborValueConstRef value) {
+                values.values[field] = QCborValue(value);
+            });
+        }
+        return rowFromValues(values);
+    }
+
+private:
+    json::RecordFields<fieldCount> fields_{
+        {QLatin1StringView("id"), QLatin1StringView("symbol"), QLatin1StringView("side"),
+         QLatin1StringView("volume_lots"), QLatin1StringView("open_price"),
+         QLatin1StringView("close_price"), QLatin1StringView("open_time"),
+         QLatin1StringView("close_time"), QLatin1StringView("pnl"), QLatin1StringView("profit"),
+         QLatin1StringView("swap"), QLatin1StringView("commission")}};
+};
+
+} // namespace
+
+ClosedTradeRow rowFrom(const QJsonValue& record) {
+    const QCborArray one = QCborArray::fromJsonArray(QJsonArray{record});
+    return RecordReader().rowOf(*one.constBegin());
 }
 
 QList<ClosedTradeRow> rowsFrom(const QJsonArray& records) {
@@ -253,8 +361,10 @@ QList<ClosedTradeRow> rowsFrom(const QJsonArray& records) {
         else
             texts.insert(text);
     };
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        rows.append(rowFrom(records.at(i)));
+    RecordReader reader;
+    const QCborArray list = QCborArray::fromJsonArray(records);
+    for (auto it = list.constBegin(), end = list.constEnd(); it != end; ++it) {
+        rows.append(reader.rowOf(*it));
         shared(rows.last().symbol);
         shared(rows.last().side);
     }

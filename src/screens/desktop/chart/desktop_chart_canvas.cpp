@@ -10,6 +10,7 @@
 #include "screens/desktop/symbol_specs.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
+#include "services/record_fields.h"
 #include "state/poll_clock.h"
 #include "state/providers.h"
 #include "widgets/snack_bar.h"
@@ -18,6 +19,9 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QDateTime>
 #include <QDebug>
 #include <QGraphicsDropShadowEffect>
@@ -33,6 +37,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -101,28 +106,45 @@ std::optional<double> asDouble(const QJsonValue& value) {
 Candles candlesFromHistory(const QJsonArray& rows) {
     Candles candles;
     candles.reserve(rows.size());
-    for (const QJsonValue& row : rows) {
-        if (!row.isObject())
+    enum Field { t, open, high, low, close };
+    ::json::RecordFields<5> fields({QLatin1StringView("t"), QLatin1StringView("open"),
+                                    QLatin1StringView("high"), QLatin1StringView("low"),
+                                    QLatin1StringView("close")});
+    // The back end answers oldest first: the sort is only needed when it did not.
+    bool ascending = true;
+    const QCborArray list = QCborArray::fromJsonArray(rows);
+    for (auto it = list.constBegin(), end = list.constEnd(); it != end; ++it) {
+        const QCborValueConstRef row = *it;
+        if (!row.isMap())
             continue;
-        const QJsonObject r = row.toObject();
-        const double t = candleValue(r.value(QLatin1String("t"))) * 1000;
+        // A missing value counts as 0.
+        std::array<double, 5> v{};
+        fields.read(row.toMap(), [&v](int field, QCborValueConstRef value) {
+            if (value.isDouble())
+                v[field] = value.toDouble();
+            else if (value.isInteger())
+                v[field] = double(value.toInteger());
+            else
+                v[field] = candleValue(QCborValue(value).toJsonValue());
+        });
+        const double time = v[t] * 1000;
         // 2^63 ms lies far beyond any real time; anything larger cannot be a time either.
-        if (!std::isfinite(t) || std::abs(t) >= 9.2e18)
+        if (!std::isfinite(time) || std::abs(time) >= 9.2e18)
             throw std::runtime_error("candle time is not a finite number");
-        const DCandle candle{qint64(t), candleValue(r.value(QLatin1String("open"))),
-                             candleValue(r.value(QLatin1String("high"))),
-                             candleValue(r.value(QLatin1String("low"))),
-                             candleValue(r.value(QLatin1String("close")))};
+        const DCandle candle{qint64(time), v[open], v[high], v[low], v[close]};
         // One broken bar ("NaN", an overflow, a price no instrument has) would void or stretch
         // the price axis of all the others: it is left out. 0 stays, as for a missing price.
         const auto usable = [](double price) { return price == 0 || ::json::isPrice(price); };
         if (!usable(candle.open) || !usable(candle.high) || !usable(candle.low) ||
             !usable(candle.close))
             continue;
+        if (ascending && !candles.isEmpty() && candle.time < candles.constLast().time)
+            ascending = false;
         candles.append(candle);
     }
-    std::stable_sort(candles.begin(), candles.end(),
-                     [](const DCandle& a, const DCandle& b) { return a.time < b.time; });
+    if (!ascending)
+        std::stable_sort(candles.begin(), candles.end(),
+                         [](const DCandle& a, const DCandle& b) { return a.time < b.time; });
     return candles;
 }
 
