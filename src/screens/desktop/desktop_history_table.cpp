@@ -131,12 +131,6 @@ QFont pillFont() {
     return AppTheme::font(12, QFont::Bold);
 }
 
-QRect pillRect(const QRect& column, int index, const QString& label) {
-    const int width = 14 + 6 + QFontMetrics(pillFont()).horizontalAdvance(label) + 24;
-    return QRect(column.left(), entriesTop(column) + index * (pillHeight + 6),
-                 std::min(width, column.width()), pillHeight);
-}
-
 const QString& copySummaryLabel() {
     static const QString text = QStringLiteral("Copy Summary");
     return text;
@@ -147,6 +141,68 @@ const QString& copyIdLabel() {
     return text;
 }
 
+QFont detailLabelFont() {
+    return AppTheme::font(12);
+}
+
+QFont detailValueFont(bool bold) {
+    return AppTheme::font(13, bold ? QFont::ExtraBold : QFont::DemiBold);
+}
+
+int pillWidth(const QString& label) {
+    return 14 + 6 + QFontMetrics(pillFont()).horizontalAdvance(label) + 24;
+}
+
+// The room a details column needs to show its longest entry whole: a time beside its label.
+int detailColumnNeed() {
+    return QFontMetrics(detailLabelFont()).horizontalAdvance(QStringLiteral("Close Time")) + 8 +
+           QFontMetrics(detailValueFont(false))
+               .horizontalAdvance(QStringLiteral("2000-00-00 00:00:00"));
+}
+
+// Three columns side by side while the first one holds its times whole.
+bool wideEnough(int tableWidth) {
+    return detailColumn(QRect(0, 0, tableWidth, detailsHeight), 0).width() >= detailColumnNeed();
+}
+
+// A panel's height says how it was laid out (detailsHeightFor), so that its painting, its
+// click targets and the rows under it agree even while a scroll bar narrows the view.
+bool detailsSideBySide(const QRect& box) {
+    return box.height() <= detailsHeight;
+}
+
+// The quick actions' area: the third column, or a strip under the first two.
+QRect actionsArea(const QRect& box) {
+    if (detailsSideBySide(box))
+        return detailColumn(box, 2);
+    const QRect inner = detailsInner(box);
+    const int top = entriesTop(inner) + 4 * detailEntry + 12;
+    return QRect(inner.left(), top, inner.width(), inner.bottom() - top + 1);
+}
+
+// The first two columns: a third of the room each, or halves when the actions sit below.
+QRect entriesColumn(const QRect& box, int index) {
+    if (detailsSideBySide(box))
+        return detailColumn(box, index);
+    const QRect inner = detailsInner(box);
+    const int width = (inner.width() - detailGap) / 2;
+    return QRect(inner.left() + index * (width + detailGap), inner.top(), width,
+                 entriesTop(inner) + 4 * detailEntry - inner.top());
+}
+
+// Stacked in their column, or in a row when they sit under the other columns.
+QRect pillRect(const QRect& box, int index) {
+    const QRect area = actionsArea(box);
+    const QString& label = index == 0 ? copySummaryLabel() : copyIdLabel();
+    if (detailsSideBySide(box)) {
+        return QRect(area.left(), entriesTop(area) + index * (pillHeight + 6),
+                     std::min(pillWidth(label), area.width()), pillHeight);
+    }
+    const int left = area.left() + (index == 0 ? 0 : pillWidth(copySummaryLabel()) + 8);
+    return QRect(left, entriesTop(area), std::min(pillWidth(label), area.right() + 1 - left),
+                 pillHeight);
+}
+
 void copyWithMessage(QWidget* context, const QString& text, const QString& message, int ms) {
     platform::clipboard::setText(text);
     SnackBar::clear(context);
@@ -154,6 +210,14 @@ void copyWithMessage(QWidget* context, const QString& text, const QString& messa
 }
 
 } // namespace
+
+int detailsHeightFor(int tableWidth) {
+    if (wideEnough(tableWidth))
+        return detailsHeight;
+    // The two columns' entries, then the actions' title and pills.
+    return detailMargin + detailTitle + 8 + 4 * detailEntry + 12 + detailTitle + 8 + pillHeight +
+           detailMargin;
+}
 
 QString title(Column column) {
     switch (column) {
@@ -351,7 +415,7 @@ void TradeListView::relayout() {
     int y = 0;
     for (int i = 0; i < rows_.size(); ++i) {
         offsets_[std::size_t(i)] = y;
-        y += rowHeight + (isExpanded(i) ? detailsHeight : 0) + 1;
+        y += rowHeight + (isExpanded(i) ? detailsHeightNow() : 0) + 1;
     }
     contentHeight_ = y;
     verticalScrollBar()->setPageStep(viewport()->height());
@@ -379,16 +443,16 @@ QRect TradeListView::rowRect(int index) const {
 QRect TradeListView::actionRect(int index, Action action) const {
     if (index < 0 || index >= rows_.size() || !isExpanded(index))
         return {};
-    const QRect box(0, rowRect(index).bottom() + 1, viewport()->width(), detailsHeight);
+    const QRect box(0, rowRect(index).bottom() + 1, viewport()->width(), detailsHeightNow());
     switch (action) {
     case Action::copyTradeId: {
-        const QRect column = detailColumn(box, 0);
+        const QRect column = entriesColumn(box, 0);
         return QRect(column.right() - 15, entriesTop(column), 16, detailEntry);
     }
     case Action::copySummary:
-        return pillRect(detailColumn(box, 2), 0, copySummaryLabel());
+        return pillRect(box, 0);
     case Action::copyId:
-        return pillRect(detailColumn(box, 2), 1, copyIdLabel());
+        return pillRect(box, 1);
     }
     return {};
 }
@@ -463,6 +527,7 @@ void TradeListView::runAction(int index, Action action) {
 }
 
 void TradeListView::paintEvent(QPaintEvent*) {
+    paintedDetails_.clear();
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
     const int top = verticalScrollBar()->value();
@@ -537,8 +602,8 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
                          c.textSecondary);
     int next = y + rowHeight;
     if (expanded) {
-        paintDetails(p, row, QRect(0, next, width, detailsHeight));
-        next += detailsHeight;
+        paintDetails(p, row, QRect(0, next, width, detailsHeightNow()));
+        next += detailsHeightNow();
     }
     p.fillRect(QRect(0, next, width, 1), withOpacity(c.border, 0.5));
 }
@@ -578,25 +643,28 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
                                      c.textSecondary);
                 valueRight -= 12 + 6;
             }
-            p.setFont(AppTheme::font(13, e.bold ? QFont::ExtraBold : QFont::DemiBold));
+            p.setFont(detailValueFont(e.bold));
             const int valueWidth = p.fontMetrics().horizontalAdvance(e.value);
             const QRect valueBox(line.left(), y, valueRight - line.left() + 1, detailEntry);
             p.setPen(e.color.value_or(c.textPrimary));
-            p.drawText(valueBox, Qt::AlignRight | Qt::AlignVCenter,
-                       p.fontMetrics().elidedText(e.value, Qt::ElideLeft, valueBox.width()));
-            p.setFont(AppTheme::font(12));
+            const QString value =
+                p.fontMetrics().elidedText(e.value, Qt::ElideLeft, valueBox.width());
+            p.drawText(valueBox, Qt::AlignRight | Qt::AlignVCenter, value);
+            paintedDetails_.append({e.value, value});
+            p.setFont(detailLabelFont());
             p.setPen(c.textSecondary);
             const int labelWidth = std::max(0, valueBox.width() - valueWidth - 8);
+            const QString label = p.fontMetrics().elidedText(e.label, Qt::ElideRight, labelWidth);
             p.drawText(QRect(line.left(), y, labelWidth, detailEntry),
-                       Qt::AlignLeft | Qt::AlignVCenter,
-                       p.fontMetrics().elidedText(e.label, Qt::ElideRight, labelWidth));
+                       Qt::AlignLeft | Qt::AlignVCenter, label);
+            paintedDetails_.append({e.label, label});
             y += detailEntry;
         }
     };
 
-    const QRect first = detailColumn(box, 0);
-    const QRect second = detailColumn(box, 1);
-    const QRect third = detailColumn(box, 2);
+    const QRect first = entriesColumn(box, 0);
+    const QRect second = entriesColumn(box, 1);
+    const QRect third = actionsArea(box);
     paintTitle(first, QStringLiteral("Trade Details"));
     paintEntries(first, details);
     paintTitle(second, QStringLiteral("P/L Breakdown"));
@@ -605,7 +673,7 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
     const std::pair<Icon, QString> pills[] = {{Icon::copy, copySummaryLabel()},
                                               {Icon::tag, copyIdLabel()}};
     for (int i = 0; i < 2; ++i) {
-        const QRect pill = pillRect(third, i, pills[i].second);
+        const QRect pill = pillRect(box, i);
         p.setPen(QPen(withOpacity(c.accent, 0.3), 0.8));
         p.setBrush(withOpacity(c.accent, 0.12));
         p.drawRoundedRect(QRectF(pill).adjusted(0.4, 0.4, -0.4, -0.4), 6, 6);
