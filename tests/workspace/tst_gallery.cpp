@@ -3,10 +3,12 @@
 // dark and light, a narrow rail, full screen, and the 4-chart grid in both themes.
 
 #include "support/suite_registry.h"
+#include "support/text_fit.h"
 #include "workspace_fixture.h"
 
 #include "platform/preferences.h"
 #include "providers/chart_fullscreen.h"
+#include "providers/desktop_update.h"
 #include "widgets/custom_title_bar.h"
 
 #include <QDir>
@@ -26,6 +28,9 @@ QString galleryDir() {
     return dir;
 }
 
+// Panes whose texts are mended elsewhere; listed here until they fit.
+const QStringList kOthers{};
+
 } // namespace
 
 class TestWorkspaceGallery : public QObject {
@@ -42,6 +47,9 @@ private slots:
         QTest::addColumn<QString>("variant");
         QTest::newRow("workspace_dark") << true << "";
         QTest::newRow("workspace_light") << false << "";
+        QTest::newRow("workspace_1280_dark") << true << "small";
+        QTest::newRow("workspace_1280_update_light") << false << "small";
+        QTest::newRow("workspace_update_dark") << true << "update";
         QTest::newRow("workspace_narrow_rail_dark") << true << "narrow";
         QTest::newRow("workspace_fullscreen_dark") << true << "fullscreen";
         QTest::newRow("workspace_grid4_dark") << true << "grid";
@@ -63,6 +71,12 @@ private slots:
             prefs.setDouble("desktop_nav_width", 72);
         if (variant == "fullscreen")
             f.scope->notifier(chartFullscreenProvider).set(true);
+        if (variant == "update" || QByteArray(QTest::currentDataTag()).contains("update")) {
+            DesktopUpdateState update;
+            update.hasUpdate = true;
+            f.scope->notifier(desktopUpdateProvider).setState(update);
+        }
+        const QSize size = variant == "small" ? QSize(1280, 720) : QSize(1440, 900);
 
         auto* frame = new QWidget;
         auto* column = new QVBoxLayout(frame);
@@ -71,7 +85,7 @@ private slots:
         column->addWidget(new CustomTitleBar(frame));
         auto* shell = new DesktopShell(frame);
         column->addWidget(shell, 1);
-        Host host(frame, QSize(1440, 900));
+        Host host(frame, size);
         testing::drainEvents(5);
 
         // Every shown chart has its candles and a live price.
@@ -87,11 +101,16 @@ private slots:
         testing::drainEvents(5);
 
         const QImage image = host.window->grab().toImage();
-        QCOMPARE(image.size(), QSize(1440, 900));
+        QCOMPARE(image.size(), size);
         const QString path =
             QDir(galleryDir()).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
         QVERIFY2(image.save(path), qPrintable(path));
+        // No text is cut off. The panes that paint their own texts are checked by their own
+        // suites.
+        const QStringList clipped = testing::clippedTexts(frame, testing::leavingOut(kOthers));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
         host.window.reset();
+        f.scope->notifier(desktopUpdateProvider).setState(DesktopUpdateState());
         testing::drainEvents();
         f.scope->notifier(chartFullscreenProvider).set(false);
         AppTheme::instance().apply(AppTheme::darkTheme());
