@@ -329,12 +329,15 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
         QVERIFY(list->isExpanded(0));
         list->viewport()->repaint();
-        const auto& texts = list->paintedDetails();
-        QCOMPARE(texts.size(), 16);
+        const auto& texts = list->paintedTexts();
         for (const auto& t : texts)
             QVERIFY2(t.shown == t.full, qPrintable(t.shown + " instead of " + t.full));
-        QVERIFY(std::any_of(texts.begin(), texts.end(),
-                            [](const auto& t) { return t.full == "Close Time"; }));
+        // The row keeps its symbol, side, close time and net; the details hold all the rest.
+        for (const char* expected : {"BTCUSD", "BUY", "$-12557.92", "Open Time", "Close Time",
+                                     "Commission", "#1234567", "12.50 lots"})
+            QVERIFY2(std::any_of(texts.begin(), texts.end(),
+                                 [&](const auto& t) { return t.full == QLatin1String(expected); }),
+                     expected);
 
         // Both actions lie inside the panel and apart.
         const QRect panel(0, list->rowRect(0).bottom() + 1, list->viewport()->width(),

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -24,13 +25,26 @@ constexpr int cellGap = 6; // free space at the right of every cell
 constexpr int timeInset = 6;
 
 struct Span {
+    Column column;
     int left;
     int width;
 };
 
+QFont cellFont(bool bold = false) {
+    return AppTheme::font(13, bold ? QFont::Bold : QFont::Normal);
+}
+
+QFont timeFont() {
+    return AppTheme::font(12);
+}
+
+QFont titleFont() {
+    return AppTheme::font(10, QFont::Bold, 0.6);
+}
+
 // The least width of a column's cell (its gap included), so that a narrow centre still shows
-// whole sides, lots and prices.
-int minimumWidth(Column column) {
+// whole sides, lots, prices and times, and whole titles over them.
+int fixedMinimumWidth(Column column) {
     switch (column) {
     case Column::symbol:
         return 62;
@@ -42,8 +56,11 @@ int minimumWidth(Column column) {
     case Column::close:
         return 64;
     case Column::openTime:
-    case Column::closeTime:
-        return 76;
+    case Column::closeTime: {
+        const int text = QFontMetrics(timeFont()).horizontalAdvance(QStringLiteral("00/00 00:00"));
+        const int heading = QFontMetrics(titleFont()).horizontalAdvance(title(column).toUpper());
+        return std::max(text, heading) + timeInset + cellGap + 1;
+    }
     case Column::pnl:
     case Column::net:
         return 68;
@@ -51,30 +68,56 @@ int minimumWidth(Column column) {
     return 60;
 }
 
-// The cells of a row of `width`: the weights share what the paddings and the chevron leave; a
-// cell that its share would make narrower than its least width keeps that width, and the others
-// share the rest.
-std::array<Span, 9> spans(int width) {
-    constexpr std::size_t n = std::size(columns);
+// A column's least width with the widest text its rows show (`needs`, by column).
+int minimumWidth(Column column, const ColumnNeeds& needs) {
+    return std::max(fixedMinimumWidth(column), needs[std::size_t(column)]);
+}
+
+// The columns a row of `width` shows: all while their least widths fit; narrower, the open time,
+// the open price and the gross P/L give way in that order (the details under a row still show
+// them), so that the rest stay whole.
+std::vector<Column> shownColumns(int width, const ColumnNeeds& needs) {
+    std::vector<Column> shown(std::begin(columns), std::end(columns));
+    const auto need = [&] {
+        int sum = 2 * sidePadding + chevronWidth;
+        for (const Column c : shown)
+            sum += minimumWidth(c, needs);
+        return sum;
+    };
+    for (const Column dropped : {Column::openTime, Column::open, Column::pnl}) {
+        if (need() <= width)
+            break;
+        shown.erase(std::find(shown.begin(), shown.end(), dropped));
+    }
+    return shown;
+}
+
+// The cells of a row of `width`, showing the columns that a table of `basis` shows (the header
+// and the rows under it agree on them while a scroll bar narrows the rows): the weights share what
+// the paddings and the chevron leave; a cell that its share would make narrower than its least
+// width keeps that width, and the others share the rest.
+std::vector<Span> spans(int width, int basis, const ColumnNeeds& needs) {
+    const std::vector<Column> shown = shownColumns(basis, needs);
+    const std::size_t n = shown.size();
     const int flex = std::max(0, width - 2 * sidePadding - chevronWidth);
-    std::array<double, n> widths{};
-    std::array<bool, n> pinned{};
-    for (int round = 0; round < int(n); ++round) {
+    std::vector<double> widths(n, 0.0);
+    std::vector<bool> pinned(n, false);
+    for (std::size_t round = 0; round < n; ++round) {
         int weights = 0;
         double free = flex;
         for (std::size_t i = 0; i < n; ++i) {
             if (pinned[i])
                 free -= widths[i];
             else
-                weights += weight(columns[i]);
+                weights += weight(shown[i]);
         }
         bool changed = false;
         for (std::size_t i = 0; i < n; ++i) {
             if (pinned[i])
                 continue;
-            widths[i] = weights > 0 ? std::max(0.0, free) * weight(columns[i]) / weights : 0;
-            if (widths[i] < minimumWidth(columns[i])) {
-                widths[i] = minimumWidth(columns[i]);
+            widths[i] = weights > 0 ? std::max(0.0, free) * weight(shown[i]) / weights : 0;
+            if (widths[i] < minimumWidth(shown[i], needs)) {
+                widths[i] = minimumWidth(shown[i], needs);
                 pinned[i] = true;
                 changed = true;
             }
@@ -82,10 +125,10 @@ std::array<Span, 9> spans(int width) {
         if (!changed)
             break;
     }
-    std::array<Span, n> out{};
+    std::vector<Span> out;
     double x = sidePadding;
     for (std::size_t i = 0; i < n; ++i) {
-        out[i] = {int(x), int(x + widths[i]) - int(x)};
+        out.push_back({shown[i], int(x), int(x + widths[i]) - int(x)});
         x += widths[i];
     }
     return out;
@@ -93,10 +136,6 @@ std::array<Span, 9> spans(int width) {
 
 QRect chevronRect(int width, int y) {
     return QRect(width - sidePadding - chevronWidth, y, chevronWidth, rowHeight);
-}
-
-QFont cellFont(bool bold = false) {
-    return AppTheme::font(13, bold ? QFont::Bold : QFont::Normal);
 }
 
 struct DetailEntry {
@@ -365,11 +404,11 @@ void TradeTable::paintEvent(QPaintEvent*) {
     p.setPen(QPen(c.border, 0.5));
     p.drawLine(QPointF(0.8, headerHeight + 0.5), QPointF(width() - 0.8, headerHeight + 0.5));
 
-    p.setFont(AppTheme::font(10, QFont::Bold, 0.6));
+    p.setFont(titleFont());
     p.setPen(c.textSecondary);
-    const auto cells = spans(width() - 2);
+    const auto cells = spans(width() - 2, list_->columnsBasis(), list_->columnNeeds());
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const Column column = columns[i];
+        const Column column = cells[i].column;
         QRect box(1 + cells[i].left, 0, cells[i].width - cellGap, headerHeight);
         if (column == Column::openTime || column == Column::closeTime)
             box.setLeft(box.left() + timeInset);
@@ -399,11 +438,32 @@ TradeListView::TradeListView(TradeTable::Toggle onToggle, QWidget* parent)
 
 void TradeListView::setData(QList<ClosedTradeRow> rows, std::optional<QString> expandedId) {
     rows_ = std::move(rows);
+    // Each column is at least as wide as its widest text, so that no figure is cut.
+    needs_.fill(0);
+    const QFontMetrics plain(cellFont()), bold(cellFont(true));
+    for (const ClosedTradeRow& row : rows_) {
+        for (const Column column : {Column::symbol, Column::lots, Column::open, Column::close,
+                                    Column::pnl, Column::net}) {
+            const bool strong =
+                column == Column::symbol || column == Column::pnl || column == Column::net;
+            int& need = needs_[std::size_t(column)];
+            need = std::max(need, (strong ? bold : plain).horizontalAdvance(cellText(row, column)) +
+                                      cellGap + 1);
+        }
+    }
+    if (auto* table = parentWidget())
+        table->update();
     expandedId_ = std::move(expandedId);
     if (hovered_ >= rows_.size())
         setHovered(-1);
     relayout();
     viewport()->update();
+}
+
+int TradeListView::columnsBasis() const {
+    // Room for the scroll bar is kept whether it shows or not, so that the columns do not change
+    // as it comes and goes.
+    return width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 bool TradeListView::isExpanded(int index) const {
@@ -527,7 +587,7 @@ void TradeListView::runAction(int index, Action action) {
 }
 
 void TradeListView::paintEvent(QPaintEvent*) {
-    paintedDetails_.clear();
+    painted_.clear();
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
     const int top = verticalScrollBar()->value();
@@ -547,13 +607,18 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
     if (const double hover = fades_.level(index); hover > 0)
         p.fillRect(QRect(0, y, width, rowHeight), withOpacity(c.textSecondary, 0.05 * hover));
 
-    const auto cells = spans(width);
+    const auto cells = spans(width, columnsBasis(), needs_);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const Column column = columns[i];
+        const Column column = cells[i].column;
         const QRect box(cells[i].left, y, cells[i].width - cellGap, rowHeight);
         const QString text = cellText(row, column);
         const int align =
             Qt::AlignVCenter | (rightAligned(column) ? Qt::AlignRight : Qt::AlignLeft);
+        const auto drawCell = [&](const QRectF& r, int flags, Qt::TextElideMode mode, int room) {
+            const QString shown = p.fontMetrics().elidedText(text, mode, room);
+            p.drawText(r, flags, shown);
+            painted_.append({text, shown});
+        };
         switch (column) {
         case Column::side: {
             const QColor tone = row.side == QLatin1String("BUY") ? c.positive : c.negative;
@@ -564,17 +629,15 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
             p.drawRoundedRect(badge, 3, 3);
             p.setFont(AppTheme::font(11, QFont::Bold));
             p.setPen(tone);
-            p.drawText(badge, Qt::AlignCenter,
-                       p.fontMetrics().elidedText(text, Qt::ElideRight, int(badge.width()) - 4));
+            drawCell(badge, Qt::AlignCenter, Qt::ElideRight, int(badge.width()) - 4);
             break;
         }
         case Column::openTime:
         case Column::closeTime: {
             const QRect inset = box.adjusted(timeInset, 0, 0, 0);
-            p.setFont(AppTheme::font(12));
+            p.setFont(timeFont());
             p.setPen(c.textSecondary);
-            p.drawText(inset, align,
-                       p.fontMetrics().elidedText(text, Qt::ElideRight, inset.width()));
+            drawCell(inset, align, Qt::ElideRight, inset.width());
             break;
         }
         case Column::pnl:
@@ -582,16 +645,14 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
             const double amount = column == Column::pnl ? row.pnl : row.net();
             p.setFont(cellFont(true));
             p.setPen(amount >= 0 ? c.positive : c.negative);
-            p.drawText(box, align, p.fontMetrics().elidedText(text, Qt::ElideLeft, box.width()));
+            drawCell(box, align, Qt::ElideLeft, box.width());
             break;
         }
         default:
             p.setFont(cellFont(column == Column::symbol));
             p.setPen(c.textPrimary);
-            p.drawText(
-                box, align,
-                p.fontMetrics().elidedText(
-                    text, rightAligned(column) ? Qt::ElideLeft : Qt::ElideRight, box.width()));
+            drawCell(box, align, rightAligned(column) ? Qt::ElideLeft : Qt::ElideRight,
+                     box.width());
             break;
         }
     }
@@ -650,14 +711,14 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
             const QString value =
                 p.fontMetrics().elidedText(e.value, Qt::ElideLeft, valueBox.width());
             p.drawText(valueBox, Qt::AlignRight | Qt::AlignVCenter, value);
-            paintedDetails_.append({e.value, value});
+            painted_.append({e.value, value});
             p.setFont(detailLabelFont());
             p.setPen(c.textSecondary);
             const int labelWidth = std::max(0, valueBox.width() - valueWidth - 8);
             const QString label = p.fontMetrics().elidedText(e.label, Qt::ElideRight, labelWidth);
             p.drawText(QRect(line.left(), y, labelWidth, detailEntry),
                        Qt::AlignLeft | Qt::AlignVCenter, label);
-            paintedDetails_.append({e.label, label});
+            painted_.append({e.label, label});
             y += detailEntry;
         }
     };

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -43,6 +44,9 @@ bool rightAligned(Column column);
 QString cellText(const ClosedTradeRow& row, Column column);
 
 enum class Action { copyTradeId, copySummary, copyId };
+
+// The width each column's widest text needs, by column.
+using ColumnNeeds = std::array<int, std::size(columns)>;
 
 class TradeListView;
 
@@ -86,13 +90,16 @@ public:
     // Scrolls so that the row is in view.
     void scrollToRow(int index);
     int hoveredRow() const { return hovered_; }
-    // The details' labels and values of the last paint, each as it was meant and as it showed
+    // The cells, labels and values of the last paint, each as it was meant and as it showed
     // (elided where its room was short).
     struct PaintedText {
         QString full;
         QString shown;
     };
-    const QList<PaintedText>& paintedDetails() const { return paintedDetails_; }
+    const QList<PaintedText>& paintedTexts() const { return painted_; }
+    const ColumnNeeds& columnNeeds() const { return needs_; }
+    // The width the shown columns are chosen for.
+    int columnsBasis() const;
     // The hover fades at their end (pictures taken at once).
     void finishFades() { fades_.finish(); }
 
@@ -120,7 +127,8 @@ private:
     int contentHeight_ = 0;
     int hovered_ = -1;
     panel_kit::Fades<int> fades_;
-    QList<PaintedText> paintedDetails_;
+    QList<PaintedText> painted_;
+    ColumnNeeds needs_{};
 };
 
 } // namespace history_table
