@@ -45,10 +45,16 @@ inline QString withoutMnemonic(QString text) {
     return text;
 }
 
-// The size `text` takes in `fm` when laid out in `room`; wrapped when `wrap`.
+// The size `text` takes in `fm` when laid out in `room`; wrapped when `wrap`. A line's width is
+// its advance, the measure that elision cuts a text to.
 inline QSize needed(const QFontMetrics& fm, const QString& text, const QRect& room, bool wrap) {
-    if (!wrap)
-        return fm.boundingRect(QRect(0, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, text).size();
+    if (!wrap) {
+        const QStringList lines = text.split(u'\n');
+        int width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, fm.horizontalAdvance(line));
+        return QSize(width, fm.height() + fm.lineSpacing() * int(lines.size() - 1));
+    }
     return fm
         .boundingRect(QRect(0, 0, std::max(1, room.width()), 1 << 20),
                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
@@ -147,10 +153,13 @@ inline QStringList clippedTexts(QWidget* root,
         text_fit_detail::Measure m;
         if (text_fit_detail::measure(w, m)) {
             const QSize need = text_fit_detail::needed(w->fontMetrics(), m.text, m.room, m.wrap);
-            // Wrapped text is cut when a word is longer than a line or the lines run out of room;
-            // a line is cut when its height does not fit, beyond a pixel of rounding.
+            // Wrapped text is cut when a word is longer than a line or the lines run out of room
+            // (by more than the leading under the last line); a single line only when its box
+            // is shorter than the line by more than a fifth, where letters lose their feet.
+            const QFontMetrics fm = w->fontMetrics();
+            const int slack = m.wrap ? fm.lineSpacing() / 2 : std::max(1, fm.height() / 5);
             const bool tooWide = need.width() > m.room.width();
-            const bool tooTall = m.checkHeight && need.height() > m.room.height() + 1;
+            const bool tooTall = m.checkHeight && need.height() > m.room.height() + slack;
             if (tooWide || tooTall) {
                 found << QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
                              .arg(text_fit_detail::describe(w, root), m.text)

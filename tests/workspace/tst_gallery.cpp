@@ -9,6 +9,7 @@
 #include "platform/preferences.h"
 #include "providers/chart_fullscreen.h"
 #include "providers/desktop_update.h"
+#include "screens/desktop/desktop_history_screen.h"
 #include "widgets/custom_title_bar.h"
 
 #include <QDir>
@@ -50,6 +51,7 @@ private slots:
         QTest::newRow("workspace_1280_dark") << true << "small";
         QTest::newRow("workspace_1280_update_light") << false << "small";
         QTest::newRow("workspace_update_dark") << true << "update";
+        QTest::newRow("workspace_1280_history_light") << false << "history";
         QTest::newRow("workspace_narrow_rail_dark") << true << "narrow";
         QTest::newRow("workspace_fullscreen_dark") << true << "fullscreen";
         QTest::newRow("workspace_grid4_dark") << true << "grid";
@@ -76,7 +78,8 @@ private slots:
             update.hasUpdate = true;
             f.scope->notifier(desktopUpdateProvider).setState(update);
         }
-        const QSize size = variant == "small" ? QSize(1280, 720) : QSize(1440, 900);
+        const QSize size =
+            variant == "small" || variant == "history" ? QSize(1280, 720) : QSize(1440, 900);
 
         auto* frame = new QWidget;
         auto* column = new QVBoxLayout(frame);
@@ -87,6 +90,12 @@ private slots:
         column->addWidget(shell, 1);
         Host host(frame, size);
         testing::drainEvents(5);
+        if (variant == "history") {
+            QTest::mouseClick(shell->navRail()->historyEntry(), Qt::LeftButton);
+            QTRY_VERIFY(shell->findChild<DesktopHistoryScreen*>());
+            auto* history = shell->findChild<DesktopHistoryScreen*>();
+            QVERIFY(f.feedUntil([history] { return history->isLoaded(); }));
+        }
 
         // Every shown chart has its candles and a live price.
         const QStringList symbols =
