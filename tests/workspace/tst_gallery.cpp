@@ -4,6 +4,7 @@
 
 #include "support/suite_registry.h"
 #include "support/text_fit.h"
+#include "support/widget_helpers.h"
 #include "workspace_fixture.h"
 
 #include "platform/preferences.h"
@@ -12,7 +13,9 @@
 #include "screens/desktop/desktop_history_screen.h"
 #include "widgets/custom_title_bar.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -52,6 +55,7 @@ private slots:
         QTest::newRow("workspace_1280_update_light") << false << "small";
         QTest::newRow("workspace_update_dark") << true << "update";
         QTest::newRow("workspace_1280_history_light") << false << "history";
+        QTest::newRow("workspace_1280_settings_dark") << true << "settings";
         QTest::newRow("workspace_narrow_rail_dark") << true << "narrow";
         QTest::newRow("workspace_fullscreen_dark") << true << "fullscreen";
         QTest::newRow("workspace_grid4_dark") << true << "grid";
@@ -78,8 +82,9 @@ private slots:
             update.hasUpdate = true;
             f.scope->notifier(desktopUpdateProvider).setState(update);
         }
-        const QSize size =
-            variant == "small" || variant == "history" ? QSize(1280, 720) : QSize(1440, 900);
+        const QSize size = variant == "small" || variant == "history" || variant == "settings"
+                               ? QSize(1280, 720)
+                               : QSize(1440, 900);
 
         auto* frame = new QWidget;
         auto* column = new QVBoxLayout(frame);
@@ -109,6 +114,21 @@ private slots:
         }
         testing::drainEvents(5);
 
+        // The settings dialog, opened as the user does, from the rail.
+        QPointer<QWidget> settings;
+        if (variant == "settings") {
+            QTest::mouseClick(shell->navRail()->settingsEntry(), Qt::LeftButton);
+            const auto findDialog = [] {
+                for (QWidget* w : QApplication::allWidgets()) {
+                    if (w->objectName() == "desktopSettingsDialog" && w->isVisible())
+                        return w;
+                }
+                return static_cast<QWidget*>(nullptr);
+            };
+            QTRY_VERIFY((settings = findDialog()) != nullptr);
+            testing::drainEvents(5);
+        }
+
         const QImage image = host.window->grab().toImage();
         QCOMPARE(image.size(), size);
         const QString path =
@@ -116,8 +136,15 @@ private slots:
         QVERIFY2(image.save(path), qPrintable(path));
         // No text is cut off. The panes that paint their own texts are checked by their own
         // suites.
-        const QStringList clipped = testing::clippedTexts(frame, testing::leavingOut(kOthers));
+        QStringList clipped = testing::clippedTexts(frame, testing::leavingOut(kOthers));
+        if (settings && settings->window() != frame)
+            clipped << testing::clippedTexts(settings->window(), testing::leavingOut(kOthers));
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        if (settings) {
+            QVERIFY(testing::closeOverlays(host.window.get()));
+            if (settings && settings->window() != host.window.get())
+                delete settings->window();
+        }
         host.window.reset();
         f.scope->notifier(desktopUpdateProvider).setState(DesktopUpdateState());
         testing::drainEvents();
