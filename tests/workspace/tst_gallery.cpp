@@ -32,9 +32,6 @@ QString galleryDir() {
     return dir;
 }
 
-// Panes whose texts are mended elsewhere; listed here until they fit.
-const QStringList kOthers{};
-
 } // namespace
 
 class TestWorkspaceGallery : public QObject {
@@ -134,11 +131,11 @@ private slots:
         const QString path =
             QDir(galleryDir()).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
         QVERIFY2(image.save(path), qPrintable(path));
-        // No text is cut off. The panes that paint their own texts are checked by their own
-        // suites.
-        QStringList clipped = testing::clippedTexts(frame, testing::leavingOut(kOthers));
+        // No label or button text is cut off. Texts a pane paints itself are not seen here; the
+        // rail's and the history table's are checked by their own suites.
+        QStringList clipped = testing::clippedTexts(frame);
         if (settings && settings->window() != frame)
-            clipped << testing::clippedTexts(settings->window(), testing::leavingOut(kOthers));
+            clipped << testing::clippedTexts(settings->window());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
         if (settings) {
             QVERIFY(testing::closeOverlays(host.window.get()));
