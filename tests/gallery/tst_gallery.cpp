@@ -24,8 +24,11 @@
 #include "state/provider_scope.h"
 #include "support/suite_registry.h"
 #include "support/test_support.h"
+#include "support/text_fit.h"
 #include "widgets/custom_title_bar.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -142,6 +145,45 @@ QWidget* desktopFrame(QWidget* page) {
 class TestGallery : public QObject {
     Q_OBJECT
 private slots:
+    // The check the pictures go through finds a text that is cut, and only such a text.
+    void textFitCheck() {
+        QWidget root;
+        root.resize(400, 200);
+        const QString text = QStringLiteral("Settings — update available");
+        auto* cut = new QLabel(text, &root);
+        cut->setObjectName("cut");
+        cut->setGeometry(0, 0, 60, 24);
+        auto* whole = new QLabel(text, &root);
+        whole->setGeometry(0, 30, 380, 24);
+        auto* elided = new QLabel(&root);
+        elided->setGeometry(0, 60, 60, 24);
+        elided->setText(elided->fontMetrics().elidedText(text, Qt::ElideRight, 60));
+        auto* wrapped = new QLabel(text, &root);
+        wrapped->setWordWrap(true);
+        wrapped->setGeometry(0, 90, 120, 80);
+        auto* shortLines = new QLabel(text, &root);
+        shortLines->setObjectName("shortLines");
+        shortLines->setWordWrap(true);
+        shortLines->setGeometry(200, 0, 70, 16);
+        auto* narrowButton = new QPushButton(QStringLiteral("Reset &layout"), &root);
+        narrowButton->setObjectName("narrowButton");
+        narrowButton->setGeometry(200, 40, 40, 30);
+        auto* hidden = new QLabel(text, &root);
+        hidden->setGeometry(200, 80, 10, 20);
+        hidden->hide();
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+
+        const QStringList found = testing::clippedTexts(&root);
+        QCOMPARE(found.size(), 3);
+        QVERIFY(found[0].startsWith("cut \"Settings — update available\" needs"));
+        QVERIFY(found[1].startsWith("shortLines "));
+        QVERIFY(found[2].startsWith("narrowButton \"Reset layout\""));
+        QVERIFY(
+            testing::clippedTexts(&root, testing::leavingOut({"cut", "shortLines", "narrowButton"}))
+                .isEmpty());
+    }
+
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true);
         platform::Preferences::resetInstance();
@@ -154,6 +196,7 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<bool>("onDesktop");
         QTest::addColumn<bool>("dark");
+        QTest::addColumn<QSize>("size");
         for (int i = 0; i < int(screens().size()); ++i) {
             const Screen& s = screens()[i];
             for (bool onDesktop : {true, false}) {
@@ -164,8 +207,14 @@ private slots:
                         QStringLiteral("%1_%2_%3")
                             .arg(QString::fromLatin1(s.name), onDesktop ? "desktop" : "phone",
                                  dark ? "dark" : "light");
-                    QTest::newRow(qPrintable(name)) << i << onDesktop << dark;
+                    QTest::newRow(qPrintable(name))
+                        << i << onDesktop << dark
+                        << (onDesktop ? QSize(1440, 900) : QSize(390, 844));
                 }
+                // The desktop pages again in the smallest window the terminal allows.
+                if (onDesktop)
+                    QTest::newRow(qPrintable(QStringLiteral("%1_desktop_1280_dark").arg(s.name)))
+                        << i << true << true << QSize(1280, 720);
             }
         }
     }
@@ -174,11 +223,12 @@ private slots:
         QFETCH(int, row);
         QFETCH(bool, onDesktop);
         QFETCH(bool, dark);
+        QFETCH(QSize, size);
         AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         state::ProviderScope scope;
         QWidget* page = screens()[row].make();
         std::unique_ptr<QWidget> window(onDesktop ? desktopFrame(page) : page);
-        window->resize(onDesktop ? QSize(1440, 900) : QSize(390, 844));
+        window->resize(size);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         testing::drainEvents(5);
@@ -187,6 +237,8 @@ private slots:
         const QString file =
             QDir(galleryDir()).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
         QVERIFY2(image.save(file), qPrintable(file));
+        const QStringList clipped = testing::clippedTexts(window.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
         if (screens()[row].dimmed)
             return;
         // The page background of the theme shows somewhere below the title bar.

@@ -5,6 +5,7 @@
 
 #include "history_fixture.h"
 #include "support/suite_registry.h"
+#include "support/text_fit.h"
 
 #include "screens/desktop/desktop_history_screen.h"
 #include "screens/desktop/desktop_history_table.h"
@@ -101,6 +102,12 @@ class TestHistoryGallery : public QObject {
                 .filePath(QStringLiteral("desktop_history_%1_%2.png")
                               .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light")));
         QVERIFY(image.save(path));
+        QStringList clipped = testing::clippedTexts(host.window.get());
+        for (const auto& t : screen->table()->list()->paintedTexts()) {
+            if (t.shown != t.full)
+                clipped << t.full + " shows as " + t.shown;
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
         host.window.reset();
         AppTheme::instance().apply(AppTheme::darkTheme());
         f.finish();
@@ -124,6 +131,8 @@ private slots:
         render("expanded", dark, QSize(1080, 700), sampleTrades(), true);
         render("empty", dark, QSize(1080, 700), QJsonArray(), false);
         render("centre", dark, QSize(660, 720), sampleTrades(), true);
+        // The centre between the panes at their default widths in a 1280 x 720 window.
+        render("centre_1280", dark, QSize(493, 700), sampleTrades(), true);
     }
 };
 

@@ -307,6 +307,49 @@ private slots:
 
     // ---- the table -------------------------------------------------------------------------
 
+    // The details show every label and value whole at the width the workspace's centre has with
+    // the default panes, at 1440 and at the least window of 1280; the copy actions still answer
+    // where they are painted.
+    void detailsShowWholeAtCentreWidths_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("window 1440") << 653;
+        QTest::newRow("window 1280") << 493;
+        QTest::newRow("wide") << 1100;
+    }
+    void detailsShowWholeAtCentreWidths() {
+        QFETCH(int, width);
+        f.serveHistory(tradeList("[{'id':1234567,'symbol':'BTCUSD','side':'BUY','volume_lots':12.5,"
+                                 "'open_time':'2024-12-28T23:59:58Z',"
+                                 "'close_time':'2024-12-31T22:48:57Z','pnl':-12345.67,"
+                                 "'swap':-123.45,'commission':88.8}]"));
+        screen = new DesktopHistoryScreen();
+        host = std::make_unique<Host>(screen, QSize(width, 720));
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isLoaded(), 10000);
+        history_table::TradeListView* list = screen->table()->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
+        QVERIFY(list->isExpanded(0));
+        list->viewport()->repaint();
+        const auto& texts = list->paintedTexts();
+        for (const auto& t : texts)
+            QVERIFY2(t.shown == t.full, qPrintable(t.shown + " instead of " + t.full));
+        // The row keeps its symbol, side, close time and net; the details hold all the rest.
+        for (const char* expected : {"BTCUSD", "BUY", "$-12557.92", "Open Time", "Close Time",
+                                     "Commission", "#1234567", "12.50 lots"})
+            QVERIFY2(std::any_of(texts.begin(), texts.end(),
+                                 [&](const auto& t) { return t.full == QLatin1String(expected); }),
+                     expected);
+
+        // Both actions lie inside the panel and apart.
+        const QRect panel(0, list->rowRect(0).bottom() + 1, list->viewport()->width(),
+                          history_table::detailsHeightFor(list->width()));
+        const QRect summary = list->actionRect(0, Action::copySummary);
+        const QRect id = list->actionRect(0, Action::copyId);
+        QVERIFY(panel.contains(summary) && panel.contains(id));
+        QVERIFY(!summary.intersects(id));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, id.center());
+        QCOMPARE(platform::clipboard::text(), QString("1234567"));
+    }
+
     void expandedRowAndCopyActions() {
         showLoaded(tradeList("[{'id':42,'symbol':'EURUSD','side':'BUY','volume_lots':0.1,"
                              "'close_time':'2024-03-05T14:07:09Z','pnl':-3.5},"
@@ -318,8 +361,8 @@ private slots:
         QCOMPARE(screen->expandedId(), std::optional<QString>("42"));
         QVERIFY(list->isExpanded(0));
         // The second row moves down under the details.
-        QCOMPARE(list->rowRect(1).top(),
-                 list->rowRect(0).bottom() + 1 + history_table::detailsHeight + 1);
+        QCOMPARE(list->rowRect(1).top(), list->rowRect(0).bottom() + 1 +
+                                             history_table::detailsHeightFor(list->width()) + 1);
 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->actionRect(0, Action::copySummary).center());

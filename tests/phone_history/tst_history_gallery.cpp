@@ -8,6 +8,7 @@
 #include "screens/history/history_cards.h"
 #include "screens/history/history_screen.h"
 #include "support/suite_registry.h"
+#include "support/text_fit.h"
 
 #include "shared_state/shared_state_fixture.h"
 
@@ -67,6 +68,10 @@ class TestHistoryGallery : public QObject {
         const QImage image = window.grab().toImage();
         QCOMPARE(image.size(), QSize(390, 844));
         QVERIFY(image.save(QDir(galleryDir()).filePath(name + QStringLiteral(".png"))));
+        {
+            const QStringList clipped = testing::clippedTexts(&window);
+            QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        }
         // The header card is the same dark violet in both themes.
         const QColor header = image.pixelColor(40, 30);
         QVERIFY2(header.blue() > header.green() && header.lightness() < 80,

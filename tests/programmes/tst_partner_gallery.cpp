@@ -4,6 +4,7 @@
 
 #include "programmes/partner_fixture.h"
 #include "support/suite_registry.h"
+#include "support/text_fit.h"
 
 #include "widgets/segmented_tabs.h"
 
@@ -75,6 +76,10 @@ private slots:
         const QImage image = f.navigator->grab().toImage();
         QCOMPARE(image.size(), phoneSize);
         QVERIFY(image.save(QDir(partnerGalleryDir()).filePath(name + QStringLiteral(".png"))));
+        {
+            const QStringList clipped = testing::clippedTexts(f.navigator.get());
+            QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        }
         f.teardown();
         AppTheme::instance().apply(AppTheme::darkTheme());
     }

@@ -7,6 +7,7 @@
 #include "screens/programmes/referral_program_screen.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/suite_registry.h"
+#include "support/text_fit.h"
 #include "support/widget_helpers.h"
 #include "widgets/modal_dialogs.h"
 
@@ -103,6 +104,10 @@ private slots:
         const QString file =
             QDir(galleryDir()).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
         QVERIFY2(image.save(file), qPrintable(file));
+        {
+            const QStringList clipped = testing::clippedTexts(nav.get());
+            QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include "screens/programmes/rewards_screen.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/suite_registry.h"
+#include "support/text_fit.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/page_view.h"
@@ -128,6 +129,8 @@ private slots:
         const QString file = QDir(rewardsGalleryDir())
                                  .filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
         QVERIFY2(image.save(file), qPrintable(file));
+        const QStringList clipped = testing::clippedTexts(nav.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }
 };
 

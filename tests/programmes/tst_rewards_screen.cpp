@@ -20,6 +20,8 @@
 #include <QScrollArea>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace shared_state_testing;
 
 namespace {
@@ -46,6 +48,44 @@ QStringList labelTexts(QWidget* root, const char* name) {
 
 QList<QWidget*> named(QWidget* root, const char* name) {
     return root ? root->findChildren<QWidget*>(QLatin1String(name)) : QList<QWidget*>();
+}
+
+double luminance(QRgb rgb) {
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) +
+           0.0722 * channel(qBlue(rgb));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The weakest contrast along a text painted in `box`: the box cut into spans 16 px wide; in each
+// span that holds ink, the pixel that stands out most from the fill, which the box's top row
+// (above the letters) shows in every column. Spans with under three inked columns (a glyph's
+// last sliver) say nothing.
+double weakestSpan(const QImage& image, const QRect& box) {
+    double weakest = 21;
+    for (int left = box.left(); left <= box.right(); left += 16) {
+        double best = 1;
+        int inked = 0;
+        for (int x = left; x <= std::min(left + 15, box.right()); ++x) {
+            const QRgb fill = image.pixel(x, box.top());
+            double column = 1;
+            for (int y = box.top() + 1; y <= box.bottom(); ++y)
+                column = std::max(column, contrast(fill, image.pixel(x, y)));
+            inked += column > 1.5 ? 1 : 0;
+            best = std::max(best, column);
+        }
+        if (inked >= 3)
+            weakest = std::min(weakest, best);
+    }
+    return weakest;
 }
 
 } // namespace
@@ -229,6 +269,66 @@ private slots:
         QCOMPARE(labelTexts(history, "historySubtitle"),
                  (QStringList{"Gold tier \u2022 6/3/2025", "Gold tier \u2022 5/3/2025"}));
         QCOMPARE(labelTexts(history, "historyAmount"), (QStringList{"+$12.50", "+$12.50"}));
+    }
+
+    // Pale tiers on a light card and light texts on the contest card's gradient, which ends in
+    // the card colour, white in the light theme: every text's ink stands out 4.5:1 from the fill
+    // around it, all along the text.
+    void textsReadOnTheirFills_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void textsReadOnTheirFills() {
+        QFETCH(bool, dark);
+        testing::applyTheme(dark);
+        serve(kStatus, "{'tier_name':'Silver','cashback_pct':5}");
+        serve(kTiers, "[{'name':'Bronze'},{'name':'Silver'},{'name':'Gold'},{'name':'Platinum'},"
+                      "{'name':'VIP'}]");
+        serve(kContests,
+              "[{'id':7,'title':'Quarterly Volume Marathon Cup','end_date':'2099-01-01T00:00:00Z',"
+              "'description':'Trade the most lots on your live accounts this quarter; every "
+              "closed lot counts, whichever side it was on.','participants':1280,'type':'lots'}]");
+        open();
+
+        struct Checked {
+            QWidget* card;
+            QList<QLabel*> labels;
+        };
+        QList<Checked> checked;
+        for (QWidget* c : named(page->tabContent(RewardsScreen::tiersTab), "tierCard")) {
+            QList<QLabel*> labels{c->findChild<QLabel*>("tierTitle")};
+            if (QWidget* tag = c->findChild<QWidget*>("currentTag"))
+                labels << tag->findChild<QLabel*>();
+            checked.append({c, labels});
+        }
+        QCOMPARE(checked.size(), 5);
+        QWidget* contest = card(RewardsScreen::contestsTab, "Quarterly Volume Marathon Cup");
+        QVERIFY(contest);
+        QList<QLabel*> contestLabels;
+        for (const char* name :
+             {"contestTitle", "contestDescription", "contestParticipants", "contestType"})
+            contestLabels << contest->findChild<QLabel*>(name);
+        checked.append({contest, contestLabels});
+
+        for (const Checked& entry : checked) {
+            const int tab =
+                entry.card == contest ? RewardsScreen::contestsTab : RewardsScreen::tiersTab;
+            page->pages()->jumpToPage(tab);
+            QTRY_VERIFY(!page->tabBar()->isAnimating());
+            if (auto* area = qobject_cast<QScrollArea*>(page->tabPull(tab)->area()))
+                area->ensureWidgetVisible(entry.card, 0, 0);
+            testing::drainEvents();
+            const QImage image = nav->grab().toImage();
+            for (QLabel* label : entry.labels) {
+                QVERIFY(label);
+                const QRect box(label->mapTo(nav.get(), QPoint(0, 0)), label->size());
+                const double weakest = weakestSpan(image, box.intersected(image.rect()));
+                QVERIFY2(weakest >= 4.5,
+                         qPrintable(QString("%1 reads %2:1").arg(label->text()).arg(weakest)));
+            }
+        }
+        testing::applyTheme(true);
     }
 
     void contestCardsOfTheStandIn() {

@@ -377,19 +377,23 @@ private slots:
     void railLabels_data() {
         QTest::addColumn<double>("width");
         QTest::addColumn<bool>("expanded");
-        QTest::newRow("100: icons only") << 100.0 << false;
-        QTest::newRow("100.5: labels") << 100.5 << true;
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("100: icons only") << 100.0 << false << "History";
+        // 28 px of label cannot hold "History": what is cut short is in the tool tip.
+        QTest::newRow("100.5: labels, cut") << 100.5 << true << "History";
+        QTest::newRow("160: labels, whole") << 160.0 << true << "";
     }
     void railLabels() {
         QFETCH(double, width);
         QFETCH(bool, expanded);
+        QFETCH(QString, tip);
         prefs().setDouble("desktop_nav_width", width);
         auto shown = f.showShell();
         NavRail* rail = shown.shell->navRail();
         NavIcon* history = rail->historyEntry();
         QCOMPARE(history->isExpanded(), expanded);
-        QCOMPARE(history->toolTip(), expanded ? QString() : QString("History"));
-        if (!expanded) {
+        QCOMPARE(history->toolTip(), tip);
+        if (!tip.isEmpty()) {
             QEnterEvent enter(QPointF(10, 10), QPointF(10, 10),
                               QPointF(history->mapToGlobal(QPoint(10, 10))));
             QApplication::sendEvent(history, &enter);
@@ -424,6 +428,53 @@ private slots:
         const QImage image = settings->grab().toImage();
         const QPoint dot = settings->dotRect().center().toPoint();
         QCOMPARE(image.pixelColor(dot).rgb(), QColor(0xFFFF3B30u).rgb());
+    }
+
+    // The long Settings label shows whole at the default width; where even two small lines cannot
+    // hold it, what is cut short is the tool tip's whole text. Nothing is painted past the label's
+    // box.
+    void railLabelFitsItsBox_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("default 160") << 160.0 << true;
+        QTest::newRow("widest 280") << 280.0 << true;
+        QTest::newRow("narrowest with labels") << 100.5 << false;
+    }
+    void railLabelFitsItsBox() {
+        QFETCH(double, width);
+        QFETCH(bool, whole);
+        prefs().setDouble("desktop_nav_width", width);
+        auto shown = f.showShell();
+        NavIcon* settings = shown.shell->navRail()->settingsEntry();
+        DesktopUpdateState state;
+        state.hasUpdate = true;
+        f.scope->notifier(desktopUpdateProvider).setState(state);
+        testing::drainEvents();
+        const QString label("Settings — update available");
+        QCOMPARE(settings->label(), label);
+
+        const NavIcon::ShownLabel text = settings->shownLabel();
+        const QRect box = settings->labelRect();
+        const QFontMetrics fm(text.font);
+        QVERIFY(text.lines.size() <= 2);
+        QVERIFY(fm.height() * text.lines.size() <= NavIcon::entryHeight - 8);
+        for (const QString& line : text.lines)
+            QVERIFY2(fm.horizontalAdvance(line) <= box.width(), qPrintable(line));
+        QCOMPARE(text.whole, whole);
+        if (whole) {
+            QCOMPARE(text.lines.join(u' '), label);
+            QCOMPARE(settings->toolTip(), QString());
+        } else {
+            QCOMPARE(settings->toolTip(), label);
+        }
+
+        // Right of the label's box the entry shows only its background.
+        const QImage image = settings->grab().toImage();
+        const QRgb background = image.pixel(image.width() - 1, image.height() / 2);
+        for (int x = box.right() + 1; x < image.width(); ++x) {
+            for (int y = 8; y < image.height() - 8; ++y)
+                QCOMPARE(image.pixel(x, y), background);
+        }
     }
 
     void updateCheckAfterTenSeconds() {

@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -24,6 +25,9 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 using namespace closed_trades;
 using panel_kit::Icon;
@@ -63,7 +67,17 @@ public:
         icon_ = icon;
         sub_ = std::move(sub);
         update();
+        if (onChanged)
+            onChanged();
     }
+    // The width that shows the label, the value and the sub-line whole.
+    int neededWidth() const {
+        const int label = QFontMetrics(AppTheme::font(11, QFont::Medium)).horizontalAdvance(label_);
+        const int value = QFontMetrics(AppTheme::font(20, QFont::Bold)).horizontalAdvance(value_);
+        const int sub = QFontMetrics(AppTheme::font(11)).horizontalAdvance(sub_);
+        return std::max({label + 20, value, sub}) + 28;
+    }
+    std::function<void()> onChanged;
     const QString& value() const { return value_; }
     const QString& sub() const { return sub_; }
 
@@ -100,6 +114,122 @@ private:
     Tone tone_ = Tone::primary;
     Icon icon_ = Icon::barChart;
     QString sub_;
+};
+
+// The stat cards in rows of equal columns: as many columns as leave every card room for its
+// figures, so that a narrow centre stacks them in two rows rather than cutting their values.
+class StatGrid : public QWidget {
+public:
+    explicit StatGrid(QWidget* parent)
+        : QWidget(parent) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    void add(StatCard* card) {
+        card->setParent(this);
+        card->onChanged = [this] {
+            updateGeometry();
+            place(width(), true);
+        };
+        cards_.append(card);
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, false); }
+    QSize sizeHint() const override { return QSize(600, heightForWidth(600)); }
+    QSize minimumSizeHint() const override { return QSize(0, heightForWidth(width())); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        place(width(), true);
+        // A change of the column count changes the height the rows need.
+        if (height() != heightForWidth(width()))
+            updateGeometry();
+    }
+
+private:
+    static constexpr int gap = 8;
+
+    int place(int width, bool apply) const {
+        const int n = int(cards_.size());
+        if (n == 0)
+            return 0;
+        int least = 0;
+        for (const StatCard* card : cards_)
+            least = std::max(least, card->neededWidth());
+        int columns = n;
+        while (columns > 1 && (width - (columns - 1) * gap) / columns < least)
+            --columns;
+        const int columnWidth = std::max(0, (width - (columns - 1) * gap) / columns);
+        const int cardHeight = cards_.first()->height();
+        const int rows = (n + columns - 1) / columns;
+        if (apply) {
+            for (int i = 0; i < n; ++i) {
+                const int row = i / columns;
+                const int col = i % columns;
+                cards_[i]->setGeometry(col * (columnWidth + gap), row * (cardHeight + gap),
+                                       columnWidth, cardHeight);
+            }
+        }
+        return rows * cardHeight + (rows - 1) * gap;
+    }
+
+    QList<StatCard*> cards_;
+};
+
+// The filter card's two groups, period and sort: on one line with the sort group at the end
+// while both fit, else the sort group on a line of its own.
+class FilterStrip : public QWidget {
+public:
+    FilterStrip(QWidget* first, QWidget* second, QWidget* parent)
+        : QWidget(parent)
+        , first_(first)
+        , second_(second) {
+        first_->setParent(this);
+        second_->setParent(this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, false); }
+    QSize sizeHint() const override {
+        const int w = first_->sizeHint().width() + gap + second_->sizeHint().width();
+        return QSize(w, heightForWidth(w));
+    }
+    QSize minimumSizeHint() const override {
+        const int w = std::max(first_->sizeHint().width(), second_->sizeHint().width());
+        return QSize(w, heightForWidth(w));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        place(width(), true);
+        if (height() != heightForWidth(width()))
+            updateGeometry();
+    }
+
+private:
+    static constexpr int gap = 12;
+
+    int place(int width, bool apply) const {
+        const QSize a = first_->sizeHint();
+        const QSize b = second_->sizeHint();
+        const int line = std::max(a.height(), b.height());
+        const bool oneLine = a.width() + gap + b.width() <= width;
+        if (apply) {
+            first_->setGeometry(0, (line - a.height()) / 2, a.width(), a.height());
+            if (oneLine)
+                second_->setGeometry(width - b.width(), (line - b.height()) / 2, b.width(),
+                                     b.height());
+            else
+                second_->setGeometry(0, line + 6, b.width(), b.height());
+        }
+        return oneLine ? line : a.height() + 6 + b.height();
+    }
+
+    QWidget* first_;
+    QWidget* second_;
 };
 
 // "Export CSV": icon and label in the accent colour on a faint accent plate.
@@ -268,9 +398,13 @@ void DesktopHistoryScreen::buildContent(QWidget* page) {
     countPill_->setObjectName(QStringLiteral("tradeCount"));
     countPill_->setFixedHeight(22);
     header->addWidget(countPill_);
-    header->addStretch(1);
+    header->addStretch(0);
     auto* searchBox = new panel_kit::SearchBox(QStringLiteral("Search by symbol…"), 1, 1.4, page);
-    searchBox->setFixedSize(220, 32);
+    // It gives up width before the title or the export button do.
+    searchBox->setFixedHeight(32);
+    searchBox->setMinimumWidth(120);
+    searchBox->setMaximumWidth(220);
+    searchBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     search_ = searchBox->edit();
     search_->setObjectName(QStringLiteral("historySearch"));
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -279,7 +413,7 @@ void DesktopHistoryScreen::buildContent(QWidget* page) {
             build();
         }
     });
-    header->addWidget(searchBox);
+    header->addWidget(searchBox, 1);
     auto* exportButton = new ExportButton(page);
     connect(exportButton, &QAbstractButton::clicked, this, [this] { exportCsv(); });
     header->addWidget(exportButton);
@@ -292,41 +426,48 @@ void DesktopHistoryScreen::buildContent(QWidget* page) {
             panel_kit::paintCard(p, r, c.cardBackground, c.border, 0.8, 10);
         },
         page);
-    auto* chips = new QHBoxLayout(filters);
-    chips->setContentsMargins(12, 8, 12, 8);
-    chips->setSpacing(6);
-    chips->addWidget(secondaryLabel(QStringLiteral("Period:"), 12, filters));
-    chips->addSpacing(2);
+    auto* strip = new QVBoxLayout(filters);
+    strip->setContentsMargins(12, 8, 12, 8);
+    // Each group keeps its chips at their natural width; the strip decides the lines.
+    const auto group = [filters](const QString& title) {
+        auto* box = new QWidget(filters);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        row->setSizeConstraint(QLayout::SetFixedSize);
+        row->addWidget(secondaryLabel(title, 12, box));
+        row->addSpacing(2);
+        return std::pair{box, row};
+    };
+    auto [periodBox, periodRow] = group(QStringLiteral("Period:"));
     for (const auto& [value, label] : periodChoices) {
-        auto* chip = new panel_kit::Chip(label, panel_kit::Chip::Look::history, filters);
+        auto* chip = new panel_kit::Chip(label, panel_kit::Chip::Look::history, periodBox);
         const Period period = value;
         connect(chip, &QAbstractButton::clicked, this, [this, period] { selectPeriod(period); });
-        chips->addWidget(chip);
+        periodRow->addWidget(chip);
         periodChips_.append(chip);
     }
-    chips->addStretch(1);
-    chips->addWidget(secondaryLabel(QStringLiteral("Sort:"), 12, filters));
-    chips->addSpacing(2);
+    auto [sortBox, sortRow] = group(QStringLiteral("Sort:"));
     for (const auto& [value, label] : sortChoices) {
-        auto* chip = new panel_kit::Chip(label, panel_kit::Chip::Look::history, filters);
+        auto* chip = new panel_kit::Chip(label, panel_kit::Chip::Look::history, sortBox);
         const SortKey key = value;
         connect(chip, &QAbstractButton::clicked, this, [this, key] { selectSort(key); });
-        chips->addWidget(chip);
+        sortRow->addWidget(chip);
         sortChips_.append(chip);
     }
+    strip->addWidget(new FilterStrip(periodBox, sortBox, filters));
     column->addWidget(filters);
 
     // Stats row.
-    auto* stats = new QHBoxLayout();
-    stats->setSpacing(8);
+    auto* stats = new StatGrid(page);
     for (const QString& label :
          {QStringLiteral("Net P/L"), QStringLiteral("Win Rate"), QStringLiteral("Gross P/L"),
           QStringLiteral("Swap"), QStringLiteral("Commission")}) {
-        auto* card = new StatCard(label, page);
-        stats->addWidget(card, 1);
+        auto* card = new StatCard(label, stats);
+        stats->add(card);
         statCards_.append(card);
     }
-    column->addLayout(stats);
+    column->addWidget(stats);
 
     // Table area.
     auto* area = new QWidget(page);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -24,13 +25,26 @@ constexpr int cellGap = 6; // free space at the right of every cell
 constexpr int timeInset = 6;
 
 struct Span {
+    Column column;
     int left;
     int width;
 };
 
+QFont cellFont(bool bold = false) {
+    return AppTheme::font(13, bold ? QFont::Bold : QFont::Normal);
+}
+
+QFont timeFont() {
+    return AppTheme::font(12);
+}
+
+QFont titleFont() {
+    return AppTheme::font(10, QFont::Bold, 0.6);
+}
+
 // The least width of a column's cell (its gap included), so that a narrow centre still shows
-// whole sides, lots and prices.
-int minimumWidth(Column column) {
+// whole sides, lots, prices and times, and whole titles over them.
+int fixedMinimumWidth(Column column) {
     switch (column) {
     case Column::symbol:
         return 62;
@@ -42,8 +56,11 @@ int minimumWidth(Column column) {
     case Column::close:
         return 64;
     case Column::openTime:
-    case Column::closeTime:
-        return 76;
+    case Column::closeTime: {
+        const int text = QFontMetrics(timeFont()).horizontalAdvance(QStringLiteral("00/00 00:00"));
+        const int heading = QFontMetrics(titleFont()).horizontalAdvance(title(column).toUpper());
+        return std::max(text, heading) + timeInset + cellGap + 1;
+    }
     case Column::pnl:
     case Column::net:
         return 68;
@@ -51,30 +68,56 @@ int minimumWidth(Column column) {
     return 60;
 }
 
-// The cells of a row of `width`: the weights share what the paddings and the chevron leave; a
-// cell that its share would make narrower than its least width keeps that width, and the others
-// share the rest.
-std::array<Span, 9> spans(int width) {
-    constexpr std::size_t n = std::size(columns);
+// A column's least width with the widest text its rows show (`needs`, by column).
+int minimumWidth(Column column, const ColumnNeeds& needs) {
+    return std::max(fixedMinimumWidth(column), needs[std::size_t(column)]);
+}
+
+// The columns a row of `width` shows: all while their least widths fit; narrower, the open time,
+// the open price and the gross P/L give way in that order (the details under a row still show
+// them), so that the rest stay whole.
+std::vector<Column> shownColumns(int width, const ColumnNeeds& needs) {
+    std::vector<Column> shown(std::begin(columns), std::end(columns));
+    const auto need = [&] {
+        int sum = 2 * sidePadding + chevronWidth;
+        for (const Column c : shown)
+            sum += minimumWidth(c, needs);
+        return sum;
+    };
+    for (const Column dropped : {Column::openTime, Column::open, Column::pnl}) {
+        if (need() <= width)
+            break;
+        shown.erase(std::find(shown.begin(), shown.end(), dropped));
+    }
+    return shown;
+}
+
+// The cells of a row of `width`, showing the columns that a table of `basis` shows (the header
+// and the rows under it agree on them while a scroll bar narrows the rows): the weights share what
+// the paddings and the chevron leave; a cell that its share would make narrower than its least
+// width keeps that width, and the others share the rest.
+std::vector<Span> spans(int width, int basis, const ColumnNeeds& needs) {
+    const std::vector<Column> shown = shownColumns(basis, needs);
+    const std::size_t n = shown.size();
     const int flex = std::max(0, width - 2 * sidePadding - chevronWidth);
-    std::array<double, n> widths{};
-    std::array<bool, n> pinned{};
-    for (int round = 0; round < int(n); ++round) {
+    std::vector<double> widths(n, 0.0);
+    std::vector<bool> pinned(n, false);
+    for (std::size_t round = 0; round < n; ++round) {
         int weights = 0;
         double free = flex;
         for (std::size_t i = 0; i < n; ++i) {
             if (pinned[i])
                 free -= widths[i];
             else
-                weights += weight(columns[i]);
+                weights += weight(shown[i]);
         }
         bool changed = false;
         for (std::size_t i = 0; i < n; ++i) {
             if (pinned[i])
                 continue;
-            widths[i] = weights > 0 ? std::max(0.0, free) * weight(columns[i]) / weights : 0;
-            if (widths[i] < minimumWidth(columns[i])) {
-                widths[i] = minimumWidth(columns[i]);
+            widths[i] = weights > 0 ? std::max(0.0, free) * weight(shown[i]) / weights : 0;
+            if (widths[i] < minimumWidth(shown[i], needs)) {
+                widths[i] = minimumWidth(shown[i], needs);
                 pinned[i] = true;
                 changed = true;
             }
@@ -82,10 +125,10 @@ std::array<Span, 9> spans(int width) {
         if (!changed)
             break;
     }
-    std::array<Span, n> out{};
+    std::vector<Span> out;
     double x = sidePadding;
     for (std::size_t i = 0; i < n; ++i) {
-        out[i] = {int(x), int(x + widths[i]) - int(x)};
+        out.push_back({shown[i], int(x), int(x + widths[i]) - int(x)});
         x += widths[i];
     }
     return out;
@@ -93,10 +136,6 @@ std::array<Span, 9> spans(int width) {
 
 QRect chevronRect(int width, int y) {
     return QRect(width - sidePadding - chevronWidth, y, chevronWidth, rowHeight);
-}
-
-QFont cellFont(bool bold = false) {
-    return AppTheme::font(13, bold ? QFont::Bold : QFont::Normal);
 }
 
 struct DetailEntry {
@@ -131,12 +170,6 @@ QFont pillFont() {
     return AppTheme::font(12, QFont::Bold);
 }
 
-QRect pillRect(const QRect& column, int index, const QString& label) {
-    const int width = 14 + 6 + QFontMetrics(pillFont()).horizontalAdvance(label) + 24;
-    return QRect(column.left(), entriesTop(column) + index * (pillHeight + 6),
-                 std::min(width, column.width()), pillHeight);
-}
-
 const QString& copySummaryLabel() {
     static const QString text = QStringLiteral("Copy Summary");
     return text;
@@ -147,6 +180,68 @@ const QString& copyIdLabel() {
     return text;
 }
 
+QFont detailLabelFont() {
+    return AppTheme::font(12);
+}
+
+QFont detailValueFont(bool bold) {
+    return AppTheme::font(13, bold ? QFont::ExtraBold : QFont::DemiBold);
+}
+
+int pillWidth(const QString& label) {
+    return 14 + 6 + QFontMetrics(pillFont()).horizontalAdvance(label) + 24;
+}
+
+// The room a details column needs to show its longest entry whole: a time beside its label.
+int detailColumnNeed() {
+    return QFontMetrics(detailLabelFont()).horizontalAdvance(QStringLiteral("Close Time")) + 8 +
+           QFontMetrics(detailValueFont(false))
+               .horizontalAdvance(QStringLiteral("2000-00-00 00:00:00"));
+}
+
+// Three columns side by side while the first one holds its times whole.
+bool wideEnough(int tableWidth) {
+    return detailColumn(QRect(0, 0, tableWidth, detailsHeight), 0).width() >= detailColumnNeed();
+}
+
+// A panel's height says how it was laid out (detailsHeightFor), so that its painting, its
+// click targets and the rows under it agree even while a scroll bar narrows the view.
+bool detailsSideBySide(const QRect& box) {
+    return box.height() <= detailsHeight;
+}
+
+// The quick actions' area: the third column, or a strip under the first two.
+QRect actionsArea(const QRect& box) {
+    if (detailsSideBySide(box))
+        return detailColumn(box, 2);
+    const QRect inner = detailsInner(box);
+    const int top = entriesTop(inner) + 4 * detailEntry + 12;
+    return QRect(inner.left(), top, inner.width(), inner.bottom() - top + 1);
+}
+
+// The first two columns: a third of the room each, or halves when the actions sit below.
+QRect entriesColumn(const QRect& box, int index) {
+    if (detailsSideBySide(box))
+        return detailColumn(box, index);
+    const QRect inner = detailsInner(box);
+    const int width = (inner.width() - detailGap) / 2;
+    return QRect(inner.left() + index * (width + detailGap), inner.top(), width,
+                 entriesTop(inner) + 4 * detailEntry - inner.top());
+}
+
+// Stacked in their column, or in a row when they sit under the other columns.
+QRect pillRect(const QRect& box, int index) {
+    const QRect area = actionsArea(box);
+    const QString& label = index == 0 ? copySummaryLabel() : copyIdLabel();
+    if (detailsSideBySide(box)) {
+        return QRect(area.left(), entriesTop(area) + index * (pillHeight + 6),
+                     std::min(pillWidth(label), area.width()), pillHeight);
+    }
+    const int left = area.left() + (index == 0 ? 0 : pillWidth(copySummaryLabel()) + 8);
+    return QRect(left, entriesTop(area), std::min(pillWidth(label), area.right() + 1 - left),
+                 pillHeight);
+}
+
 void copyWithMessage(QWidget* context, const QString& text, const QString& message, int ms) {
     platform::clipboard::setText(text);
     SnackBar::clear(context);
@@ -154,6 +249,14 @@ void copyWithMessage(QWidget* context, const QString& text, const QString& messa
 }
 
 } // namespace
+
+int detailsHeightFor(int tableWidth) {
+    if (wideEnough(tableWidth))
+        return detailsHeight;
+    // The two columns' entries, then the actions' title and pills.
+    return detailMargin + detailTitle + 8 + 4 * detailEntry + 12 + detailTitle + 8 + pillHeight +
+           detailMargin;
+}
 
 QString title(Column column) {
     switch (column) {
@@ -301,11 +404,11 @@ void TradeTable::paintEvent(QPaintEvent*) {
     p.setPen(QPen(c.border, 0.5));
     p.drawLine(QPointF(0.8, headerHeight + 0.5), QPointF(width() - 0.8, headerHeight + 0.5));
 
-    p.setFont(AppTheme::font(10, QFont::Bold, 0.6));
+    p.setFont(titleFont());
     p.setPen(c.textSecondary);
-    const auto cells = spans(width() - 2);
+    const auto cells = spans(width() - 2, list_->columnsBasis(), list_->columnNeeds());
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const Column column = columns[i];
+        const Column column = cells[i].column;
         QRect box(1 + cells[i].left, 0, cells[i].width - cellGap, headerHeight);
         if (column == Column::openTime || column == Column::closeTime)
             box.setLeft(box.left() + timeInset);
@@ -335,11 +438,32 @@ TradeListView::TradeListView(TradeTable::Toggle onToggle, QWidget* parent)
 
 void TradeListView::setData(QList<ClosedTradeRow> rows, std::optional<QString> expandedId) {
     rows_ = std::move(rows);
+    // Each column is at least as wide as its widest text, so that no figure is cut.
+    needs_.fill(0);
+    const QFontMetrics plain(cellFont()), bold(cellFont(true));
+    for (const ClosedTradeRow& row : rows_) {
+        for (const Column column : {Column::symbol, Column::lots, Column::open, Column::close,
+                                    Column::pnl, Column::net}) {
+            const bool strong =
+                column == Column::symbol || column == Column::pnl || column == Column::net;
+            int& need = needs_[std::size_t(column)];
+            need = std::max(need, (strong ? bold : plain).horizontalAdvance(cellText(row, column)) +
+                                      cellGap + 1);
+        }
+    }
+    if (auto* table = parentWidget())
+        table->update();
     expandedId_ = std::move(expandedId);
     if (hovered_ >= rows_.size())
         setHovered(-1);
     relayout();
     viewport()->update();
+}
+
+int TradeListView::columnsBasis() const {
+    // Room for the scroll bar is kept whether it shows or not, so that the columns do not change
+    // as it comes and goes.
+    return width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 bool TradeListView::isExpanded(int index) const {
@@ -351,7 +475,7 @@ void TradeListView::relayout() {
     int y = 0;
     for (int i = 0; i < rows_.size(); ++i) {
         offsets_[std::size_t(i)] = y;
-        y += rowHeight + (isExpanded(i) ? detailsHeight : 0) + 1;
+        y += rowHeight + (isExpanded(i) ? detailsHeightNow() : 0) + 1;
     }
     contentHeight_ = y;
     verticalScrollBar()->setPageStep(viewport()->height());
@@ -379,16 +503,16 @@ QRect TradeListView::rowRect(int index) const {
 QRect TradeListView::actionRect(int index, Action action) const {
     if (index < 0 || index >= rows_.size() || !isExpanded(index))
         return {};
-    const QRect box(0, rowRect(index).bottom() + 1, viewport()->width(), detailsHeight);
+    const QRect box(0, rowRect(index).bottom() + 1, viewport()->width(), detailsHeightNow());
     switch (action) {
     case Action::copyTradeId: {
-        const QRect column = detailColumn(box, 0);
+        const QRect column = entriesColumn(box, 0);
         return QRect(column.right() - 15, entriesTop(column), 16, detailEntry);
     }
     case Action::copySummary:
-        return pillRect(detailColumn(box, 2), 0, copySummaryLabel());
+        return pillRect(box, 0);
     case Action::copyId:
-        return pillRect(detailColumn(box, 2), 1, copyIdLabel());
+        return pillRect(box, 1);
     }
     return {};
 }
@@ -463,6 +587,7 @@ void TradeListView::runAction(int index, Action action) {
 }
 
 void TradeListView::paintEvent(QPaintEvent*) {
+    painted_.clear();
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
     const int top = verticalScrollBar()->value();
@@ -482,13 +607,18 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
     if (const double hover = fades_.level(index); hover > 0)
         p.fillRect(QRect(0, y, width, rowHeight), withOpacity(c.textSecondary, 0.05 * hover));
 
-    const auto cells = spans(width);
+    const auto cells = spans(width, columnsBasis(), needs_);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const Column column = columns[i];
+        const Column column = cells[i].column;
         const QRect box(cells[i].left, y, cells[i].width - cellGap, rowHeight);
         const QString text = cellText(row, column);
         const int align =
             Qt::AlignVCenter | (rightAligned(column) ? Qt::AlignRight : Qt::AlignLeft);
+        const auto drawCell = [&](const QRectF& r, int flags, Qt::TextElideMode mode, int room) {
+            const QString shown = p.fontMetrics().elidedText(text, mode, room);
+            p.drawText(r, flags, shown);
+            painted_.append({text, shown});
+        };
         switch (column) {
         case Column::side: {
             const QColor tone = row.side == QLatin1String("BUY") ? c.positive : c.negative;
@@ -499,17 +629,15 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
             p.drawRoundedRect(badge, 3, 3);
             p.setFont(AppTheme::font(11, QFont::Bold));
             p.setPen(tone);
-            p.drawText(badge, Qt::AlignCenter,
-                       p.fontMetrics().elidedText(text, Qt::ElideRight, int(badge.width()) - 4));
+            drawCell(badge, Qt::AlignCenter, Qt::ElideRight, int(badge.width()) - 4);
             break;
         }
         case Column::openTime:
         case Column::closeTime: {
             const QRect inset = box.adjusted(timeInset, 0, 0, 0);
-            p.setFont(AppTheme::font(12));
+            p.setFont(timeFont());
             p.setPen(c.textSecondary);
-            p.drawText(inset, align,
-                       p.fontMetrics().elidedText(text, Qt::ElideRight, inset.width()));
+            drawCell(inset, align, Qt::ElideRight, inset.width());
             break;
         }
         case Column::pnl:
@@ -517,16 +645,14 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
             const double amount = column == Column::pnl ? row.pnl : row.net();
             p.setFont(cellFont(true));
             p.setPen(amount >= 0 ? c.positive : c.negative);
-            p.drawText(box, align, p.fontMetrics().elidedText(text, Qt::ElideLeft, box.width()));
+            drawCell(box, align, Qt::ElideLeft, box.width());
             break;
         }
         default:
             p.setFont(cellFont(column == Column::symbol));
             p.setPen(c.textPrimary);
-            p.drawText(
-                box, align,
-                p.fontMetrics().elidedText(
-                    text, rightAligned(column) ? Qt::ElideLeft : Qt::ElideRight, box.width()));
+            drawCell(box, align, rightAligned(column) ? Qt::ElideLeft : Qt::ElideRight,
+                     box.width());
             break;
         }
     }
@@ -537,8 +663,8 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
                          c.textSecondary);
     int next = y + rowHeight;
     if (expanded) {
-        paintDetails(p, row, QRect(0, next, width, detailsHeight));
-        next += detailsHeight;
+        paintDetails(p, row, QRect(0, next, width, detailsHeightNow()));
+        next += detailsHeightNow();
     }
     p.fillRect(QRect(0, next, width, 1), withOpacity(c.border, 0.5));
 }
@@ -578,25 +704,28 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
                                      c.textSecondary);
                 valueRight -= 12 + 6;
             }
-            p.setFont(AppTheme::font(13, e.bold ? QFont::ExtraBold : QFont::DemiBold));
+            p.setFont(detailValueFont(e.bold));
             const int valueWidth = p.fontMetrics().horizontalAdvance(e.value);
             const QRect valueBox(line.left(), y, valueRight - line.left() + 1, detailEntry);
             p.setPen(e.color.value_or(c.textPrimary));
-            p.drawText(valueBox, Qt::AlignRight | Qt::AlignVCenter,
-                       p.fontMetrics().elidedText(e.value, Qt::ElideLeft, valueBox.width()));
-            p.setFont(AppTheme::font(12));
+            const QString value =
+                p.fontMetrics().elidedText(e.value, Qt::ElideLeft, valueBox.width());
+            p.drawText(valueBox, Qt::AlignRight | Qt::AlignVCenter, value);
+            painted_.append({e.value, value});
+            p.setFont(detailLabelFont());
             p.setPen(c.textSecondary);
             const int labelWidth = std::max(0, valueBox.width() - valueWidth - 8);
+            const QString label = p.fontMetrics().elidedText(e.label, Qt::ElideRight, labelWidth);
             p.drawText(QRect(line.left(), y, labelWidth, detailEntry),
-                       Qt::AlignLeft | Qt::AlignVCenter,
-                       p.fontMetrics().elidedText(e.label, Qt::ElideRight, labelWidth));
+                       Qt::AlignLeft | Qt::AlignVCenter, label);
+            painted_.append({e.label, label});
             y += detailEntry;
         }
     };
 
-    const QRect first = detailColumn(box, 0);
-    const QRect second = detailColumn(box, 1);
-    const QRect third = detailColumn(box, 2);
+    const QRect first = entriesColumn(box, 0);
+    const QRect second = entriesColumn(box, 1);
+    const QRect third = actionsArea(box);
     paintTitle(first, QStringLiteral("Trade Details"));
     paintEntries(first, details);
     paintTitle(second, QStringLiteral("P/L Breakdown"));
@@ -605,7 +734,7 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
     const std::pair<Icon, QString> pills[] = {{Icon::copy, copySummaryLabel()},
                                               {Icon::tag, copyIdLabel()}};
     for (int i = 0; i < 2; ++i) {
-        const QRect pill = pillRect(third, i, pills[i].second);
+        const QRect pill = pillRect(box, i);
         p.setPen(QPen(withOpacity(c.accent, 0.3), 0.8));
         p.setBrush(withOpacity(c.accent, 0.12));
         p.drawRoundedRect(QRectF(pill).adjusted(0.4, 0.4, -0.4, -0.4), 6, 6);

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -24,7 +25,11 @@ namespace history_table {
 // Row and panel heights in logical pixels.
 inline constexpr int headerHeight = 26;
 inline constexpr int rowHeight = 40;
+// The details panel with its three columns side by side; where the table is too narrow for the
+// times beside their labels, the quick actions move under the other two columns and the panel
+// grows to `detailsHeightFor` of the table's width.
 inline constexpr int detailsHeight = 136;
+int detailsHeightFor(int tableWidth);
 inline constexpr int chevronWidth = 24;
 
 enum class Column { symbol, side, lots, open, close, openTime, closeTime, pnl, net };
@@ -39,6 +44,9 @@ bool rightAligned(Column column);
 QString cellText(const ClosedTradeRow& row, Column column);
 
 enum class Action { copyTradeId, copySummary, copyId };
+
+// The width each column's widest text needs, by column.
+using ColumnNeeds = std::array<int, std::size(columns)>;
 
 class TradeListView;
 
@@ -82,6 +90,16 @@ public:
     // Scrolls so that the row is in view.
     void scrollToRow(int index);
     int hoveredRow() const { return hovered_; }
+    // The cells, labels and values of the last paint, each as it was meant and as it showed
+    // (elided where its room was short).
+    struct PaintedText {
+        QString full;
+        QString shown;
+    };
+    const QList<PaintedText>& paintedTexts() const { return painted_; }
+    const ColumnNeeds& columnNeeds() const { return needs_; }
+    // The width the shown columns are chosen for.
+    int columnsBasis() const;
     // The hover fades at their end (pictures taken at once).
     void finishFades() { fades_.finish(); }
 
@@ -100,6 +118,7 @@ private:
     void runAction(int index, Action action);
     void paintRow(QPainter& p, int index, int y);
     void paintDetails(QPainter& p, const ClosedTradeRow& row, const QRect& box);
+    int detailsHeightNow() const { return detailsHeightFor(width()); }
 
     TradeTable::Toggle onToggle_;
     QList<ClosedTradeRow> rows_;
@@ -108,6 +127,8 @@ private:
     int contentHeight_ = 0;
     int hovered_ = -1;
     panel_kit::Fades<int> fades_;
+    QList<PaintedText> painted_;
+    ColumnNeeds needs_{};
 };
 
 } // namespace history_table

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -135,8 +136,7 @@ void NavIcon::setLabel(const QString& label) {
     if (label == label_)
         return;
     label_ = label;
-    if (!expanded_)
-        setToolTip(label_);
+    updateToolTip();
     update();
 }
 
@@ -154,14 +154,24 @@ void NavIcon::setActive(bool active) {
     plate_.setStartValue(plateFrom);
     plate_.setEndValue(plateColor(active_, hovered_));
     plate_.start();
+    updateToolTip(); // the bolder weight may not fit where the lighter one did
     update();
 }
 
 void NavIcon::setExpanded(bool expanded) {
     expanded_ = expanded;
-    // Narrow, the label shows as a tool tip once the pointer has rested on the entry.
-    setToolTip(expanded_ ? QString() : label_);
+    updateToolTip();
     update();
+}
+
+void NavIcon::updateToolTip() {
+    // Narrow, or cut short, the label shows as a tool tip once the pointer has rested on the
+    // entry.
+    setToolTip(!expanded_ || !shownLabel().whole ? label_ : QString());
+}
+
+void NavIcon::resizeEvent(QResizeEvent*) {
+    updateToolTip();
 }
 
 void NavIcon::setShowDot(bool show) {
@@ -183,6 +193,44 @@ QRectF NavIcon::dotRect() const {
 
 QRect NavIcon::labelRect() const {
     return QRect(iconColumn, 0, std::max(0, width() - iconColumn - 12), height());
+}
+
+NavIcon::ShownLabel NavIcon::shownLabel() const {
+    const int room = labelRect().width();
+    const QFont::Weight weight = active_ ? QFont::DemiBold : QFont::Medium;
+    // Word-wraps `text` into at most two lines of `room`; whole when nothing is left over and
+    // no word is wider than a line.
+    const auto layOut = [&](const QFont& font) {
+        const QFontMetrics fm(font);
+        ShownLabel shown{{}, font, true};
+        if (fm.horizontalAdvance(label_) <= room) {
+            shown.lines << label_;
+            return shown;
+        }
+        QTextLayout layout(label_, font);
+        layout.beginLayout();
+        for (int i = 0; i < 2; ++i) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(room);
+            const QString rest = label_.mid(line.textStart());
+            const QString text =
+                i == 1 ? rest : label_.mid(line.textStart(), line.textLength()).trimmed();
+            const QString fitted = fm.elidedText(text.trimmed(), Qt::ElideRight, room);
+            shown.whole = shown.whole && fitted == text.trimmed();
+            shown.lines << fitted;
+        }
+        layout.endLayout();
+        return shown;
+    };
+    ShownLabel shown;
+    for (const int px : {13, 12, 11}) {
+        shown = layOut(AppTheme::font(px, weight));
+        if (shown.whole)
+            break;
+    }
+    return shown;
 }
 
 void NavIcon::paintEvent(QPaintEvent*) {
@@ -220,12 +268,17 @@ void NavIcon::paintEvent(QPaintEvent*) {
     }
 
     if (expanded_) {
-        const QFont font = AppTheme::font(13, active_ ? QFont::DemiBold : QFont::Medium);
-        p.setFont(font);
+        const ShownLabel shown = shownLabel();
+        p.setFont(shown.font);
         p.setPen(fg);
         const QRect box = labelRect();
-        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(font).elidedText(label_, Qt::ElideRight, box.width()));
+        const int lineHeight = QFontMetrics(shown.font).height();
+        int y = box.center().y() + 1 - lineHeight * int(shown.lines.size()) / 2;
+        for (const QString& line : shown.lines) {
+            p.drawText(QRect(box.left(), y, box.width(), lineHeight),
+                       Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += lineHeight;
+        }
     }
 }
 

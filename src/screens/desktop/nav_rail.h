@@ -6,6 +6,8 @@
 
 #include "screens/desktop/desktop_shell_state.h"
 
+#include <QFont>
+#include <QStringList>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -34,6 +36,15 @@ public:
     // Where the update dot is drawn, in the entry's coordinates.
     QRectF dotRect() const;
     QRect labelRect() const;
+    // The label as drawn while expanded: one line, or two when one cannot hold it, in the
+    // largest size from 13 px down to 11 px that shows it whole; elided at 11 px only when even
+    // that fails, and then the whole label is the entry's tool tip.
+    struct ShownLabel {
+        QStringList lines;
+        QFont font;
+        bool whole = true;
+    };
+    ShownLabel shownLabel() const;
 
     void setLabel(const QString& label);
     void setActive(bool active);
@@ -45,9 +56,11 @@ protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     QRectF iconRect() const;
+    void updateToolTip();
 
     NavGlyph glyph_;
     QString label_;

@@ -58,6 +58,21 @@ private:
     bool followsDirection_;
 };
 
+// Text colours that read (a contrast of at least 4.5:1, as WCAG asks of body text) on the
+// page's fills. `over` composites a translucent colour on an opaque fill.
+QColor over(const QColor& top, const QColor& fill);
+double contrast(const QColor& a, const QColor& b);
+// `colour` when it reads on `fill`; otherwise the same hue made darker on a light fill or lighter
+// on a dark one, only as far as it needs to read.
+QColor readableOn(const QColor& colour, const QColor& fill);
+
+// Makes `label`'s text read on the diagonal gradient from `from` to `to` that fills `card`
+// (one of its ancestors): along the text, wherever `colour` does not read on the fill under it,
+// the text turns more opaque, and where even that fails, it takes `darkText` instead. It follows
+// the label as it moves or resizes in the card.
+void inkOnGradient(QLabel* label, QWidget* card, const QColor& from, const QColor& to,
+                   const QColor& colour, const QColor& darkText);
+
 // A page with the accent spinner in its middle; the spinner is named `spinnerName`.
 QWidget* centredSpinner(const QString& spinnerName = QString());
 

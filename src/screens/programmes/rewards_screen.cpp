@@ -47,10 +47,34 @@ constexpr QRgb kContestStart = 0xFF1A0A40;
 
 using programme_kit::textLabel;
 
-// A label that gives up width rather than widening its row.
+// Shows as much of a label's text as its width holds, ending in an ellipsis; the whole text is
+// then its tool tip.
+class Elision : public QObject {
+public:
+    Elision(QLabel* label)
+        : QObject(label)
+        , full_(label->text()) {}
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* label = static_cast<QLabel*>(watched);
+        if (e->type() == QEvent::Resize || e->type() == QEvent::FontChange) {
+            const int room = label->contentsRect().width() - 2 * label->margin();
+            const QString shown = label->fontMetrics().elidedText(full_, Qt::ElideRight, room);
+            label->setText(shown);
+            label->setToolTip(shown == full_ ? QString() : full_);
+        }
+        return false;
+    }
+
+private:
+    QString full_;
+};
+
+// A label that gives up width rather than widening its row, and elides what it cannot show.
 QLabel* elided(QLabel* l) {
     l->setMinimumWidth(1);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l->installEventFilter(new Elision(l));
     return l;
 }
 
@@ -510,9 +534,17 @@ QWidget* tierCard(const QJsonObject& tier, bool current) {
     const QString icon =
         rewards::asSent(tier.value(QLatin1String("icon")), QStringLiteral("shield"));
     top->addWidget(new RewardIcon(glyphOf(rewards::tierIcon(icon)), 24, colour));
-    top->addWidget(elided(textLabel(name.toUpper(), 16, QFont::Bold, colour, 1.5)), 1);
+    // Pale tiers (silver, platinum) vanish on a light card: their names darken until they read.
+    const QColor fill = current ? programme_kit::over(withOpacity(colour, 0.08), c.pageBackground)
+                                : c.cardBackground;
+    QLabel* title = elided(
+        textLabel(name.toUpper(), 16, QFont::Bold, programme_kit::readableOn(colour, fill), 1.5));
+    title->setObjectName(QStringLiteral("tierTitle"));
+    top->addWidget(title, 1);
     if (current) {
-        QWidget* badge = tag(i18n::tr("current"), colour, withOpacity(colour, 0.15), 10);
+        const QColor tagFill = programme_kit::over(withOpacity(colour, 0.15), fill);
+        QWidget* badge = tag(i18n::tr("current"), programme_kit::readableOn(colour, tagFill),
+                             withOpacity(colour, 0.15), 10);
         badge->setObjectName(QStringLiteral("currentTag"));
         top->addWidget(badge);
     }
@@ -973,8 +1005,14 @@ QWidget* RewardsScreen::contestCard(const QJsonObject& record) {
     const QColor white(Qt::white);
     const QColor gold = QColor::fromRgba(kGold);
 
-    auto* card = new GradientPanel(QColor::fromRgba(kContestStart), c.cardBackground,
-                                   withOpacity(c.accent, 0.2), 16);
+    const QColor fillStart = QColor::fromRgba(kContestStart);
+    auto* card = new GradientPanel(fillStart, c.cardBackground, withOpacity(c.accent, 0.2), 16);
+    // The card runs from deep violet to the card colour, which is white in the light theme: its
+    // light texts darken where the fill under them turns light.
+    const auto readable = [&](QLabel* label) {
+        programme_kit::inkOnGradient(label, card, fillStart, c.cardBackground,
+                                     label->palette().color(QPalette::WindowText), c.textPrimary);
+    };
     card->setObjectName(QStringLiteral("contestCard"));
     card->setProperty("title", contest.title);
     auto* outer = new QVBoxLayout(card);
@@ -991,6 +1029,7 @@ QWidget* RewardsScreen::contestCard(const QJsonObject& record) {
     QLabel* title = elided(textLabel(contest.title, 15, QFont::Bold, white));
     title->setObjectName(QStringLiteral("contestTitle"));
     top->addWidget(title, 1);
+    readable(title);
     const QString statusText =
         days.ended ? i18n::tr("ended")
                    : QString::number(days.days) + QLatin1Char(' ') + i18n::tr("days_left");
@@ -1007,6 +1046,7 @@ QWidget* RewardsScreen::contestCard(const QJsonObject& record) {
         description->setWordWrap(true);
         description->setObjectName(QStringLiteral("contestDescription"));
         body->addWidget(description);
+        readable(description);
     }
 
     const QColor faint = withOpacity(white, 0.3);
@@ -1018,11 +1058,13 @@ QWidget* RewardsScreen::contestCard(const QJsonObject& record) {
                   QFont::Normal, faint);
     participants->setObjectName(QStringLiteral("contestParticipants"));
     facts->addWidget(participants);
+    readable(participants);
     facts->addSpacing(10);
     facts->addWidget(new RewardIcon(Glyph::leaderboard, 15, faint));
     QLabel* type = textLabel(contest.type, 12, QFont::Normal, faint);
     type->setObjectName(QStringLiteral("contestType"));
     facts->addWidget(type);
+    readable(type);
     facts->addStretch(1);
     body->addLayout(facts);
 

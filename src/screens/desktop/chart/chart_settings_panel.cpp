@@ -61,7 +61,8 @@ const SwitchRowDef kToggles[] = {
      [](const ChartSettings& s) { return s.ghostBadges; }, &ChartSettingsNotifier::setGhostBadges},
     {"Behavior", "Auto-follow live price", "Snap to the latest bar as new candles arrive",
      [](const ChartSettings& s) { return s.autoFollow; }, &ChartSettingsNotifier::setAutoFollow},
-    {"Behavior", "One-click trading", "Skip the confirmation step in the buy/sell ticket",
+    {"Behavior", "One-click trading",
+     "Chart menu Buy/Sell places a 0.01-lot order at once, without the ticket",
      [](const ChartSettings& s) { return s.oneClick; }, &ChartSettingsNotifier::setOneClick},
 };
 
