@@ -107,6 +107,14 @@ LineLabelPlaces placeLineLabels(const QTransform& device, const ChartPaintInputs
                                 const ChartCoords& coords);
 // The height of a tag on the price axis.
 double axisTagHeight();
+// A tag moved off its line by more than its height is tied to it by a thin leader, from this far
+// inside the plot on the line to the tag's left edge.
+inline constexpr double kTagLeaderRun = 10;
+// Whether the tag centred at `tagCentre` carries a leader to its line at `lineY`.
+bool tagHasLeader(double lineY, double tagCentre);
+// What a tag and its leader can reach: the tag's row across the price axis and, with a leader,
+// the plot's last kTagLeaderRun px between the line and the tag.
+QRectF tagReach(double plotRight, double lineY, double tagCentre);
 
 // The painting layers; each draws nothing for an empty list.
 void drawTradeLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);

@@ -330,35 +330,78 @@ QColor readableOn(const QColor& preferred, const QColor& background, double minR
     return found;
 }
 
+QColor flatten(const QColor& color, const QColor& under) {
+    QColor opaque = color;
+    opaque.setAlpha(255);
+    QColor base = under;
+    base.setAlpha(255);
+    return blend(base, opaque, color.alphaF());
+}
+
+QColor textOnFill(const QColor& preferred, const QColor& fill, const QColor& themeText,
+                  const QColor& themeBackground, double minRatio) {
+    QColor solid = preferred;
+    solid.setAlpha(255);
+    if (contrastRatio(solid, fill) >= minRatio)
+        return preferred;
+    const double a = contrastRatio(themeText, fill), b = contrastRatio(themeBackground, fill);
+    return withAlpha(a >= b ? themeText : themeBackground, 255);
+}
+
+LegendInk legendInk(const QColor& own, const QColor& background) {
+    const QColor bg = withAlpha(background, 255);
+    if (contrastRatio(flatten(own, bg), bg) >= 3)
+        return {own, std::nullopt};
+    // With room above 4.5:1, which the ink must reach after its colour is rounded to bytes.
+    return {readableOn(own, bg, 5), bg};
+}
+
+void paintLegend(QPainter& p, const ChartText& text, QPointF topLeft,
+                 const std::optional<QColor>& backing, double pad) {
+    if (backing) {
+        fillRoundedRect(p,
+                        QRectF(topLeft, QSizeF(text.width(), text.height()))
+                            .adjusted(-pad, -pad / 2, pad, pad / 2),
+                        3, *backing);
+    }
+    text.paint(p, topLeft);
+}
+
 namespace {
 
-// Labels of `labels` picked by `which`, spread within low .. high keeping their order: adjacent
-// labels that overlap are pooled into a block that sits where the sum of its labels' squared
-// moves is least, kept within the bounds, and swallows the block before it while the two
-// overlap.
-void spreadFree(const QList<LabelSlot>& labels, const QList<qsizetype>& which, double gap,
-                double low, double high, QList<double>& centres) {
-    QList<qsizetype> order = which;
-    std::stable_sort(order.begin(), order.end(), [&labels](qsizetype a, qsizetype b) {
-        return labels[a].centre < labels[b].centre;
-    });
+// Labels spread within low .. high keeping the order of their wanted centres (the order of
+// `labels` among equal ones): adjacent labels that overlap are pooled into a block that sits
+// where the weighted sum of its labels' squared moves is least, kept within the bounds, and
+// swallows the block before it while the two overlap.
+constexpr double kFixedWeight = 1000;
+
+QList<double> spreadInOrder(const QList<LabelSlot>& labels, double gap, double low, double high) {
+    QList<double> centres(labels.size(), 0.0);
+    QList<qsizetype> order(labels.size());
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        order[i] = i;
+    const auto wanted = [&labels](qsizetype i) {
+        return std::isfinite(labels[i].centre) ? labels[i].centre : 0.0;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&wanted](qsizetype a, qsizetype b) { return wanted(a) < wanted(b); });
     struct Block {
         qsizetype first = 0; // positions in `order`
         qsizetype last = 0;
         double height = 0; // of the labels and the gaps between them
-        double count = 0;
-        double wantedTop = 0; // sum of (wanted top - offset in the block)
+        double weight = 0;
+        double wantedTop = 0; // weighted sum of (wanted top - offset in the block)
         double top = 0;
     };
     const auto place = [low, high](Block& b) {
-        b.top = std::max(std::min(b.wantedTop / b.count, high - b.height), low);
+        b.top = std::max(std::min(b.wantedTop / b.weight, high - b.height), low);
     };
     std::vector<Block> blocks;
     blocks.reserve(size_t(order.size()));
     for (qsizetype k = 0; k < order.size(); ++k) {
         const LabelSlot& s = labels[order[k]];
-        const double centre = std::isfinite(s.centre) ? s.centre : 0;
-        Block b{k, k, s.height, 1, centre - s.height / 2, 0};
+        const double w = s.fixed ? kFixedWeight : 1;
+        Block b{k, k, s.height, w, w * (wanted(order[k]) - s.height / 2), 0};
         place(b);
         blocks.push_back(b);
         while (blocks.size() > 1) {
@@ -367,8 +410,8 @@ void spreadFree(const QList<LabelSlot>& labels, const QList<qsizetype>& which, d
             if (prev.top + prev.height + gap <= cur.top + 1e-9)
                 break;
             const double offset = prev.height + gap;
-            prev.wantedTop += cur.wantedTop - cur.count * offset;
-            prev.count += cur.count;
+            prev.wantedTop += cur.wantedTop - cur.weight * offset;
+            prev.weight += cur.weight;
             prev.height += gap + cur.height;
             prev.last = cur.last;
             blocks.pop_back();
@@ -383,61 +426,13 @@ void spreadFree(const QList<LabelSlot>& labels, const QList<qsizetype>& which, d
             top += s.height + gap;
         }
     }
+    return centres;
 }
 
 } // namespace
 
 QList<double> spreadLabels(const QList<LabelSlot>& labels, double gap, double low, double high) {
-    QList<double> centres(labels.size(), 0.0);
-    QList<qsizetype> fixed, free;
-    for (qsizetype i = 0; i < labels.size(); ++i)
-        (labels[i].fixed ? fixed : free).append(i);
-    if (fixed.isEmpty()) {
-        spreadFree(labels, free, gap, low, high, centres);
-        return centres;
-    }
-    spreadFree(labels, fixed, gap, low, high, centres);
-    // The room left between the fixed labels, top to bottom.
-    struct Room {
-        double low, high;
-        QList<qsizetype> labels;
-    };
-    QList<qsizetype> byTop = fixed;
-    std::sort(byTop.begin(), byTop.end(),
-              [&centres](qsizetype a, qsizetype b) { return centres[a] < centres[b]; });
-    QList<Room> rooms;
-    double from = low;
-    for (const qsizetype i : byTop) {
-        const double top = centres[i] - labels[i].height / 2;
-        rooms.append({from, top - gap, {}});
-        from = std::max(from, top + labels[i].height + gap);
-    }
-    rooms.append({from, high, {}});
-    // Each label goes to the room nearest its wanted centre that can hold it.
-    for (const qsizetype i : free) {
-        const LabelSlot& s = labels[i];
-        qsizetype best = -1;
-        double bestDistance = 0;
-        for (qsizetype r = 0; r < rooms.size(); ++r) {
-            const Room& room = rooms[r];
-            if (room.high - room.low < s.height && rooms.size() > 1)
-                continue;
-            const double lo = room.low + s.height / 2, hi = room.high - s.height / 2;
-            const double distance = s.centre < lo   ? lo - s.centre
-                                    : s.centre > hi ? s.centre - hi
-                                                    : 0;
-            if (best < 0 || distance < bestDistance) {
-                best = r;
-                bestDistance = distance;
-            }
-        }
-        rooms[best < 0 ? 0 : best].labels.append(i);
-    }
-    for (const Room& room : rooms) {
-        if (!room.labels.isEmpty())
-            spreadFree(labels, room.labels, gap, room.low, room.high, centres);
-    }
-    return centres;
+    return spreadInOrder(labels, gap, low, high);
 }
 
 namespace {
