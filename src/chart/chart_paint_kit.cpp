@@ -340,12 +340,21 @@ QColor flatten(const QColor& color, const QColor& under) {
 
 QColor textOnFill(const QColor& preferred, const QColor& fill, const QColor& themeText,
                   const QColor& themeBackground, double minRatio) {
+    // With a tenth to spare: a translucent fill over the chart's lines and the rounding of its
+    // colour to bytes move what the text really lies on a little.
+    const double wanted = minRatio * 1.1;
     QColor solid = preferred;
     solid.setAlpha(255);
-    if (contrastRatio(solid, fill) >= minRatio)
+    if (contrastRatio(solid, fill) >= wanted)
         return preferred;
     const double a = contrastRatio(themeText, fill), b = contrastRatio(themeBackground, fill);
-    return withAlpha(a >= b ? themeText : themeBackground, 255);
+    const QColor better = withAlpha(a >= b ? themeText : themeBackground, 255);
+    if (std::max(a, b) >= wanted)
+        return better;
+    // A mid-tone fill that neither theme colour reaches: black or white, whichever reads better
+    // (one of them always reaches 4.5:1).
+    return contrastRatio(Qt::black, fill) >= contrastRatio(Qt::white, fill) ? QColor(Qt::black)
+                                                                            : QColor(Qt::white);
 }
 
 LegendInk legendInk(const QColor& own, const QColor& background) {

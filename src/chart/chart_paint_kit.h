@@ -174,7 +174,8 @@ QColor readableOn(const QColor& preferred, const QColor& background, double minR
 
 // The colour of text on an opaque `fill`: `preferred` when it reads there at `minRatio`, else
 // whichever of the theme's two text colours (its text colour and its background's, one dark,
-// one light) reads better. The fill stays as it is.
+// one light) reads better, or black or white where neither reaches the ratio. The fill stays as
+// it is.
 QColor textOnFill(const QColor& preferred, const QColor& fill, const QColor& themeText,
                   const QColor& themeBackground, double minRatio = 4.5);
 // A colour with part opacity as it comes out over the opaque `under`.
