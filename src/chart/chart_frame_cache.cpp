@@ -199,14 +199,14 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
     const LineLabelPlaces was = placeLineLabels(device, before, c);
     const LineLabelPlaces now = placeLineLabels(device, after, c);
     const double tagHalf = axisTagHeight() / 2 + kTagMargin;
-    // A tag reaches into the plot with its leader, when it has one.
+    // A tag with a leader reaches into the plot with it too, in a strip that keeps clear of the
+    // other tags. The leaders share one strip: a clip of fewer parts is cheaper to paint through.
+    QRectF leaders;
     const auto tagRow = [&](double lineY, double centre) {
         if (std::isnan(centre))
             return;
-        const QRectF reach = tagReach(plot.right(), lineY, centre);
-        damage.append(band(std::min(axisLeft, std::floor(reach.left())),
-                           std::min(reach.top(), centre - tagHalf), width,
-                           std::max(reach.bottom(), centre + tagHalf)));
+        damage.append(band(axisLeft, centre - tagHalf, width, centre + tagHalf));
+        leaders |= leaderReach(plot.right(), lineY, centre);
     };
     const auto movedTags = [&](const QList<double>& wasY, const QList<double>& a,
                                const QList<double>& nowY, const QList<double>& b) {
@@ -232,6 +232,8 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
     tagRow(was.askY, was.askTag);
     tagRow(now.bidY, now.bidTag);
     tagRow(now.askY, now.askTag);
+    if (!leaders.isEmpty())
+        damage.append(band(leaders.left(), leaders.top(), leaders.right(), leaders.bottom()));
     // The newest candle with the overlay segments of the last two candles, from the highest to
     // the lowest price they showed or show: a stroke's edges bend at its joins, so the join at
     // the candle before the newest moves the segment before it too. Anything the tails cannot

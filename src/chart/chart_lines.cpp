@@ -36,11 +36,12 @@ ChartText alertText(double price, int digits) {
 }
 
 // The parts of a line across the plot that reach the area being painted: the line itself, its
-// chip or badge at the plot's left edge and its tag on the price axis.
+// chip or badge at the plot's left edge, its tag on the price axis and the tag's leader.
 struct LineParts {
     bool line = true;
     bool chip = true;
     bool tag = true;
+    bool leader = true;
 
     LineParts(const PaintArea& area, double right, double lineY, const QRectF& chipRect,
               double tagY) {
@@ -48,7 +49,9 @@ struct LineParts {
             return;
         line = area.touches(QRectF(0, lineY - 4, right, 8));
         chip = area.touches(chipRect);
-        tag = area.touches(tagReach(right, lineY, tagY));
+        tag = area.touches(QRectF(right + 1, tagY - 16, kAxisTagWidth + 3, 32));
+        const QRectF strip = leaderReach(right, lineY, tagY);
+        leader = !strip.isEmpty() && area.touches(strip);
     }
 };
 
@@ -125,21 +128,29 @@ bool tagHasLeader(double lineY, double tagCentre) {
     return std::abs(tagCentre - lineY) > axisTagHeight();
 }
 
-QRectF tagReach(double right, double lineY, double tagCentre) {
-    const QRectF row(right, tagCentre - 16, kAxisTagWidth + 4, 32);
+namespace {
+
+// Where a leader ends: 3 px short of the plot's edge, so that with its smoothed end and the
+// 2 px a repaint's area reaches round it, it never touches the tags on the axis.
+constexpr double kLeaderEndInset = 3;
+
+} // namespace
+
+QRectF leaderReach(double right, double lineY, double tagCentre) {
     if (!tagHasLeader(lineY, tagCentre))
-        return row;
-    return row.united(QRectF(QPointF(right - kTagLeaderRun - 2, std::min(lineY, tagCentre) - 2),
-                             QPointF(right + 2, std::max(lineY, tagCentre) + 2)));
+        return {};
+    return QRectF(QPointF(right - kTagLeaderRun - 2, std::min(lineY, tagCentre) - 2),
+                  QPointF(right - kLeaderEndInset + 0.5, std::max(lineY, tagCentre) + 2));
 }
 
 namespace {
 
-// The leader from a moved tag to its line: from the line a little inside the plot to the middle
-// of the tag's left edge.
+// The leader from a moved tag to its line: from the line a little inside the plot to the tag's
+// row at the plot's edge.
 void drawTagLeader(QPainter& p, double right, double lineY, double tagCentre, const QColor& color) {
     if (tagHasLeader(lineY, tagCentre))
-        strokeLine(p, QLineF(right - kTagLeaderRun, lineY, right + 1, tagCentre), color, 1);
+        strokeLine(p, QLineF(right - kTagLeaderRun, lineY, right - kLeaderEndInset, tagCentre),
+                   color, 1);
 }
 
 } // namespace
@@ -299,7 +310,7 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
                               area.isWhole() ? QRectF()
                                              : tradeLineChipRect(line, places.tradeChip[i]),
                               places.tradeTag[i]);
-        if (!parts.line && !parts.chip && !parts.tag)
+        if (!parts.line && !parts.chip && !parts.tag && !parts.leader)
             continue;
         const bool selected =
             in.selectedTradeId && line.tradeId && *line.tradeId == *in.selectedTradeId;
@@ -315,7 +326,7 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
             if (selected && !line.isEntry())
                 strokeLine(p, QLineF(0, y, right, y), withAlpha(base, 46), 5);
         }
-        if (!parts.chip && !parts.tag)
+        if (!parts.chip && !parts.tag && !parts.leader)
             continue;
 
         // A dimmed label is blended towards the background, opaque, with its text kept readable
@@ -346,9 +357,10 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
             }
             chip.paint(p, QPointF(14, chipRect.top() + 2));
         }
+        if (parts.leader)
+            drawTagLeader(p, right, y, places.tradeTag[i], lineColor);
         if (!parts.tag)
             continue;
-        drawTagLeader(p, right, y, places.tradeTag[i], lineColor);
         const ChartText tag(formatPrice(line.price, in.digits), textColor, 700, 11);
         if (pendingEntry) {
             drawAxisTag(p, right, places.tradeTag[i], tag, withAlpha(pal.bg, 217), &outline, 1);
@@ -433,8 +445,9 @@ void drawAlerts(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
 
             price.paint(p, QPointF(29, badge.top() + 2));
         }
-        if (parts.tag) {
+        if (parts.leader)
             drawTagLeader(p, right, lineY, places.alertTag[i], color);
+        if (parts.tag) {
             const ChartText tag(formatPrice(alert.price, in.digits), Qt::black, 700, 11);
             drawAxisTag(p, right, places.alertTag[i], tag, color);
         }

@@ -369,12 +369,13 @@ private slots:
                                     .arg(lines[i].price)
                                     .arg(offset)));
             // A tag moved further than its height is tied to its line by a leader, which runs
-            // from 10 px inside the plot to the tag's left edge; a tag on its line has none.
-            const double halfway = lineY + offset * 5.5 / 11;
+            // from 10 px inside the plot on the line to 3 px short of the axis on the tag's row;
+            // a tag on its line has none.
+            const double halfway = lineY + offset / 2;
             if (std::abs(offset) > h)
-                QVERIFY(near(p.at(395.5, halfway), lines[i].fill, 60));
+                QVERIFY(near(p.at(393.5, halfway), lines[i].fill, 60));
             else if (lone)
-                QVERIFY(near(p.at(395.5, lineY - 6), kBlack));
+                QVERIFY(near(p.at(393.5, lineY - 6), kBlack));
         }
         // The chips at the left edge keep the same order.
         const LineLabelPlaces places = placesAt(in, p.scale);
