@@ -338,8 +338,10 @@ QColor flatten(const QColor& color, const QColor& under) {
     return blend(base, opaque, color.alphaF());
 }
 
-QColor textOnFill(const QColor& preferred, const QColor& fill, const QColor& themeText,
-                  const QColor& themeBackground, double minRatio) {
+namespace {
+
+QColor pickTextOnFill(const QColor& preferred, const QColor& fill, const QColor& themeText,
+                      const QColor& themeBackground, double minRatio) {
     // With a tenth to spare: a translucent fill over the chart's lines and the rounding of its
     // colour to bytes move what the text really lies on a little.
     const double wanted = minRatio * 1.1;
@@ -357,12 +359,53 @@ QColor textOnFill(const QColor& preferred, const QColor& fill, const QColor& the
                                                                             : QColor(Qt::white);
 }
 
+// The answers of a colour choice a frame asks again for every label, always of the same few
+// colours, kept like readableOn's (UI thread only; bounded, dropped whole when full).
+template <int N> class ColorMemo {
+public:
+    template <class F> QColor get(const std::array<QColor, N>& colors, double ratio, F&& pick) {
+        std::array<quint64, N> key;
+        for (int i = 0; i < N; ++i)
+            key[i] = quint64(colors[i].rgba64());
+        for (const Entry& e : known_) {
+            if (e.key == key && e.ratio == ratio)
+                return e.color;
+        }
+        if (known_.size() >= 64)
+            known_.clear();
+        known_.push_back({key, ratio, pick()});
+        return known_.back().color;
+    }
+
+private:
+    struct Entry {
+        std::array<quint64, N> key;
+        double ratio;
+        QColor color;
+    };
+    std::vector<Entry> known_;
+};
+
+} // namespace
+
+QColor textOnFill(const QColor& preferred, const QColor& fill, const QColor& themeText,
+                  const QColor& themeBackground, double minRatio) {
+    static ColorMemo<4> memo;
+    return memo.get({preferred, fill, themeText, themeBackground}, minRatio, [&] {
+        return pickTextOnFill(preferred, fill, themeText, themeBackground, minRatio);
+    });
+}
+
 LegendInk legendInk(const QColor& own, const QColor& background) {
     const QColor bg = withAlpha(background, 255);
-    if (contrastRatio(flatten(own, bg), bg) >= 3)
-        return {own, std::nullopt};
+    static ColorMemo<2> memo;
     // With room above 4.5:1, which the ink must reach after its colour is rounded to bytes.
-    return {readableOn(own, bg, 5), bg};
+    const QColor text = memo.get({own, bg}, 3, [&] {
+        return contrastRatio(flatten(own, bg), bg) >= 3 ? own : readableOn(own, bg, 5);
+    });
+    if (text == own)
+        return {own, std::nullopt};
+    return {text, bg};
 }
 
 void paintLegend(QPainter& p, const ChartText& text, QPointF topLeft,
