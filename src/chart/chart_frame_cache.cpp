@@ -245,32 +245,42 @@ QList<QRect> ChartFrameCache::damageBetween(const ChartPaintInputs& before,
     const QTransform device = QTransform::fromScale(dpr, dpr);
     const LineLabelPlaces was = placeLineLabels(device, before, c);
     const LineLabelPlaces now = placeLineLabels(device, after, c);
-    const double tagReach = axisTagHeight() / 2 + kTagMargin;
-    const auto tagRow = [&](double centre) {
-        if (!std::isnan(centre))
-            damage.append(band(axisLeft, centre - tagReach, width, centre + tagReach));
+    const double tagHalf = axisTagHeight() / 2 + kTagMargin;
+    // A tag with a leader reaches into the plot with it too, in a strip that keeps clear of the
+    // other tags. The leaders share one strip: a clip of fewer parts is cheaper to paint through.
+    QRectF leaders;
+    const auto tagRow = [&](double lineY, double centre) {
+        if (std::isnan(centre))
+            return;
+        damage.append(band(axisLeft, centre - tagHalf, width, centre + tagHalf));
+        leaders |= leaderReach(plot.right(), lineY, centre);
     };
-    const auto movedTags = [&](const QList<double>& a, const QList<double>& b) {
+    const auto movedTags = [&](const QList<double>& wasY, const QList<double>& a,
+                               const QList<double>& nowY, const QList<double>& b) {
         if (a.size() != b.size()) {
-            for (const QList<double>* tags : {&a, &b}) {
-                for (const double centre : *tags)
-                    tagRow(centre);
-            }
+            for (qsizetype i = 0; i < a.size(); ++i)
+                tagRow(wasY[i], a[i]);
+            for (qsizetype i = 0; i < b.size(); ++i)
+                tagRow(nowY[i], b[i]);
             return;
         }
         for (qsizetype i = 0; i < a.size(); ++i) {
             const bool same = (std::isnan(a[i]) && std::isnan(b[i])) || a[i] == b[i];
             if (!same) {
-                tagRow(a[i]);
-                tagRow(b[i]);
+                tagRow(wasY[i], a[i]);
+                tagRow(nowY[i], b[i]);
             }
         }
     };
-    movedTags(was.tradeTag, now.tradeTag);
-    movedTags(was.alertTag, now.alertTag);
+    movedTags(was.tradeY, was.tradeTag, now.tradeY, now.tradeTag);
+    movedTags(was.alertY, was.alertTag, now.alertY, now.alertTag);
     // The live tags show the new prices wherever they are.
-    for (const double centre : {was.bidTag, was.askTag, now.bidTag, now.askTag})
-        tagRow(centre);
+    tagRow(was.bidY, was.bidTag);
+    tagRow(was.askY, was.askTag);
+    tagRow(now.bidY, now.bidTag);
+    tagRow(now.askY, now.askTag);
+    if (!leaders.isEmpty())
+        damage.append(band(leaders.left(), leaders.top(), leaders.right(), leaders.bottom()));
     // The newest candle with the overlay segments of the last two candles, from the highest to
     // the lowest price they showed or show: a stroke's edges bend at its joins, so the join at
     // the candle before the newest moves the segment before it too. Anything the tails cannot

@@ -2,11 +2,13 @@
 
 #include "chart/chart_paint_kit.h"
 #include "chart/desktop_chart_painter.h"
+#include "chart/indicator_painter.h"
 #include "chart/paint_area.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace chart {
@@ -34,11 +36,12 @@ ChartText alertText(double price, int digits) {
 }
 
 // The parts of a line across the plot that reach the area being painted: the line itself, its
-// chip or badge at the plot's left edge and its tag on the price axis.
+// chip or badge at the plot's left edge, its tag on the price axis and the tag's leader.
 struct LineParts {
     bool line = true;
     bool chip = true;
     bool tag = true;
+    bool leader = true;
 
     LineParts(const PaintArea& area, double right, double lineY, const QRectF& chipRect,
               double tagY) {
@@ -46,7 +49,9 @@ struct LineParts {
             return;
         line = area.touches(QRectF(0, lineY - 4, right, 8));
         chip = area.touches(chipRect);
-        tag = area.touches(QRectF(right, tagY - 16, kAxisTagWidth + 4, 32));
+        tag = area.touches(QRectF(right + 1, tagY - 16, kAxisTagWidth + 3, 32));
+        const QRectF strip = leaderReach(right, lineY, tagY);
+        leader = !strip.isEmpty() && area.touches(strip);
     }
 };
 
@@ -119,6 +124,37 @@ double axisTagHeight() {
     return ChartText(QStringLiteral("0"), Qt::white, 700, 11).height() + 6;
 }
 
+bool tagHasLeader(double lineY, double tagCentre) {
+    return std::abs(tagCentre - lineY) > axisTagHeight();
+}
+
+namespace {
+
+// Where a leader ends: 3 px short of the plot's edge, so that with its smoothed end and the
+// 2 px a repaint's area reaches round it, it never touches the tags on the axis.
+constexpr double kLeaderEndInset = 3;
+
+} // namespace
+
+QRectF leaderReach(double right, double lineY, double tagCentre) {
+    if (!tagHasLeader(lineY, tagCentre))
+        return {};
+    return QRectF(QPointF(right - kTagLeaderRun - 2, std::min(lineY, tagCentre) - 2),
+                  QPointF(right - kLeaderEndInset + 0.5, std::max(lineY, tagCentre) + 2));
+}
+
+namespace {
+
+// The leader from a moved tag to its line: from the line a little inside the plot to the tag's
+// row at the plot's edge.
+void drawTagLeader(QPainter& p, double right, double lineY, double tagCentre, const QColor& color) {
+    if (tagHasLeader(lineY, tagCentre))
+        strokeLine(p, QLineF(right - kTagLeaderRun, lineY, right - kLeaderEndInset, tagCentre),
+                   color, 1);
+}
+
+} // namespace
+
 LineLabelPlaces placeLineLabels(const QPainter& p, const ChartPaintInputs& in,
                                 const ChartCoords& c) {
     return placeLineLabels(p.deviceTransform(), in, c);
@@ -141,12 +177,13 @@ LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
 
     // Which entry of the two lists below belongs to which label.
     enum class Owner { trade, alert, bid, ask };
-    struct Ref {
+    struct Label {
         Owner owner;
         qsizetype index;
+        double price;
+        LabelSlot slot;
     };
-    QList<LabelSlot> tags, chips;
-    QList<Ref> tagRefs, chipRefs;
+    QList<Label> tagLabels, chipLabels;
     const double tagHeight = axisTagHeight();
     for (qsizetype i = 0; i < trades; ++i) {
         const TradeLine& line = in.tradeLines[i];
@@ -157,10 +194,9 @@ LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
             in.selectedTradeId && line.tradeId && *line.tradeId == *in.selectedTradeId;
         const double y = crispY(p, raw, selected ? 1.8 : 1.2);
         out.tradeY[i] = y;
-        tags.append({y, tagHeight, false});
-        tagRefs.append({Owner::trade, i});
-        chips.append({y, tradeLineChipRect(line, y).height(), false});
-        chipRefs.append({Owner::trade, i});
+        tagLabels.append({Owner::trade, i, line.price, {y, tagHeight, false}});
+        chipLabels.append(
+            {Owner::trade, i, line.price, {y, tradeLineChipRect(line, y).height(), false}});
     }
     for (qsizetype i = 0; i < alerts; ++i) {
         const AlertLine& alert = in.alertLines[i];
@@ -169,32 +205,60 @@ LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
             continue;
         const double y = crispY(p, raw, 1);
         out.alertY[i] = y;
-        tags.append({y, tagHeight, false});
-        tagRefs.append({Owner::alert, i});
-        chips.append({y, alertBadgeRect(alert.price, in.digits, y).height(), false});
-        chipRefs.append({Owner::alert, i});
+        tagLabels.append({Owner::alert, i, alert.price, {y, tagHeight, false}});
+        chipLabels.append({Owner::alert,
+                           i,
+                           alert.price,
+                           {y, alertBadgeRect(alert.price, in.digits, y).height(), false}});
     }
     if (in.bidAskLine) {
-        // The ask first: it lies at or above the bid, and keeps that order when the two share a
-        // pixel row.
         if (in.ask && *in.ask > 0) {
             const double ask = c.priceToY(*in.ask);
             if (insidePlot(ask, h)) {
                 out.askY = crispY(p, ask, 1);
-                tags.append({out.askY, tagHeight, true});
-                tagRefs.append({Owner::ask, 0});
+                tagLabels.append({Owner::ask, 0, *in.ask, {out.askY, tagHeight, true}});
             }
         }
         const double bid = c.priceToY(livePrice(in));
         if (insidePlot(bid, h)) {
             out.bidY = crispY(p, bid, 1);
-            tags.append({out.bidY, tagHeight, true});
-            tagRefs.append({Owner::bid, 0});
+            tagLabels.append({Owner::bid, 0, livePrice(in), {out.bidY, tagHeight, true}});
         }
     }
+    // Top to bottom in the order of the prices, which the device-pixel rows alone do not tell
+    // apart: lines a fraction of a pixel apart share a row. At one price the live tags go
+    // inside, towards each other, and the lines at the market outside: a buy opened at the ask
+    // above the ask's tag, a sell at the bid below the bid's.
+    const bool liveShareAPrice = in.ask && *in.ask == livePrice(in);
+    const auto tieRank = [liveShareAPrice](const Label& l) {
+        switch (l.owner) {
+        case Owner::ask:
+            return liveShareAPrice ? -2 : 1;
+        case Owner::bid:
+            return -1;
+        case Owner::trade:
+        case Owner::alert:
+            break;
+        }
+        return 0;
+    };
+    const auto byPrice = [&tieRank](QList<Label>& labels) {
+        std::stable_sort(labels.begin(), labels.end(), [&tieRank](const Label& a, const Label& b) {
+            if (a.price != b.price)
+                return a.price > b.price;
+            return tieRank(a) < tieRank(b);
+        });
+        QList<LabelSlot> wanted;
+        wanted.reserve(labels.size());
+        for (const Label& l : labels)
+            wanted.append(l.slot);
+        return wanted;
+    };
+    const QList<LabelSlot> tags = byPrice(tagLabels);
+    const QList<LabelSlot> chips = byPrice(chipLabels);
     const QList<double> tagCentres = spreadLabels(tags, kTagGap, 0, h);
-    for (qsizetype k = 0; k < tagRefs.size(); ++k) {
-        const Ref& r = tagRefs[k];
+    for (qsizetype k = 0; k < tagLabels.size(); ++k) {
+        const Label& r = tagLabels[k];
         switch (r.owner) {
         case Owner::trade:
             out.tradeTag[r.index] = tagCentres[k];
@@ -210,9 +274,12 @@ LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
             break;
         }
     }
-    const QList<double> chipCentres = spreadLabels(chips, kChipGap, 0, h);
-    for (qsizetype k = 0; k < chipRefs.size(); ++k) {
-        const Ref& r = chipRefs[k];
+    // The chips at the left edge stay clear of the indicator legends in the plot's top-left
+    // corner.
+    const double chipsFrom = std::min(indicatorBadgesBottom(in, c) + kChipGap, h);
+    const QList<double> chipCentres = spreadLabels(chips, kChipGap, chipsFrom, h);
+    for (qsizetype k = 0; k < chipLabels.size(); ++k) {
+        const Label& r = chipLabels[k];
         (r.owner == Owner::trade ? out.tradeChip : out.alertBadge)[r.index] = chipCentres[k];
     }
     return out;
@@ -243,7 +310,7 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
                               area.isWhole() ? QRectF()
                                              : tradeLineChipRect(line, places.tradeChip[i]),
                               places.tradeTag[i]);
-        if (!parts.line && !parts.chip && !parts.tag)
+        if (!parts.line && !parts.chip && !parts.tag && !parts.leader)
             continue;
         const bool selected =
             in.selectedTradeId && line.tradeId && *line.tradeId == *in.selectedTradeId;
@@ -259,19 +326,22 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
             if (selected && !line.isEntry())
                 strokeLine(p, QLineF(0, y, right, y), withAlpha(base, 46), 5);
         }
-        if (!parts.chip && !parts.tag)
+        if (!parts.chip && !parts.tag && !parts.leader)
             continue;
 
         // A dimmed label is blended towards the background, opaque, with its text kept readable
         // on it; a pending entry's label is the background outlined in the line's colour.
         const QColor fill = dimmed ? blend(base, bg, kDimBlend) : base;
         const QColor outline = dimmed ? fill : base;
+        // The chips' and tags' own text colour where it reads on them (4.5:1), else the
+        // theme's text or background colour, whichever reads better.
         QColor textColor;
         if (pendingEntry)
-            textColor = dimmed ? readableOn(fill, bg, kDimTextContrast) : base;
+            textColor = dimmed ? readableOn(fill, bg, kDimTextContrast)
+                               : textOnFill(base, bg, pal.text, bg);
         else
             textColor = dimmed ? readableOn(blend(Qt::white, fill, 0.5), fill, kDimTextContrast)
-                               : QColor(Qt::white);
+                               : textOnFill(Qt::white, fill, pal.text, bg);
 
         if (parts.chip) {
             const ChartText chip = chipText(line.label, textColor);
@@ -287,6 +357,8 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
             }
             chip.paint(p, QPointF(14, chipRect.top() + 2));
         }
+        if (parts.leader)
+            drawTagLeader(p, right, y, places.tradeTag[i], lineColor);
         if (!parts.tag)
             continue;
         const ChartText tag(formatPrice(line.price, in.digits), textColor, 700, 11);
@@ -312,9 +384,11 @@ void drawGhostHandles(QPainter& p, const ChartPaintInputs& in, const ChartCoords
         p.setPen(strokePen(color, 1.2));
         p.setBrush(withAlpha(color, 140));
         p.drawEllipse(centre, kGhostHandleRadius, kGhostHandleRadius);
-        const ChartText text(handle.kind == GhostKind::tp ? QStringLiteral("TP")
-                                                          : QStringLiteral("SL"),
-                             Qt::white, 800, 8);
+        const DesktopChartPalette& pal = in.colors();
+        const QColor bg = withAlpha(pal.bg, 255);
+        const ChartText text(
+            handle.kind == GhostKind::tp ? QStringLiteral("TP") : QStringLiteral("SL"),
+            textOnFill(Qt::white, flatten(withAlpha(color, 140), bg), pal.text, bg), 800, 8);
         text.paint(p, centre - QPointF(text.width() / 2, text.height() / 2));
     }
     p.setBrush(Qt::NoBrush);
@@ -371,6 +445,8 @@ void drawAlerts(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
 
             price.paint(p, QPointF(29, badge.top() + 2));
         }
+        if (parts.leader)
+            drawTagLeader(p, right, lineY, places.alertTag[i], color);
         if (parts.tag) {
             const ChartText tag(formatPrice(alert.price, in.digits), Qt::black, 700, 11);
             drawAxisTag(p, right, places.alertTag[i], tag, color);
@@ -408,14 +484,19 @@ void drawLivePriceTags(QPainter& p, const ChartPaintInputs& in, const ChartCoord
     p.save();
     if (in.stale)
         p.setOpacity(kStaleTagOpacity);
-    if (!std::isnan(places.bidTag)) {
-        const ChartText text(formatPrice(livePrice(in), in.digits), Qt::white, 700, 11);
-        drawAxisTag(p, right, places.bidTag, text, QColor::fromRgba(kBidLineColor));
-    }
-    if (!std::isnan(places.askTag) && in.ask) {
-        const ChartText text(formatPrice(*in.ask, in.digits), Qt::white, 700, 11);
-        drawAxisTag(p, right, places.askTag, text, QColor::fromRgba(kAskLineColor));
-    }
+    const DesktopChartPalette& pal = in.colors();
+    const QColor bg = withAlpha(pal.bg, 255);
+    const auto tag = [&](double price, double lineY, double centre, QRgb rgb) {
+        const QColor fill = QColor::fromRgba(rgb);
+        drawTagLeader(p, right, lineY, centre, fill);
+        const ChartText text(formatPrice(price, in.digits),
+                             textOnFill(Qt::white, fill, pal.text, bg), 700, 11);
+        drawAxisTag(p, right, centre, text, fill);
+    };
+    if (!std::isnan(places.bidTag))
+        tag(livePrice(in), places.bidY, places.bidTag, kBidLineColor);
+    if (!std::isnan(places.askTag) && in.ask)
+        tag(*in.ask, places.askY, places.askTag, kAskLineColor);
     p.restore();
 }
 

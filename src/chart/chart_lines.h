@@ -107,6 +107,15 @@ LineLabelPlaces placeLineLabels(const QTransform& device, const ChartPaintInputs
                                 const ChartCoords& coords);
 // The height of a tag on the price axis.
 double axisTagHeight();
+// A tag moved off its line by more than its height is tied to it by a thin leader, from this far
+// inside the plot on the line to the tag's row just short of the axis.
+inline constexpr double kTagLeaderRun = 10;
+// Whether the tag centred at `tagCentre` carries a leader to its line at `lineY`.
+bool tagHasLeader(double lineY, double tagCentre);
+// What a leader can reach, or an empty rectangle without one: a strip of the plot that stays
+// clear of the price axis, so that repainting a moving leader does not repaint the tags it
+// passes.
+QRectF leaderReach(double plotRight, double lineY, double tagCentre);
 
 // The painting layers; each draws nothing for an empty list.
 void drawTradeLines(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);

@@ -330,35 +330,130 @@ QColor readableOn(const QColor& preferred, const QColor& background, double minR
     return found;
 }
 
+QColor flatten(const QColor& color, const QColor& under) {
+    QColor opaque = color;
+    opaque.setAlpha(255);
+    QColor base = under;
+    base.setAlpha(255);
+    return blend(base, opaque, color.alphaF());
+}
+
 namespace {
 
-// Labels of `labels` picked by `which`, spread within low .. high keeping their order: adjacent
-// labels that overlap are pooled into a block that sits where the sum of its labels' squared
-// moves is least, kept within the bounds, and swallows the block before it while the two
-// overlap.
-void spreadFree(const QList<LabelSlot>& labels, const QList<qsizetype>& which, double gap,
-                double low, double high, QList<double>& centres) {
-    QList<qsizetype> order = which;
-    std::stable_sort(order.begin(), order.end(), [&labels](qsizetype a, qsizetype b) {
-        return labels[a].centre < labels[b].centre;
+QColor pickTextOnFill(const QColor& preferred, const QColor& fill, const QColor& themeText,
+                      const QColor& themeBackground, double minRatio) {
+    // With a tenth to spare: a translucent fill over the chart's lines and the rounding of its
+    // colour to bytes move what the text really lies on a little.
+    const double wanted = minRatio * 1.1;
+    QColor solid = preferred;
+    solid.setAlpha(255);
+    if (contrastRatio(solid, fill) >= wanted)
+        return preferred;
+    const double a = contrastRatio(themeText, fill), b = contrastRatio(themeBackground, fill);
+    const QColor better = withAlpha(a >= b ? themeText : themeBackground, 255);
+    if (std::max(a, b) >= wanted)
+        return better;
+    // A mid-tone fill that neither theme colour reaches: black or white, whichever reads better
+    // (one of them always reaches 4.5:1).
+    return contrastRatio(Qt::black, fill) >= contrastRatio(Qt::white, fill) ? QColor(Qt::black)
+                                                                            : QColor(Qt::white);
+}
+
+// The answers of a colour choice a frame asks again for every label, always of the same few
+// colours, kept like readableOn's (UI thread only; bounded, dropped whole when full).
+template <int N> class ColorMemo {
+public:
+    template <class F> QColor get(const std::array<QColor, N>& colors, double ratio, F&& pick) {
+        std::array<quint64, N> key;
+        for (int i = 0; i < N; ++i)
+            key[i] = quint64(colors[i].rgba64());
+        for (const Entry& e : known_) {
+            if (e.key == key && e.ratio == ratio)
+                return e.color;
+        }
+        if (known_.size() >= 64)
+            known_.clear();
+        known_.push_back({key, ratio, pick()});
+        return known_.back().color;
+    }
+
+private:
+    struct Entry {
+        std::array<quint64, N> key;
+        double ratio;
+        QColor color;
+    };
+    std::vector<Entry> known_;
+};
+
+} // namespace
+
+QColor textOnFill(const QColor& preferred, const QColor& fill, const QColor& themeText,
+                  const QColor& themeBackground, double minRatio) {
+    static ColorMemo<4> memo;
+    return memo.get({preferred, fill, themeText, themeBackground}, minRatio, [&] {
+        return pickTextOnFill(preferred, fill, themeText, themeBackground, minRatio);
     });
+}
+
+LegendInk legendInk(const QColor& own, const QColor& background) {
+    const QColor bg = withAlpha(background, 255);
+    static ColorMemo<2> memo;
+    // With room above 4.5:1, which the ink must reach after its colour is rounded to bytes.
+    const QColor text = memo.get({own, bg}, 3, [&] {
+        return contrastRatio(flatten(own, bg), bg) >= 3 ? own : readableOn(own, bg, 5);
+    });
+    if (text == own)
+        return {own, std::nullopt};
+    return {text, bg};
+}
+
+void paintLegend(QPainter& p, const ChartText& text, QPointF topLeft,
+                 const std::optional<QColor>& backing, double pad) {
+    if (backing) {
+        fillRoundedRect(p,
+                        QRectF(topLeft, QSizeF(text.width(), text.height()))
+                            .adjusted(-pad, -pad / 2, pad, pad / 2),
+                        3, *backing);
+    }
+    text.paint(p, topLeft);
+}
+
+namespace {
+
+// Labels spread within low .. high keeping the order of their wanted centres (the order of
+// `labels` among equal ones): adjacent labels that overlap are pooled into a block that sits
+// where the weighted sum of its labels' squared moves is least, kept within the bounds, and
+// swallows the block before it while the two overlap.
+constexpr double kFixedWeight = 1000;
+
+QList<double> spreadInOrder(const QList<LabelSlot>& labels, double gap, double low, double high) {
+    QList<double> centres(labels.size(), 0.0);
+    QList<qsizetype> order(labels.size());
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        order[i] = i;
+    const auto wanted = [&labels](qsizetype i) {
+        return std::isfinite(labels[i].centre) ? labels[i].centre : 0.0;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&wanted](qsizetype a, qsizetype b) { return wanted(a) < wanted(b); });
     struct Block {
         qsizetype first = 0; // positions in `order`
         qsizetype last = 0;
         double height = 0; // of the labels and the gaps between them
-        double count = 0;
-        double wantedTop = 0; // sum of (wanted top - offset in the block)
+        double weight = 0;
+        double wantedTop = 0; // weighted sum of (wanted top - offset in the block)
         double top = 0;
     };
     const auto place = [low, high](Block& b) {
-        b.top = std::max(std::min(b.wantedTop / b.count, high - b.height), low);
+        b.top = std::max(std::min(b.wantedTop / b.weight, high - b.height), low);
     };
     std::vector<Block> blocks;
     blocks.reserve(size_t(order.size()));
     for (qsizetype k = 0; k < order.size(); ++k) {
         const LabelSlot& s = labels[order[k]];
-        const double centre = std::isfinite(s.centre) ? s.centre : 0;
-        Block b{k, k, s.height, 1, centre - s.height / 2, 0};
+        const double w = s.fixed ? kFixedWeight : 1;
+        Block b{k, k, s.height, w, w * (wanted(order[k]) - s.height / 2), 0};
         place(b);
         blocks.push_back(b);
         while (blocks.size() > 1) {
@@ -367,8 +462,8 @@ void spreadFree(const QList<LabelSlot>& labels, const QList<qsizetype>& which, d
             if (prev.top + prev.height + gap <= cur.top + 1e-9)
                 break;
             const double offset = prev.height + gap;
-            prev.wantedTop += cur.wantedTop - cur.count * offset;
-            prev.count += cur.count;
+            prev.wantedTop += cur.wantedTop - cur.weight * offset;
+            prev.weight += cur.weight;
             prev.height += gap + cur.height;
             prev.last = cur.last;
             blocks.pop_back();
@@ -383,61 +478,13 @@ void spreadFree(const QList<LabelSlot>& labels, const QList<qsizetype>& which, d
             top += s.height + gap;
         }
     }
+    return centres;
 }
 
 } // namespace
 
 QList<double> spreadLabels(const QList<LabelSlot>& labels, double gap, double low, double high) {
-    QList<double> centres(labels.size(), 0.0);
-    QList<qsizetype> fixed, free;
-    for (qsizetype i = 0; i < labels.size(); ++i)
-        (labels[i].fixed ? fixed : free).append(i);
-    if (fixed.isEmpty()) {
-        spreadFree(labels, free, gap, low, high, centres);
-        return centres;
-    }
-    spreadFree(labels, fixed, gap, low, high, centres);
-    // The room left between the fixed labels, top to bottom.
-    struct Room {
-        double low, high;
-        QList<qsizetype> labels;
-    };
-    QList<qsizetype> byTop = fixed;
-    std::sort(byTop.begin(), byTop.end(),
-              [&centres](qsizetype a, qsizetype b) { return centres[a] < centres[b]; });
-    QList<Room> rooms;
-    double from = low;
-    for (const qsizetype i : byTop) {
-        const double top = centres[i] - labels[i].height / 2;
-        rooms.append({from, top - gap, {}});
-        from = std::max(from, top + labels[i].height + gap);
-    }
-    rooms.append({from, high, {}});
-    // Each label goes to the room nearest its wanted centre that can hold it.
-    for (const qsizetype i : free) {
-        const LabelSlot& s = labels[i];
-        qsizetype best = -1;
-        double bestDistance = 0;
-        for (qsizetype r = 0; r < rooms.size(); ++r) {
-            const Room& room = rooms[r];
-            if (room.high - room.low < s.height && rooms.size() > 1)
-                continue;
-            const double lo = room.low + s.height / 2, hi = room.high - s.height / 2;
-            const double distance = s.centre < lo   ? lo - s.centre
-                                    : s.centre > hi ? s.centre - hi
-                                                    : 0;
-            if (best < 0 || distance < bestDistance) {
-                best = r;
-                bestDistance = distance;
-            }
-        }
-        rooms[best < 0 ? 0 : best].labels.append(i);
-    }
-    for (const Room& room : rooms) {
-        if (!room.labels.isEmpty())
-            spreadFree(labels, room.labels, gap, room.low, room.high, centres);
-    }
-    return centres;
+    return spreadInOrder(labels, gap, low, high);
 }
 
 namespace {

@@ -172,11 +172,33 @@ double contrastRatio(const QColor& a, const QColor& b);
 // moved the least way from it towards black or white (whichever contrasts more) that does.
 QColor readableOn(const QColor& preferred, const QColor& background, double minRatio = 4.5);
 
+// The colour of text on an opaque `fill`: `preferred` when it reads there at `minRatio`, else
+// whichever of the theme's two text colours (its text colour and its background's, one dark,
+// one light) reads better, or black or white where neither reaches the ratio. The fill stays as
+// it is.
+QColor textOnFill(const QColor& preferred, const QColor& fill, const QColor& themeText,
+                  const QColor& themeBackground, double minRatio = 4.5);
+// A colour with part opacity as it comes out over the opaque `under`.
+QColor flatten(const QColor& color, const QColor& under);
+
+// How a legend or label in an indicator's or drawing's own colour is written over the chart's
+// background: in that colour where it reads (3:1); otherwise on a backing in the background's
+// colour, with the ink shaded towards black or white until it reads at 4.5:1 on it.
+struct LegendInk {
+    QColor text;
+    std::optional<QColor> backing;
+};
+LegendInk legendInk(const QColor& own, const QColor& background);
+// Writes `text` at `topLeft` with the backing a LegendInk asks for, if any: `pad` px round it.
+void paintLegend(QPainter& painter, const ChartText& text, QPointF topLeft,
+                 const std::optional<QColor>& backing, double pad = 2);
+
 // Vertical places for labels that share one column (the price-axis tags, the chips at the plot's
 // left edge). Each label wants its centre at `centre`; labels lie at least `gap` apart and within
-// low .. high where they fit, each as close to its wanted centre as the others allow. Fixed
-// labels (the live price) are placed first, among themselves only; the others make room around
-// them, each on the nearer side with room. Returns the centres in the order of `labels`.
+// low .. high where they fit, each as close to its wanted centre as the others allow, and never
+// out of the order of their wanted centres (labels wanting the same centre keep the order of
+// `labels`). Fixed labels (the live price) weigh far more than the others, which make room for
+// them. Returns the centres in the order of `labels`.
 struct LabelSlot {
     double centre = 0;
     double height = 0;

@@ -37,6 +37,13 @@ QColor colorOf(const ChartDrawing& d) {
     return QColor::fromRgba(d.color());
 }
 
+// White on a drawing's chip where it reads, else the theme's text or background colour.
+QColor chipText(const Layer& l, const QColor& fill) {
+    const DesktopChartPalette& pal = l.in.colors();
+    const QColor bg = withAlpha(pal.bg, 255);
+    return textOnFill(Qt::white, flatten(fill, bg), pal.text, bg);
+}
+
 // A stroke between two points, cut to the widened plot first. Round caps are only drawn at ends
 // that survive the cut (the others lie out of sight anyway).
 void segment(Layer& l, QPointF a, QPointF b, const QColor& color, double width,
@@ -95,10 +102,10 @@ void drawHorizontal(Layer& l, const HorizontalLineDrawing& d) {
         return;
     const QColor c = colorOf(d);
     strokeLine(l.p, QLineF(0, y, l.plot.width(), y), c, d.strokeWidth());
-    const ChartText text(formatPrice(d.price, l.in.digits), Qt::white, 700, 10);
-    const QRectF box(6, y - text.height() / 2 - 2, text.width() + 10, text.height() + 4);
+    const QRectF box = horizontalLineTagRect(d.price, l.in.digits, y);
     if (!l.area.touches(box.adjusted(-1, -1, 1, 1)))
         return;
+    const ChartText text(formatPrice(d.price, l.in.digits), chipText(l, c), 700, 10);
     fillRoundedRect(l.p, box, 3, c);
     text.paint(l.p, QPointF(11, box.top() + 2));
 }
@@ -191,7 +198,7 @@ void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
         const double left = std::min(a->x(), b->x());
         const double labelX = std::max(a->x(), b->x()) + 6;
         const QColor levelColor = withOpacity(c, 0.5);
-        const QColor labelColor = withOpacity(c, 0.85);
+        const LegendInk ink = legendInk(withOpacity(c, 0.85), l.in.colors().bg);
         for (const double level : kFibLevels) {
             const double price = d.price1 + (d.price2 - d.price1) * level;
             const double y = l.c.priceToY(price);
@@ -207,11 +214,11 @@ void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
             if (!l.area.touches(QRectF(QPointF(labelX - 2, y - rowHalf),
                                        QPointF(l.c.size.width() + 2, y + rowHalf))))
                 continue;
-            const ChartText label(fibLevelLabel(level, price, l.in.digits), labelColor, 600, 9);
+            const ChartText label(fibLevelLabel(level, price, l.in.digits), ink.text, 600, 9);
             const QPointF at(labelX, y - label.height() / 2);
             if (l.area.touches(
                     QRectF(at, QSizeF(label.width(), label.height())).adjusted(-2, -2, 2, 2)))
-                label.paint(l.p, at);
+                paintLegend(l.p, label, at, ink.backing);
         }
         break;
     }
@@ -251,10 +258,11 @@ void drawTextLabel(Layer& l, const TextLabelDrawing& d, bool selected) {
         !(t->x() >= 0 && t->x() <= l.plot.right() && t->y() >= 0 && t->y() <= l.plot.height()))
         return;
     const QColor c = colorOf(d);
-    const ChartText text(d.text, Qt::white, 600, 11);
+    const QColor fill = withOpacity(c, 0.85);
+    const ChartText text(d.text, chipText(l, fill), 600, 11);
     const QRectF box(t->x() + 6, t->y() - (text.height() + 6) / 2, text.width() + 12,
                      text.height() + 6);
-    fillRoundedRect(l.p, box, 3, withOpacity(c, 0.85));
+    fillRoundedRect(l.p, box, 3, fill);
     if (selected) {
         l.p.setPen(strokePen(withOpacity(Qt::white, 0.6), 1.2));
         l.p.setBrush(Qt::NoBrush);

@@ -20,6 +20,8 @@ using namespace paint;
 namespace {
 
 constexpr QRgb kStochDefault = 0xFFFF2D55;
+// The first overlay badge's top in the plot.
+constexpr double kBadgesTop = 8;
 constexpr QRgb kPlusDiDefault = 0xFF00E676;
 constexpr QRgb kMinusDiDefault = 0xFFFF5252;
 
@@ -180,9 +182,11 @@ void drawBollingerEnvelope(QPainter& p, const IndicatorSeries& s, int start, int
         fill(from, to);
 }
 
-void drawTitle(QPainter& p, const QRectF& panel, const IndicatorSeries& s) {
-    const ChartText title(s.config.displayName(), QColor::fromRgba(s.config.color), 700, 11);
-    title.paint(p, QPointF(panel.left() + 8, panel.top() + 4));
+// Over the panel's background, like the badges over the plot.
+void drawTitle(QPainter& p, const QRectF& panel, const IndicatorSeries& s, const QColor& bg) {
+    const LegendInk ink = legendInk(QColor::fromRgba(s.config.color), bg);
+    const ChartText title(s.config.displayName(), ink.text, 700, 11);
+    paintLegend(p, title, QPointF(panel.left() + 8, panel.top() + 4), ink.backing);
 }
 
 void drawLevel(QPainter& p, const QRectF& panel, double y, double level,
@@ -217,7 +221,7 @@ void drawFixedPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, W
     }
     for (const double level : levels)
         drawLevel(p, panel, yOf(level), level, pal);
-    drawTitle(p, panel, s);
+    drawTitle(p, panel, s, pal.bg);
 
     const double h = c.plotHeight();
     const QColor main = QColor::fromRgba(s.config.color);
@@ -244,9 +248,9 @@ void drawFixedPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, W
 }
 
 void drawAtrPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Window w,
-                 const ChartCoords& c, const PaintArea& area) {
+                 const ChartCoords& c, const DesktopChartPalette& pal, const PaintArea& area) {
     const PanelScale scale = atrScale(s.mainValues, w.start, w.end);
-    drawTitle(p, panel, s);
+    drawTitle(p, panel, s, pal.bg);
     p.save();
     p.setClipRect(panel, Qt::IntersectClip);
     polyline(
@@ -289,7 +293,7 @@ void drawMacdPane(QPainter& p, const QRectF& panel, const IndicatorSeries& s, Wi
              s.config.secondaryColor ? QColor::fromRgba(*s.config.secondaryColor) : pal.text, 1.2,
              h, area);
     p.restore();
-    drawTitle(p, panel, s);
+    drawTitle(p, panel, s, pal.bg);
 }
 
 // The divider above a panel and the panel's background with its axis column.
@@ -314,7 +318,7 @@ void drawSinglePanel(QPainter& p, const QRectF& panel, const IndicatorSeries& s,
         drawMacdPane(p, panel, s, w, c, pal, area);
         break;
     case IndicatorKind::atr:
-        drawAtrPane(p, panel, s, w, c, area);
+        drawAtrPane(p, panel, s, w, c, pal, area);
         break;
     case IndicatorKind::sma:
     case IndicatorKind::ema:
@@ -437,12 +441,22 @@ void drawIndicatorBadges(QPainter& p, const ChartPaintInputs& in, const ChartCoo
     const QRectF plot = c.plotRect();
     if (in.overlaySeries.isEmpty() || !(plot.width() > 0) || !(plot.height() > 0))
         return;
-    double y = 8;
+    const QColor bg = in.colors().bg;
+    double y = kBadgesTop;
     for (const IndicatorSeries& s : in.overlaySeries) {
-        const ChartText badge(s.config.displayName(), QColor::fromRgba(s.config.color), 700, 11);
-        badge.paint(p, QPointF(plot.left() + 10, y));
+        const LegendInk ink = legendInk(QColor::fromRgba(s.config.color), bg);
+        const ChartText badge(s.config.displayName(), ink.text, 700, 11);
+        paintLegend(p, badge, QPointF(plot.left() + 10, y), ink.backing);
         y += badge.height() + 2;
     }
+}
+
+double indicatorBadgesBottom(const ChartPaintInputs& in, const ChartCoords& c) {
+    const QRectF plot = c.plotRect();
+    if (in.overlaySeries.isEmpty() || !(plot.width() > 0) || !(plot.height() > 0))
+        return 0;
+    // A backing reaches a pixel below the last badge's line.
+    return kBadgesTop + double(in.overlaySeries.size()) * (ChartText::lineHeight(700, 11) + 2) - 1;
 }
 
 void drawPanelIndicators(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,

@@ -50,6 +50,9 @@ void drawIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCo
 void drawIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,
                     const PaintArea& area);
 void drawIndicatorBadges(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords);
+// The y just below the overlay badges (the legends) in the plot's top-left corner; 0 without
+// any.
+double indicatorBadgesBottom(const ChartPaintInputs& in, const ChartCoords& coords);
 // The panels; within a repaint of `area` only the panels and the stretches of their lines that
 // reach it.
 void drawPanelIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,

@@ -1,4 +1,5 @@
 #include "phone_chart/chart_painter.h"
+#include "chart/chart_paint_kit.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -299,7 +300,11 @@ void ChartPainter::drawAxisBadge(const QRectF& axis, QPainter& canvas, const QCo
     canvas.setPen(flatPen(withOpacity(Qt::white, 0.12), 1));
     canvas.drawRoundedRect(badge, radius, radius);
     canvas.setFont(font);
-    canvas.setPen(in_.palette.textAxis);
+    // The axis text colour where it reads on the fill, else the theme's text or background one.
+    const QColor bg = withOpacity(in_.palette.bgScale, 1);
+    canvas.setPen(chart::paint::textOnFill(in_.palette.textAxis,
+                                           chart::paint::flatten(withOpacity(fill, 0.92), bg),
+                                           withOpacity(in_.palette.text, 1), bg));
     canvas.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, shown);
     canvas.restore();
 }

@@ -1,3 +1,4 @@
+#include "chart/chart_paint_kit.h"
 #include "phone_chart/chart_painter.h"
 #include "phone_chart/phone_indicators.h"
 
@@ -125,6 +126,23 @@ double drawTextAt(QPainter& canvas, const QPointF& topLeft, const QString& text,
     const QFontMetricsF metrics(font);
     canvas.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
     return metrics.horizontalAdvance(text);
+}
+
+// Text in a line's own colour over the chart: on a backing of the background, shaded until it
+// reads, where the colour itself does not (see chart::paint::legendInk).
+double drawLegendAt(QPainter& canvas, const QPointF& topLeft, const QString& text,
+                    const QFont& font, const QColor& colour, const QColor& background) {
+    const chart::paint::LegendInk ink = chart::paint::legendInk(colour, background);
+    if (ink.backing) {
+        const QFontMetricsF metrics(font);
+        const QRectF box(topLeft,
+                         QSizeF(metrics.horizontalAdvance(text.trimmed()), metrics.height()));
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(*ink.backing);
+        canvas.drawRoundedRect(box.adjusted(-2, -1, 2, 1), 3, 3);
+        canvas.setBrush(Qt::NoBrush);
+    }
+    return drawTextAt(canvas, topLeft, text, font, ink.text);
 }
 
 QList<double> closesOf(const QList<CandleX>& candles) {
@@ -468,10 +486,11 @@ void ChartPainter::paintSubPanels(QPainter& canvas, const PaintFrame& fr) const 
         const QFont small = pixelFont(11, QFont::DemiBold);
         const double baseline = at.y() + QFontMetricsF(title).ascent();
         const double smallTop = baseline - QFontMetricsF(small).ascent();
-        const double plusAdvance = drawTextAt(canvas, QPointF(at.x() + advance, smallTop),
-                                              QStringLiteral("+DI "), small, in_.plusDiColor);
-        drawTextAt(canvas, QPointF(at.x() + advance + plusAdvance, smallTop), QStringLiteral("-DI"),
-                   small, in_.minusDiColor);
+        const double plusAdvance =
+            drawLegendAt(canvas, QPointF(at.x() + advance, smallTop), QStringLiteral("+DI "), small,
+                         in_.plusDiColor, in_.palette.bgMain);
+        drawLegendAt(canvas, QPointF(at.x() + advance + plusAdvance, smallTop),
+                     QStringLiteral("-DI"), small, in_.minusDiColor, in_.palette.bgMain);
         p.axis({{yA(75), QStringLiteral("75")},
                 {yA(50), QStringLiteral("50")},
                 {yA(25), QStringLiteral("25")}});

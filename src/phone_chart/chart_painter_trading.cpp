@@ -1,3 +1,4 @@
+#include "chart/chart_paint_kit.h"
 #include "phone_chart/chart_painter.h"
 #include "services/json_util.h"
 
@@ -132,9 +133,18 @@ void handleLabel(QPainter& canvas, const TradingFonts& fonts, double x, double y
     drawTextLine(canvas, QPointF(x, y - fonts.handle.height / 2), label, fonts.handle, colour);
 }
 
+// `preferred` on a fill of `fill` over the chart where it reads, else the theme's text or
+// background colour, whichever reads better.
+QColor textOn(const QColor& preferred, const QColor& fill, const ChartPalette& palette) {
+    const QColor bg = withOpacity(palette.bgMain, 1);
+    return chart::paint::textOnFill(preferred, chart::paint::flatten(fill, bg),
+                                    withOpacity(palette.text, 1), bg);
+}
+
 // The caption tag of a pending-order line ("BUY LIMIT"), kept inside the panel.
 void drawChartLabel(QPainter& canvas, const TradingFonts& fonts, const QColor& colour,
-                    const QColor& textColour, const QRectF& panel, const QString& text, double y) {
+                    const QColor& textColour, const ChartPalette& palette, const QRectF& panel,
+                    const QString& text, double y) {
     const double maxWidth = 0.7 * panel.width();
     const double h = fonts.tag.height + 12;
     const double w = fonts.tag.width(text, maxWidth) + 20;
@@ -143,16 +153,19 @@ void drawChartLabel(QPainter& canvas, const TradingFonts& fonts, const QColor& c
     ChartPainter::shadowRRect(canvas, tag, 8, colour);
     fillRoundedRect(canvas, tag, 8, withOpacity(colour, 0.85),
                     QPen(withOpacity(Qt::white, 0.12), 1));
-    drawTextLine(canvas, tag.topLeft() + QPointF(10, 6), text, fonts.tag, textColour, maxWidth);
+    drawTextLine(canvas, tag.topLeft() + QPointF(10, 6), text, fonts.tag,
+                 textOn(textColour, withOpacity(colour, 0.85), palette), maxWidth);
 }
 
 // The grab handle of a pending order's TP or SL line.
 void drawPendingTpSlHandle(QPainter& canvas, const TradingFonts& fonts, double x, double y,
-                           const QColor& colour, const QString& label) {
+                           const QColor& colour, const QString& label,
+                           const ChartPalette& palette) {
     fillRoundedRect(canvas, QRectF(x + 2, y - 11, 52, 22), 6, withOpacity(colour, 0.85),
                     QPen(withOpacity(Qt::white, 0.15), 0.5));
     gripDots(canvas, x + 10, y, withOpacity(Qt::white, 0.7));
-    handleLabel(canvas, fonts, x + 22, y, label, Qt::white);
+    handleLabel(canvas, fonts, x + 22, y, label,
+                textOn(Qt::white, withOpacity(colour, 0.85), palette));
 }
 
 // A projected profit or loss in a dark box whose left edge is at x, centred on y.
@@ -252,7 +265,7 @@ void ChartPainter::paintOrdersAndTrades(QPainter& canvas, PaintFrame& fr) const 
                 if (!std::isfinite(y1))
                     return;
                 lineAcross(canvas, P, y1, flatPen(withOpacity(colour, 0.85), 1.4));
-                drawPendingTpSlHandle(canvas, fonts, P.left(), y1, colour, label);
+                drawPendingTpSlHandle(canvas, fonts, P.left(), y1, colour, label, in_.palette);
                 drawBigHandle(canvas, QPointF(P.right() - 14, y1), colour);
                 if (k < pnls.size() && pnls[k])
                     drawPnLBadge(canvas, fonts, P.left() + 60, y1, *pnls[k], kGreen, kRed,
@@ -262,7 +275,7 @@ void ChartPainter::paintOrdersAndTrades(QPainter& canvas, PaintFrame& fr) const 
             level(order.sl, kRed, QStringLiteral("SL"), in_.pendingSlPnl);
             drawBigHandle(canvas, QPointF(P.right() - 14, y), c);
         }
-        drawChartLabel(canvas, fonts, c, in_.palette.textAxis, P, order.label(), y);
+        drawChartLabel(canvas, fonts, c, in_.palette.textAxis, in_.palette, P, order.label(), y);
     }
 
     const bool anySelected = in_.selectedTradeId != -1;
@@ -299,9 +312,10 @@ void ChartPainter::paintOrdersAndTrades(QPainter& canvas, PaintFrame& fr) const 
             const double h = fonts.pill.height + 6;
             const QRectF box(P.left() + 6, clampTo(entryY - h / 2, P.top() + 2, P.bottom() - h - 2),
                              fonts.pill.width(pill, 200) + 14, h);
-            fillRoundedRect(canvas, box, 4, withOpacity(side, (selected ? 0.9 : 0.55) * dim));
-            drawTextLine(canvas, QPointF(P.left() + 13, box.top() + 3), pill, fonts.pill, Qt::white,
-                         200);
+            const QColor pillFill = withOpacity(side, (selected ? 0.9 : 0.55) * dim);
+            fillRoundedRect(canvas, box, 4, pillFill);
+            drawTextLine(canvas, QPointF(P.left() + 13, box.top() + 3), pill, fonts.pill,
+                         textOn(Qt::white, pillFill, in_.palette), 200);
             if (selected)
                 fr.badges.append({side, priceText(trade.openPrice, in_.digits), entryY});
         }
@@ -323,7 +337,8 @@ void ChartPainter::paintOrdersAndTrades(QPainter& canvas, PaintFrame& fr) const 
                     canvas.drawLine(QPointF(P.left() + 4, entryY), QPointF(P.left() + 4, y1));
                 }
                 const QRectF box(P.left() + 2, y1 - 11, 52, 22);
-                fillRoundedRect(canvas, box, 6, withOpacity(colour, levelDragged ? 1 : 0.85),
+                const QColor handleFill = withOpacity(colour, levelDragged ? 1 : 0.85);
+                fillRoundedRect(canvas, box, 6, handleFill,
                                 QPen(withOpacity(Qt::white, 0.15), 0.5));
                 if (levelDragged) {
                     QPainterPath halo;
@@ -331,7 +346,8 @@ void ChartPainter::paintOrdersAndTrades(QPainter& canvas, PaintFrame& fr) const 
                     paintBlurred(canvas, halo, Qt::NoPen, withOpacity(colour, 0.2), 4);
                 }
                 gripDots(canvas, P.left() + 10, y1, withOpacity(Qt::white, 0.7));
-                handleLabel(canvas, fonts, P.left() + 20, y1, label, Qt::white);
+                handleLabel(canvas, fonts, P.left() + 20, y1, label,
+                            textOn(Qt::white, handleFill, in_.palette));
                 const auto pnl = trade.id >= std::numeric_limits<int>::min() &&
                                          trade.id <= std::numeric_limits<int>::max()
                                      ? pnls.constFind(int(trade.id))

@@ -205,8 +205,8 @@ private slots:
         const QColor bid(0xFF00E676u), ask(0xFFFFB74Du);
         QVERIFY(near(p.at(1, 100), over(QColor(0, 230, 118, 140), kBlack))); // 4 px dashes
         QVERIFY(near(p.at(5, 100), kBlack));                                 // 4 px gaps
-        QVERIFY(near(p.at(403, 100), bid));                                  // the tag
-        QVERIFY(p.contains(QRectF(407, 94, 50, 12), kWhite));
+        QVERIFY(near(p.at(403, 100), bid)); // the tag, its price dark on the bright fill
+        QVERIFY(p.contains(QRectF(407, 94, 50, 12), kBlack));
         QVERIFY(near(p.at(1, 50), over(QColor(255, 183, 77, 140), kBlack)));
         QVERIFY(near(p.at(403, 50), ask));
 

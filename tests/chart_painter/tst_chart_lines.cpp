@@ -3,6 +3,7 @@
 #include "chart/chart_lines.h"
 #include "chart/chart_paint_kit.h"
 #include "chart/desktop_chart_painter.h"
+#include "chart/indicator_painter.h"
 #include "support/chart_fixture.h"
 #include "support/suite_registry.h"
 
@@ -53,6 +54,35 @@ double bestContrast(const QImage& image, const QRect& rect, const QColor& fill) 
     return best;
 }
 
+// A tag seen in the price-axis column: its fill and the middle of its run of rows.
+struct SeenTag {
+    QColor fill;
+    double centre = 0;
+};
+
+// The tags of the price-axis column top to bottom, read from the pixels 3 px into it: each run of
+// at least 2 px of one of `fills` is a tag.
+QList<SeenTag> tagsInColumn(const testing::Probe& p, double height, const QList<QColor>& fills) {
+    QList<SeenTag> out;
+    const double step = 1 / p.scale;
+    qsizetype current = -1;
+    double from = 0;
+    for (double y = 0; y <= height + step; y += step) {
+        qsizetype found = -1;
+        for (qsizetype k = 0; y <= height && k < fills.size() && found < 0; ++k) {
+            if (near(p.at(403, y), fills[k], 8))
+                found = k;
+        }
+        if (found == current)
+            continue;
+        if (current >= 0 && y - from >= 2)
+            out.append({fills[current], (from + y) / 2});
+        current = found;
+        from = y;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestChartLines : public QObject {
@@ -98,10 +128,12 @@ private slots:
         // Entry: 6 px dashes with 4 px gaps from x 0, in the bull colour.
         QVERIFY(near(p.at(102, 100), kGreen));
         QVERIFY(near(p.at(107.5, 100), kBlack));
-        QVERIFY(near(p.at(10, 100), kGreen));                // the chip, filled, from x 8
-        QVERIFY(p.contains(QRectF(14, 94, 40, 12), kWhite)); // its label
-        QVERIFY(near(p.at(403, 100), kGreen));               // the price tag on the axis
-        QVERIFY(p.contains(QRectF(407, 94, 50, 12), kWhite));
+        QVERIFY(near(p.at(10, 100), kGreen)); // the chip, filled, from x 8
+        // Its label and the price tag on the axis, in the theme's dark colour: white would not
+        // read on the bright fill.
+        QVERIFY(p.contains(QRectF(14, 94, 40, 12), kBlack));
+        QVERIFY(near(p.at(403, 100), kGreen));
+        QVERIFY(p.contains(QRectF(407, 94, 50, 12), kBlack));
         QVERIFY(near(p.at(102, 50), kTp));
         QVERIFY(near(p.at(403, 50), kTp));
         QVERIFY(near(p.at(102, 150), kSl));
@@ -131,8 +163,8 @@ private slots:
         QVERIFY(near(p.at(102, 74), over(QColor(0, 255, 0, 89), kBlack))); // other trade dimmed
         QVERIFY(near(p.at(403, 74), over(QColor(0, 255, 0, 89), kBlack)));
         QVERIFY(near(p.at(1, 180), over(QColor(255, 0, 0, 89), kBlack))); // pending too
-        QVERIFY(!p.contains(QRectF(14, 68, 40, 12), kWhite, 30));         // dimmed chip text
-        QVERIFY(p.contains(QRectF(14, 94, 40, 12), kWhite, 30));          // the selected one's
+        QVERIFY(!p.contains(QRectF(14, 68, 40, 12), kBlack, 30));         // dimmed chip text
+        QVERIFY(p.contains(QRectF(14, 94, 40, 12), kBlack, 30));          // the selected one's
     }
 
     void pendingEntryIsOutlinedWithShortDashes() {
@@ -228,7 +260,7 @@ private slots:
             const QRectF tag = paint::axisTagRect(400, centre, h - 6);
             QVERIFY(near(p.at(tag.left() + 1, tag.top() + 1), color));
             QVERIFY(near(p.at(tag.right() - 1.5, tag.bottom() - 1.5), color));
-            QVERIFY(p.contains(tag.adjusted(6, 3, -6, -3), kWhite)); // the price
+            QVERIFY(p.contains(tag.adjusted(6, 3, -6, -3), kBlack)); // the price
         }
         // The entry's tag made room beside them, as close as it could.
         const QRectF entry = paint::axisTagRect(400, places.tradeTag[0], h - 6);
@@ -277,12 +309,147 @@ private slots:
                 QVERIFY(near(p.at(440, tags[2].top() + 0.25), kGreen, 40));
             QVERIFY(p.contains(tags[2].adjusted(6, 3, -6, -3), kGreen));
             QVERIFY(near(p.at(402, tags[3].center().y()), kAlert));
-            QVERIFY(p.contains(tags[0].adjusted(6, 3, -6, -3), kWhite));
+            QVERIFY(p.contains(tags[0].adjusted(6, 3, -6, -3), kBlack));
             QVERIFY(p.contains(tags[3].adjusted(6, 3, -6, -3), kBlack));
             QVERIFY(near(p.at(9, chips[0].center().y()), kTp));
             QVERIFY(near(p.at(9, chips[1].center().y()), kSl));
             QVERIFY(near(p.at(9, chips[3].center().y()), kAlert));
             QVERIFY(p.contains(chips[2].adjusted(6, 2, -6, -2), kGreen)); // the pending label
+        }
+    }
+
+    void tagsKeepTheOrderOfTheirPrices() {
+        // A 600 px plot over prices 1 .. 2: y = (2 - price) * 600. Eight tags within 18 px round
+        // the market, a sell entry inside the spread among them, and three tags far away.
+        ChartPaintInputs in = frame();
+        in.coords = ChartCoords(QSizeF(472, 626), 0, 1.0, 2.0, 0, 20);
+        in.bidAskLine = true;
+        in.livePrice = 1.5;
+        in.ask = 1.5015;
+        in.tradeLines =
+            openTrade("a", 1.503, 1.52, 1.49) + openTrade("c", 1.85, 1.95, 1.15) +
+            QList<TradeLine>{TradeLine{1.5005, TradeLineKind::entrySell, "SELL 0.20", "b", false},
+                             TradeLine{1.51, TradeLineKind::sl, "SL", "b", false}};
+        in.alertLines = {AlertLine{7, 1.495, "ABOVE"}};
+        const QColor bid = QColor::fromRgba(kBidLineColor), ask = QColor::fromRgba(kAskLineColor);
+        const testing::Probe p = testing::renderProbe(in);
+        const QList<SeenTag> seen =
+            tagsInColumn(p, 600, {kGreen, kRed, kTp, kSl, kAlert, bid, ask});
+
+        struct Line {
+            double price;
+            QColor fill;
+        };
+        QList<Line> lines = {{1.5, bid}, {1.5015, ask}, {1.495, kAlert}};
+        for (const TradeLine& t : in.tradeLines) {
+            const QColor fill = t.kind == TradeLineKind::entryBuy    ? kGreen
+                                : t.kind == TradeLineKind::entrySell ? kRed
+                                : t.kind == TradeLineKind::tp        ? kTp
+                                                                     : kSl;
+            lines.append({t.price, fill});
+        }
+        std::sort(lines.begin(), lines.end(),
+                  [](const Line& a, const Line& b) { return a.price > b.price; });
+        QCOMPARE(seen.size(), lines.size());
+        const double h = tagHeight();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const double lineY = (2 - lines[i].price) * 600;
+            const double offset = seen[i].centre - lineY;
+            QVERIFY2(
+                near(seen[i].fill, lines[i].fill, 8),
+                qPrintable(
+                    QStringLiteral("tag %1 is not the line at %2").arg(i).arg(lines[i].price)));
+            const bool lone = lines[i].price > 1.8 || lines[i].price < 1.2;
+            const bool live = lines[i].fill == bid || lines[i].fill == ask;
+            // A lone tag sits on its line, the live ones a tag from theirs (the sell entry in
+            // the spread goes between them), and the rest within half the stack of eight.
+            const double allowed = lone ? 1.0 : live ? h + 2 : 4 * (h + 1);
+            QVERIFY2(std::abs(offset) <= allowed,
+                     qPrintable(QStringLiteral("the tag of %1 is %2 px off its line")
+                                    .arg(lines[i].price)
+                                    .arg(offset)));
+            // A tag moved further than its height is tied to its line by a leader, which runs
+            // from 10 px inside the plot on the line to 3 px short of the axis on the tag's row;
+            // a tag on its line has none.
+            const double halfway = lineY + offset / 2;
+            if (std::abs(offset) > h)
+                QVERIFY(near(p.at(393.5, halfway), lines[i].fill, 60));
+            else if (lone)
+                QVERIFY(near(p.at(393.5, lineY - 6), kBlack));
+        }
+        // The chips at the left edge keep the same order.
+        const LineLabelPlaces places = placesAt(in, p.scale);
+        QList<std::pair<double, double>> chips; // price, chip centre
+        for (qsizetype i = 0; i < in.tradeLines.size(); ++i)
+            chips.append({in.tradeLines[i].price, places.tradeChip[i]});
+        chips.append({1.495, places.alertBadge[0]});
+        std::sort(chips.begin(), chips.end(), std::greater<>());
+        for (qsizetype i = 1; i < chips.size(); ++i)
+            QVERIFY(chips[i].second > chips[i - 1].second);
+    }
+
+    void chipsMoveBelowTheLegends() {
+        // Two overlay legends in the plot's top-left corner and a take-profit and an alert
+        // whose lines cross them.
+        ChartPaintInputs in = frame();
+        IndicatorSeries sma, ema;
+        sma.config.kind = IndicatorKind::sma;
+        sma.config.color = 0xFFFFFF00u;
+        ema.config.kind = IndicatorKind::ema;
+        ema.config.color = 0xFF00FFFFu;
+        in.overlaySeries = {sma, ema};
+        in.tradeLines = {TradeLine{1.95, TradeLineKind::tp, "TP", "t-1", false}};
+        in.alertLines = {AlertLine{7, 1.9, "ABOVE"}};
+        const testing::Probe p = testing::renderProbe(in);
+        const LineLabelPlaces places = placesAt(in, p.scale);
+        const double legends = indicatorBadgesBottom(in, in.coords);
+        const double row = paint::ChartText::lineHeight(700, 11);
+        QVERIFY(legends >= 8 + 2 * row);
+        const QRectF chip = tradeLineChipRect(in.tradeLines[0], places.tradeChip[0]);
+        const QRectF badge = alertBadgeRect(1.9, 5, places.alertBadge[0]);
+        QVERIFY(chip.top() >= legends);
+        QVERIFY(badge.top() > chip.bottom());
+        // Both legends are whole, and the chips painted where they were placed.
+        QVERIFY(p.contains(QRectF(10, 8, 50, row), QColor(0xFFFFFF00u), 10));
+        QVERIFY(p.contains(QRectF(10, 10 + row, 50, row), QColor(0xFF00FFFFu), 10));
+        QVERIFY(near(p.at(chip.left() + 2, chip.center().y()), kTp));
+        QVERIFY(near(p.at(badge.left() + 2, badge.center().y()), kAlert));
+    }
+
+    void textReadsOnEveryFill_data() {
+        QTest::addColumn<bool>("light");
+        QTest::newRow("dark theme") << false;
+        QTest::newRow("light theme") << true;
+    }
+    void textReadsOnEveryFill() {
+        // The live tags, entries of both sides, a take-profit, a stop-loss and an alert, apart.
+        QFETCH(bool, light);
+        ChartPaintInputs in = frame();
+        in.palette = light ? DesktopChartPalette::lightPreset() : DesktopChartPalette::darkPreset();
+        in.bidAskLine = true;
+        in.livePrice = 1.5;
+        in.ask = 1.6;
+        in.tradeLines = {TradeLine{1.9, TradeLineKind::entryBuy, "BUY 0.10", "a", false},
+                         TradeLine{1.8, TradeLineKind::tp, "TP", "a", false},
+                         TradeLine{1.3, TradeLineKind::sl, "SL", "a", false},
+                         TradeLine{1.7, TradeLineKind::entrySell, "SELL 0.10", "b", false}};
+        in.alertLines = {AlertLine{7, 1.15, "ABOVE"}};
+        const testing::Probe p = testing::renderProbe(in, 1);
+        const LineLabelPlaces places = placesAt(in, 1);
+        QList<double> tags = places.tradeTag + places.alertTag;
+        tags << places.bidTag << places.askTag;
+        for (const double centre : tags) {
+            const QRectF tag = paint::axisTagRect(400, centre, tagHeight() - 6);
+            const QColor fill = p.image.pixelColor(402, int(centre));
+            QVERIFY2(bestContrast(p.image, tag.adjusted(6, 3, -4, -3).toAlignedRect(), fill) >= 4.5,
+                     qPrintable(QStringLiteral("the tag at %1").arg(centre)));
+        }
+        for (qsizetype i = 0; i < in.tradeLines.size(); ++i) {
+            const QRectF chip = tradeLineChipRect(in.tradeLines[i], places.tradeChip[i]);
+            const QColor fill = p.image.pixelColor(int(chip.left()) + 3, int(chip.center().y()));
+            QVERIFY2(bestContrast(p.image, chip.adjusted(6, 2, -4, -2).toAlignedRect(), fill) >=
+                         4.5,
+                     qPrintable(in.tradeLines[i].label));
         }
     }
 

@@ -48,6 +48,19 @@ testing::Probe paint(const Drawings& drawings, std::optional<QString> selected =
     return testing::renderProbe(frame(drawings, std::move(selected)));
 }
 
+// The contrast ratio of two opaque colours by their relative luminance.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
 
 class TestDrawingPainter : public QObject {
@@ -121,8 +134,8 @@ private slots:
         QVERIFY(near(p.at(300, 150), kInkColor));
         QVERIFY(near(p.at(300, 152), kBlack));
         QVERIFY(near(p.at(7, 150), kInkColor)); // the price tag at the left edge, from x 6
-        QVERIFY(p.contains(QRectF(11, 144, 40, 12), Qt::white)); // its text
-        QVERIFY(!near(p.at(420, 150), kInkColor, 40));           // the line stops at the price axis
+        QVERIFY(p.contains(QRectF(11, 144, 40, 12), kBlack)); // its text, dark on the yellow
+        QVERIFY(!near(p.at(420, 150), kInkColor, 40));        // the line stops at the price axis
         // A selected horizontal line looks the same as an unselected one.
         QCOMPARE(paint({std::make_shared<HorizontalLineDrawing>(ink(), 1.25)}).image, p.image);
     }
@@ -221,6 +234,38 @@ private slots:
         QVERIFY(p.contains(QRectF(96, 94, 40, 12), QColor(255, 204, 0), 60)); // label at 90 + 6
     }
 
+    void labelsReadOnTheLightTheme() {
+        // The default yellow on the light theme: a horizontal line's price chip, a text label
+        // and the Fibonacci labels (0 % at 1.5, y 100; 23.6 % at y 52.8).
+        ChartPaintInputs in = frame(
+            {std::make_shared<HorizontalLineDrawing>(
+                 DrawingStyle{"h", kDefaultDrawingColor, 1.4, false}, 1.25),
+             std::make_shared<TextLabelDrawing>(DrawingStyle{"t", kDefaultDrawingColor, 1.4, false},
+                                                timeOf(6), 1.85, QStringLiteral("Breakout")),
+             std::make_shared<FibonacciDrawing>(DrawingStyle{"f", kDefaultDrawingColor, 1.4, false},
+                                                timeOf(1), 1.5, timeOf(4), 2.5)});
+        in.palette = DesktopChartPalette::lightPreset();
+        const testing::Probe p = testing::renderProbe(in, 1);
+        // The most legible pixel of the text against the fill beside it.
+        const auto readable = [&p](const QRectF& text, QPointF fillAt) {
+            const QColor fill = p.at(fillAt.x(), fillAt.y());
+            double best = 1;
+            const QRect r = text.toAlignedRect();
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x)
+                    best = std::max(best, contrast(p.image.pixelColor(x, y), fill));
+            }
+            return best;
+        };
+        const QRectF chip = horizontalLineTagRect(1.25, 5, 150);
+        QVERIFY(readable(chip.adjusted(5, 2, -3, -2), QPointF(chip.left() + 2, 150)) >= 4.5);
+        const QRectF box = textLabelBox(QStringLiteral("Breakout"), QPointF(130, 30));
+        QVERIFY(readable(box.adjusted(6, 3, -6, -3), QPointF(box.left() + 2, box.center().y())) >=
+                4.5);
+        for (const double y : {100.0, 52.8})
+            QVERIFY(readable(QRectF(96, y - 5, 40, 10), QPointF(95, y)) >= 4.5);
+    }
+
     void channelWithItsThirdPointOnTheBaseLineHasNoWidth() {
         const testing::Probe p = paint({std::make_shared<ChannelDrawing>(
             ink(), timeOf(1), 1.5, timeOf(8), 1.5, timeOf(4), 1.5)});
@@ -241,8 +286,8 @@ private slots:
         QCOMPARE(box.left(), 56.0);
         QVERIFY(near(p.at(box.left() + 3, box.bottom() - 2), over(QColor(255, 204, 0, 217), kBlack),
                      4));
-        QVERIFY(p.contains(box.adjusted(6, 3, -6, -3), Qt::white)); // the text
-        QVERIFY(near(p.at(50, 103), kInkColor));                    // selected: a dot at the anchor
+        QVERIFY(p.contains(box.adjusted(6, 3, -6, -3), kBlack)); // the text, dark on the yellow
+        QVERIFY(near(p.at(50, 103), kInkColor));                 // selected: a dot at the anchor
         // Off the plot: nothing at all.
         const auto high = std::make_shared<TextLabelDrawing>(ink(), timeOf(2), 2.2, label->text);
         QVERIFY(!paint({high}).contains(QRectF(0, 0, 400, 200), kInkColor, 60));

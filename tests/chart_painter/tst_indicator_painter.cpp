@@ -248,6 +248,49 @@ private slots:
         QVERIFY(p.contains(QRectF(10, 8 + h + 2, 50, h), second));
         QVERIFY(near(p.at(5, 12), kBlack)); // they start 10 px in
     }
+
+    void legendsReadOnEitherTheme_data() {
+        QTest::addColumn<bool>("light");
+        QTest::addColumn<QRgb>("color");
+        QTest::addColumn<bool>("ownInk"); // written in the indicator's own colour
+        QTest::newRow("orange SMA on dark") << false << QRgb(0xFFFFB74D) << true;
+        QTest::newRow("blue EMA on dark") << false << QRgb(0xFF42A5F5) << true;
+        QTest::newRow("orange SMA on light") << true << QRgb(0xFFFFB74D) << false;
+        QTest::newRow("blue EMA on light") << true << QRgb(0xFF42A5F5) << false;
+        QTest::newRow("dark blue on light") << true << QRgb(0xFF1565C0) << true;
+    }
+    void legendsReadOnEitherTheme() {
+        // The badge over the plot and the title of a panel below it, over candles that run
+        // under the badge.
+        QFETCH(bool, light);
+        QFETCH(QRgb, color);
+        QFETCH(bool, ownInk);
+        QList<std::array<double, 4>> ohlc;
+        for (int i = 0; i < kCount; ++i)
+            ohlc.append({1.96, 1.99, 1.9, 1.97});
+        ChartPaintInputs in = testing::probeInputs(testing::probeCandles(ohlc), 1);
+        in.palette = light ? DesktopChartPalette::lightPreset() : DesktopChartPalette::darkPreset();
+        in.overlaySeries = {series(IndicatorKind::sma, none(), {}, {}, color)};
+        in.panelSeries = {series(IndicatorKind::rsi, none(), {}, {}, color)};
+        const testing::Probe p = testing::renderProbe(in, 2);
+        const double h = paint::ChartText(QStringLiteral("SMA(14)"), kLine, 700, 11).height();
+        const QColor bg = in.palette->bg;
+        for (const QRectF text : {QRectF(10, 8, 40, h), QRectF(8, 208, 40, h)}) {
+            QVERIFY(p.contains(text, QColor::fromRgba(color), 4) == ownInk);
+            // The most legible pixel against the background, which lies round the text
+            // wherever candles run under it.
+            double best = 1;
+            const QRect device(int(text.left() * 2), int(text.top() * 2), int(text.width() * 2),
+                               int(text.height() * 2));
+            for (int y = device.top(); y <= device.bottom(); ++y) {
+                for (int x = device.left(); x <= device.right(); ++x)
+                    best = std::max(best, paint::contrastRatio(p.image.pixelColor(x, y), bg));
+            }
+            QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
+            if (!ownInk)
+                QVERIFY(near(p.at(text.left() - 1, text.center().y()), bg, 2));
+        }
+    }
 };
 
 BRENVOX_TEST_MAIN(TestIndicatorPainter)

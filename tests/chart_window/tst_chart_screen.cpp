@@ -381,11 +381,34 @@ private slots:
         QTRY_VERIFY(right->isVisible());
         QVERIFY(!left->isVisible());
         QVERIFY(right->geometry().right() >= strip->viewport()->geometry().right());
+        // No chip is ever drawn under a mark: whatever of the strip shows lies between them.
+        const auto nothingUnderTheMarks = [&] {
+            const QRect shown(strip->viewport()->mapTo(strip, QPoint(0, 0)),
+                              strip->viewport()->size());
+            for (const QWidget* mark : {left, right}) {
+                if (mark->isVisible() && mark->geometry().intersects(shown))
+                    return false;
+            }
+            for (const TfChip* chip : bar()->findChildren<TfChip*>()) {
+                const QRect at(chip->mapTo(strip, QPoint(0, 0)), chip->size());
+                for (const QWidget* mark : {left, right}) {
+                    if (mark->isVisible() && mark->geometry().intersects(at & shown))
+                        return false;
+                }
+            }
+            return true;
+        };
+        QVERIFY(nothingUnderTheMarks());
         // Clicks on the mark scroll to the end, where the mark moves to the other side.
-        for (int i = 0; i < 10 && right->isVisible(); ++i)
+        for (int i = 0; i < 10 && right->isVisible(); ++i) {
             QTest::mouseClick(right, Qt::LeftButton, {}, right->rect().center());
+            QVERIFY(nothingUnderTheMarks());
+        }
         QVERIFY(!right->isVisible());
         QVERIFY(left->isVisible());
+        // Back one page: the first chips come out from under the left mark, not under it.
+        QTest::mouseClick(left, Qt::LeftButton, {}, left->rect().center());
+        QVERIFY(nothingUnderTheMarks());
         // Wide enough for everything, no mark at all.
         host->window->resize(1600, 600);
         QTRY_VERIFY(!right->isVisible() && !left->isVisible());

@@ -2,6 +2,7 @@
 // what shows only while selected, the dimming of the other positions, lenient reading of the
 // server's maps, ghost levels, a dragged level and the P&L badges.
 
+#include "chart/chart_paint_kit.h"
 #include "phone_probe.h"
 #include "support/suite_registry.h"
 
@@ -288,6 +289,48 @@ private slots:
         // Every position with a level in view has its handle; only the selected one has a P&L.
         QVERIFY(near(px(image, 40, kRowB - 8), blend(kGreen, 0.85, bg), 12));
         QCOMPARE(pnlBadgeAt(image, bg, kRowB).width > 0, entryOpacity == 1.0);
+    }
+
+    // The text of the position pills and the TP and SL handles reads on their fills in both
+    // themes, selected or not: white where it reads, else the theme's dark or light text.
+    void labelsReadOnTheirFills_data() {
+        QTest::addColumn<bool>("light");
+        QTest::addColumn<int>("selectedTradeId");
+        QTest::newRow("dark") << false << -1;
+        QTest::newRow("dark, buy selected") << false << 1;
+        QTest::newRow("light") << true << -1;
+        QTest::newRow("light, buy selected") << true << 1;
+        QTest::newRow("light, sell selected") << true << 2;
+    }
+    void labelsReadOnTheirFills() {
+        QFETCH(bool, light);
+        QFETCH(int, selectedTradeId);
+        ChartPainterInputs in = scene();
+        in.palette = light ? ChartPalette::light() : ChartPalette::dark();
+        QJsonObject buy = trade(1, kRowC);
+        buy.insert("tp", priceOfRow(kRowB));
+        QJsonObject sell = trade(2, kRowE, QStringLiteral("SELL"));
+        sell.insert("sl", priceOfRow(kRowD));
+        in.openTrades = {buy, sell};
+        in.selectedTradeId = selectedTradeId;
+        const QImage image = render(in);
+        const auto best = [&image](const QRect& text, const QColor& fill) {
+            double out = 1;
+            for (int y = text.top(); y <= text.bottom(); ++y) {
+                for (int x = text.left(); x <= text.right(); ++x)
+                    out = std::max(out, chart::paint::contrastRatio(image.pixelColor(x, y), fill));
+            }
+            return out;
+        };
+        // The pills from x 6, their text from 13; the handles from x 2, "TP" and "SL" from 20.
+        for (const double row : {kRowC, kRowE}) {
+            const QColor fill = px(image, 8, row - 7); // above the line under it
+            QVERIFY2(best(QRect(13, int(row) - 6, 50, 12), fill) >= 4.5, qPrintable(fill.name()));
+        }
+        for (const double row : {kRowB, kRowD}) {
+            const QColor fill = px(image, 48, row - 7);
+            QVERIFY2(best(QRect(20, int(row) - 6, 16, 12), fill) >= 4.5, qPrintable(fill.name()));
+        }
     }
 
     // Ghost levels of a selected position without SL and TP: 50 px from the entry, above it for

@@ -10,7 +10,6 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -136,8 +135,8 @@ QFont tabularFont(int px, QFont::Weight weight, double spacing = 0) {
     return AppTheme::font(px, weight, spacing);
 }
 
-// The mark at a clipped edge of the strip: the strip fades into the toolbar's background under a
-// chevron pointing at what lies beyond; a click scrolls that way.
+// The mark at a clipped edge of the strip: a chevron beside the strip pointing at what lies
+// beyond; a click scrolls that way.
 class StripEdge : public QWidget {
 public:
     static constexpr int kWidth = 28;
@@ -155,14 +154,6 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const AppColors& c = appColors(this);
         QPainter p(this);
-        QLinearGradient fade(QPointF(atRight_ ? 0 : width(), 0),
-                             QPointF(atRight_ ? width() : 0, 0));
-        QColor clear = c.cardBackground;
-        clear.setAlpha(0);
-        fade.setColorAt(0, clear);
-        fade.setColorAt(0.55, c.cardBackground);
-        fade.setColorAt(1, c.cardBackground);
-        p.fillRect(rect(), fade);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(c.textSecondary, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const double x = atRight_ ? width() - 10 : 10;
@@ -197,16 +188,32 @@ protected:
         QScrollArea::resizeEvent(event);
         syncEdges();
     }
+    // A shown mark takes its width off the viewport, so that no chip is ever drawn under it (a
+    // chip half under the chevron reads as another chip's name). Taking the width changes the
+    // scroll range, which can show or hide the other mark: settled in a few rounds.
     void syncEdges() {
+        if (syncing_)
+            return;
+        syncing_ = true;
         const QScrollBar* bar = horizontalScrollBar();
-        const QRect area = viewport()->geometry();
+        for (int round = 0; round < 4; ++round) {
+            const bool left = bar->value() > bar->minimum();
+            const bool right = bar->value() < bar->maximum();
+            const QMargins margins(left ? StripEdge::kWidth : 0, 0, right ? StripEdge::kWidth : 0,
+                                   0);
+            if (margins == viewportMargins())
+                break;
+            setViewportMargins(margins);
+        }
+        const QRect area = contentsRect();
         left_->setGeometry(area.left(), area.top(), StripEdge::kWidth, area.height());
         right_->setGeometry(area.right() + 1 - StripEdge::kWidth, area.top(), StripEdge::kWidth,
                             area.height());
-        left_->setVisible(bar->value() > bar->minimum());
-        right_->setVisible(bar->value() < bar->maximum());
+        left_->setVisible(viewportMargins().left() > 0);
+        right_->setVisible(viewportMargins().right() > 0);
         left_->raise();
         right_->raise();
+        syncing_ = false;
     }
 
     void wheelEvent(QWheelEvent* event) override {
@@ -224,6 +231,7 @@ protected:
 private:
     StripEdge* left_;
     StripEdge* right_;
+    bool syncing_ = false;
 };
 
 // The box around the three zoom buttons.
