@@ -29,6 +29,9 @@ constexpr AssetFilter filterOrder[] = {AssetFilter::all,         AssetFilter::fo
                                        AssetFilter::crypto,      AssetFilter::indices,
                                        AssetFilter::commodities, AssetFilter::favorites};
 
+// The least room beside a chip's label, 4 px a side, where its full padding is 7.
+constexpr int minChipPadding = 8;
+
 Icon headerIcon(const QString& title) {
     const QString t = title.toLower();
     if (t == QLatin1String("favorites"))
@@ -158,6 +161,8 @@ DesktopWatchlistSidebar::DesktopWatchlistSidebar(SymbolSelected onSymbolSelected
         auto* chip =
             new panel_kit::Chip(chipLabel(f, 0), panel_kit::Chip::Look::sidebar, chipsHolder);
         chip->setObjectName(QStringLiteral("filter:%1").arg(int(f)));
+        // A narrow pane takes the chips' padding before it hides the last of them.
+        chip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(chip, &QAbstractButton::clicked, this, [this, f] { setFilter(f); });
         chipsRow->addWidget(chip);
         chips_.append(chip);
@@ -422,6 +427,10 @@ void DesktopWatchlistSidebar::rebuild() {
     for (int i = 0; i < chips_.size(); ++i) {
         chips_[i]->setSelected(filterOrder[i] == filter_);
         chips_[i]->setText(chipLabel(filterOrder[i], int(favorites_.size())));
+        const QFont font =
+            AppTheme::font(11, chips_[i]->isSelected() ? QFont::DemiBold : QFont::Medium);
+        chips_[i]->setMinimumWidth(QFontMetrics(font).horizontalAdvance(chips_[i]->text()) +
+                                   minChipPadding);
         chips_[i]->updateGeometry();
     }
     listArea_->setCurrentIndex(shown.isEmpty() ? 1 : 0);
