@@ -849,10 +849,12 @@ void SymbolListView::paintRow(QPainter& p, int index, const QString& symbol, con
 
     const QRect subBox(int(pill.left()) - 40, box.top() + 29,
                        int(pill.right()) - int(pill.left()) + 40 - 6, 15);
-    if (t.sub.kind == SubLine::Kind::spread) {
+    // A step of the flash repaints only the pill above it.
+    const bool subDirty = dirty.intersects(subBox.adjusted(-1, -1, 1, 1));
+    if (subDirty && t.sub.kind == SubLine::Kind::spread) {
         p.setPen(withOpacity(c.textSecondary, stale ? 0.6 * staleOpacity : 0.6));
         t.subText.draw(p, subBox, Qt::AlignRight);
-    } else if (t.sub.kind != SubLine::Kind::none) {
+    } else if (subDirty && t.sub.kind != SubLine::Kind::none) {
         const QColor tone = withOpacity(t.sub.kind == SubLine::Kind::up ? c.positive : c.negative,
                                         stale ? staleOpacity : 1.0);
         p.setPen(tone);
