@@ -373,6 +373,7 @@ void DesktopWatchlistSidebar::applyQuotes(const QMap<QString, QJsonObject>& quot
             symbols << it.key();
     }
     QStringList changed;
+    QStringList flashed;
     for (const QString& symbol : symbols) {
         const std::optional<double> bid = bidOf(symbol);
         SymbolState& state = symbolState_[symbol];
@@ -380,14 +381,21 @@ void DesktopWatchlistSidebar::applyQuotes(const QMap<QString, QJsonObject>& quot
             state.flash = *bid > *state.lastBid ? flashUp : flashDown;
             state.lastFlash = *state.flash;
             list_->setFlashTarget(symbol, 1);
-            // Each flash schedules its own clearing, which clears whatever flash shows then. It
-            // runs on the polling clock, which tests move by hand.
-            state::PollClock::current().after(this, std::chrono::milliseconds(flashMs),
-                                              [this, symbol] { clearFlash(symbol); });
+            flashed << symbol;
         }
         state.lastBid = bid;
         if (previous.value(symbol) != quotes_.value(symbol))
             changed << symbol;
+    }
+    // Each flash has its clearing, which clears whatever flash shows then; the flashes of one
+    // update come due together, so one timer serves them. It runs on the polling clock, which
+    // tests move by hand.
+    if (!flashed.isEmpty()) {
+        state::PollClock::current().after(this, std::chrono::milliseconds(flashMs),
+                                          [this, flashed] {
+                                              for (const QString& symbol : flashed)
+                                                  clearFlash(symbol);
+                                          });
     }
     // The list's entries do not depend on the quotes: only the rows whose quote moved change.
     noteReferences(filteredSymbols());
@@ -406,7 +414,7 @@ void DesktopWatchlistSidebar::clearFlash(const QString& symbol) {
     found->flash.reset();
     list_->setFlashTarget(symbol, 0);
     // The price takes its own colour again.
-    list_->updatePills(symbol);
+    list_->updatePills([&symbol](const QString& s) { return s == symbol; });
 }
 
 void DesktopWatchlistSidebar::noteReferences(const QStringList& shown) {
@@ -562,17 +570,25 @@ void SymbolListView::setFlashTarget(const QString& symbol, double target) {
 void SymbolListView::stepFlashes() {
     const double delta = std::max<qint64>(flashClock_.restart(), 1) / double(flashFadeMs);
     bool moving = false;
-    for (auto it = flashes_.begin(); it != flashes_.end();) {
+    bool anyMoved = false;
+    for (auto it = flashes_.begin(); it != flashes_.end(); ++it) {
         const double before = it->level;
         if (it->level < it->target)
             it->level = std::min(it->target, it->level + delta);
         else if (it->level > it->target)
             it->level = std::max(it->target, it->level - delta);
-        if (it->level != before)
-            updatePills(it.key());
+        it->moved = it->level != before;
+        anyMoved = anyMoved || it->moved;
         moving = moving || it->level != it->target;
-        it = it->level == 0 && it->target == 0 ? flashes_.erase(it) : std::next(it);
     }
+    if (anyMoved)
+        updatePills([this](const QString& symbol) {
+            const auto it = flashes_.constFind(symbol);
+            return it != flashes_.constEnd() && it->moved;
+        });
+    // A level at rest at 0 is forgotten once its last step is painted.
+    flashes_.removeIf(
+        [](const auto& it) { return it.value().level == 0 && it.value().target == 0; });
     if (!moving)
         flashTimer_.stop();
 }
@@ -583,15 +599,20 @@ void SymbolListView::updateEntry(int index) {
         viewport()->update(r);
 }
 
-void SymbolListView::updatePills(const QString& symbol) {
+// One region for the frame, gathered from the rows in view only.
+void SymbolListView::updatePills(const std::function<bool(const QString&)>& symbols) {
     const auto& entries = sidebar_->entries_;
-    for (int i = 0; i < entries.size(); ++i) {
-        if (entries[i].header || entries[i].text != symbol)
-            continue;
-        const QRect pill = pillRect(i);
-        if (pill.intersects(viewport()->rect()))
-            viewport()->update(pill);
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    QRegion pills;
+    for (int i = std::max(0, entryAt(top)); i >= 0 && i < entries.size(); ++i) {
+        if (offsets_[std::size_t(i)] >= bottom)
+            break;
+        if (!entries[i].header && symbols(entries[i].text))
+            pills += pillRect(i);
     }
+    if (!pills.isEmpty())
+        viewport()->update(pills);
 }
 
 void SymbolListView::quotesChanged(const QStringList& symbols) {
@@ -607,6 +628,7 @@ void SymbolListView::quotesChanged(const QStringList& symbols) {
     // A new quote changes the price and the line under it; the star and the names stay, unless
     // a price of another width moves the room they are cut to.
     const auto& entries = sidebar_->entries_;
+    QRegion changed;
     for (int i = 0; i < entries.size(); ++i) {
         if (entries[i].header || !symbols.contains(entries[i].text))
             continue;
@@ -616,10 +638,12 @@ void SymbolListView::quotesChanged(const QStringList& symbols) {
         const auto old = before.constFind(entries[i].text);
         const RowTexts& now = rowTexts(entries[i].text);
         if (old == before.constEnd() || old->priceWidth != now.priceWidth)
-            viewport()->update(row);
+            changed += row;
         else
-            viewport()->update(valueColumn(row, *old) | valueColumn(row, now));
+            changed += valueColumn(row, *old) | valueColumn(row, now);
     }
+    if (!changed.isEmpty())
+        viewport()->update(changed);
 }
 
 QRect SymbolListView::valueColumn(const QRect& row, const RowTexts& t) {
@@ -793,16 +817,17 @@ SymbolListView::RowTexts& SymbolListView::rowTexts(const QString& symbol) {
     const int d = digits(symbol);
     const auto bid = sidebar_->bidOf(symbol);
     t.price = watchlist::priceText(bid, d);
-    const QFont priceFont = AppTheme::font(13, QFont::DemiBold);
-    t.priceWidth = QFontMetrics(priceFont).horizontalAdvance(t.price);
-    t.priceText = TextLine(t.price, priceFont, layoutDirection());
+    // The widths are the laid-out lines' own advances, to the whole pixel as font metrics give
+    // them.
+    t.priceText = TextLine(t.price, AppTheme::font(13, QFont::DemiBold), layoutDirection());
+    t.priceWidth = qRound(t.priceText.advance());
     t.sub = watchlist::subLine(bid, sidebar_->askOf(symbol), sidebar_->referenceBid(symbol), d);
     if (t.sub.kind != SubLine::Kind::none) {
         const QFont subFont = t.sub.kind == SubLine::Kind::spread
                                   ? AppTheme::font(10, QFont::Medium)
                                   : AppTheme::font(11, QFont::DemiBold);
-        t.subWidth = QFontMetrics(subFont).horizontalAdvance(t.sub.text);
         t.subText = TextLine(t.sub.text, subFont, layoutDirection());
+        t.subWidth = qRound(t.subText.advance());
     }
     return t;
 }

@@ -139,6 +139,7 @@ public:
     TextLine() = default;
     TextLine(const QString& text, const QFont& font, Qt::LayoutDirection direction);
     QString text() const;
+    qreal advance() const { return advance_; }
     void draw(QPainter& p, const QRectF& box, Qt::Alignment align) const;
 
 private:
@@ -154,7 +155,8 @@ class SymbolListView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr int flashFadeMs = 300;
-    static constexpr int flashStepMs = 34;
+    // 20 steps a second: the fade reads as smooth, and every step is a frame of the window.
+    static constexpr int flashStepMs = 50;
 
     explicit SymbolListView(DesktopWatchlistSidebar* sidebar);
 
@@ -172,8 +174,8 @@ public:
     void setFlashTarget(const QString& symbol, double target);
     // The quotes of these symbols changed: their rows in view are laid out and painted again.
     void quotesChanged(const QStringList& symbols);
-    // Only the pill of each row of the symbol (its price colour changed).
-    void updatePills(const QString& symbol);
+    // Only the pills of the rows of the symbols named (their flash moved).
+    void updatePills(const std::function<bool(const QString&)>& symbols);
     // Every row's texts again (the theme or the stale look changed).
     void forgetTexts();
 
@@ -201,6 +203,7 @@ private:
     struct Flash {
         double level = 0;
         double target = 0;
+        bool moved = false; // at the last step
     };
 
     void relayout();
