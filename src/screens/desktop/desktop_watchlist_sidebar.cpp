@@ -473,10 +473,6 @@ TextLine::TextLine(const QString& text, const QFont& font, Qt::LayoutDirection d
     layout_->endLayout();
 }
 
-QString TextLine::text() const {
-    return layout_ ? layout_->text() : QString();
-}
-
 void TextLine::draw(QPainter& p, const QRectF& box, Qt::Alignment align) const {
     if (!layout_ || layout_->lineCount() == 0)
         return;

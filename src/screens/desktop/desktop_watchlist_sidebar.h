@@ -138,7 +138,6 @@ class TextLine {
 public:
     TextLine() = default;
     TextLine(const QString& text, const QFont& font, Qt::LayoutDirection direction);
-    QString text() const;
     qreal advance() const { return advance_; }
     void draw(QPainter& p, const QRectF& box, Qt::Alignment align) const;
 
@@ -149,8 +148,8 @@ private:
 };
 
 // The painted list: only the lines in view are painted, opaquely, and a change repaints only
-// the rows it touches. A flash steps only the price pills whose level moved, at most 30 times a
-// second; a row keeps its laid-out texts until its quote, its room or the theme changes.
+// the part of the rows it touches. A flash steps only the price pills whose level moved, 20 times
+// a second; a row keeps its laid-out texts until its quote, its room or the theme changes.
 class SymbolListView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -176,7 +175,7 @@ public:
     void quotesChanged(const QStringList& symbols);
     // Only the pills of the rows of the symbols named (their flash moved).
     void updatePills(const std::function<bool(const QString&)>& symbols);
-    // Every row's texts again (the theme or the stale look changed).
+    // Every row's texts laid out again (the theme changed).
     void forgetTexts();
 
 protected:
