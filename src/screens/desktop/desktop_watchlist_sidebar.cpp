@@ -668,6 +668,13 @@ void SymbolListView::relayout() {
     verticalScrollBar()->setRange(0, std::max(0, contentHeight_ - viewport()->height()));
 }
 
+void SymbolListView::changeEvent(QEvent* e) {
+    // The rows' lines were laid out in the old direction.
+    if (e->type() == QEvent::LayoutDirectionChange)
+        forgetTexts();
+    QAbstractScrollArea::changeEvent(e);
+}
+
 void SymbolListView::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);
     relayout();

@@ -175,12 +175,13 @@ public:
     void quotesChanged(const QStringList& symbols);
     // Only the pills of the rows of the symbols named (their flash moved).
     void updatePills(const std::function<bool(const QString&)>& symbols);
-    // Every row's texts laid out again (the theme changed).
+    // Every row's texts laid out again (the theme or the direction changed).
     void forgetTexts();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
