@@ -1,9 +1,11 @@
 // Measures how much CPU the terminal burns while nobody touches it: the same start-up as the
 // program, then the process's user + system time over a window of wall time, printed as
 // milliseconds of CPU per second. Driven by bench/idle_cpu.sh, which starts the stand-in back end
-// with a frozen market so that only the terminal's own timers and polls run.
+// and lays out the stored workspace for each of its modes.
 //
-//   idle_cpu [--seconds N] [--sign-in EMAIL PASSWORD]
+//   idle_cpu [--seconds N] [--sign-in EMAIL PASSWORD] [--grab PNG]
+//
+// --grab saves a picture of the window as the measured window starts, to see what was measured.
 
 #include "app/app_theme.h"
 #include "app/app_window.h"
@@ -44,6 +46,7 @@ int main(int argc, char* argv[]) {
     int seconds = 10;
     QString email;
     QString password;
+    QString grabPath;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--seconds") && i + 1 < args.size())
@@ -51,7 +54,8 @@ int main(int argc, char* argv[]) {
         else if (args[i] == QLatin1String("--sign-in") && i + 2 < args.size()) {
             email = args[++i];
             password = args[++i];
-        }
+        } else if (args[i] == QLatin1String("--grab") && i + 1 < args.size())
+            grabPath = args[++i];
     }
 
     // The keychain is not what is measured, and a machine without a secret service would make
@@ -87,6 +91,8 @@ int main(int argc, char* argv[]) {
             app.exit(1);
             return;
         }
+        if (!grabPath.isEmpty() && !window.grab().save(grabPath))
+            std::fprintf(stderr, "could not save %s\n", qPrintable(grabPath));
         startCpu = cpuMs();
         QTimer::singleShot(seconds * 1000, [&] {
             const double used = cpuMs() - startCpu;

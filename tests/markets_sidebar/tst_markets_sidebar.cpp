@@ -7,7 +7,11 @@
 
 #include "platform/preferences.h"
 #include "providers/market_providers.h"
+#include "screens/desktop/desktop_layout_prefs.h"
 #include "screens/desktop/desktop_watchlist_sidebar.h"
+#include "screens/desktop/resize_handle.h"
+
+#include "app/app_theme.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -27,6 +31,20 @@ QString feedBody(const QList<std::tuple<QString, double, double>>& quotes) {
                                  .toJson(QJsonDocument::Compact));
 }
 
+// The regions a widget was asked to paint.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            regions << static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class TestMarketsSidebar : public QObject {
@@ -38,7 +56,7 @@ class TestMarketsSidebar : public QObject {
     QStringList selected;
     qint64 quotesFault = 0;
 
-    void show() {
+    void show(int width = 280) {
         selected.clear();
         sidebar = new DesktopWatchlistSidebar(
             [this](const QString& symbol) {
@@ -46,7 +64,7 @@ class TestMarketsSidebar : public QObject {
                 sidebar->setSelectedSymbol(symbol);
             },
             QStringLiteral("EURUSD"));
-        host = std::make_unique<Host>(sidebar, QSize(280, 860));
+        host = std::make_unique<Host>(sidebar, QSize(width, 860));
     }
 
     // Every quote request gets this answer until the faults are cleared. A later call swaps
@@ -350,6 +368,79 @@ private slots:
             for (const QString& s : watchlist::allSymbols())
                 QVERIFY2(!sidebar->flashOf(s), qPrintable(s));
         }
+    }
+
+    // A flash repaints its symbol's pills as it fades in and out, and no other part of the list;
+    // nothing behind the list is painted again for it.
+    void flashRepaintsOnlyItsPills() {
+        platform::Preferences::instance().setStringList(DesktopWatchlistSidebar::favoritesKey,
+                                                        {"EURUSD"});
+        serveQuotes({{"EURUSD", 1.1, 1.1001}, {"GBPUSD", 1.3, 1.3001}});
+        show();
+        QVERIFY(feedUntilBid("EURUSD", "1.10000"));
+        testing::drainEvents(5);
+        auto* list = sidebar->list();
+        QRegion rows;
+        QRegion pills;
+        for (int i = 0; i < sidebar->entries().size(); ++i) {
+            if (!sidebar->entries()[i].header && sidebar->entries()[i].text == "EURUSD") {
+                rows += list->entryRect(i);
+                pills += list->pillRect(i);
+            }
+        }
+        QVERIFY(!pills.isEmpty());
+        const PaintLog listPaints(list->viewport());
+        const PaintLog sidebarPaints(sidebar);
+
+        serveQuotes({{"EURUSD", 1.1002, 1.1003}, {"GBPUSD", 1.3, 1.3001}});
+        QVERIFY(feedUntilBid("EURUSD", "1.10020"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->flashLevel("EURUSD"), 1.0, 5000);
+        f.clock->advance(std::chrono::milliseconds(DesktopWatchlistSidebar::flashMs));
+        QTRY_COMPARE_WITH_TIMEOUT(list->flashLevel("EURUSD"), 0.0, 5000);
+        testing::drainEvents(5);
+
+        int pillOnly = 0;
+        for (const QRegion& region : listPaints.regions) {
+            QVERIFY2(rows.contains(region.boundingRect()) && (region - rows).isEmpty(),
+                     qPrintable(QStringLiteral("painted beyond the row: %1,%2 %3x%4")
+                                    .arg(region.boundingRect().x())
+                                    .arg(region.boundingRect().y())
+                                    .arg(region.boundingRect().width())
+                                    .arg(region.boundingRect().height())));
+            pillOnly += (region - pills).isEmpty() ? 1 : 0;
+        }
+        // The fade in and the fade out took steps of their own.
+        QVERIFY2(pillOnly >= 2, qPrintable(QString::number(pillOnly)));
+        QCOMPARE(sidebarPaints.regions.size(), 0);
+    }
+
+    // In the workspace's pane at its default width (the pane's fold strip takes its share) every
+    // filter chip shows whole, its label with room beside it, whichever is selected and however
+    // many favourites there are.
+    void filterChipsFitTheDefaultWidth() {
+        platform::Preferences::instance().setStringList(DesktopWatchlistSidebar::favoritesKey,
+                                                        {"EURUSD", "GBPUSD", "USDJPY", "XAUUSD",
+                                                         "BTCUSD", "ETHUSD", "US30", "NAS100",
+                                                         "AUDUSD", "USDCAD", "EURJPY", "GBPJPY"});
+        show(int(DesktopLayoutPrefs::watchlistWidth.fallback) -
+             workspace::CollapsibleSide::stripThickness);
+        for (const int selected : {0, 3, 4, 5}) {
+            QTest::mouseClick(
+                sidebar->findChild<QWidget*>(QStringLiteral("filter:%1").arg(selected)),
+                Qt::LeftButton);
+            testing::drainEvents(3);
+            for (int i = 0; i < 6; ++i) {
+                auto* chip =
+                    sidebar->findChild<panel_kit::Chip*>(QStringLiteral("filter:%1").arg(i));
+                const QRect shown(chip->mapTo(sidebar, QPoint(0, 0)), chip->size());
+                QVERIFY2(sidebar->rect().contains(shown), qPrintable(chip->text()));
+                const QFont font =
+                    AppTheme::font(11, chip->isSelected() ? QFont::DemiBold : QFont::Medium);
+                QVERIFY2(chip->width() >= QFontMetrics(font).horizontalAdvance(chip->text()) + 8,
+                         qPrintable(chip->text()));
+            }
+        }
+        QCOMPARE(sidebar->chipText(AssetFilter::favorites), QString("★ 12"));
     }
 
     // ---- clicks ----------------------------------------------------------------------------

@@ -8,7 +8,9 @@
 
 #include "platform/preferences.h"
 #include "providers/market_providers.h"
+#include "screens/desktop/desktop_layout_prefs.h"
 #include "screens/desktop/desktop_watchlist_sidebar.h"
+#include "screens/desktop/resize_handle.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -24,6 +26,13 @@ QString galleryDir() {
         dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
     QDir().mkpath(dir);
     return dir;
+}
+
+// What the workspace gives the sidebar at the pane's default width: the pane less its fold strip.
+QSize paneSize() {
+    return QSize(int(DesktopLayoutPrefs::watchlistWidth.fallback) -
+                     workspace::CollapsibleSide::stripThickness,
+                 860);
 }
 
 } // namespace
@@ -63,7 +72,7 @@ private slots:
         // The catalogue on the feed, as the workspace puts it there.
         f.scope->notifier(watchlistSymbolsProvider).set(watchlist::allSymbols());
         auto* sidebar = new DesktopWatchlistSidebar({}, QStringLiteral("EURUSD"));
-        Host host(sidebar, QSize(280, 860));
+        Host host(sidebar, paneSize());
         QVERIFY(feedUntil([&] { return sidebar->quotes().contains("XNGUSD"); }));
         if (!search.isEmpty())
             sidebar->searchEdit()->setText(search);
@@ -109,7 +118,7 @@ private slots:
         AppTheme::instance().apply(AppTheme::darkTheme());
         f.scope->notifier(watchlistSymbolsProvider).set(watchlist::allSymbols());
         auto* sidebar = new DesktopWatchlistSidebar({}, QStringLiteral("EURUSD"));
-        Host host(sidebar, QSize(280, 860));
+        Host host(sidebar, paneSize());
         QVERIFY(feedUntil([&] { return sidebar->quotes().contains("XNGUSD"); }));
         QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"}, {"kind", "drop"}}) > 0);
         QVERIFY(feedUntil([&] { return sidebar->isStale(); }));

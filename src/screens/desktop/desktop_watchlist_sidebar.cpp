@@ -10,10 +10,12 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 using namespace watchlist;
@@ -26,6 +28,9 @@ const QColor amber = QColor::fromRgba(0xFFFFC107);
 constexpr AssetFilter filterOrder[] = {AssetFilter::all,         AssetFilter::forex,
                                        AssetFilter::crypto,      AssetFilter::indices,
                                        AssetFilter::commodities, AssetFilter::favorites};
+
+// The least room beside a chip's label, 4 px a side, where its full padding is 7.
+constexpr int minChipPadding = 8;
 
 Icon headerIcon(const QString& title) {
     const QString t = title.toLower();
@@ -62,6 +67,39 @@ protected:
         e->accept();
     }
 };
+
+// Stroking the star's outline was most of a row's cost: each look is drawn once, on the row's
+// background laid down as the row lays it (so that the copy matches a star drawn in place), and
+// copied from then on.
+void paintStar(QPainter& p, bool filled, const QColor& color, const QRectF& box, const QColor& base,
+               const QColor& overlay) {
+    static QHash<QString, QImage> looks;
+    const qreal ratio = p.device()->devicePixelRatioF();
+    const QString key = QStringLiteral("%1:%2:%3:%4:%5")
+                            .arg(int(filled))
+                            .arg(color.rgba())
+                            .arg(base.rgba())
+                            .arg(overlay.rgba())
+                            .arg(ratio);
+    auto it = looks.find(key);
+    if (it == looks.end()) {
+        // Rows of every hover level pass by while the pointer moves; the looks stay few.
+        if (looks.size() > 64)
+            looks.clear();
+        QImage image((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(base);
+        QPainter ip(&image);
+        const QRectF area(QPointF(0, 0), box.size());
+        if (overlay.alpha() > 0)
+            ip.fillRect(area, overlay);
+        ip.setRenderHint(QPainter::Antialiasing);
+        panel_kit::paintIcon(ip, filled ? Icon::starFilled : Icon::star, area, color);
+        ip.end();
+        it = looks.insert(key, image);
+    }
+    p.drawImage(box.topLeft(), *it);
+}
 
 } // namespace
 
@@ -123,6 +161,8 @@ DesktopWatchlistSidebar::DesktopWatchlistSidebar(SymbolSelected onSymbolSelected
         auto* chip =
             new panel_kit::Chip(chipLabel(f, 0), panel_kit::Chip::Look::sidebar, chipsHolder);
         chip->setObjectName(QStringLiteral("filter:%1").arg(int(f)));
+        // A narrow pane takes the chips' padding before it hides the last of them.
+        chip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(chip, &QAbstractButton::clicked, this, [this, f] { setFilter(f); });
         chipsRow->addWidget(chip);
         chips_.append(chip);
@@ -197,9 +237,10 @@ DesktopWatchlistSidebar::DesktopWatchlistSidebar(SymbolSelected onSymbolSelected
 
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
         update();
-        list_->viewport()->update();
+        list_->forgetTexts();
     });
 
+    rebuild();
     subscriptions_ = new QObject(this);
     if (state::ProviderScope::hasCurrent()) {
         // The feed keeps its last map while it restarts: its data is used whenever it has some.
@@ -210,8 +251,6 @@ DesktopWatchlistSidebar::DesktopWatchlistSidebar(SymbolSelected onSymbolSelected
         state::ProviderScope::current().watch(
             feedHealthProvider, subscriptions_,
             [this](const FeedHealth& health) { setFeedLive(health.live); });
-    } else {
-        rebuild();
     }
 }
 
@@ -269,8 +308,10 @@ QString DesktopWatchlistSidebar::footerStatus() const {
 void DesktopWatchlistSidebar::setFeedLive(bool live) {
     if (live == feedLive_)
         return;
+    const bool wasStale = isStale();
     feedLive_ = live;
-    list_->viewport()->update();
+    if (isStale() != wasStale)
+        list_->viewport()->update();
     footer_->update();
 }
 
@@ -318,7 +359,9 @@ void DesktopWatchlistSidebar::applyQuotes(const QMap<QString, QJsonObject>& quot
     // again.
     if (quotes == quotes_ && !quotes_.isEmpty())
         return;
-    quotes_ = quotes;
+    const bool wasLive = isLive();
+    const bool wasStale = isStale();
+    const QMap<QString, QJsonObject> previous = std::exchange(quotes_, quotes);
     // Every symbol's own last bid decides its flash, whether or not its row is in view.
     QStringList symbols = allSymbols();
     for (const QString& s : favorites_) {
@@ -329,6 +372,8 @@ void DesktopWatchlistSidebar::applyQuotes(const QMap<QString, QJsonObject>& quot
         if (!symbols.contains(it.key()))
             symbols << it.key();
     }
+    QStringList changed;
+    QStringList flashed;
     for (const QString& symbol : symbols) {
         const std::optional<double> bid = bidOf(symbol);
         SymbolState& state = symbolState_[symbol];
@@ -336,14 +381,30 @@ void DesktopWatchlistSidebar::applyQuotes(const QMap<QString, QJsonObject>& quot
             state.flash = *bid > *state.lastBid ? flashUp : flashDown;
             state.lastFlash = *state.flash;
             list_->setFlashTarget(symbol, 1);
-            // Each flash schedules its own clearing, which clears whatever flash shows then. It
-            // runs on the polling clock, which tests move by hand.
-            state::PollClock::current().after(this, std::chrono::milliseconds(flashMs),
-                                              [this, symbol] { clearFlash(symbol); });
+            flashed << symbol;
         }
         state.lastBid = bid;
+        if (previous.value(symbol) != quotes_.value(symbol))
+            changed << symbol;
     }
-    rebuild();
+    // Each flash has its clearing, which clears whatever flash shows then; the flashes of one
+    // update come due together, so one timer serves them. It runs on the polling clock, which
+    // tests move by hand.
+    if (!flashed.isEmpty()) {
+        state::PollClock::current().after(this, std::chrono::milliseconds(flashMs),
+                                          [this, flashed] {
+                                              for (const QString& symbol : flashed)
+                                                  clearFlash(symbol);
+                                          });
+    }
+    // The list's entries do not depend on the quotes: only the rows whose quote moved change.
+    noteReferences(filteredSymbols());
+    list_->quotesChanged(changed);
+    // Every price is drawn faded while the feed is not live.
+    if (isStale() != wasStale)
+        list_->viewport()->update();
+    if (isLive() != wasLive)
+        footer_->update();
 }
 
 void DesktopWatchlistSidebar::clearFlash(const QString& symbol) {
@@ -352,22 +413,32 @@ void DesktopWatchlistSidebar::clearFlash(const QString& symbol) {
         return;
     found->flash.reset();
     list_->setFlashTarget(symbol, 0);
-    list_->viewport()->update();
+    // The price takes its own colour again.
+    list_->updatePills([&symbol](const QString& s) { return s == symbol; });
+}
+
+void DesktopWatchlistSidebar::noteReferences(const QStringList& shown) {
+    for (const QString& symbol : shown) {
+        if (firstBid_.contains(symbol))
+            continue;
+        if (const auto bid = bidOf(symbol)) {
+            firstBid_.insert(symbol, *bid);
+            list_->quotesChanged({symbol});
+        }
+    }
 }
 
 void DesktopWatchlistSidebar::rebuild() {
     const QStringList shown = filteredSymbols();
-    // A symbol's reference is the first bid seen while its row is listed.
-    for (const QString& symbol : shown) {
-        if (firstBid_.contains(symbol))
-            continue;
-        if (const auto bid = bidOf(symbol))
-            firstBid_.insert(symbol, *bid);
-    }
+    noteReferences(shown);
     entries_ = watchlist::entries(filter_, query_, favorites_);
     for (int i = 0; i < chips_.size(); ++i) {
         chips_[i]->setSelected(filterOrder[i] == filter_);
         chips_[i]->setText(chipLabel(filterOrder[i], int(favorites_.size())));
+        const QFont font =
+            AppTheme::font(11, chips_[i]->isSelected() ? QFont::DemiBold : QFont::Medium);
+        chips_[i]->setMinimumWidth(QFontMetrics(font).horizontalAdvance(chips_[i]->text()) +
+                                   minChipPadding);
         chips_[i]->updateGeometry();
     }
     listArea_->setCurrentIndex(shown.isEmpty() ? 1 : 0);
@@ -380,16 +451,74 @@ void DesktopWatchlistSidebar::rebuild() {
 
 namespace watchlist {
 
+TextLine::TextLine(const QString& text, const QFont& font, Qt::LayoutDirection direction)
+    : layout_(std::make_shared<QTextLayout>(text, font)) {
+    // The options QPainter::drawText lays a single unwrapped line out with, so that the cached
+    // line lands on the same pixels.
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout_->setTextOption(option);
+    layout_->setCacheEnabled(true);
+    layout_->beginLayout();
+    QTextLine line = layout_->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        line.setPosition(QPointF(0, 0));
+        // drawText centres the line's ascent and descent, not its whole-pixel height.
+        height_ = line.ascent() + line.descent();
+        advance_ = line.horizontalAdvance();
+    }
+    layout_->endLayout();
+}
+
+void TextLine::draw(QPainter& p, const QRectF& box, Qt::Alignment align) const {
+    if (!layout_ || layout_->lineCount() == 0)
+        return;
+    const qreal y = (box.height() - height_) / 2;
+    qreal x = 0;
+    if (align & Qt::AlignRight)
+        x = box.width() - advance_;
+    else if (align & Qt::AlignHCenter)
+        x = (box.width() - advance_) / 2;
+    const QRectF bounds(box.x() + x, box.y() + y, advance_, height_);
+    const bool clip = !box.contains(bounds);
+    if (clip) {
+        p.save();
+        p.setClipRect(box, Qt::IntersectClip);
+    }
+    layout_->lineAt(0).draw(&p, bounds.topLeft());
+    if (clip)
+        p.restore();
+}
+
 SymbolListView::SymbolListView(DesktopWatchlistSidebar* sidebar)
     : QAbstractScrollArea(sidebar)
     , sidebar_(sidebar)
-    , hoverFades_(120, [this] { viewport()->update(); })
-    , flashFades_(300, [this] { viewport()->update(); }) {
+    , hoverFades_(120, [this] {
+        // Only the rows whose hover level moves: those lit now and those lit at the last step,
+        // which may just have gone out.
+        QList<int> lit;
+        for (int i = 0; i < sidebar_->entries_.size(); ++i) {
+            if (hoverFades_.level(i) > 0)
+                lit << i;
+        }
+        for (const int i : std::as_const(hoverLit_))
+            updateEntry(i);
+        for (const int i : std::as_const(lit))
+            updateEntry(i);
+        hoverLit_ = lit;
+    }) {
     setObjectName(QStringLiteral("marketsList"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    // The rows fill their own background, so a repainted pill costs nothing behind it.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    flashTimer_.setInterval(flashStepMs);
+    connect(&flashTimer_, &QTimer::timeout, this, [this] { stepFlashes(); });
     verticalScrollBar()->setSingleStep(rowHeight);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         setHovered(-1);
@@ -406,7 +535,124 @@ void SymbolListView::refresh() {
 
 void SymbolListView::finishFades() {
     hoverFades_.finish();
-    flashFades_.finish();
+    for (auto it = flashes_.begin(); it != flashes_.end();) {
+        it->level = it->target;
+        it = it->level == 0 ? flashes_.erase(it) : std::next(it);
+    }
+    flashTimer_.stop();
+    viewport()->update();
+}
+
+double SymbolListView::flashLevel(const QString& symbol) const {
+    const auto it = flashes_.constFind(symbol);
+    return it == flashes_.constEnd() ? 0 : it->level;
+}
+
+void SymbolListView::setFlashTarget(const QString& symbol, double target) {
+    auto it = flashes_.find(symbol);
+    if (it == flashes_.end()) {
+        if (target == 0)
+            return;
+        it = flashes_.insert(symbol, {});
+    }
+    it->target = target;
+    if (it->level != target && !flashTimer_.isActive()) {
+        flashClock_.start();
+        flashTimer_.start();
+    }
+}
+
+// The levels move by the time that passed, so fewer steps end at the same moment.
+void SymbolListView::stepFlashes() {
+    const double delta = std::max<qint64>(flashClock_.restart(), 1) / double(flashFadeMs);
+    bool moving = false;
+    bool anyMoved = false;
+    for (auto it = flashes_.begin(); it != flashes_.end(); ++it) {
+        const double before = it->level;
+        if (it->level < it->target)
+            it->level = std::min(it->target, it->level + delta);
+        else if (it->level > it->target)
+            it->level = std::max(it->target, it->level - delta);
+        it->moved = it->level != before;
+        anyMoved = anyMoved || it->moved;
+        moving = moving || it->level != it->target;
+    }
+    if (anyMoved)
+        updatePills([this](const QString& symbol) {
+            const auto it = flashes_.constFind(symbol);
+            return it != flashes_.constEnd() && it->moved;
+        });
+    // A level at rest at 0 is forgotten once its last step is painted.
+    flashes_.removeIf(
+        [](const auto& it) { return it.value().level == 0 && it.value().target == 0; });
+    if (!moving)
+        flashTimer_.stop();
+}
+
+void SymbolListView::updateEntry(int index) {
+    const QRect r = entryRect(index);
+    if (r.intersects(viewport()->rect()))
+        viewport()->update(r);
+}
+
+// One region for the frame, gathered from the rows in view only.
+void SymbolListView::updatePills(const std::function<bool(const QString&)>& symbols) {
+    const auto& entries = sidebar_->entries_;
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    QRegion pills;
+    for (int i = std::max(0, entryAt(top)); i >= 0 && i < entries.size(); ++i) {
+        if (offsets_[std::size_t(i)] >= bottom)
+            break;
+        if (!entries[i].header && symbols(entries[i].text))
+            pills += pillRect(i);
+    }
+    if (!pills.isEmpty())
+        viewport()->update(pills);
+}
+
+void SymbolListView::quotesChanged(const QStringList& symbols) {
+    if (symbols.isEmpty())
+        return;
+    QHash<QString, RowTexts> before;
+    for (const QString& symbol : symbols) {
+        if (const auto found = texts_.constFind(symbol); found != texts_.constEnd()) {
+            before.insert(symbol, *found);
+            texts_.erase(found);
+        }
+    }
+    // A new quote changes the price and the line under it; the star and the names stay, unless
+    // a price of another width moves the room they are cut to.
+    const auto& entries = sidebar_->entries_;
+    QRegion changed;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].header || !symbols.contains(entries[i].text))
+            continue;
+        const QRect row = entryRect(i);
+        if (!row.intersects(viewport()->rect()))
+            continue;
+        const auto old = before.constFind(entries[i].text);
+        const RowTexts& now = rowTexts(entries[i].text);
+        if (old == before.constEnd() || old->priceWidth != now.priceWidth)
+            changed += row;
+        else
+            changed += valueColumn(row, *old) | valueColumn(row, now);
+    }
+    if (!changed.isEmpty())
+        viewport()->update(changed);
+}
+
+QRect SymbolListView::valueColumn(const QRect& row, const RowTexts& t) {
+    const int pillLeft = row.right() - 10 - t.priceWidth - 12;
+    // The sub-line ends 7 px inside the pill's right edge, its arrow 12 px before its text.
+    const int subLeft = row.right() - 17 - t.subWidth - 12;
+    const int left = std::min(pillLeft, subLeft) - 2;
+    return QRect(left, row.top(), row.right() - left + 1, row.height());
+}
+
+void SymbolListView::forgetTexts() {
+    texts_.clear();
+    viewport()->update();
 }
 
 void SymbolListView::relayout() {
@@ -420,6 +666,13 @@ void SymbolListView::relayout() {
     contentHeight_ = y;
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, contentHeight_ - viewport()->height()));
+}
+
+void SymbolListView::changeEvent(QEvent* e) {
+    // The rows' lines were laid out in the old direction.
+    if (e->type() == QEvent::LayoutDirectionChange)
+        forgetTexts();
+    QAbstractScrollArea::changeEvent(e);
 }
 
 void SymbolListView::resizeEvent(QResizeEvent* e) {
@@ -440,6 +693,17 @@ QRect SymbolListView::entryRect(int index) const {
         return {};
     return QRect(0, offsets_[std::size_t(index)] - verticalScrollBar()->value(),
                  viewport()->width(), entries[index].header ? headerHeight : rowHeight);
+}
+
+QRect SymbolListView::pillRect(int index) {
+    const QRect row = entryRect(index);
+    if (row.isNull() || sidebar_->entries_[index].header)
+        return {};
+    const RowTexts& t = rowTexts(sidebar_->entries_[index].text);
+    // The pill's rounded edge is antialiased half a pixel beyond its box.
+    return QRectF(row.right() - 10 - t.priceWidth - 12, row.top() + 6, t.priceWidth + 12, 21)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
 }
 
 QRect SymbolListView::starRect(int index) const {
@@ -497,22 +761,26 @@ void SymbolListView::mouseReleaseEvent(QMouseEvent* e) {
         sidebar_->onSymbolSelected_(symbol);
 }
 
-void SymbolListView::paintEvent(QPaintEvent*) {
+void SymbolListView::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
+    const QRegion& dirty = e->region();
+    p.fillRect(e->rect(), appColors(this).cardBackground);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& entries = sidebar_->entries_;
     const int top = verticalScrollBar()->value();
-    const int bottom = top + viewport()->height();
-    for (int i = std::max(0, entryAt(top)); i >= 0 && i < entries.size(); ++i) {
+    const int bottom = top + e->rect().bottom() + 1;
+    for (int i = std::max(0, entryAt(top + e->rect().top())); i >= 0 && i < entries.size(); ++i) {
         const int y = offsets_[std::size_t(i)];
         if (y >= bottom)
             break;
         const Entry& entry = entries[i];
         const QRect box(0, y - top, viewport()->width(), entry.header ? headerHeight : rowHeight);
+        if (!dirty.intersects(box))
+            continue;
         if (entry.header)
             paintHeader(p, entry, box);
         else
-            paintRow(p, i, entry.text, box);
+            paintRow(p, i, entry.text, box, dirty);
     }
 }
 
@@ -544,33 +812,58 @@ void SymbolListView::paintHeader(QPainter& p, const Entry& entry, const QRect& b
     }
 }
 
-void SymbolListView::paintRow(QPainter& p, int index, const QString& symbol, const QRect& box) {
+SymbolListView::RowTexts& SymbolListView::rowTexts(const QString& symbol) {
+    const auto found = texts_.find(symbol);
+    if (found != texts_.end())
+        return *found;
+    RowTexts& t = texts_[symbol];
+    const int d = digits(symbol);
+    const auto bid = sidebar_->bidOf(symbol);
+    t.price = watchlist::priceText(bid, d);
+    // The widths are the laid-out lines' own advances, to the whole pixel as font metrics give
+    // them.
+    t.priceText = TextLine(t.price, AppTheme::font(13, QFont::DemiBold), layoutDirection());
+    t.priceWidth = qRound(t.priceText.advance());
+    t.sub = watchlist::subLine(bid, sidebar_->askOf(symbol), sidebar_->referenceBid(symbol), d);
+    if (t.sub.kind != SubLine::Kind::none) {
+        const QFont subFont = t.sub.kind == SubLine::Kind::spread
+                                  ? AppTheme::font(10, QFont::Medium)
+                                  : AppTheme::font(11, QFont::DemiBold);
+        t.subText = TextLine(t.sub.text, subFont, layoutDirection());
+        t.subWidth = qRound(t.subText.advance());
+    }
+    return t;
+}
+
+void SymbolListView::paintRow(QPainter& p, int index, const QString& symbol, const QRect& box,
+                              const QRegion& dirty) {
     const AppColors& c = appColors(this);
     const bool selected = sidebar_->selectedSymbol_ == symbol;
+    QColor overlay(Qt::transparent);
     if (selected) {
-        p.fillRect(box, withOpacity(c.accent, 0.12));
+        overlay = withOpacity(c.accent, 0.12);
+        p.fillRect(box, overlay);
         p.fillRect(QRectF(box.left(), box.top(), 2.5, box.height()), c.accent);
     } else if (const double hover = hoverFades_.level(index); hover > 0) {
-        p.fillRect(box, withOpacity(c.textSecondary, 0.05 * hover));
+        overlay = withOpacity(c.textSecondary, 0.05 * hover);
+        p.fillRect(box, overlay);
     }
 
     // Star.
-    const bool favorite = sidebar_->favorites_.contains(symbol);
-    panel_kit::paintIcon(p, favorite ? Icon::starFilled : Icon::star,
-                         QRectF(box.left() + 11, box.top() + (rowHeight - 16) / 2.0, 16, 16),
-                         favorite ? amber : withOpacity(c.textSecondary, 0.5));
+    const QRectF star(box.left() + 11, box.top() + (rowHeight - 16) / 2.0, 16, 16);
+    if (dirty.intersects(star.toAlignedRect().adjusted(-2, -2, 2, 2))) {
+        const bool favorite = sidebar_->favorites_.contains(symbol);
+        paintStar(p, favorite, favorite ? amber : withOpacity(c.textSecondary, 0.5), star,
+                  c.cardBackground, overlay);
+    }
 
     // Price pill and the line under it.
-    const int d = digits(symbol);
-    const auto bid = sidebar_->bidOf(symbol);
-    const QString price = watchlist::priceText(bid, d);
+    RowTexts& t = rowTexts(symbol);
     const auto state = sidebar_->symbolState_.constFind(symbol);
     const std::optional<QColor> flash =
         state == sidebar_->symbolState_.constEnd() ? std::nullopt : state->flash;
-    const double flashLevel = flashFades_.level(symbol);
-    const QFont priceFont = AppTheme::font(13, QFont::DemiBold);
-    const int priceWidth = QFontMetrics(priceFont).horizontalAdvance(price);
-    const QRectF pill(box.right() - 10 - priceWidth - 12, box.top() + 6, priceWidth + 12, 21);
+    const double flashLevel = this->flashLevel(symbol);
+    const QRectF pill(box.right() - 10 - t.priceWidth - 12, box.top() + 6, t.priceWidth + 12, 21);
     if (flashLevel > 0 && state != sidebar_->symbolState_.constEnd()) {
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(state->lastFlash, 0.18 * flashLevel));
@@ -579,42 +872,47 @@ void SymbolListView::paintRow(QPainter& p, int index, const QString& symbol, con
     // A price the feed no longer confirms is drawn faded, so it does not pass for a live one.
     const bool stale = sidebar_->isStale();
     const double staleOpacity = 0.4;
-    p.setFont(priceFont);
     p.setPen(stale ? withOpacity(c.textPrimary, staleOpacity) : flash ? *flash : c.textPrimary);
-    p.drawText(pill, Qt::AlignCenter, price);
+    t.priceText.draw(p, pill, Qt::AlignCenter);
 
-    const SubLine sub =
-        watchlist::subLine(bid, sidebar_->askOf(symbol), sidebar_->referenceBid(symbol), d);
     const QRect subBox(int(pill.left()) - 40, box.top() + 29,
                        int(pill.right()) - int(pill.left()) + 40 - 6, 15);
-    if (sub.kind == SubLine::Kind::spread) {
-        p.setFont(AppTheme::font(10, QFont::Medium));
+    // A step of the flash repaints only the pill above it.
+    const bool subDirty = dirty.intersects(subBox.adjusted(-1, -1, 1, 1));
+    if (subDirty && t.sub.kind == SubLine::Kind::spread) {
         p.setPen(withOpacity(c.textSecondary, stale ? 0.6 * staleOpacity : 0.6));
-        p.drawText(subBox, Qt::AlignRight | Qt::AlignVCenter, sub.text);
-    } else if (sub.kind != SubLine::Kind::none) {
-        const QColor tone = withOpacity(sub.kind == SubLine::Kind::up ? c.positive : c.negative,
+        t.subText.draw(p, subBox, Qt::AlignRight);
+    } else if (subDirty && t.sub.kind != SubLine::Kind::none) {
+        const QColor tone = withOpacity(t.sub.kind == SubLine::Kind::up ? c.positive : c.negative,
                                         stale ? staleOpacity : 1.0);
-        p.setFont(AppTheme::font(11, QFont::DemiBold));
         p.setPen(tone);
-        const int textWidth = p.fontMetrics().horizontalAdvance(sub.text);
-        p.drawText(subBox, Qt::AlignRight | Qt::AlignVCenter, sub.text);
+        t.subText.draw(p, subBox, Qt::AlignRight);
         panel_kit::paintIcon(
-            p, sub.kind == SubLine::Kind::up ? Icon::arrowUp : Icon::arrowDown,
-            QRectF(subBox.right() - textWidth - 12, subBox.center().y() - 5, 10, 10), tone);
+            p, t.sub.kind == SubLine::Kind::up ? Icon::arrowUp : Icon::arrowDown,
+            QRectF(subBox.right() - t.subWidth - 12, subBox.center().y() - 5, 10, 10), tone);
     }
 
     // Symbol over its display name, cut to the room the price leaves.
     const int textLeft = box.left() + 36;
-    const int textWidth =
+    const int room =
         std::max(0, int(std::min(pill.left(), qreal(subBox.left() + 40))) - 8 - textLeft);
-    p.setFont(AppTheme::font(13, QFont::DemiBold));
+    const QRect names(textLeft, box.top() + 7, room, 36);
+    if (!dirty.intersects(names))
+        return;
+    if (t.nameRoom != room) {
+        const QFont symbolFont = AppTheme::font(13, QFont::DemiBold);
+        const QFont nameFont = AppTheme::font(11);
+        t.nameRoom = room;
+        t.symbolText = TextLine(QFontMetrics(symbolFont).elidedText(symbol, Qt::ElideRight, room),
+                                symbolFont, layoutDirection());
+        t.nameText =
+            TextLine(QFontMetrics(nameFont).elidedText(displayName(symbol), Qt::ElideRight, room),
+                     nameFont, layoutDirection());
+    }
     p.setPen(c.textPrimary);
-    p.drawText(QRect(textLeft, box.top() + 7, textWidth, 19), Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(symbol, Qt::ElideRight, textWidth));
-    p.setFont(AppTheme::font(11));
+    t.symbolText.draw(p, QRect(textLeft, box.top() + 7, room, 19), Qt::AlignLeft);
     p.setPen(c.textSecondary);
-    p.drawText(QRect(textLeft, box.top() + 27, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(displayName(symbol), Qt::ElideRight, textWidth));
+    t.nameText.draw(p, QRect(textLeft, box.top() + 27, room, 16), Qt::AlignLeft);
 }
 
 } // namespace watchlist

@@ -15,17 +15,21 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLineEdit;
+class QTextLayout;
 class QStackedLayout;
 
 namespace watchlist {
@@ -95,6 +99,8 @@ private:
     friend class watchlist::SymbolListView;
 
     void rebuild();
+    // The references of newly listed symbols: the first bid seen while a row is listed.
+    void noteReferences(const QStringList& shown);
     void clearFlash(const QString& symbol);
     void saveFavorites();
     std::optional<double> bidOf(const QString& symbol) const;
@@ -126,45 +132,102 @@ namespace watchlist {
 inline constexpr int rowHeight = 50;
 inline constexpr int headerHeight = 32;
 
-// The painted list: only the lines in view are painted.
+// One line of text laid out once and drawn, without being shaped again, where
+// QPainter::drawText(box, align | Qt::AlignVCenter, text) would draw it.
+class TextLine {
+public:
+    TextLine() = default;
+    TextLine(const QString& text, const QFont& font, Qt::LayoutDirection direction);
+    qreal advance() const { return advance_; }
+    void draw(QPainter& p, const QRectF& box, Qt::Alignment align) const;
+
+private:
+    std::shared_ptr<QTextLayout> layout_;
+    qreal height_ = 0;
+    qreal advance_ = 0;
+};
+
+// The painted list: only the lines in view are painted, opaquely, and a change repaints only
+// the part of the rows it touches. A flash steps only the price pills whose level moved, 20 times
+// a second; a row keeps its laid-out texts until its quote, its room or the theme changes.
 class SymbolListView : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    static constexpr int flashFadeMs = 300;
+    // 20 steps a second: the fade reads as smooth, and every step is a frame of the window.
+    static constexpr int flashStepMs = 50;
+
     explicit SymbolListView(DesktopWatchlistSidebar* sidebar);
 
     void refresh();
     // Geometry in viewport coordinates at the current scroll position.
     QRect entryRect(int index) const;
     QRect starRect(int index) const;
+    // The price pill of a symbol row (empty for headers and rows out of the list).
+    QRect pillRect(int index);
     int indexOf(const QString& symbol) const; // the first row of the symbol, -1 when none
     int hoveredEntry() const { return hovered_; }
     void finishFades();
     // The flash fade of a symbol's price pill, 0 to 1.
-    double flashLevel(const QString& symbol) const { return flashFades_.level(symbol); }
-    void setFlashTarget(const QString& symbol, double target) {
-        flashFades_.setTarget(symbol, target);
-    }
+    double flashLevel(const QString& symbol) const;
+    void setFlashTarget(const QString& symbol, double target);
+    // The quotes of these symbols changed: their rows in view are laid out and painted again.
+    void quotesChanged(const QStringList& symbols);
+    // Only the pills of the rows of the symbols named (their flash moved).
+    void updatePills(const std::function<bool(const QString&)>& symbols);
+    // Every row's texts laid out again (the theme or the direction changed).
+    void forgetTexts();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
 
 private:
+    // What a symbol row draws, laid out once: its price, the line under it and its two names,
+    // cut to the room the price leaves at the width they were cut for.
+    struct RowTexts {
+        QString price;
+        int priceWidth = 0;
+        TextLine priceText;
+        SubLine sub;
+        int subWidth = 0;
+        TextLine subText;
+        int nameRoom = -1;
+        TextLine symbolText;
+        TextLine nameText;
+    };
+    struct Flash {
+        double level = 0;
+        double target = 0;
+        bool moved = false; // at the last step
+    };
+
     void relayout();
     int entryAt(int contentY) const;
     void setHovered(int index);
+    void stepFlashes();
+    void updateEntry(int index);
+    RowTexts& rowTexts(const QString& symbol);
+    // The part of a row its quote paints: the price pill and the line under it.
+    static QRect valueColumn(const QRect& row, const RowTexts& t);
     void paintHeader(QPainter& p, const Entry& entry, const QRect& box);
-    void paintRow(QPainter& p, int index, const QString& symbol, const QRect& box);
+    void paintRow(QPainter& p, int index, const QString& symbol, const QRect& box,
+                  const QRegion& dirty);
 
     DesktopWatchlistSidebar* sidebar_;
     std::vector<int> offsets_;
     int contentHeight_ = 0;
     int hovered_ = -1;
     panel_kit::Fades<int> hoverFades_;
-    panel_kit::Fades<QString> flashFades_;
+    QList<int> hoverLit_;
+    QHash<QString, Flash> flashes_;
+    QTimer flashTimer_;
+    QElapsedTimer flashClock_;
+    QHash<QString, RowTexts> texts_;
 };
 
 } // namespace watchlist
