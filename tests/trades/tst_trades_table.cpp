@@ -306,9 +306,9 @@ private slots:
         QCOMPARE(f.sim->lastRequest("/trades/cancel")["body"].toString(),
                  QStringLiteral("{\"orderId\":\"101\"}"));
         QTRY_COMPARE(f.table->pendingOrders().size(), 0);
+        // The ticket places pending orders: the empty tab says only that there are none.
         QCOMPARE(f.emptyTitle(), QStringLiteral("No pending orders"));
-        QCOMPARE(f.emptySubtitle(),
-                 QStringLiteral("Pending order placement is coming in the next update"));
+        QCOMPARE(f.emptySubtitle(), QString());
     }
 
     // --- Strip and tab bar ---------------------------------------------------------------------
