@@ -6,13 +6,14 @@
 //   the tab bar and the grid. Target: <= 4 ms with 2 000 positions.
 // - BM_PaneQuote: one new quote map, from its publication to the painted frame. Target: the same
 //   figure whatever the number of positions.
-// - BM_ParseAnswer: decoding the open-positions answer alone (a share of BM_PanePoll that the
-//   pane does not choose).
+// - BM_FetchAnswer: the open-positions read of a poll alone, and BM_ParseAnswer the decoding of
+//   its answer alone: the share of BM_PanePoll that lies in the network layer, not the pane.
 // The pane's CPU per idle second is about BM_PaneQuote + BM_PanePoll / 3 (a poll every 3 s).
 
 #include "trades/trades_fixture.h"
 
 #include "providers/market_providers.h"
+#include "services/api_service.h"
 
 #include "bench_fixture.h"
 #include "trade_rows.h"
@@ -155,6 +156,47 @@ void BM_PaneQuote(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaneQuote)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
+
+// The open-positions read alone, as the pane's poll makes it: the request, the answer's transfer
+// and decoding on the UI thread, and the check that it is a list of records.
+void BM_FetchAnswer(benchmark::State& state) {
+    const int positions = int(state.range(0));
+    TradesFixture f;
+    if (!f.startSuite(41) || !f.freshSignedIn()) {
+        state.SkipWithError("no session");
+        return;
+    }
+    const qint64 account = f.accountId("STANDARD");
+    int tick = 0;
+    for (auto _ : state) {
+        serveOpen(f, positions, ++tick);
+        const double start = threadSeconds();
+        qsizetype count = -1;
+        auto read = [&]() -> QCoro::Task<> {
+            try {
+                const QJsonArray rows =
+                    co_await ApiService::instance().getOpenTradesStrict(account);
+                count = rows.size();
+            } catch (...) {
+                count = 0;
+            }
+        };
+        auto running = read();
+        waitFor([&] { return count >= 0; });
+        state.SetIterationTime(threadSeconds() - start);
+        if (count != positions) {
+            state.SkipWithError("no answer");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FetchAnswer)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(2000)
