@@ -77,6 +77,34 @@ void BM_ApplyPoll(benchmark::State& state) {
 }
 BENCHMARK(BM_ApplyPoll)->Unit(benchmark::kMillisecond);
 
+// The pane's own share of a poll with 100, 1 000 and 2 000 positions as the back end lists them
+// (no network): the answer read into rows once, the positions grid given them, the strip's
+// figures, and the grid painted at 1440 x 300. Target: well within the 4 ms of a whole poll.
+void BM_ReadAndShow(benchmark::State& state) {
+    setUp();
+    trades_table::TradesGrid open(trades_table::TradesGrid::Kind::positions);
+    open.resize(1440, 300);
+    const QJsonArray first = bench::backEndPositionRows(int(state.range(0)), 0);
+    const QJsonArray second = bench::backEndPositionRows(int(state.range(0)), 1);
+    const QuoteMap q = quotes(0);
+    open.setQuotes(q);
+    const QJsonObject account{{"balance", 10000}, {"credit", 50}, {"leverage", 200}};
+    QImage image(1440, 300, QImage::Format_ARGB32_Premultiplied);
+    SymbolSpecTable specs;
+    int tick = 0;
+    for (auto _ : state) {
+        const QJsonArray& answer = ++tick % 2 ? first : second;
+        const auto rows =
+            trades_table::TradeRows::read(trades_table::TradeRows::Kind::positions, answer, specs);
+        open.setRows(rows);
+        const auto figures =
+            trades_table::accountFigures(account, *rows, rows->floating, q, &::toUsd);
+        benchmark::DoNotOptimize(trades_table::summaryCells(figures));
+        open.render(&image);
+    }
+}
+BENCHMARK(BM_ReadAndShow)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 // A one-second quote update over 500 positions: the rows in view painted again.
 void BM_QuoteUpdate(benchmark::State& state) {
     setUp();

@@ -28,4 +28,32 @@ inline QJsonArray openPositionRows(int count) {
     return rows;
 }
 
+// Open positions with every key the back end's list carries (an account, the live price, the
+// position's margin and its opening time besides the figures above); `tick` moves the live
+// price and profit, as one poll after another does.
+inline QJsonArray backEndPositionRows(int count, int tick = 0) {
+    QJsonArray rows;
+    for (int i = 0; i < count; ++i) {
+        const bool buy = i % 3 != 0;
+        const double open = 1.08 + (i % 97) * 0.0001;
+        const double current = open + ((i + tick) % 13 - 6) * 0.0001;
+        const double lots = 0.01 * (1 + i % 50);
+        rows.append(QJsonObject{{"id", 10000 + i},
+                                {"account_id", 5002},
+                                {"symbol", kTradeSymbols[i % kTradeSymbols.size()]},
+                                {"side", buy ? "BUY" : "SELL"},
+                                {"volume_lots", lots},
+                                {"open_price", open},
+                                {"current_price", current},
+                                {"sl", i % 4 ? 0.0 : open - 0.01},
+                                {"tp", i % 5 ? 0.0 : open + 0.02},
+                                {"profit", (buy ? current - open : open - current) * lots * 1e5},
+                                {"swap", -0.1 * (i % 7)},
+                                {"commission", i % 2 ? -0.7 : 0.0},
+                                {"margin", lots * 1e5 * open / 100},
+                                {"open_time", "2026-12-14T09:31:00.000Z"}});
+    }
+    return rows;
+}
+
 } // namespace bench

@@ -139,6 +139,16 @@ private slots:
             << "Balance=$100.00; Equity=$150.00; Margin=$10.00; Free Margin=$140.00; "
                "Margin Level=1500%; Credit=$50.00"
             << "positive";
+        // The margin is summed per symbol: each symbol's positions with its own contract size.
+        QTest::newRow("positions of several symbols, in any order")
+            << "{'balance':10000,'leverage':100}"
+            << "[{'symbol':'EURUSD','volume_lots':1,'open_price':1.1},"
+               "{'symbol':'XAUUSD','volume_lots':1,'open_price':2000},"
+               "{'symbol':'EURUSD','volume_lots':0.5,'open_price':1.2},"
+               "{'symbol':'EURUSD','volume_lots':'x','open_price':1.3}]"
+            << "Balance=$10000.00; Equity=$10000.00; Margin=$3700.00; Free Margin=$6300.00; "
+               "Margin Level=270%"
+            << "positive";
         QTest::newRow("no equity behind a margin: the level and its sign")
             << "{'balance':-600,'leverage':100}"
             << "[{'symbol':'EURUSD','volume_lots':1,'open_price':1.2}]"

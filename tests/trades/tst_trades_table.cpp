@@ -5,6 +5,7 @@
 #include "support/suite_registry.h"
 #include "trades_fixture.h"
 
+#include "providers/market_providers.h"
 #include "screens/desktop/trades_table_state.h"
 #include "services/action_outcome.h"
 
@@ -306,9 +307,9 @@ private slots:
         QCOMPARE(f.sim->lastRequest("/trades/cancel")["body"].toString(),
                  QStringLiteral("{\"orderId\":\"101\"}"));
         QTRY_COMPARE(f.table->pendingOrders().size(), 0);
+        // The ticket places pending orders: the empty tab says only that there are none.
         QCOMPARE(f.emptyTitle(), QStringLiteral("No pending orders"));
-        QCOMPARE(f.emptySubtitle(),
-                 QStringLiteral("Pending order placement is coming in the next update"));
+        QCOMPARE(f.emptySubtitle(), QString());
     }
 
     // --- Strip and tab bar ---------------------------------------------------------------------
@@ -359,6 +360,68 @@ private slots:
         QCOMPARE(f.table->openTrades().size(), 0);
         QVERIFY(!total->isVisible());
         QVERIFY(!f.table->findChild<QWidget*>("closeAllButton")->isVisible());
+    }
+
+    // Without the back end's own figures, the strip's margin is the terminal's estimate in
+    // dollars: a position quoted in pounds follows the live GBPUSD rate from one quote to the next.
+    void marginFollowsTheRateOfEachQuote() {
+        QVERIFY(f.freshSignedIn());
+        f.sim->freeze(true);
+        f.scope->notifier(watchlistSymbolsProvider).set({"EURUSD", "EURGBP", "GBPUSD"});
+        const qint64 standard = f.accountId("STANDARD");
+        f.sim->injectFault(
+            {{"path", "/app/accounts"},
+             {"status", 200},
+             {"body",
+              okBody({QJsonObject{
+                  {"id", standard}, {"type", "live"}, {"balance", 100000}, {"leverage", 100}}})}});
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/app/accounts/" + QString::number(standard) + "/overview"},
+                     {"status", 500},
+                     {"body", "{}"}}) > 0);
+        QVERIFY(
+            f.sim->injectFault(
+                {{"path", kOpen},
+                 {"method", "GET"},
+                 {"status", 200},
+                 {"body", okBody(rowsOf("[{'id':1,'symbol':'EURGBP','side':'BUY','volume_lots':1,"
+                                        "'open_price':0.85},"
+                                        "{'id':2,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
+                                        "'open_price':1.1},"
+                                        "{'id':3,'symbol':'EURGBP','side':'SELL','volume_lots':0.5,"
+                                        "'open_price':0.86}]"))}}) > 0);
+        const auto expected = [this] {
+            const auto feed = f.scope->read(marketFeedProvider);
+            const QJsonObject gbp = feed.data ? feed.data->value("GBPUSD") : QJsonObject();
+            const double mid = (gbp["bid"].toDouble() + gbp["ask"].toDouble()) / 2;
+            // 1 lot at 0.85 and half a lot at 0.86 of 100000 at 1:100 in pounds, and one lot of
+            // EURUSD at 1.1 in dollars.
+            return trades_table::money(1280 * mid + 1100);
+        };
+        const auto margin = [this] {
+            for (const auto& c : f.table->summaryCells())
+                if (c.label == "Margin")
+                    return c.value;
+            return QString();
+        };
+        QVERIFY(f.showTable());
+        QTRY_VERIFY(f.scope->read(marketFeedProvider).data &&
+                    f.scope->read(marketFeedProvider).data->contains("GBPUSD"));
+        QTRY_COMPARE(margin(), expected());
+        const QString before = margin();
+        QVERIFY(!f.sim->setPrice("GBPUSD", 1.5).isEmpty());
+        const auto gbpBid = [this] {
+            const auto feed = f.scope->read(marketFeedProvider);
+            return feed.data ? feed.data->value("GBPUSD")["bid"].toDouble() : 0.0;
+        };
+        // A period that finds the previous request still running asks nothing: then the next does.
+        for (int period = 0; period < 10 && gbpBid() != 1.5; ++period) {
+            f.clock->advance(1000ms);
+            (void)QTest::qWaitFor([&] { return gbpBid() == 1.5; }, 2000);
+        }
+        QCOMPARE(gbpBid(), 1.5);
+        QTRY_COMPARE(margin(), expected());
+        QVERIFY(margin() != before);
     }
 
     // Figures that could not be read again for more than ten seconds say when they were read,

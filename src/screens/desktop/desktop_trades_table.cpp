@@ -416,6 +416,8 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
     : QWidget(parent)
     , onSymbolSelected_(std::move(onSymbolSelected)) {
     setObjectName(QStringLiteral("desktopTradesTable"));
+    setOpenTrades(QJsonArray());
+    setPendingOrders(QJsonArray());
     // The pane's feedback floats over the pane itself.
     SnackBar::setHost(this);
     trades_kit::addReReader(this, [this] { return reReadNow(); });
@@ -539,7 +541,7 @@ void DesktopTradesTable::setActiveTab(Tab tab) {
 }
 
 int DesktopTradesTable::digits(const QString& symbol) const {
-    return digitsForSymbol(symbol);
+    return specs_.of(symbol).digits;
 }
 
 QList<SummaryCell> DesktopTradesTable::summaryCells() const {
@@ -576,8 +578,8 @@ QCoro::Task<> DesktopTradesTable::fetchOnce() {
             co_return;
         }
         if (selected != lastAccountId_) {
-            openTrades_ = QJsonArray();
-            pendingOrders_ = QJsonArray();
+            setOpenTrades(QJsonArray());
+            setPendingOrders(QJsonArray());
             openGuard_ = {};
             pendingGuard_ = {};
             openDirty_ = pendingDirty_ = true;
@@ -621,14 +623,10 @@ QCoro::Task<> DesktopTradesTable::fetchOnce() {
         }
         const qsizetype before = openTrades_.size();
         const bool openApplied = openGuard_.admit(openTrades_, trades, asIs);
-        if (openApplied && openTrades_ != trades) {
-            openTrades_ = trades;
-            openDirty_ = true;
-        }
-        if (pendingGuard_.admit(pendingOrders_, orders, asIs) && pendingOrders_ != orders) {
-            pendingOrders_ = orders;
-            pendingDirty_ = true;
-        }
+        if (openApplied && openTrades_ != trades)
+            setOpenTrades(trades);
+        if (pendingGuard_.admit(pendingOrders_, orders, asIs) && pendingOrders_ != orders)
+            setPendingOrders(orders);
         loaded_ = true;
         error_.reset();
         noteGoodRead();
@@ -667,10 +665,22 @@ QCoro::Task<> DesktopTradesTable::autoSelectAccount() {
 
 // --- Building the pane -----------------------------------------------------------------------
 
+void DesktopTradesTable::setOpenTrades(const QJsonArray& trades) {
+    openTrades_ = trades;
+    openRows_ = TradeRows::read(TradeRows::Kind::positions, trades, specs_);
+    openDirty_ = true;
+}
+
+void DesktopTradesTable::setPendingOrders(const QJsonArray& orders) {
+    pendingOrders_ = orders;
+    pendingRows_ = TradeRows::read(TradeRows::Kind::orders, orders, specs_);
+    pendingDirty_ = true;
+}
+
 void DesktopTradesTable::rebuild() {
     rebuildStrip();
     tabBar_->set(activeTab_, int(openTrades_.size()), int(pendingOrders_.size()),
-                 sumProfit(openTrades_), closingAll_);
+                 openRows_->floating, closingAll_);
     rebuildLowerArea();
 }
 
@@ -683,7 +693,7 @@ void DesktopTradesTable::rebuildStrip() {
     if (!account)
         return;
     AccountFigures figures =
-        accountFigures(*account, openTrades_, sumProfit(openTrades_), quotes_, &::toUsd);
+        accountFigures(*account, *openRows_, openRows_->floating, quotes_, &::toUsd);
     // The terminal's own figures stand in only until the back end has reported its own.
     if (const auto overview = money_.overviewOf(accountId_))
         applyOverview(figures, *overview);
@@ -720,13 +730,11 @@ void DesktopTradesTable::rebuildLowerArea() {
         page = emptyPage_;
     } else if (activeTab_ == Tab::pending) {
         if (pendingOrders_.isEmpty()) {
-            emptyPage_->set(QStringLiteral("No pending orders"),
-                            QStringLiteral("Pending order placement is coming in the next update"));
+            emptyPage_->set(QStringLiteral("No pending orders"), QString());
             page = emptyPage_;
         } else {
             if (pendingDirty_)
-                pendingGrid_->setRecords(pendingOrders_,
-                                         [this](const QString& s) { return digits(s); });
+                pendingGrid_->setRows(pendingRows_);
             pendingDirty_ = false;
             page = pendingGrid_;
         }
@@ -735,7 +743,7 @@ void DesktopTradesTable::rebuildLowerArea() {
         page = emptyPage_;
     } else {
         if (openDirty_)
-            openGrid_->setRecords(openTrades_, [this](const QString& s) { return digits(s); });
+            openGrid_->setRows(openRows_);
         openDirty_ = false;
         page = openGrid_;
     }

@@ -27,6 +27,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QStackedWidget;
@@ -128,6 +129,13 @@ private:
     bool fetching_ = false;
     QJsonArray openTrades_;
     QJsonArray pendingOrders_;
+    // The two lists as read once when they change; the strip, the tab bar and the grids work
+    // from these, never from the records.
+    std::shared_ptr<const trades_table::TradeRows> openRows_;
+    std::shared_ptr<const trades_table::TradeRows> pendingRows_;
+    mutable SymbolSpecTable specs_;
+    void setOpenTrades(const QJsonArray& trades);
+    void setPendingOrders(const QJsonArray& orders);
     trades_table::EmptyAnswerGuard openGuard_;
     trades_table::EmptyAnswerGuard pendingGuard_;
     // Set by the pane's own successful close, cancel or close-all run: the next poll to start

@@ -172,6 +172,17 @@ std::optional<double> toUsd(double amount, const QString& symbol,
     return amount * *rate;
 }
 
+SymbolSpec specForSymbol(const QString& symbol) {
+    return {digitsForSymbol(symbol), contractSizeForSymbol(symbol), quoteCurrencyForSymbol(symbol)};
+}
+
+const SymbolSpec& SymbolSpecTable::of(const QString& symbol) {
+    auto it = specs_.constFind(symbol);
+    if (it == specs_.constEnd())
+        it = specs_.insert(symbol, specForSymbol(symbol));
+    return *it;
+}
+
 MarginTerms marginTerms(const QString& symbol, const std::optional<QJsonObject>& details) {
     MarginTerms terms;
     terms.contractSize = contractSizeForSymbol(symbol);

@@ -10,6 +10,7 @@
 // are independent: a symbol holding texts of two rows may get its decimals from one and its
 // contract size from another.
 
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
@@ -61,6 +62,25 @@ std::optional<double> usdPerUnit(const QString& currency, const QMap<QString, QJ
 // while no rate is known, so that callers show "—" rather than an unconverted figure.
 std::optional<double> toUsd(double amount, const QString& symbol,
                             const QMap<QString, QJsonObject>& quotes);
+
+// What the tables above give one symbol, worked out once: a pane that meets the same symbol on
+// every row of a long list looks it up in a SymbolSpecTable instead of matching its name again.
+struct SymbolSpec {
+    int digits = 5;
+    double contractSize = 100000;
+    QString quoteCurrency;
+};
+SymbolSpec specForSymbol(const QString& symbol);
+
+// Symbol -> SymbolSpec, filled as symbols are met. Symbols come from the back end's lists, so the
+// table stays as small as the set of instruments traded.
+class SymbolSpecTable {
+public:
+    const SymbolSpec& of(const QString& symbol);
+
+private:
+    QHash<QString, SymbolSpec> specs_;
+};
 
 // ---- Margin ----------------------------------------------------------------------------------
 

@@ -57,10 +57,14 @@ trades_kit::Glyph actionGlyph(CellKind kind) {
 } // namespace
 
 QString pendingTypeLabel(const QJsonObject& order) {
-    const QString type = pendingType(order).toLower();
+    return pendingTypeLabel(pendingType(order), sideOf(order));
+}
+
+QString pendingTypeLabel(const QString& typeText, const QString& sideText) {
+    const QString type = typeText.toLower();
     // The back end sends the side apart ("LIMIT" and "BUY"); older records carry it in the type
     // ("buy_limit"), which then wins.
-    QString side = sideOf(order);
+    QString side = sideText;
     if (type.contains(QLatin1String("buy")))
         side = QStringLiteral("BUY");
     else if (type.contains(QLatin1String("sell")))
@@ -69,7 +73,7 @@ QString pendingTypeLabel(const QJsonObject& order) {
                          : type.contains(QLatin1String("stop")) ? QStringLiteral("Stop")
                                                                 : QString();
     if (kind.isEmpty() || (side != QLatin1String("BUY") && side != QLatin1String("SELL")))
-        return orderTypeText(pendingType(order));
+        return orderTypeText(typeText);
     return (side == QLatin1String("BUY") ? QStringLiteral("Buy ") : QStringLiteral("Sell ")) + kind;
 }
 
@@ -162,107 +166,109 @@ TradesGrid::TradesGrid(Kind kind, QWidget* parent)
     });
 }
 
-void TradesGrid::setRecords(const QJsonArray& records,
-                            const std::function<int(const QString&)>& digits) {
-    rows_.clear();
-    rows_.reserve(size_t(records.size()));
-    for (const QJsonValue& v : records) {
-        Row row;
-        row.record = v.toObject();
-        row.symbol = text(row.record, QStringLiteral("symbol"));
-        row.side = sideOf(row.record);
-        row.id = idOf(row.record);
-        row.digits = digits(row.symbol);
-        row.cells.reserve(size_t(columns_.size()));
-        for (int c = 0; c < columns_.size(); ++c)
-            row.cells.push_back(buildCell(row, columns_[c], c));
-        rows_.push_back(std::move(row));
-    }
+void TradesGrid::setRows(std::shared_ptr<const TradeRows> rows) {
+    rows_ = std::move(rows);
+    texts_.assign(size_t(rowCount()), QStringList());
     if (hoverRow_ >= rowCount())
         setHover(-1, -1);
     updateScrollRange();
     viewport()->update();
 }
 
-TradesGrid::Cell TradesGrid::buildCell(const Row& row, const Col& col, int column) const {
-    const QJsonObject& r = row.record;
-    const auto levelText = [&](const QString& key) {
-        const auto value = level(r, key);
+void TradesGrid::setRecords(const QJsonArray& records,
+                            const std::function<int(const QString&)>& digits) {
+    SymbolSpecTable specs;
+    auto rows = TradeRows::read(kind_ == Kind::positions ? TradeRows::Kind::positions
+                                                         : TradeRows::Kind::orders,
+                                records, specs);
+    for (TradeRow& row : rows->rows)
+        row.digits = digits(row.symbol);
+    setRows(std::move(rows));
+}
+
+double TradesGrid::cellValue(const TradeRow& row, int column) const {
+    if (kind_ != Kind::positions)
+        return 0;
+    switch (column) {
+    case 7:
+        return row.swap;
+    case 8:
+        return row.commission;
+    case 9:
+        return row.profit;
+    default:
+        return 0;
+    }
+}
+
+QString TradesGrid::cellTextOf(const TradeRow& row, int column) const {
+    const auto levelText = [&](const std::optional<double>& value) {
         return value ? price(*value, row.digits) : kDash;
     };
-    Cell cell;
+    const CellKind kind = columns_[column].kind;
+    if (kind == CellKind::pnl || kind == CellKind::pnlDim) {
+        const double value = cellValue(row, column);
+        return kind == CellKind::pnlDim && value == 0 ? kDash : signedMoney(value);
+    }
     if (kind_ == Kind::positions) {
         switch (column) {
         case 0:
-            cell.text = row.symbol;
-            break;
+            return row.symbol;
         case 1:
-            cell.text = row.side;
-            break;
+            return row.side;
         case 2:
-            cell.text = lots(number(r, QStringLiteral("volume_lots")));
-            break;
+            return lots(row.volume);
         case 3:
-            cell.text = price(number(r, QStringLiteral("open_price")), row.digits);
-            break;
+            return price(row.openPrice, row.digits);
         case 5:
-            cell.text = levelText(QStringLiteral("sl"));
-            break;
+            return levelText(row.sl);
         case 6:
-            cell.text = levelText(QStringLiteral("tp"));
-            break;
-        case 7:
-            cell.value = number(r, QStringLiteral("swap"));
-            break;
-        case 8:
-            cell.value = number(r, QStringLiteral("commission"));
-            break;
-        case 9:
-            cell.value = livePnl(r);
-            break;
+            return levelText(row.tp);
         default:
-            break;
-        }
-    } else {
-        switch (column) {
-        case 0:
-            cell.text = row.symbol;
-            break;
-        case 1:
-            cell.text = pendingTypeLabel(r);
-            break;
-        case 2:
-            cell.text = lots(number(r, QStringLiteral("volume_lots")));
-            break;
-        case 3:
-            cell.text = price(pendingEntry(r), row.digits);
-            break;
-        case 4:
-            cell.text = levelText(QStringLiteral("sl"));
-            break;
-        case 5:
-            cell.text = levelText(QStringLiteral("tp"));
-            break;
-        case 6:
-            cell.text = shortDate(text(r, QStringLiteral("created_at")));
-            break;
-        default:
-            break;
+            return {};
         }
     }
-    if (col.kind == CellKind::pnl || col.kind == CellKind::pnlDim)
-        cell.text =
-            col.kind == CellKind::pnlDim && cell.value == 0 ? kDash : signedMoney(cell.value);
-    return cell;
+    switch (column) {
+    case 0:
+        return row.symbol;
+    case 1:
+        return pendingTypeLabel(row.type, row.side);
+    case 2:
+        return lots(row.volume);
+    case 3:
+        return price(row.entry, row.digits);
+    case 4:
+        return levelText(row.sl);
+    case 5:
+        return levelText(row.tp);
+    case 6:
+        return shortDate(row.createdAt);
+    default:
+        return {};
+    }
+}
+
+const QStringList& TradesGrid::texts(int row) const {
+    QStringList& out = texts_[size_t(row)];
+    if (out.isEmpty()) {
+        const TradeRow& r = rowAtIndex(row);
+        out.reserve(columns_.size());
+        for (int c = 0; c < columns_.size(); ++c)
+            out.append(cellTextOf(r, c));
+    }
+    return out;
 }
 
 void TradesGrid::setQuotes(const QuoteMap& quotes) {
     quotes_ = quotes;
-    if (kind_ == Kind::positions && !rows_.empty())
-        viewport()->update();
+    if (kind_ != Kind::positions || rowCount() == 0)
+        return;
+    // Only the live price moves with a quote.
+    const std::vector<int> edges = columnEdges();
+    viewport()->update(QRect(edges[4], 0, edges[5] - edges[4], viewport()->height()));
 }
 
-QString TradesGrid::currentText(const Row& row) const {
+QString TradesGrid::currentText(const TradeRow& row) const {
     const auto it = quotes_.constFind(row.symbol);
     if (it == quotes_.constEnd())
         return kDash;
@@ -272,25 +278,23 @@ QString TradesGrid::currentText(const Row& row) const {
 }
 
 QString TradesGrid::cellText(int row, int column) const {
-    const Row& r = rows_.at(size_t(row));
     if (columns_[column].kind == CellKind::currentPrice)
-        return currentText(r);
-    return r.cells[size_t(column)].text;
+        return currentText(rowAtIndex(row));
+    return texts(row)[column];
 }
 
 QColor TradesGrid::cellColor(int row, int column) const {
     const AppColors& c = AppColors::current();
-    const Row& r = rows_.at(size_t(row));
-    const Cell& cell = r.cells[size_t(column)];
+    const TradeRow& r = rowAtIndex(row);
     switch (columns_[column].kind) {
     case CellKind::side:
         return r.side == QLatin1String("BUY") ? c.positive : c.negative;
     case CellKind::pnlDim:
-        if (cell.value == 0)
+        if (cellValue(r, column) == 0)
             return c.textSecondary;
         [[fallthrough]];
     case CellKind::pnl:
-        return cell.value >= 0 ? c.positive : c.negative;
+        return cellValue(r, column) >= 0 ? c.positive : c.negative;
     case CellKind::modify:
     case CellKind::close:
     case CellKind::cancel:
@@ -446,7 +450,7 @@ void TradesGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (!same)
         return;
     // Copied: the handlers may replace the rows.
-    const Row target = rows_[size_t(row)];
+    const TradeRow target = rowAtIndex(row);
     if (action < 0) {
         emit rowTapped(target.symbol);
     } else if (columns_[action].kind == CellKind::modify) {
@@ -456,7 +460,7 @@ void TradesGrid::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void TradesGrid::paintCell(QPainter& p, const Row& row, int rowIndex, int column,
+void TradesGrid::paintCell(QPainter& p, const TradeRow& row, int rowIndex, int column,
                            const QRect& cell) {
     const Col& col = columns_[column];
     const AppColors& c = AppColors::current();
@@ -509,7 +513,7 @@ void TradesGrid::paintCell(QPainter& p, const Row& row, int rowIndex, int column
     }
     p.setPen(col.kind == CellKind::symbol ? c.textPrimary : cellColor(rowIndex, column));
     const QString text =
-        col.kind == CellKind::currentPrice ? currentText(row) : row.cells[size_t(column)].text;
+        col.kind == CellKind::currentPrice ? currentText(row) : texts(rowIndex)[column];
     p.drawText(inner, align, text);
 }
 
@@ -519,7 +523,7 @@ void TradesGrid::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRect dirty = event->rect();
     p.fillRect(dirty, c.cardBackground);
-    if (rows_.empty())
+    if (rowCount() == 0)
         return;
     const int offset = verticalScrollBar()->value();
     const int first = std::max(0, (dirty.top() + offset) / kRowHeight);
@@ -531,7 +535,7 @@ void TradesGrid::paintEvent(QPaintEvent* event) {
         if (i == hoverRow_)
             p.fillRect(r, withOpacity(c.textSecondary, 0.05));
         p.fillRect(QRect(r.x(), r.bottom(), r.width(), 1), divider);
-        const Row& row = rows_[size_t(i)];
+        const TradeRow& row = rowAtIndex(i);
         for (int col = 0; col < columns_.size(); ++col) {
             const QRect cell(edges[size_t(col)], r.y(), edges[size_t(col) + 1] - edges[size_t(col)],
                              r.height());

@@ -6,6 +6,7 @@
 // or cancel); a click elsewhere on the row opens the row's symbol.
 
 #include "providers/market_providers.h"
+#include "screens/desktop/trades_table_state.h"
 
 #include <QAbstractScrollArea>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace trades_table {
@@ -51,14 +53,16 @@ public:
     Kind kind() const { return kind_; }
     const QList<Col>& columns() const { return columns_; }
 
-    // Replaces the rows, one per record in the list's order; `digits` gives a symbol's price
-    // decimals.
+    // Replaces the rows, one per record in the list's order. Their texts are written when a row
+    // first comes into view, so a long list costs what its rows in view cost.
+    void setRows(std::shared_ptr<const TradeRows> rows);
+    // The same from the records themselves; `digits` gives a symbol's price decimals.
     void setRecords(const QJsonArray& records, const std::function<int(const QString&)>& digits);
-    // The live quotes of the "Current" column; repaints the rows in view.
+    // The live quotes of the "Current" column; repaints that column of the rows in view.
     void setQuotes(const QuoteMap& quotes);
 
-    int rowCount() const { return int(rows_.size()); }
-    QJsonObject record(int row) const { return rows_.at(size_t(row)).record; }
+    int rowCount() const { return rows_ ? int(rows_->rows.size()) : 0; }
+    QJsonObject record(int row) const { return rowAtIndex(row).record; }
     // What a cell shows, and in which colour.
     QString cellText(int row, int column) const;
     QColor cellColor(int row, int column) const;
@@ -90,20 +94,13 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    struct Cell {
-        QString text;
-        double value = 0;
-    };
-    struct Row {
-        QJsonObject record;
-        QString symbol;
-        QString side;
-        QString id;
-        int digits = 5;
-        std::vector<Cell> cells;
-    };
-
     class Header;
+
+    const TradeRow& rowAtIndex(int row) const { return rows_->rows.at(size_t(row)); }
+    // The texts of a row's cells, written on first use.
+    const QStringList& texts(int row) const;
+    // The figure of a money cell (swap, commission, P/L).
+    double cellValue(const TradeRow& row, int column) const;
 
     void updateScrollRange();
     void setHover(int row, int action);
@@ -112,13 +109,14 @@ private:
     QRect rowRect(int row) const;
     int rowAt(const QPoint& pos) const;
     int actionAt(int row, const QPoint& pos) const;
-    void paintCell(QPainter& p, const Row& row, int rowIndex, int column, const QRect& cell);
-    QString currentText(const Row& row) const;
-    Cell buildCell(const Row& row, const Col& col, int column) const;
+    void paintCell(QPainter& p, const TradeRow& row, int rowIndex, int column, const QRect& cell);
+    QString currentText(const TradeRow& row) const;
+    QString cellTextOf(const TradeRow& row, int column) const;
 
     Kind kind_;
     QList<Col> columns_;
-    std::vector<Row> rows_;
+    std::shared_ptr<const TradeRows> rows_;
+    mutable std::vector<QStringList> texts_;
     QuoteMap quotes_;
     Header* header_;
     int hoverRow_ = -1;
@@ -132,6 +130,7 @@ private:
 // The "Type" cell of a pending order: its side with its kind ("Buy Limit", "Sell Stop"); a type
 // that names neither a limit nor a stop, or an order without a side, as the type's own text.
 QString pendingTypeLabel(const QJsonObject& order);
+QString pendingTypeLabel(const QString& type, const QString& side);
 
 // The columns of each grid.
 QList<Col> positionColumns();

@@ -148,6 +148,91 @@ QString shortDate(const QString& text) {
     return text.mid(5, 11);
 }
 
+// --- Rows ---------------------------------------------------------------------------------
+
+namespace {
+
+// Each reader of a row takes its one key straight from the record; read this way a value means
+// what the lenient readers above make of it.
+QJsonValue at(const QJsonObject& r, const char* key) {
+    return r.value(QLatin1String(key));
+}
+
+// Of the keys, the first whose value is present (not missing, not null).
+QJsonValue firstOf(const QJsonObject& r, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const QJsonValue v = at(r, key);
+        if (json::isPresent(v))
+            return v;
+    }
+    return {};
+}
+
+void readCommon(TradeRow& row, const QJsonObject& r) {
+    row.record = r;
+    row.id = json::toIdText(at(r, "id")).value_or(QString());
+    row.symbol = json::toText(at(r, "symbol")).value_or(QString());
+    row.side = json::toText(at(r, "side")).value_or(QString()).toUpper();
+    row.volume = json::toVolume(at(r, "volume_lots")).value_or(0.0);
+    row.sl = json::toPrice(at(r, "sl"));
+    row.tp = json::toPrice(at(r, "tp"));
+}
+
+} // namespace
+
+TradeRow readPosition(const QJsonObject& r) {
+    TradeRow row;
+    readCommon(row, r);
+    row.openPrice = json::toPrice(at(r, "open_price")).value_or(0.0);
+    row.swap = json::toMoney(at(r, "swap")).value_or(0.0);
+    row.swaps = json::toMoney(at(r, "swaps")).value_or(0.0);
+    row.commission = json::toMoney(at(r, "commission")).value_or(0.0);
+    row.comm = json::toMoney(at(r, "comm")).value_or(0.0);
+    row.profit = json::toMoney(at(r, "profit")).value_or(0.0);
+    return row;
+}
+
+TradeRow readOrder(const QJsonObject& r) {
+    TradeRow row;
+    readCommon(row, r);
+    row.type = json::toText(firstOf(r, {"type", "order_type"})).value_or(QString());
+    row.entry = json::toPrice(firstOf(r, {"entry_price", "entryPrice", "price", "open_price"}))
+                    .value_or(0.0);
+    row.createdAt = json::toText(at(r, "created_at")).value_or(QString());
+    return row;
+}
+
+std::shared_ptr<TradeRows> TradeRows::read(Kind kind, const QJsonArray& records,
+                                           SymbolSpecTable& specs) {
+    auto out = std::make_shared<TradeRows>();
+    out->kind = kind;
+    out->rows.reserve(size_t(records.size()));
+    QHash<QString, int> symbolIndex;
+    for (const QJsonValue& v : records) {
+        const QJsonObject r = v.toObject();
+        TradeRow row = kind == Kind::positions ? readPosition(r) : readOrder(r);
+        auto it = symbolIndex.constFind(row.symbol);
+        if (it == symbolIndex.constEnd()) {
+            it = symbolIndex.insert(row.symbol, int(out->symbols.size()));
+            out->symbols.push_back({row.symbol, specs.of(row.symbol), 0, false});
+        }
+        row.symbolIndex = *it;
+        SymbolTotals& totals = out->symbols[size_t(*it)];
+        row.digits = totals.spec.digits;
+        if (kind == Kind::positions) {
+            out->floating += row.profit;
+            out->swaps += row.swap + row.swaps;
+            out->commissions += row.commission + row.comm;
+            if (row.volume != 0 && row.openPrice != 0) {
+                totals.lotsTimesOpen += row.volume * row.openPrice;
+                totals.anyMargin = true;
+            }
+        }
+        out->rows.push_back(std::move(row));
+    }
+    return out;
+}
+
 // --- Polling --------------------------------------------------------------------------------
 
 bool EmptyAnswerGuard::admit(const QJsonArray& shown, const QJsonArray& answer, bool asIs) {
@@ -193,33 +278,30 @@ std::optional<QJsonObject> findAccount(const QJsonArray& accounts, qint64 accoun
 
 // --- Summary strip --------------------------------------------------------------------------
 
-AccountFigures accountFigures(const QJsonObject& account, const QJsonArray& trades, double floating,
-                              const QuoteMap& quotes, UsdConverter toUsd) {
+AccountFigures accountFigures(const QJsonObject& account, const TradeRows& positions,
+                              double floating, const QuoteMap& quotes, UsdConverter toUsd) {
     AccountFigures f;
     f.balance = figure(account, QStringLiteral("balance"));
     f.credit = number(account, QStringLiteral("credit"));
     f.leverage = integer(account.value(QLatin1String("leverage")));
     f.floating = floating;
+    f.swaps = positions.swaps;
+    f.commissions = positions.commissions;
     double margin = 0;
     bool marginKnown = true;
-    for (const QJsonValue& v : trades) {
-        const QJsonObject t = v.toObject();
-        f.swaps += number(t, QStringLiteral("swap")) + number(t, QStringLiteral("swaps"));
-        f.commissions +=
-            number(t, QStringLiteral("commission")) + number(t, QStringLiteral("comm"));
-        if (f.leverage < 1)
-            continue;
-        const QString symbol = text(t, QStringLiteral("symbol"));
-        const double quoteAmount = number(t, QStringLiteral("volume_lots")) *
-                                   contractSizeForSymbol(symbol) *
-                                   number(t, QStringLiteral("open_price")) / double(f.leverage);
-        if (quoteAmount == 0)
-            continue;
-        const auto usd = toUsd(quoteAmount, symbol, quotes);
-        if (usd)
-            margin += *usd;
-        else
-            marginKnown = false;
+    if (f.leverage >= 1) {
+        // One conversion per symbol: a quote moves the rate of a symbol, never a position's
+        // own figures.
+        for (const SymbolTotals& s : positions.symbols) {
+            if (!s.anyMargin)
+                continue;
+            const double quoteAmount = s.lotsTimesOpen * s.spec.contractSize / double(f.leverage);
+            const auto usd = toUsd(quoteAmount, s.symbol, quotes);
+            if (usd)
+                margin += *usd;
+            else
+                marginKnown = false;
+        }
     }
     if (f.balance)
         f.equity = *f.balance + f.credit + f.floating + f.swaps + f.commissions;
@@ -231,6 +313,13 @@ AccountFigures accountFigures(const QJsonObject& account, const QJsonArray& trad
         }
     }
     return f;
+}
+
+AccountFigures accountFigures(const QJsonObject& account, const QJsonArray& trades, double floating,
+                              const QuoteMap& quotes, UsdConverter toUsd) {
+    SymbolSpecTable specs;
+    return accountFigures(account, *TradeRows::read(TradeRows::Kind::positions, trades, specs),
+                          floating, quotes, toUsd);
 }
 
 void applyOverview(AccountFigures& f, const QJsonObject& overview) {

@@ -8,6 +8,7 @@
 // end's position and order lists carry.
 
 #include "providers/market_providers.h"
+#include "screens/desktop/symbol_specs.h"
 
 #include <QColor>
 #include <QJsonArray>
@@ -16,7 +17,9 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace trades_table {
 
@@ -69,6 +72,63 @@ QString shortDate(const QString& text);
 
 inline const QString kDash = QStringLiteral("—");
 
+// --- Rows ---------------------------------------------------------------------------------
+
+// One open position or pending order, read once from its record with the readers above, so that
+// painting, sums and quotes never go back to the JSON. Each figure is what the reader of its key
+// gives (0 or none when absent or beyond its bound).
+struct TradeRow {
+    QJsonObject record; // as the back end sent it: the edit dialogs and the close-all chooser
+    QString id;
+    QString symbol;
+    QString side;         // upper-cased
+    int symbolIndex = -1; // into the list's symbols
+    int digits = 5;
+    double volume = 0;
+    std::optional<double> sl;
+    std::optional<double> tp;
+    // Positions
+    double openPrice = 0;
+    double swap = 0; // "swap"
+    double swaps = 0;
+    double commission = 0; // "commission"
+    double comm = 0;
+    double profit = 0;
+    // Pending orders
+    QString type; // "type", else "order_type"
+    double entry = 0;
+    QString createdAt;
+};
+
+TradeRow readPosition(const QJsonObject& record);
+TradeRow readOrder(const QJsonObject& record);
+
+// What the account figures need of the positions in one symbol.
+struct SymbolTotals {
+    QString symbol;
+    SymbolSpec spec;
+    // The sum of volume x open price over the symbol's positions that have both.
+    double lotsTimesOpen = 0;
+    bool anyMargin = false;
+};
+
+// A list of positions or orders as read once per poll: its rows, and for positions the sums
+// that do not move with prices. A quote then costs one step per symbol, whatever the number of
+// positions.
+struct TradeRows {
+    enum class Kind { positions, orders };
+
+    Kind kind = Kind::positions;
+    std::vector<TradeRow> rows;
+    std::vector<SymbolTotals> symbols; // in order of first appearance
+    double floating = 0;               // the sum of the back end's profits
+    double swaps = 0;
+    double commissions = 0;
+
+    static std::shared_ptr<TradeRows> read(Kind kind, const QJsonArray& records,
+                                           SymbolSpecTable& specs);
+};
+
 // --- Polling --------------------------------------------------------------------------------
 
 // Lets an empty answer replace a shown list only when it is the fifth empty answer in a row, so
@@ -114,6 +174,8 @@ struct AccountFigures {
     std::optional<double> marginLevel; // 0 when the margin is 0
 };
 
+AccountFigures accountFigures(const QJsonObject& account, const TradeRows& positions,
+                              double floating, const QuoteMap& quotes, UsdConverter toUsd);
 AccountFigures accountFigures(const QJsonObject& account, const QJsonArray& trades, double floating,
                               const QuoteMap& quotes, UsdConverter toUsd);
 
