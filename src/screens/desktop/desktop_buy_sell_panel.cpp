@@ -499,13 +499,18 @@ protected:
         line_icons::paintGlyph(p, line_icons::Glyph::info,
                                visual(this, QRectF(0, (height() - 14) / 2.0, 14, 14)),
                                c.textSecondary);
+        // English label and figure read left to right on either side, so the "~" stays after
+        // the words and a sign before its number.
+        const bool rtl = isRightToLeft();
+        p.setLayoutDirection(Qt::LeftToRight);
         p.setFont(AppTheme::font(12, QFont::Medium));
         p.setPen(c.textSecondary);
         p.drawText(visual(this, QRectF(20, 0, width() - 20, height())),
-                   Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Est. Margin ~"));
+                   (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                   QStringLiteral("Est. Margin ~"));
         p.setFont(AppTheme::font(13, QFont::Bold));
         p.setPen(c.textPrimary);
-        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, text_);
+        p.drawText(rect(), (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text_);
     }
 
 private:
