@@ -161,13 +161,14 @@ private slots:
             // Once the selection bar has moved over the tab (fully grown, 20 px wide)...
             const QPoint barEnd(tabs->itemRect(4).center().x() + 8, 12);
             QTRY_COMPARE(tabs->grab().toImage().pixelColor(barEnd).rgb(), QColor(0x7C4DFF).rgb());
-            // ...the selected label, the widest, ends inside the bar: the columns at its outer
-            // edge show nothing but the bar's fill.
+            // ...the selected label, the widest, ends inside its tab: from the bar's outer edge
+            // to just inside the tab, nothing but the bar's fill.
             const QImage bar = tabs->grab().toImage();
             const QRect label = tabs->itemRect(4).adjusted(0, bar.height() / 2, 0, 0);
             const QColor fill = bar.pixelColor(label.left(), label.bottom());
-            for (int y = label.top(); y <= label.bottom(); ++y)
-                QCOMPARE(bar.pixelColor(0, y), fill);
+            for (int x = 0; x <= label.left() + 1; ++x)
+                for (int y = label.top(); y <= label.bottom(); ++y)
+                    QCOMPARE(bar.pixelColor(x, y), fill);
         }
         testing::drainEvents(5);
         QVERIFY(testing::saveWhenSettled(nav.get(), file()));
