@@ -2,7 +2,6 @@
 
 #include "app/auth_wrapper.h"
 #include "app/navigator.h"
-#include "app/reading_direction.h"
 #include "app/startup.h"
 #include "app/translations.h"
 #include "platform/system_appearance.h"
@@ -15,7 +14,6 @@
 
 MyApp::MyApp(QWidget* parent)
     : QWidget(parent) {
-    app::followReadingDirection();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

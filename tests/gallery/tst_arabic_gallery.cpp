@@ -6,7 +6,6 @@
 #include "app/main_screen.h"
 #include "app/navigator.h"
 #include "app/phone_tab_bar.h"
-#include "app/reading_direction.h"
 #include "app/translations.h"
 #include "providers/desktop_selected_account.h"
 #include "screens/auth/login_screen.h"
@@ -47,11 +46,7 @@ class TestArabicGallery : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(f.startSignedIn(77));
-        // As the application root puts it in force.
-        app::followReadingDirection();
-    }
+    void initTestCase() { QVERIFY(f.startSignedIn(77)); }
     void cleanup() {
         i18n::setLanguage(QStringLiteral("en"));
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
