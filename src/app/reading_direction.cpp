@@ -55,8 +55,7 @@ protected:
         const bool changed = type == QEvent::LayoutDirectionChange;
         if (auto* label = qobject_cast<QLabel*>(watched))
             place(label, changed);
-        else if (auto* edit = qobject_cast<QLineEdit*>(watched);
-                 edit && edit->echoMode() != QLineEdit::Normal)
+        else if (auto* edit = qobject_cast<QLineEdit*>(watched))
             place(edit, changed);
         return false;
     }
