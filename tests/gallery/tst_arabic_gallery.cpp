@@ -1,7 +1,8 @@
 // Renders the terminal in Arabic, mirrored as the application sets it for a right-to-left
 // language, into $BRENVOX_GALLERY_DIR: the desktop workspace with an open position under the
 // title bar, the order ticket, and at the phone size the wallet, the password page, the settings
-// page and the profile tab with its tab bar, each dark and light.
+// page, the sign-in and registration pages and the profile tab with its tab bar, each dark and
+// light; none of them cuts a label or button text.
 
 #include "app/main_screen.h"
 #include "app/navigator.h"
@@ -17,6 +18,7 @@
 #include "screens/wallet/wallet_screen.h"
 #include "services/api_service.h"
 #include "support/suite_registry.h"
+#include "support/text_fit.h"
 #include "support/widget_helpers.h"
 #include "widgets/custom_title_bar.h"
 #include "widgets/segmented_tabs.h"
@@ -93,6 +95,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(total->isVisible(), 10000);
         testing::drainEvents(5);
         QVERIFY2(host.window->grab().toImage().save(file()), qPrintable(file()));
+        // Mirrored, no label or button text is cut off either.
+        const QStringList clipped = testing::clippedTexts(host.window.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }
 
     void ticket_data() { rows("ticket"); }
@@ -105,6 +110,8 @@ private slots:
         QTRY_VERIFY(!panel->isLoadingAccounts());
         QVERIFY(f.feedUntil([panel] { return panel->buyButton()->isEnabled(); }));
         QVERIFY(testing::saveWhenSettled(host.window.get(), file()));
+        const QStringList clipped = testing::clippedTexts(host.window.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }
 
     void phonePage_data() {
@@ -167,6 +174,9 @@ private slots:
         }
         testing::drainEvents(5);
         QVERIFY(testing::saveWhenSettled(nav.get(), file()));
+        // The Arabic texts, often longer than the English ones, are whole.
+        const QStringList clipped = testing::clippedTexts(nav.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }
 };
 
