@@ -1,5 +1,7 @@
 #include "app/app_theme.h"
 
+#include "app/reading_direction.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QStyleFactory>
@@ -113,6 +115,7 @@ void AppTheme::installStyle() {
     QFont font = QApplication::font();
     font.setPixelSize(14);
     QApplication::setFont(font);
+    app::followReadingDirection();
 }
 
 QFont AppTheme::font(int pixelSize, QFont::Weight weight, qreal letterSpacing) {

@@ -42,7 +42,8 @@ public:
 
     static QPalette paletteFor(const ThemeData& theme);
 
-    // The widget style and base font of the whole program (once, at start-up and in tests).
+    // The widget style and base font of the whole program, and text placed by the reading
+    // direction (once, at start-up and in tests).
     static void installStyle();
 
     // The platform's font family at a size in pixels.

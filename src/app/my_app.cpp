@@ -8,13 +8,12 @@
 #include "providers/locale_provider.h"
 #include "widgets/custom_title_bar.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QVBoxLayout>
 
 MyApp::MyApp(QWidget* parent)
     : QWidget(parent) {
-    // The whole column is left to right; only the pages follow the language.
-    setLayoutDirection(Qt::LeftToRight);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -46,7 +45,10 @@ MyApp::MyApp(QWidget* parent)
             });
     scope.watch(localeProvider, this, [this](const QString& code) {
         i18n::setLanguage(code);
-        navigator_->setLayoutDirection(language::isRtl(code) ? Qt::RightToLeft : Qt::LeftToRight);
+        // Set once for the whole application, so that every page, pane, dialog, menu and sheet
+        // mirrors together, also the windows opened later; the title bar keeps its own order.
+        QGuiApplication::setLayoutDirection(language::isRtl(code) ? Qt::RightToLeft
+                                                                  : Qt::LeftToRight);
     });
 }
 

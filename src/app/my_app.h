@@ -1,8 +1,8 @@
 #pragma once
 
 // The application root: the theme of the appearance choice (changes animated over 200 ms), the
-// text direction of the language for the pages, and on the desktop the custom title bar above
-// the page stack. The title bar is never mirrored.
+// text direction of the language for the whole application, and on the desktop the custom title
+// bar above the page stack. The title bar is never mirrored.
 
 #include "app/app_theme.h"
 #include "providers/theme_provider.h"

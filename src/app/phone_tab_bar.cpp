@@ -21,6 +21,15 @@ const QColor indicatorColor = QColor::fromRgba(0xFF7C4DFF);
 QFont labelFont(bool selected) {
     return AppTheme::font(12, selected ? QFont::DemiBold : QFont::Normal, 0.2);
 }
+
+// The label's font, a little smaller where a language's word is wider than its tab (the bold of
+// the selected tab most of all), down to a size still read at a glance.
+QFont fittedFont(bool selected, const QString& label, qreal room) {
+    QFont font = labelFont(selected);
+    while (font.pixelSize() > 9 && QFontMetricsF(font).horizontalAdvance(label) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
 } // namespace
 
 PhoneTabBar::PhoneTabBar(QStringList labels, QWidget* parent)
@@ -117,10 +126,14 @@ void PhoneTabBar::paintEvent(QPaintEvent*) {
         paintTabIcon(p, QRectF(cx - iconSize / 2.0, y, iconSize, iconSize), i, selected, ink,
                      barBackground);
         y += iconSize + labelGap;
-        p.setFont(labelFont(selected));
+        const qreal room = item.width() - 4;
+        const QFont font = fittedFont(selected, labels_[i], room);
+        p.setFont(font);
         p.setPen(ink);
-        const int labelHeight = p.fontMetrics().height();
-        p.drawText(QRectF(item.left(), y, item.width(), labelHeight), Qt::AlignCenter, labels_[i]);
+        const QFontMetricsF metrics(font);
+        const qreal labelHeight = QFontMetricsF(labelFont(selected)).height();
+        p.drawText(QRectF(item.left(), y, item.width(), labelHeight), Qt::AlignCenter,
+                   metrics.elidedText(labels_[i], Qt::ElideRight, room));
     }
 }
 

@@ -150,6 +150,10 @@ private slots:
         QVERIFY(tabs);
         QCOMPARE(tabs->itemRect(0).center().x() > tabs->width() / 2, rtl);
 
+        // A window opened later, as a dialog or a menu is, mirrors with the pages.
+        QWidget dialog;
+        QCOMPARE(dialog.layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
+
         CustomTitleBar* bar = root.titleBar();
         QCOMPARE(bar->layoutDirection(), Qt::LeftToRight);
         auto* close = bar->findChild<QWidget*>("closeButton");

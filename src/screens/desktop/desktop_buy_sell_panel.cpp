@@ -126,6 +126,13 @@ QLabel* messageLabel(const QString& name, QWidget* parent) {
 #pragma GCC diagnostic pop
 #endif
 
+// A box laid out from the left edge, placed where the widget's direction puts it.
+QRectF visual(const QWidget* w, const QRectF& box) {
+    if (!w->isRightToLeft())
+        return box;
+    return QRectF(w->width() - box.right(), box.top(), box.width(), box.height());
+}
+
 void paintWallet(QPainter& p, const QRectF& box, const QColor& color) {
     line_icons::IconGrid grid(p, box, color, 1.8);
     p.drawRoundedRect(QRectF(3, 6, 18, 14), 2.5, 2.5);
@@ -241,8 +248,8 @@ protected:
         const QRectF plate(12, (height() - 32) / 2.0, 32, 32);
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(c.accent, 0.14));
-        p.drawRoundedRect(plate, 8, 8);
-        paintWallet(p, plate.adjusted(7, 7, -7, -7), c.accent);
+        p.drawRoundedRect(visual(this, plate), 8, 8);
+        paintWallet(p, visual(this, plate.adjusted(7, 7, -7, -7)), c.accent);
 
         const qreal textLeft = plate.right() + 10;
         const qreal arrowLeft = width() - 30;
@@ -258,11 +265,14 @@ protected:
         const qreal titleTop = twoLines ? 9 : (height() - titleMetrics.height()) / 2;
         p.setFont(titleFont);
         p.setPen(c.textPrimary);
-        p.drawText(QPointF(textLeft, titleTop + titleMetrics.ascent()), title);
+        const qreal titleWidth = titleMetrics.horizontalAdvance(title);
+        p.drawText(visual(this, QRectF(textLeft, titleTop, titleWidth + 1, titleMetrics.height())),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, title);
         if (badgeWidth > 0) {
-            const qreal badgeLeft = textLeft + titleMetrics.horizontalAdvance(title) + 6;
-            const QRectF badge(badgeLeft, titleTop + (titleMetrics.height() - 16) / 2, badgeWidth,
-                               16);
+            const qreal badgeLeft = textLeft + titleWidth + 6;
+            const QRectF badge =
+                visual(this, QRectF(badgeLeft, titleTop + (titleMetrics.height() - 16) / 2,
+                                    badgeWidth, 16));
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(c.accent, 0.15));
             p.drawRoundedRect(badge, 4, 4);
@@ -274,9 +284,13 @@ protected:
             const QFont balanceFont = AppTheme::font(12, QFont::Medium);
             p.setFont(balanceFont);
             p.setPen(c.textSecondary);
-            p.drawText(QPointF(textLeft, height() - 11), strip_.balance);
+            const QFontMetricsF balanceMetrics(balanceFont);
+            p.drawText(visual(this, QRectF(textLeft, height() - 11 - balanceMetrics.ascent(),
+                                           arrowLeft - textLeft, balanceMetrics.height())),
+                       Qt::AlignLeft | Qt::AlignTop, strip_.balance);
         }
-        paintChevronDown(p, QRectF(arrowLeft, (height() - 18) / 2.0, 18, 18), c.textSecondary);
+        paintChevronDown(p, visual(this, QRectF(arrowLeft, (height() - 18) / 2.0, 18, 18)),
+                         c.textSecondary);
     }
 
 private:
@@ -293,7 +307,9 @@ private:
             connect(action, &QAction::triggered, this, [this, value] { onSelect_(value); });
         }
         menu->setMinimumWidth(width());
-        menu->popup(mapToGlobal(QPoint(0, height() + 4)));
+        // Under the strip, from its leading edge: a right-to-left menu hangs from the point
+        // leftwards.
+        menu->popup(mapToGlobal(QPoint(isRightToLeft() ? width() : 0, height() + 4)));
     }
 
     std::function<void(qint64)> onSelect_;
@@ -425,9 +441,11 @@ protected:
                    fm.elidedText(symbol_, Qt::ElideRight, width()));
         const qreal gap = 8;
         const qreal cellWidth = (width() - gap) / 2;
-        quoteCell(p, QRectF(0, 30, cellWidth, 56), QStringLiteral("SELL"), sell_, c.negative);
-        quoteCell(p, QRectF(cellWidth + gap, 30, cellWidth, 56), QStringLiteral("BUY"), buy_,
-                  c.positive);
+        // Each price stands over its own button, which the button row places by direction.
+        quoteCell(p, visual(this, QRectF(0, 30, cellWidth, 56)), QStringLiteral("SELL"), sell_,
+                  c.negative);
+        quoteCell(p, visual(this, QRectF(cellWidth + gap, 30, cellWidth, 56)),
+                  QStringLiteral("BUY"), buy_, c.positive);
         if (!spread_.isEmpty()) {
             p.setFont(AppTheme::font(11, QFont::Medium));
             p.setPen(c.textSecondary);
@@ -478,15 +496,21 @@ protected:
         const AppColors& c = AppColors::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        line_icons::paintGlyph(p, line_icons::Glyph::info, QRectF(0, (height() - 14) / 2.0, 14, 14),
+        line_icons::paintGlyph(p, line_icons::Glyph::info,
+                               visual(this, QRectF(0, (height() - 14) / 2.0, 14, 14)),
                                c.textSecondary);
+        // English label and figure read left to right on either side, so the "~" stays after
+        // the words and a sign before its number.
+        const bool rtl = isRightToLeft();
+        p.setLayoutDirection(Qt::LeftToRight);
         p.setFont(AppTheme::font(12, QFont::Medium));
         p.setPen(c.textSecondary);
-        p.drawText(QRectF(20, 0, width() - 20, height()), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(visual(this, QRectF(20, 0, width() - 20, height())),
+                   (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                    QStringLiteral("Est. Margin ~"));
         p.setFont(AppTheme::font(13, QFont::Bold));
         p.setPen(c.textPrimary);
-        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, text_);
+        p.drawText(rect(), (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter, text_);
     }
 
 private:

@@ -411,7 +411,8 @@ void StepBtn::paintEvent(QPaintEvent*) {
     const qreal half = pen.widthF() / 2;
     const QRectF r = QRectF(rect()).adjusted(0, half, 0, -half);
     const qreal radius = 8;
-    const bool left = side_ == Side::left;
+    // The side is the button's place in the row, which a right-to-left row mirrors.
+    const bool left = (side_ == Side::left) != isRightToLeft();
 
     // Only the outer corners are curved; the inner edge runs straight into the input.
     QPainterPath shape;
@@ -526,8 +527,8 @@ bool PriceStepperField::eventFilter(QObject* watched, QEvent* event) {
 void PriceStepperField::paintEvent(QPaintEvent*) {
     const AppColors& c = AppColors::current();
     QPainter p(this);
-    const QRect middle(minus_->geometry().right() + 1, 0,
-                       plus_->geometry().left() - minus_->geometry().right() - 1, height());
+    // Between the two buttons, whichever side each stands on.
+    const QRect middle(input_->x(), 0, input_->width(), height());
     QColor fill = c.inputFill;
     if (!enabled_)
         fill = withOpacity(fill, fill.alphaF() * 0.5);

@@ -22,6 +22,7 @@
 #include <QDebug>
 #include <QPainter>
 #include <QSet>
+#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace workspace;
@@ -249,7 +250,7 @@ void DesktopShell::buildFrame() {
     rail_ = new NavRail([this](DesktopTab tab) { state_.setTab(tab); }, [this] { openSettings(); },
                         frame_);
     navHandle_ = new ResizeHandle(
-        HandleAxis::vertical, [this](double d) { state_.onNavDrag(d); },
+        HandleAxis::vertical, [this](double d) { state_.onNavDrag(alongReading(d)); },
         [this] { state_.saveNav(); }, frame_);
     navHandle_->setObjectName(QStringLiteral("navHandle"));
     watchlistSide_ = new CollapsibleSide(
@@ -296,46 +297,55 @@ void DesktopShell::syncHandles() {
     };
     ensure(
         watchlistHandle_, !state_.watchlistCollapsed(), HandleAxis::vertical,
-        QStringLiteral("watchlistHandle"), [this](double d) { state_.onWatchlistDrag(d); },
+        QStringLiteral("watchlistHandle"),
+        [this](double d) { state_.onWatchlistDrag(alongReading(d)); },
         [this] { state_.saveWatchlist(); });
     ensure(
         rightHandle_, !state_.rightCollapsed(), HandleAxis::vertical, QStringLiteral("rightHandle"),
-        [this](double d) { state_.onRightDrag(d); }, [this] { state_.saveRight(); });
+        [this](double d) { state_.onRightDrag(alongReading(d)); }, [this] { state_.saveRight(); });
     ensure(
         bottomHandle_, !state_.bottomCollapsed(), HandleAxis::horizontal,
         QStringLiteral("bottomHandle"), [this](double d) { state_.onBottomDrag(d); },
         [this] { state_.saveBottom(); });
 }
 
+double DesktopShell::alongReading(double dx) const {
+    return isRightToLeft() ? -dx : dx;
+}
+
 void DesktopShell::layoutFrame() {
     if (!frame_)
         return;
     const int w = frame_->width(), h = frame_->height();
+    // Laid out from the leading edge; a right-to-left language mirrors the whole row.
+    const auto place = [this](QWidget* widget, const QRect& box) {
+        widget->setGeometry(QStyle::visualRect(layoutDirection(), frame_->rect(), box));
+    };
     const int bottom = bottomSide_ ? qRound(bottomSide_->extent()) : 0;
     const int bottomHandle = bottomHandle_ ? ResizeHandle::thickness : 0;
     const int upper = std::max(0, h - bottom - bottomHandle);
 
     int x = 0;
     const int nav = qRound(state_.navWidth());
-    rail_->setGeometry(0, 0, nav, upper);
+    place(rail_, QRect(0, 0, nav, upper));
     x += nav;
-    navHandle_->setGeometry(x, 0, ResizeHandle::thickness, upper);
+    place(navHandle_, QRect(x, 0, ResizeHandle::thickness, upper));
     x += ResizeHandle::thickness;
     const int watchlist = qRound(watchlistSide_->extent());
-    watchlistSide_->setGeometry(x, 0, watchlist, upper);
+    place(watchlistSide_, QRect(x, 0, watchlist, upper));
     x += watchlist;
     if (watchlistHandle_) {
-        watchlistHandle_->setGeometry(x, 0, ResizeHandle::thickness, upper);
+        place(watchlistHandle_, QRect(x, 0, ResizeHandle::thickness, upper));
         x += ResizeHandle::thickness;
     }
     const int right = qRound(rightSide_->extent());
     int rx = w - right;
-    rightSide_->setGeometry(rx, 0, right, upper);
+    place(rightSide_, QRect(rx, 0, right, upper));
     if (rightHandle_) {
         rx -= ResizeHandle::thickness;
-        rightHandle_->setGeometry(rx, 0, ResizeHandle::thickness, upper);
+        place(rightHandle_, QRect(rx, 0, ResizeHandle::thickness, upper));
     }
-    centre_->setGeometry(x, 0, std::max(0, rx - x), upper);
+    place(centre_, QRect(x, 0, std::max(0, rx - x), upper));
     if (bottomHandle_)
         bottomHandle_->setGeometry(0, upper, w, ResizeHandle::thickness);
     bottomSide_->setGeometry(0, upper + bottomHandle, w, bottom);
@@ -387,6 +397,12 @@ void DesktopShell::resizeEvent(QResizeEvent*) {
         frame_->setGeometry(rect());
     if (fullscreenWindow_)
         fullscreenWindow_->setGeometry(rect());
+}
+
+void DesktopShell::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        layoutFrame();
 }
 
 bool DesktopShell::eventFilter(QObject* watched, QEvent* event) {

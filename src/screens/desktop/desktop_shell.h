@@ -60,6 +60,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -75,6 +76,9 @@ private:
     void syncFrame();
     void buildFrame();
     void layoutFrame();
+    // A drag along the row, turned into the reading direction: in a right-to-left layout the
+    // panes widen the other way.
+    double alongReading(double dx) const;
     void syncHandles();
     // Hands the panes what they follow of the shell's state.
     void syncPanes();

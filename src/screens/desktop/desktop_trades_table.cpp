@@ -326,8 +326,17 @@ public:
         row->addWidget(open_);
         row->addWidget(pending_);
         row->addStretch(1);
-        row->addWidget(totalLabel_);
-        row->addWidget(total_);
+        // "Total P/L: +$12.30" is one English phrase: its label leads in either direction.
+        auto* total = new QWidget(this);
+        total->setLayoutDirection(Qt::LeftToRight);
+        auto* phrase = new QHBoxLayout(total);
+        phrase->setContentsMargins(0, 0, 0, 0);
+        phrase->setSpacing(0);
+        totalLabel_->setParent(total);
+        total_->setParent(total);
+        phrase->addWidget(totalLabel_);
+        phrase->addWidget(total_);
+        row->addWidget(total);
         row->addSpacing(12);
         row->addWidget(closeAll_);
     }

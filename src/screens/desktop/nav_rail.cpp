@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QTextLayout>
+#include <QTransform>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -181,18 +183,32 @@ void NavIcon::setShowDot(bool show) {
     update();
 }
 
-QRectF NavIcon::iconRect() const {
-    return QRectF((iconColumn - iconSize) / 2.0, (entryHeight - iconSize) / 2.0, iconSize,
+namespace {
+// Laid out from the left edge; the rail of a right-to-left layout reads from the right.
+QRectF mirrored(const QWidget* w, const QRectF& box) {
+    return w->isRightToLeft()
+               ? QRectF(w->width() - box.right(), box.top(), box.width(), box.height())
+               : box;
+}
+QRectF iconBox() {
+    return QRectF((iconColumn - iconSize) / 2.0, (NavIcon::entryHeight - iconSize) / 2.0, iconSize,
                   iconSize);
+}
+} // namespace
+
+QRectF NavIcon::iconRect() const {
+    return mirrored(this, iconBox());
 }
 
 QRectF NavIcon::dotRect() const {
-    const QRectF icon = iconRect();
-    return QRectF(icon.right() + 2 - 9, icon.top() - 2, 9, 9);
+    const QRectF icon = iconBox();
+    return mirrored(this, QRectF(icon.right() + 2 - 9, icon.top() - 2, 9, 9));
 }
 
 QRect NavIcon::labelRect() const {
-    return QRect(iconColumn, 0, std::max(0, width() - iconColumn - 12), height());
+    return QStyle::visualRect(
+        layoutDirection(), rect(),
+        QRect(iconColumn, 0, std::max(0, width() - iconColumn - 12), height()));
 }
 
 NavIcon::ShownLabel NavIcon::shownLabel() const {
@@ -254,6 +270,9 @@ void NavIcon::paintEvent(QPaintEvent*) {
         path.quadTo(bar.bottomRight(), QPointF(bar.right() - 2, bar.bottom()));
         path.lineTo(bar.bottomLeft());
         path.closeSubpath();
+        // At the rail's leading edge.
+        if (isRightToLeft())
+            path = QTransform(-1, 0, 0, 1, width(), 0).map(path);
         p.fillPath(path, bar_.currentValue().value<QColor>());
     }
 

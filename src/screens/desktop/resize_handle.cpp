@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 #include <QToolTip>
 
 #include <cmath>
@@ -245,7 +246,13 @@ void EdgeToggleStrip::paintEvent(QPaintEvent*) {
     const QColor colour = lerpColor(withOpacity(c.textSecondary, 0.28), c.accent, t);
     const double side = 18 * (0.85 + 0.15 * t);
     const QPointF centre = QRectF(rect()).center();
-    paintStripIcon(p, icon_, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side),
+    // The chevrons point along the row, which a right-to-left layout mirrors.
+    StripIcon icon = icon_;
+    if (isRightToLeft() && icon == StripIcon::chevronLeft)
+        icon = StripIcon::chevronRight;
+    else if (isRightToLeft() && icon == StripIcon::chevronRight)
+        icon = StripIcon::chevronLeft;
+    paintStripIcon(p, icon, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side),
                    colour);
 }
 
@@ -381,6 +388,10 @@ void CollapsibleSide::placeChildren() {
         strip_->setGeometry(0, 0, w, s);
         content = QRect(0, s, w, std::max(0, h - s));
         break;
+    }
+    if (kind_ != SideKind::bottom) {
+        strip_->setGeometry(QStyle::visualRect(layoutDirection(), rect(), strip_->geometry()));
+        content = QStyle::visualRect(layoutDirection(), rect(), content);
     }
     if (content_)
         content_->setGeometry(content);
