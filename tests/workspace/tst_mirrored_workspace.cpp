@@ -1,12 +1,14 @@
 // The workspace in a right-to-left language: the panes stand in mirrored order with the pane
 // strips towards the centre, a handle dragged away from the centre widens its pane as it does
-// left to right, and the trades pane's "Total P/L:" still reads before its value.
+// left to right, and the trades pane's "Total P/L:" still reads before its value; the positions
+// grid and the account strip mirror their cells while every figure keeps its left-to-right ink.
 
 #include "support/suite_registry.h"
 #include "workspace_fixture.h"
 
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/nav_rail.h"
+#include "screens/desktop/trades_grid.h"
 #include "services/api_service.h"
 
 #include <QGuiApplication>
@@ -20,6 +22,40 @@ class TestMirroredWorkspace : public QObject {
     Q_OBJECT
 
     WorkspaceFixture f;
+
+    // The part of `image` inside `box` that holds ink: the smallest rectangle around the pixels
+    // that differ from the box's top-left pixel (its background).
+    static QImage ink(const QImage& image, const QRect& box) {
+        const QRgb ground = image.pixel(box.topLeft());
+        QRect found;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (image.pixel(x, y) != ground)
+                    found |= QRect(x, y, 1, 1);
+        return found.isEmpty() ? QImage() : image.copy(found);
+    }
+
+    // Two renderings of one text, up to the sub-pixel placement that right and left alignment
+    // give it: the same size within a pixel, and nearly every pixel alike. The same characters in
+    // another order differ almost everywhere.
+    static bool sameInk(const QImage& a, const QImage& b) {
+        if (a.isNull() || b.isNull() || std::abs(a.width() - b.width()) > 1 ||
+            std::abs(a.height() - b.height()) > 1)
+            return false;
+        const int w = std::min(a.width(), b.width());
+        const int h = std::min(a.height(), b.height());
+        int unlike = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QColor p = a.pixelColor(x, y);
+                const QColor q = b.pixelColor(x, y);
+                if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                        std::abs(p.blue() - q.blue()) >
+                    150)
+                    ++unlike;
+            }
+        return unlike * 10 < w * h;
+    }
 
     // Where a pane stands in the window.
     static QRect placed(QWidget* w) {
@@ -123,6 +159,50 @@ private slots:
         }
         QVERIFY(label && label->isVisible());
         QVERIFY(placed(label).right() < placed(value).left());
+    }
+
+    // "-$1.20" drawn on a right-to-left page must not read "1.20-$": the grid mirrors where its
+    // cells stand, not the figures in them.
+    void positionsGridMirrorsItsCellsOnly() {
+        const qint64 account = f.accountId("STANDARD");
+        f.scope->notifier(desktopSelectedAccountProvider).set(account);
+        QVERIFY(testing::await(ApiService::instance().openTrade(account, "EURUSD", "BUY", 0.10,
+                                                                std::nullopt, std::nullopt)));
+        auto shown = f.showShell();
+        auto* grid = shown.shell->findChild<trades_table::TradesGrid*>("openPositionsGrid");
+        QVERIFY(grid);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isVisible() && grid->rowCount() == 1, 10000);
+        int symbolColumn = -1;
+        int pnlColumn = -1;
+        for (int c = 0; c < grid->columns().size(); ++c) {
+            if (grid->columns()[c].label == QStringLiteral("Symbol"))
+                symbolColumn = c;
+            if (grid->columns()[c].label == QStringLiteral("P/L"))
+                pnlColumn = c;
+        }
+        QVERIFY(symbolColumn >= 0 && pnlColumn >= 0);
+        QVERIFY(grid->cellText(0, pnlColumn).startsWith(QLatin1Char('-')) ||
+                grid->cellText(0, pnlColumn).startsWith(QLatin1Char('+')) ||
+                grid->cellText(0, pnlColumn).startsWith(QLatin1Char('$')));
+
+        const auto shot = [&] {
+            grid->viewport()->repaint();
+            return grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const int width = grid->viewport()->width();
+        const QRect symbolLtr = grid->cellRect(0, symbolColumn);
+        const QRect pnlLtr = grid->cellRect(0, pnlColumn);
+        const QImage ltr = shot();
+        const QImage pnlInk = ink(ltr, pnlLtr.adjusted(1, 1, -1, -1));
+        QVERIFY(!pnlInk.isNull());
+
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        testing::drainEvents();
+        QVERIFY(grid->isRightToLeft());
+        QCOMPARE(grid->cellRect(0, symbolColumn).right(), width - 1 - symbolLtr.left());
+        QCOMPARE(grid->cellRect(0, pnlColumn).left(), width - 1 - pnlLtr.right());
+        const QImage rtl = shot();
+        QVERIFY(sameInk(ink(rtl, grid->cellRect(0, pnlColumn).adjusted(1, 1, -1, -1)), pnlInk));
     }
 };
 

@@ -335,4 +335,22 @@ void Painted::paintEvent(QPaintEvent*) {
         paint_(p, rect());
 }
 
+QRect mirrored(const QRect& box, int width, bool rightToLeft) {
+    if (!rightToLeft)
+        return box;
+    return QRect(width - box.x() - box.width(), box.y(), box.width(), box.height());
+}
+
+Qt::Alignment mirrored(Qt::Alignment align, bool rightToLeft) {
+    if (!rightToLeft)
+        return align;
+    const Qt::Alignment horizontal = align & Qt::AlignHorizontal_Mask;
+    Qt::Alignment flipped = horizontal;
+    if (horizontal & Qt::AlignLeft)
+        flipped = Qt::AlignRight;
+    else if (horizontal & Qt::AlignRight)
+        flipped = Qt::AlignLeft;
+    return (align & ~Qt::AlignHorizontal_Mask) | flipped;
+}
+
 } // namespace panel_kit

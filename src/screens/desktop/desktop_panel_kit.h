@@ -185,4 +185,10 @@ private:
 void paintCard(QPainter& p, const QRectF& rect, const QColor& fill, const QColor& outline,
                qreal width, qreal radius);
 
+// The painted panes lay their cells out from the left and, on a right-to-left page, mirror the
+// whole layout; the texts themselves (English words, signed figures) are drawn left to right so
+// that "-$1.20" never reads "1.20-$".
+QRect mirrored(const QRect& box, int width, bool rightToLeft);
+Qt::Alignment mirrored(Qt::Alignment align, bool rightToLeft);
+
 } // namespace panel_kit

@@ -5,6 +5,7 @@
 #include "providers/auth_provider.h"
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/close_all_dialog.h"
+#include "screens/desktop/desktop_panel_kit.h"
 #include "screens/desktop/symbol_specs.h"
 #include "screens/desktop/trade_edit_dialogs.h"
 #include "screens/desktop/trades_grid.h"
@@ -90,6 +91,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), AppColors::current().cardBackground);
+        p.setLayoutDirection(Qt::LeftToRight);
         place(width(), &p);
     }
 
@@ -119,14 +121,19 @@ private:
                 y += cellHeight + kRowGap;
             }
             if (p) {
+                const bool rtl = isRightToLeft();
+                const Qt::Alignment align =
+                    panel_kit::mirrored(Qt::AlignLeft | Qt::AlignVCenter, rtl);
                 p->setFont(labelFont());
                 p->setPen(AppColors::current().textSecondary);
-                p->drawText(QRect(x, y, w + 2, lm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                p->drawText(panel_kit::mirrored(QRect(x, y, w + 2, lm.height()), width, rtl), align,
                             cell.label);
                 p->setFont(valueFont(cell.bold));
                 p->setPen(toneColor(cell.tone));
-                p->drawText(QRect(x, y + lm.height() + 2, w + 2, cellHeight - lm.height() - 2),
-                            Qt::AlignLeft | Qt::AlignVCenter, cell.value);
+                p->drawText(panel_kit::mirrored(
+                                QRect(x, y + lm.height() + 2, w + 2, cellHeight - lm.height() - 2),
+                                width, rtl),
+                            align, cell.value);
             }
             x += w + kGap;
         }

@@ -210,16 +210,21 @@ DesktopWatchlistSidebar::DesktopWatchlistSidebar(SymbolSelected onSymbolSelected
             const AppColors& c = AppColors::current();
             p.fillRect(QRect(r.left(), r.top(), r.width(), 1), withOpacity(c.border, 0.7));
             const bool live = isLive();
+            const bool rtl = isRightToLeft();
+            p.setLayoutDirection(Qt::LeftToRight);
             p.setPen(Qt::NoPen);
             p.setBrush(live ? c.positive : c.textSecondary);
-            p.drawEllipse(QRectF(12, r.center().y() - 2.5, 6, 6));
+            p.drawEllipse(QRectF(rtl ? r.width() - 18 : 12, r.center().y() - 2.5, 6, 6));
             p.setFont(AppTheme::font(11, QFont::Medium));
             p.setPen(live ? c.positive : c.textSecondary);
-            p.drawText(QRect(24, r.top() + 1, r.width() / 2, r.height() - 1),
-                       Qt::AlignLeft | Qt::AlignVCenter, footerStatus());
+            p.drawText(panel_kit::mirrored(QRect(24, r.top() + 1, r.width() / 2, r.height() - 1),
+                                           r.width(), rtl),
+                       panel_kit::mirrored(Qt::AlignLeft | Qt::AlignVCenter, rtl), footerStatus());
             p.setPen(c.textSecondary);
-            p.drawText(QRect(r.width() / 2, r.top() + 1, r.width() / 2 - 12, r.height() - 1),
-                       Qt::AlignRight | Qt::AlignVCenter, footerCount());
+            p.drawText(panel_kit::mirrored(
+                           QRect(r.width() / 2, r.top() + 1, r.width() / 2 - 12, r.height() - 1),
+                           r.width(), rtl),
+                       panel_kit::mirrored(Qt::AlignRight | Qt::AlignVCenter, rtl), footerCount());
         },
         this);
     footer_->setFixedHeight(24);

@@ -2,6 +2,7 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
+#include "screens/desktop/desktop_panel_kit.h"
 #include "screens/desktop/trades_kit.h"
 #include "screens/desktop/trades_table_state.h"
 
@@ -125,6 +126,8 @@ protected:
         p.fillRect(QRect(0, height() - 1, width(), 1), c.border);
         p.setFont(AppTheme::font(11, QFont::DemiBold, 0.5));
         p.setPen(c.textSecondary);
+        p.setLayoutDirection(Qt::LeftToRight);
+        const bool rtl = grid_->isRightToLeft();
         const std::vector<int> edges = grid_->columnEdges();
         const QList<Col>& cols = grid_->columns();
         for (int i = 0; i < cols.size(); ++i) {
@@ -133,9 +136,11 @@ protected:
             const QRect cell(edges[size_t(i)] + kCellPadding, 0,
                              edges[size_t(i) + 1] - edges[size_t(i)] - 2 * kCellPadding,
                              height() - 1);
-            p.drawText(cell,
-                       Qt::AlignVCenter | (cols[i].alignRight ? Qt::AlignRight : Qt::AlignLeft),
-                       cols[i].label);
+            p.drawText(
+                panel_kit::mirrored(cell, width(), rtl),
+                panel_kit::mirrored(
+                    Qt::AlignVCenter | (cols[i].alignRight ? Qt::AlignRight : Qt::AlignLeft), rtl),
+                cols[i].label);
         }
     }
 
@@ -265,7 +270,9 @@ void TradesGrid::setQuotes(const QuoteMap& quotes) {
         return;
     // Only the live price moves with a quote.
     const std::vector<int> edges = columnEdges();
-    viewport()->update(QRect(edges[4], 0, edges[5] - edges[4], viewport()->height()));
+    viewport()->update(
+        panel_kit::mirrored(QRect(edges[4], 0, edges[5] - edges[4], viewport()->height()),
+                            viewport()->width(), isRightToLeft()));
 }
 
 QString TradesGrid::currentText(const TradeRow& row) const {
@@ -343,9 +350,11 @@ QRect TradesGrid::cellRect(int row, int column) const {
     const QRect cell(edges[size_t(column)], r.y(),
                      edges[size_t(column) + 1] - edges[size_t(column)], r.height());
     if (!isAction(columns_[column].kind))
-        return cell;
-    return QRect(cell.right() - kCellPadding - kActionBox + 1,
-                 cell.y() + (cell.height() - kActionBox) / 2, kActionBox, kActionBox);
+        return panel_kit::mirrored(cell, viewport()->width(), isRightToLeft());
+    return panel_kit::mirrored(QRect(cell.right() - kCellPadding - kActionBox + 1,
+                                     cell.y() + (cell.height() - kActionBox) / 2, kActionBox,
+                                     kActionBox),
+                               viewport()->width(), isRightToLeft());
 }
 
 int TradesGrid::actionAt(int row, const QPoint& pos) const {
@@ -465,8 +474,9 @@ void TradesGrid::paintCell(QPainter& p, const TradeRow& row, int rowIndex, int c
     const Col& col = columns_[column];
     const AppColors& c = AppColors::current();
     const QRect inner = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
-    const Qt::Alignment align =
-        Qt::AlignVCenter | (col.alignRight ? Qt::AlignRight : Qt::AlignLeft);
+    const bool rtl = isRightToLeft();
+    const Qt::Alignment align = panel_kit::mirrored(
+        Qt::AlignVCenter | (col.alignRight ? Qt::AlignRight : Qt::AlignLeft), rtl);
     static const QFont regular = AppTheme::font(12);
     static const QFont semiBold = AppTheme::font(12, QFont::DemiBold);
     static const QFont bold = AppTheme::font(12, QFont::Bold);
@@ -478,7 +488,8 @@ void TradesGrid::paintCell(QPainter& p, const TradeRow& row, int rowIndex, int c
         const QColor color = cellColor(rowIndex, column);
         p.setFont(pill);
         const int w = QFontMetrics(pill).horizontalAdvance(row.side) + 14;
-        const QRectF box(inner.x(), inner.center().y() - 9 + 0.5, w, 18);
+        const QRectF box(rtl ? inner.right() + 1 - w : inner.x(), inner.center().y() - 9 + 0.5, w,
+                         18);
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(color, 0.14));
         p.drawRoundedRect(box, 9, 9);
@@ -523,6 +534,8 @@ void TradesGrid::paintEvent(QPaintEvent* event) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRect dirty = event->rect();
     p.fillRect(dirty, c.cardBackground);
+    p.setLayoutDirection(Qt::LeftToRight);
+    const bool rtl = isRightToLeft();
     if (rowCount() == 0)
         return;
     const int offset = verticalScrollBar()->value();
@@ -537,8 +550,10 @@ void TradesGrid::paintEvent(QPaintEvent* event) {
         p.fillRect(QRect(r.x(), r.bottom(), r.width(), 1), divider);
         const TradeRow& row = rowAtIndex(i);
         for (int col = 0; col < columns_.size(); ++col) {
-            const QRect cell(edges[size_t(col)], r.y(), edges[size_t(col) + 1] - edges[size_t(col)],
-                             r.height());
+            const QRect cell =
+                panel_kit::mirrored(QRect(edges[size_t(col)], r.y(),
+                                          edges[size_t(col) + 1] - edges[size_t(col)], r.height()),
+                                    viewport()->width(), rtl);
             if (cell.intersects(dirty))
                 paintCell(p, row, i, col, cell);
         }

@@ -54,6 +54,8 @@ void PositionsChip::paintEvent(QPaintEvent*) {
                                trading::TradingGlyph::chart, ink);
     p.setFont(textFont());
     p.setPen(ink);
+    // The chart reads left to right in every language, and so does its summary.
+    p.setLayoutDirection(Qt::LeftToRight);
     p.drawText(QRect(kPadX + kIcon + kGap, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft,
                text());
 }
