@@ -43,7 +43,7 @@ MyApp::MyApp(QWidget* parent)
                 if (mode_ == ThemeMode::system)
                     animateTo(themeFor(mode_));
             });
-    scope.watch(localeProvider, this, [this](const QString& code) {
+    scope.watch(localeProvider, this, [](const QString& code) {
         i18n::setLanguage(code);
         // Set once for the whole application, so that every page, pane, dialog, menu and sheet
         // mirrors together, also the windows opened later; the title bar keeps its own order.
