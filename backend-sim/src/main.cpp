@@ -18,7 +18,8 @@ constexpr char kDefaultApiKey[] =
     "3f9c1a7e5b2d4c6e8a0f1b3d5c7e9a2b4d6f8a0c2e4b6d8f0a1c3e5b7d9f1a3c";
 
 void usage() {
-    std::cerr << "usage: backend-sim [--port N] [--seed N] [--api-key KEY] [--control]\n";
+    std::cerr << "usage: backend-sim [--port N] [--seed N] [--api-key KEY] [--control] "
+                 "[--still-clock MS]\n";
 }
 
 } // namespace
@@ -52,12 +53,14 @@ int main(int argc, char** argv) {
             config.apiKey = value();
         else if (arg == QLatin1String("--control"))
             config.control = true;
+        else if (arg == QLatin1String("--still-clock"))
+            config.stillClockMs = value().toLongLong(&ok);
         else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             usage();
             return 0;
         } else
             ok = false;
-        if (!ok || port < 0 || port > 65535 || config.apiKey.isEmpty()) {
+        if (!ok || port < 0 || config.stillClockMs < 0 || port > 65535 || config.apiKey.isEmpty()) {
             usage();
             return 2;
         }

@@ -140,6 +140,7 @@ void Context::checkBodyUser() const {
 
 SimServer::SimServer(const ServerConfig& config)
     : config_(config)
+    , clock_(config.stillClockMs)
     , broker_(std::make_unique<Broker>(config.seed, clock_.nowMs())) {
     http_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     http_.set_keep_alive_timeout(kKeepAliveSeconds);

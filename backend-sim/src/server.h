@@ -26,6 +26,7 @@ struct ServerConfig {
     quint64 seed = 0;
     QString apiKey;
     bool control = false;
+    qint64 stillClockMs = 0; // > 0: the clock starts there and moves only by /control/advance
 };
 
 // An answer of a route: a JSON body (sent with "Content-Type: application/json") and a status.

@@ -33,8 +33,14 @@ SimBackend::SimBackend(quint64 seed)
     // A test that crashes or is killed by a time-out must not leave the server behind.
     process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 #endif
-    process_.start(program, {"--port", "0", "--seed", QString::number(seed), "--control",
-                             "--api-key", apiKey_});
+    QStringList arguments{"--port",    "0",         "--seed", QString::number(seed),
+                          "--control", "--api-key", apiKey_};
+    // Comparing the rendered screens of two builds needs the same market in both runs: the
+    // stand-in's clock then stands still at the moment this names (milliseconds since the epoch).
+    const QByteArray stillClock = qgetenv("BRENVOX_SIM_STILL_CLOCK");
+    if (!stillClock.isEmpty())
+        arguments << QStringLiteral("--still-clock") << QString::fromLatin1(stillClock);
+    process_.start(program, arguments);
     QByteArray pending;
     QDeadlineTimer deadline(kTimeoutMs);
     while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning &&
