@@ -10,13 +10,13 @@
 #include <QCborValue>
 #include <QHash>
 #include <QJsonObject>
-#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace closed_trades {
 
@@ -261,53 +261,138 @@ std::optional<double> plainDecimal(const QString& text) {
     return value;
 }
 
-// The record's fields as the readers above see them. Plain numbers and texts, nearly all of a
-// history, are read as they are; anything else goes through the JSON value the readers take.
-struct RecordValues {
-    std::array<std::optional<QCborValue>, fieldCount> values;
+// The record's fields where the record holds them; read in place, as a copy of each value would
+// cost a reference count and its release. Plain numbers and texts, nearly all of a history, are
+// read as they are; anything else goes through the JSON value the readers take.
+class RecordValues {
+public:
+    void set(int field, QCborValueConstRef value) { values_[field].emplace(value); }
 
-    QJsonValue json(Field f) const {
-        const auto& v = values[f];
-        return v ? v->toJsonValue() : QJsonValue(QJsonValue::Undefined);
-    }
-    bool absentOrNull(Field f) const { return !values[f] || values[f]->isNull(); }
+    bool absentOrNull(Field f) const { return typeOf(f) == QCborValue::Null || !values_[f]; }
 
     QString text(Field f, const QString& fallback = {}) const {
-        const auto& v = values[f];
-        if (v && v->isString())
-            return v->toString();
-        if (v && (v->isDouble() || v->isInteger())) {
-            const double d = v->toDouble();
-            if (d == std::floor(d) && std::abs(d) < 9e15)
+        switch (typeOf(f)) {
+        case QCborValue::String:
+            return values_[f]->toString();
+        case QCborValue::Integer: {
+            // Whole numbers (most ids) the short way.
+            const qint64 n = values_[f]->toInteger();
+            if (n > -kWhole && n < kWhole)
+                return QString::number(n);
+            break;
+        }
+        case QCborValue::Double: {
+            const double d = values_[f]->toDouble();
+            if (d == std::floor(d) && std::abs(d) < kWhole)
                 return QString::number(qint64(d));
+            break;
+        }
+        default:
+            break;
         }
         return toStr(json(f), fallback);
     }
+
     double number(Field f) const {
-        const auto& v = values[f];
-        if (!v || v->isNull())
+        switch (typeOf(f)) {
+        case QCborValue::Undefined:
+        case QCborValue::Null:
             return 0;
-        if (v->isDouble() || v->isInteger())
-            return v->toDouble();
-        if (v->isString()) {
-            const QString text = v->toString();
+        case QCborValue::Integer:
+            return double(values_[f]->toInteger());
+        case QCborValue::Double:
+            return values_[f]->toDouble();
+        case QCborValue::String: {
+            const QString text = values_[f]->toString();
             if (const auto plain = plainDecimal(text))
                 return *plain;
             bool ok = false;
             const double parsed = text.toDouble(&ok);
             return ok ? parsed : 0;
         }
-        return toDouble(json(f));
+        default:
+            return toDouble(json(f));
+        }
     }
+
+private:
+    static constexpr qint64 kWhole = 9'000'000'000'000'000;
+
+    QCborValue::Type typeOf(Field f) const {
+        return values_[f] ? values_[f]->type() : QCborValue::Undefined;
+    }
+    QJsonValue json(Field f) const {
+        return values_[f] ? values_[f]->toJsonValue() : QJsonValue(QJsonValue::Undefined);
+    }
+
+    std::array<std::optional<QCborValueConstRef>, fieldCount> values_;
 };
 
-ClosedTradeRow rowFromValues(const RecordValues& r) {
+// The texts a long history repeats (its few symbols, its two sides), kept once each and shared by
+// every row. Hashing a text the general way cost a fifth of reading a history; these texts are
+// short, so a small table with a plain hash of its own does it.
+class SharedTexts {
+public:
+    // The text kept for `key`: the first time, `make(key)` (the key itself, or its upper-case
+    // form) is kept. The reference lasts until the next call.
+    template <class Make> const QString& get(const QString& key, Make make) {
+        if ((count_ + 1) * 2 > table_.size())
+            grow();
+        Slot& slot = find(table_, key);
+        if (!slot.used) {
+            slot = Slot{key, make(key), true};
+            ++count_;
+        }
+        return slot.value;
+    }
+
+private:
+    struct Slot {
+        QString key;
+        QString value;
+        bool used = false;
+    };
+
+    static std::size_t hashOf(QStringView text) {
+        std::size_t h = 1469598103934665603ULL; // FNV-1a
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 1099511628211ULL;
+        return h;
+    }
+    static Slot& find(std::vector<Slot>& table, const QString& key) {
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+            if (!table[i].used || table[i].key == key)
+                return table[i];
+        }
+    }
+    void grow() {
+        std::vector<Slot> bigger(std::max<std::size_t>(16, table_.size() * 2));
+        for (Slot& slot : table_) {
+            if (slot.used)
+                find(bigger, slot.key) = std::move(slot);
+        }
+        table_ = std::move(bigger);
+    }
+
+    std::vector<Slot> table_;
+    std::size_t count_ = 0;
+};
+
+ClosedTradeRow rowFromValues(const RecordValues& r, SharedTexts* shared) {
     static const QString unknown = QStringLiteral("UNKNOWN");
     static const QString buy = QStringLiteral("BUY");
+    const auto upper = [](const QString& text) { return text.toUpper(); };
     ClosedTradeRow row;
     row.id = r.text(id);
     row.symbol = r.text(symbol, unknown);
-    row.side = r.text(side, buy).toUpper();
+    row.side = r.text(side, buy);
+    if (shared) {
+        row.symbol = shared->get(row.symbol, [](const QString& text) { return text; });
+        row.side = shared->get(row.side, upper);
+    } else {
+        row.side = upper(row.side);
+    }
     row.lots = r.number(lots);
     row.openPrice = r.number(openPrice);
     row.closePrice = r.number(closePrice);
@@ -322,15 +407,16 @@ ClosedTradeRow rowFromValues(const RecordValues& r) {
 
 class RecordReader {
 public:
-    ClosedTradeRow rowOf(const QCborValueConstRef& record) {
+    ClosedTradeRow rowOf(const QCborValueConstRef& record, SharedTexts* shared) {
         // A record that is not an object keeps its place with every default.
         RecordValues values;
-        if (record.isMap()) {
-            fields_.read(record.toMap(), [&values](int field, QCborValueConstRef value) {
-                values.values[field] = QCborValue(value);
-            });
-        }
-        return rowFromValues(values);
+        if (!record.isMap())
+            return rowFromValues(values, shared);
+        // The values are read where this map holds them, so it outlives the reading.
+        const QCborMap map = record.toMap();
+        fields_.read(map,
+                     [&values](int field, QCborValueConstRef value) { values.set(field, value); });
+        return rowFromValues(values, shared);
     }
 
 private:
@@ -346,28 +432,17 @@ private:
 
 ClosedTradeRow rowFrom(const QJsonValue& record) {
     const QCborArray one = QCborArray::fromJsonArray(QJsonArray{record});
-    return RecordReader().rowOf(*one.constBegin());
+    return RecordReader().rowOf(*one.constBegin(), nullptr);
 }
 
 QList<ClosedTradeRow> rowsFrom(const QJsonArray& records) {
     QList<ClosedTradeRow> rows;
     rows.reserve(records.size());
-    // A long history repeats a few symbols and sides: one shared text each.
-    QSet<QString> texts;
-    const auto shared = [&texts](QString& text) {
-        const auto it = texts.constFind(text);
-        if (it != texts.constEnd())
-            text = *it;
-        else
-            texts.insert(text);
-    };
+    SharedTexts shared;
     RecordReader reader;
     const QCborArray list = QCborArray::fromJsonArray(records);
-    for (auto it = list.constBegin(), end = list.constEnd(); it != end; ++it) {
-        rows.append(reader.rowOf(*it));
-        shared(rows.last().symbol);
-        shared(rows.last().side);
-    }
+    for (auto it = list.constBegin(), end = list.constEnd(); it != end; ++it)
+        rows.append(reader.rowOf(*it, &shared));
     return rows;
 }
 
