@@ -51,11 +51,11 @@ private slots:
     void readsTheAcceptanceRecords() {
         const QList<ClosedTradeRow> rows = rowsFrom(tradeList(history_testing::acceptanceJson));
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[0].id, QString("7"));
+        QCOMPARE(rows[0].id(), QString("7"));
         QCOMPARE(rows[0].side, QString("SELL"));
         QCOMPARE(rows[0].pnl, 110.5);
         QCOMPARE(rows[0].comm, 3.0);
-        QCOMPARE(rows[1].id, QString("A1"));
+        QCOMPARE(rows[1].id(), QString("A1"));
         QCOMPARE(rows[1].lots, 0.1); // a numeric text
         QCOMPARE(rows[1].pnl, 50.0); // "profit" when "pnl" is absent
         QCOMPARE(rows[1].swap, 0.0);
@@ -99,8 +99,8 @@ private slots:
         const ClosedTradeRow r = rowFrom(doc.object());
         const QString got =
             QStringList{
-                r.id,       r.symbol, r.side, QString::number(r.lots), QString::number(r.pnl),
-                r.closeTime}
+                r.id(),       r.symbol, r.side, QString::number(r.lots), QString::number(r.pnl),
+                r.closeTime()}
                 .join('|');
         QCOMPARE(got, expected);
     }
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(rows.size(), list.size());
         for (qsizetype i = 0; i < list.size(); ++i) {
             const ClosedTradeRow alone = rowFrom(list.at(i));
-            QCOMPARE(rows[i].id, alone.id);
+            QCOMPARE(rows[i].id(), alone.id());
             QCOMPARE(rows[i].symbol, alone.symbol);
             QCOMPARE(rows[i].side, alone.side);
             QCOMPARE(rows[i].pnl, alone.pnl);
@@ -367,12 +367,11 @@ private slots:
     }
 
     void summaryCarriesTheGrossPnl() {
-        ClosedTradeRow r;
-        r.id = "42";
-        r.symbol = "EURUSD";
-        r.lots = 0.1;
-        r.pnl = -3.5;
-        r.comm = 10;
+        ClosedTradeRow r = rowFrom(QJsonObject{{"id", 42},
+                                               {"symbol", "EURUSD"},
+                                               {"volume_lots", 0.1},
+                                               {"pnl", -3.5},
+                                               {"commission", 10}});
         QCOMPARE(summary(r), QString("Trade #42 EURUSD 0.10 lot — $-3.50"));
         r.pnl = 0;
         QCOMPARE(summary(r), QString("Trade #42 EURUSD 0.10 lot — +$0.00"));
@@ -471,9 +470,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, cell);
         const ClosedTradeRow plain = row("EURUSD", "2024-03-05T10:00:00Z", 1);
-        ClosedTradeRow hostile;
-        hostile.id = hostile.symbol = hostile.side = hostile.openTime = hostile.closeTime = text;
-        hostile.pnl = -2.5;
+        ClosedTradeRow hostile = rowFrom(
+            QJsonObject{{"id", text}, {"open_time", text}, {"close_time", text}, {"pnl", -2.5}});
+        hostile.symbol = hostile.side = text;
         const QString csv = exportCsv({plain, hostile, plain});
         const QString problem = csv_testing::hostileExportProblem(
             csv,
@@ -489,12 +488,11 @@ private slots:
     }
 
     void exportQuotesAndDefusesWholeRows() {
-        ClosedTradeRow r;
-        r.id = "=1+1";
-        r.symbol = "A,B";
-        r.side = "BUY";
-        r.pnl = -2;
-        r.openTime = "2024-03-05T10:00:00Z";
+        const ClosedTradeRow r = rowFrom(QJsonObject{{"id", "=1+1"},
+                                                     {"symbol", "A,B"},
+                                                     {"side", "BUY"},
+                                                     {"pnl", -2},
+                                                     {"open_time", "2024-03-05T10:00:00Z"}});
         const QStringList lines = exportCsv({r}).split('\n');
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[1], QString("'=1+1,\"A,B\",BUY,0.00,0.00000,0.00000,2024-03-05T10:00:00Z,,"

@@ -230,6 +230,14 @@ enum Field {
     fieldCount
 };
 
+constexpr std::array<QLatin1StringView, fieldCount> fieldKeys{
+    QLatin1StringView("id"),         QLatin1StringView("symbol"),
+    QLatin1StringView("side"),       QLatin1StringView("volume_lots"),
+    QLatin1StringView("open_price"), QLatin1StringView("close_price"),
+    QLatin1StringView("open_time"),  QLatin1StringView("close_time"),
+    QLatin1StringView("pnl"),        QLatin1StringView("profit"),
+    QLatin1StringView("swap"),       QLatin1StringView("commission")};
+
 // A plain decimal ("0.25", "-12", "1.0850") read without the general number reader, which costs
 // ten times as much; both round to the nearest double, so they agree. None for anything else
 // (blanks, exponents, signs but a leading minus, words), which the general reader takes.
@@ -384,7 +392,6 @@ ClosedTradeRow rowFromValues(const RecordValues& r, SharedTexts* shared) {
     static const QString buy = QStringLiteral("BUY");
     const auto upper = [](const QString& text) { return text.toUpper(); };
     ClosedTradeRow row;
-    row.id = r.text(id);
     row.symbol = r.text(symbol, unknown);
     row.side = r.text(side, buy);
     if (shared) {
@@ -396,12 +403,10 @@ ClosedTradeRow rowFromValues(const RecordValues& r, SharedTexts* shared) {
     row.lots = r.number(lots);
     row.openPrice = r.number(openPrice);
     row.closePrice = r.number(closePrice);
-    row.openTime = r.text(openTime);
-    row.closeTime = r.text(closeTime);
     row.pnl = r.number(r.absentOrNull(pnl) ? profit : pnl);
     row.swap = r.number(swap);
     row.comm = r.number(commission);
-    row.closeMs = parseDateMs(row.closeTime);
+    row.closeMs = parseDateMs(r.text(closeTime));
     return row;
 }
 
@@ -412,21 +417,27 @@ public:
         RecordValues values;
         if (!record.isMap())
             return rowFromValues(values, shared);
-        // The values are read where this map holds them, so it outlives the reading.
+        // The values are read where this map holds them, and the row keeps it for its texts.
         const QCborMap map = record.toMap();
         fields_.read(map,
                      [&values](int field, QCborValueConstRef value) { values.set(field, value); });
-        return rowFromValues(values, shared);
+        ClosedTradeRow row = rowFromValues(values, shared);
+        row.record = map;
+        return row;
     }
 
 private:
-    json::RecordFields<fieldCount> fields_{
-        {QLatin1StringView("id"), QLatin1StringView("symbol"), QLatin1StringView("side"),
-         QLatin1StringView("volume_lots"), QLatin1StringView("open_price"),
-         QLatin1StringView("close_price"), QLatin1StringView("open_time"),
-         QLatin1StringView("close_time"), QLatin1StringView("pnl"), QLatin1StringView("profit"),
-         QLatin1StringView("swap"), QLatin1StringView("commission")}};
+    json::RecordFields<fieldCount> fields_{fieldKeys};
 };
+
+// One text of a record, read as the whole record is read.
+QString recordText(const QCborMap& record, Field field) {
+    RecordValues values;
+    const auto it = record.constFind(fieldKeys[field]);
+    if (it != record.constEnd())
+        values.set(field, it.value());
+    return values.text(field);
+}
 
 } // namespace
 
@@ -558,7 +569,7 @@ QString exportCsv(const QList<ClosedTradeRow>& rows) {
         if (it == digitsOf.constEnd())
             it = digitsOf.insert(row.symbol, digits(row.symbol));
         const int d = *it;
-        out += csv::textField(row.id);
+        out += csv::textField(row.id());
         out += comma;
         out += csv::textField(row.symbol);
         out += comma;
@@ -570,9 +581,9 @@ QString exportCsv(const QList<ClosedTradeRow>& rows) {
         out += comma;
         out += fixed(row.closePrice, d);
         out += comma;
-        out += csv::textField(row.openTime);
+        out += csv::textField(row.openTime());
         out += comma;
-        out += csv::textField(row.closeTime);
+        out += csv::textField(row.closeTime());
         out += comma;
         out += fixed(row.pnl, 2);
         out += comma;
@@ -603,7 +614,7 @@ QString fullDate(const QString& text) {
 }
 
 QString summary(const ClosedTradeRow& row) {
-    return QStringLiteral("Trade #") + row.id + QLatin1Char(' ') + row.symbol + QLatin1Char(' ') +
+    return QStringLiteral("Trade #") + row.id() + QLatin1Char(' ') + row.symbol + QLatin1Char(' ') +
            fixed(row.lots, 2) + QStringLiteral(" lot — ") +
            (row.pnl >= 0 ? QStringLiteral("+") : QString()) + QLatin1Char('$') + fixed(row.pnl, 2);
 }
@@ -613,3 +624,15 @@ int digits(const QString& symbol) {
 }
 
 } // namespace closed_trades
+
+QString ClosedTradeRow::id() const {
+    return closed_trades::recordText(record, closed_trades::Field::id);
+}
+
+QString ClosedTradeRow::openTime() const {
+    return closed_trades::recordText(record, closed_trades::Field::openTime);
+}
+
+QString ClosedTradeRow::closeTime() const {
+    return closed_trades::recordText(record, closed_trades::Field::closeTime);
+}

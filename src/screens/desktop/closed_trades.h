@@ -5,6 +5,7 @@
 // table shows. Times are read once, as epoch milliseconds, so that filtering and sorting a long
 // history stays cheap; a time that cannot be read counts as "now" wherever it is used.
 
+#include <QCborMap>
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
@@ -17,20 +18,26 @@
 
 // One closed trade as the history shows it. No record is ever dropped: missing or unreadable
 // values take the defaults below.
+//
+// What the period, the search, the order, the totals and the column widths need is read once,
+// when the answer arrives. The server's own texts (id and times) are read from the record when
+// asked: a long history shows a screenful of them at a time, and reading them all at every
+// answer cost a third of reading the answer.
 struct ClosedTradeRow {
-    QString id;                    // "id"; empty when absent
     QString symbol;                // "symbol"; "UNKNOWN" when absent
     QString side;                  // "side" upper-cased; "BUY" when absent
     double lots = 0;               // "volume_lots"
     double openPrice = 0;          // "open_price"
     double closePrice = 0;         // "close_price"
-    QString openTime;              // "open_time", the server's text
-    QString closeTime;             // "close_time", the server's text
     double pnl = 0;                // "pnl", else "profit"
     double swap = 0;               // "swap"
     double comm = 0;               // "commission"
-    std::optional<qint64> closeMs; // "closeTime" read as an instant; none when unreadable
+    std::optional<qint64> closeMs; // "close_time" read as an instant; none when unreadable
+    QCborMap record;               // the server's record; empty when it was not an object
 
+    QString id() const;        // "id"; empty when absent
+    QString openTime() const;  // "open_time", the server's text
+    QString closeTime() const; // "close_time", the server's text
     double net() const { return pnl + swap - comm; }
 };
 

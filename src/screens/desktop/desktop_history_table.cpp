@@ -321,9 +321,9 @@ QString cellText(const ClosedTradeRow& row, Column column) {
     case Column::close:
         return fixed(row.closePrice, digits(row.symbol));
     case Column::openTime:
-        return shortDate(row.openTime);
+        return shortDate(row.openTime());
     case Column::closeTime:
-        return shortDate(row.closeTime);
+        return shortDate(row.closeTime());
     case Column::pnl:
         return money(row.pnl);
     case Column::net:
@@ -454,6 +454,10 @@ void TradeListView::setData(QList<ClosedTradeRow> rows, std::optional<QString> e
     if (auto* table = parentWidget())
         table->update();
     expandedId_ = std::move(expandedId);
+    // The ids are read from the records: compare them once here, not at every layout and paint.
+    expanded_.assign(expandedId_ ? std::size_t(rows_.size()) : 0, false);
+    for (std::size_t i = 0; i < expanded_.size(); ++i)
+        expanded_[i] = rows_[qsizetype(i)].id() == *expandedId_;
     if (hovered_ >= rows_.size())
         setHovered(-1);
     relayout();
@@ -467,7 +471,7 @@ int TradeListView::columnsBasis() const {
 }
 
 bool TradeListView::isExpanded(int index) const {
-    return expandedId_ && rows_[index].id == *expandedId_;
+    return std::size_t(index) < expanded_.size() && expanded_[std::size_t(index)];
 }
 
 void TradeListView::relayout() {
@@ -559,7 +563,7 @@ void TradeListView::mouseReleaseEvent(QMouseEvent* e) {
         return;
     if (rowRect(index).contains(pos)) {
         if (onToggle_)
-            onToggle_(rows_[index].id);
+            onToggle_(rows_[index].id());
         return;
     }
     for (const Action a : {Action::copyTradeId, Action::copySummary, Action::copyId}) {
@@ -574,14 +578,14 @@ void TradeListView::runAction(int index, Action action) {
     const ClosedTradeRow& row = rows_[index];
     switch (action) {
     case Action::copyTradeId:
-        copyWithMessage(this, QString(QLatin1Char('#') + row.id).remove(QLatin1Char('#')),
+        copyWithMessage(this, QString(QLatin1Char('#') + row.id()).remove(QLatin1Char('#')),
                         QStringLiteral("Copied"), 800);
         break;
     case Action::copySummary:
         copyWithMessage(this, summary(row), QStringLiteral("Trade summary copied"), 1000);
         break;
     case Action::copyId:
-        copyWithMessage(this, row.id, QStringLiteral("Trade ID copied"), 1000);
+        copyWithMessage(this, row.id(), QStringLiteral("Trade ID copied"), 1000);
         break;
     }
 }
@@ -675,11 +679,11 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
     const QColor pnlTone = row.pnl >= 0 ? c.positive : c.negative;
     const QColor netTone = row.net() >= 0 ? c.positive : c.negative;
     const QList<DetailEntry> details{
-        {QStringLiteral("Trade ID"), QLatin1Char('#') + row.id, false, std::nullopt, true},
+        {QStringLiteral("Trade ID"), QLatin1Char('#') + row.id(), false, std::nullopt, true},
         {QStringLiteral("Volume"), fixed(row.lots, 2) + QStringLiteral(" lots"), false,
          std::nullopt, false},
-        {QStringLiteral("Open Time"), fullDate(row.openTime), false, std::nullopt, false},
-        {QStringLiteral("Close Time"), fullDate(row.closeTime), false, std::nullopt, false},
+        {QStringLiteral("Open Time"), fullDate(row.openTime()), false, std::nullopt, false},
+        {QStringLiteral("Close Time"), fullDate(row.closeTime()), false, std::nullopt, false},
     };
     const QList<DetailEntry> breakdown{
         {QStringLiteral("Gross P/L"), money(row.pnl), false, pnlTone, false},

@@ -123,7 +123,8 @@ private:
     TradeTable::Toggle onToggle_;
     QList<ClosedTradeRow> rows_;
     std::optional<QString> expandedId_;
-    std::vector<int> offsets_; // content y of every row
+    std::vector<bool> expanded_; // per row: its id is expandedId_
+    std::vector<int> offsets_;   // content y of every row
     int contentHeight_ = 0;
     int hovered_ = -1;
     panel_kit::Fades<int> fades_;
