@@ -8,7 +8,6 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
-#include <QHash>
 #include <QJsonObject>
 #include <QTimeZone>
 
@@ -336,56 +335,9 @@ private:
     std::array<std::optional<QCborValueConstRef>, fieldCount> values_;
 };
 
-// The texts a long history repeats (its few symbols, its two sides), kept once each and shared by
-// every row. Hashing a text the general way cost a fifth of reading a history; these texts are
-// short, so a small table with a plain hash of its own does it.
-class SharedTexts {
-public:
-    // The text kept for `key`: the first time, `make(key)` (the key itself, or its upper-case
-    // form) is kept. The reference lasts until the next call.
-    template <class Make> const QString& get(const QString& key, Make make) {
-        if ((count_ + 1) * 2 > table_.size())
-            grow();
-        Slot& slot = find(table_, key);
-        if (!slot.used) {
-            slot = Slot{key, make(key), true};
-            ++count_;
-        }
-        return slot.value;
-    }
-
-private:
-    struct Slot {
-        QString key;
-        QString value;
-        bool used = false;
-    };
-
-    static std::size_t hashOf(QStringView text) {
-        std::size_t h = 1469598103934665603ULL; // FNV-1a
-        for (const QChar c : text)
-            h = (h ^ c.unicode()) * 1099511628211ULL;
-        return h;
-    }
-    static Slot& find(std::vector<Slot>& table, const QString& key) {
-        const std::size_t mask = table.size() - 1;
-        for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
-            if (!table[i].used || table[i].key == key)
-                return table[i];
-        }
-    }
-    void grow() {
-        std::vector<Slot> bigger(std::max<std::size_t>(16, table_.size() * 2));
-        for (Slot& slot : table_) {
-            if (slot.used)
-                find(bigger, slot.key) = std::move(slot);
-        }
-        table_ = std::move(bigger);
-    }
-
-    std::vector<Slot> table_;
-    std::size_t count_ = 0;
-};
+// The texts a long history repeats (its few symbols, its two sides), kept once each and shared
+// by every row.
+using SharedTexts = TextTable<QString>;
 
 ClosedTradeRow rowFromValues(const RecordValues& r, SharedTexts* shared) {
     static const QString unknown = QStringLiteral("UNKNOWN");
@@ -562,13 +514,10 @@ QString exportCsv(const QList<ClosedTradeRow>& rows) {
     out.reserve(100 + rows.size() * 120);
     out += QLatin1String("id,symbol,side,lots,open_price,close_price,open_time,close_time,pnl,swap,"
                          "commission,net\n");
-    QHash<QString, int> digitsOf;
+    TextTable<int> digitsOf;
     const QLatin1Char comma(',');
     for (const ClosedTradeRow& row : rows) {
-        auto it = digitsOf.constFind(row.symbol);
-        if (it == digitsOf.constEnd())
-            it = digitsOf.insert(row.symbol, digits(row.symbol));
-        const int d = *it;
+        const int d = digitsOf.get(row.symbol, digits);
         out += csv::textField(row.id());
         out += comma;
         out += csv::textField(row.symbol);

@@ -13,8 +13,11 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // One closed trade as the history shows it. No record is ever dropped: missing or unreadable
 // values take the defaults below.
@@ -110,6 +113,62 @@ QString plainMoney(double value);
 QString shortDate(const QString& text);
 // "2024-03-05 16:07:09" in local time; "—" for an empty text; an unreadable one unchanged.
 QString fullDate(const QString& text);
+
+// A value per text for the few texts a long history repeats (symbols, sides, cell texts). The
+// general text hash cost more than reading the rest of a record; these texts are short, so a
+// small open table with a plain hash does it.
+template <class V> class TextTable {
+public:
+    // The value kept for `key`; the first time, `make(key)` is kept. The reference lasts until
+    // the next call.
+    template <class Make> const V& get(const QString& key, Make&& make) {
+        if ((count_ + 1) * 2 > table_.size())
+            grow();
+        Slot& slot = find(table_, key);
+        if (!slot.used) {
+            slot = Slot{key, V(make(key)), true};
+            ++count_;
+        }
+        return slot.value;
+    }
+    std::size_t size() const { return count_; }
+    void clear() {
+        table_.clear();
+        count_ = 0;
+    }
+
+private:
+    struct Slot {
+        QString key;
+        V value{};
+        bool used = false;
+    };
+
+    static std::size_t hashOf(QStringView text) {
+        std::size_t h = 1469598103934665603ULL; // FNV-1a
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 1099511628211ULL;
+        return h;
+    }
+    static Slot& find(std::vector<Slot>& table, const QString& key) {
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+            if (!table[i].used || table[i].key == key)
+                return table[i];
+        }
+    }
+    void grow() {
+        std::vector<Slot> bigger(std::max<std::size_t>(16, table_.size() * 2));
+        for (Slot& slot : table_) {
+            if (slot.used)
+                find(bigger, slot.key) = std::move(slot);
+        }
+        table_ = std::move(bigger);
+    }
+
+    std::vector<Slot> table_;
+    std::size_t count_ = 0;
+};
 
 // "Trade #42 EURUSD 0.10 lot — $-3.50" (the gross P/L).
 QString summary(const ClosedTradeRow& row);

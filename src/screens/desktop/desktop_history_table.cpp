@@ -440,15 +440,28 @@ void TradeListView::setData(QList<ClosedTradeRow> rows, std::optional<QString> e
     rows_ = std::move(rows);
     // Each column is at least as wide as its widest text, so that no figure is cut.
     needs_.fill(0);
-    const QFontMetrics plain(cellFont()), bold(cellFont(true));
+    // Shaping a text is what costs; a history repeats its symbols, prices and amounts, so each
+    // distinct text is measured once for as long as the fonts stay.
+    const QFont plainFont = cellFont(), boldFont = cellFont(true);
+    if (plainFont != widthFonts_.first || boldFont != widthFonts_.second ||
+        plainWidths_.size() + boldWidths_.size() > maxKeptWidths) {
+        widthFonts_ = {plainFont, boldFont};
+        plainWidths_.clear();
+        boldWidths_.clear();
+    }
+    const QFontMetrics plain(plainFont), bold(boldFont);
+    const auto plainWidth = [&plain](const QString& text) { return plain.horizontalAdvance(text); };
+    const auto boldWidth = [&bold](const QString& text) { return bold.horizontalAdvance(text); };
     for (const ClosedTradeRow& row : rows_) {
         for (const Column column : {Column::symbol, Column::lots, Column::open, Column::close,
                                     Column::pnl, Column::net}) {
             const bool strong =
                 column == Column::symbol || column == Column::pnl || column == Column::net;
+            const QString text = cellText(row, column);
+            const int width =
+                strong ? boldWidths_.get(text, boldWidth) : plainWidths_.get(text, plainWidth);
             int& need = needs_[std::size_t(column)];
-            need = std::max(need, (strong ? bold : plain).horizontalAdvance(cellText(row, column)) +
-                                      cellGap + 1);
+            need = std::max(need, width + cellGap + 1);
         }
     }
     if (auto* table = parentWidget())
