@@ -5,6 +5,7 @@
 #include "history_fixture.h"
 #include "support/suite_registry.h"
 
+#include "app/app_theme.h"
 #include "screens/desktop/closed_trades.h"
 #include "screens/desktop/desktop_history_table.h"
 #include "services/csv_field.h"
@@ -141,6 +142,27 @@ private slots:
         QCOMPARE(rows[3].pnl, 8.0);
         QCOMPARE(rows[4].symbol, QString("UNKNOWN"));
         QCOMPARE(rows[5].pnl, 9.0);
+    }
+
+    // Symbols and sides repeat through a long answer and are shared between its rows: many
+    // distinct ones, in every case, still come back each as its own record holds it.
+    void manyDistinctSymbolsAndSidesKeepTheirOwnTexts() {
+        QJsonArray list;
+        for (int i = 0; i < 300; ++i) {
+            const QString symbol =
+                (i % 2 ? QStringLiteral("sym") : QStringLiteral("SYM")) + QString::number(i % 150);
+            const QString side =
+                i % 3 == 0 ? QStringLiteral("sell") : QStringLiteral("Side") + QString::number(i);
+            list.append(QJsonObject{{"id", i}, {"symbol", symbol}, {"side", side}});
+        }
+        const QList<ClosedTradeRow> rows = rowsFrom(list);
+        QCOMPARE(rows.size(), list.size());
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const QJsonObject record = list.at(i).toObject();
+            QCOMPARE(rows[i].symbol, record.value("symbol").toString());
+            QCOMPARE(rows[i].side, record.value("side").toString().toUpper());
+            QCOMPARE(rows[i].id(), QString::number(i));
+        }
     }
 
     // ---- dates -----------------------------------------------------------------------------
@@ -400,6 +422,29 @@ private slots:
         for (const auto column : history_table::columns)
             got << history_table::cellText(r, column);
         QCOMPARE(got, cells);
+    }
+
+    // Each column is as wide as its widest text among the rows it is given now: widths kept from
+    // an earlier list neither widen nor narrow it.
+    void columnWidthsFollowTheRowsGiven() {
+        history_table::TradeTable table([](const QString&) {});
+        const QFontMetrics bold(AppTheme::font(13, QFont::Bold));
+        const auto pnlNeed = [&table] {
+            return table.list()->columnNeeds()[std::size_t(history_table::Column::pnl)];
+        };
+        const auto rowsWithPnl = [](double pnl) {
+            QList<ClosedTradeRow> rows;
+            for (int i = 0; i < 40; ++i)
+                rows << row(QStringLiteral("SYM%1").arg(i), "2024-03-05", i % 2 ? pnl : 1);
+            return rows;
+        };
+        table.setData(rowsWithPnl(1), std::nullopt, std::nullopt);
+        const int narrow = pnlNeed();
+        table.setData(rowsWithPnl(-123456.78), std::nullopt, std::nullopt);
+        QCOMPARE(pnlNeed() - narrow, bold.horizontalAdvance(QStringLiteral("$-123456.78")) -
+                                         bold.horizontalAdvance(QStringLiteral("+$1.00")));
+        table.setData(rowsWithPnl(1), std::nullopt, std::nullopt);
+        QCOMPARE(pnlNeed(), narrow);
     }
 
     // ---- CSV -------------------------------------------------------------------------------
