@@ -114,9 +114,9 @@ QString shortDate(const QString& text);
 // "2024-03-05 16:07:09" in local time; "—" for an empty text; an unreadable one unchanged.
 QString fullDate(const QString& text);
 
-// A value per text for the few texts a long history repeats (symbols, sides, cell texts). The
-// general text hash cost more than reading the rest of a record; these texts are short, so a
-// small open table with a plain hash does it.
+// A value per text for the texts a long history repeats (symbols, sides, cell texts). Looking
+// them up through the general text hash took a fifth of reading a history; these texts are
+// short, so a small open table with a plain hash does it.
 template <class V> class TextTable {
 public:
     // The value kept for `key`; the first time, `make(key)` is kept. The reference lasts until
