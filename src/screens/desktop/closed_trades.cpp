@@ -442,38 +442,44 @@ activeRange(Period period, const std::optional<DateRange>& custom, qint64 nowMs)
 QList<ClosedTradeRow> shown(const QList<ClosedTradeRow>& rows, const View& view, qint64 nowMs) {
     const auto range = activeRange(view.period, view.custom, nowMs);
     const QString query = view.query.toUpper();
-    QList<ClosedTradeRow> out;
-    out.reserve(rows.size());
-    for (const ClosedTradeRow& row : rows) {
-        if (range) {
-            const qint64 at = row.closeMs.value_or(nowMs);
-            if (!(at > range->first - 1000 && at < range->second + dayMs))
-                continue;
-        }
+    // The rows that pass are ordered by their keys alone, and each is copied once, in its place.
+    struct Key {
+        qint64 time; // the close time, "now" when unreadable
+        double pnl;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ClosedTradeRow& row = rows[i];
+        const qint64 at = row.closeMs.value_or(nowMs);
+        if (range && !(at > range->first - 1000 && at < range->second + dayMs))
+            continue;
         if (!query.isEmpty() && !row.symbol.toUpper().contains(query))
             continue;
-        out.append(row);
+        keys.push_back({at, row.pnl, i});
     }
-    const auto compare = [&](const ClosedTradeRow& a, const ClosedTradeRow& b) {
+    const auto compare = [&](const Key& a, const Key& b) {
         switch (view.sortKey) {
-        case SortKey::time: {
-            const qint64 ta = a.closeMs.value_or(nowMs);
-            const qint64 tb = b.closeMs.value_or(nowMs);
-            return ta < tb ? -1 : (ta > tb ? 1 : 0);
-        }
+        case SortKey::time:
+            return a.time < b.time ? -1 : (a.time > b.time ? 1 : 0);
         case SortKey::symbol:
-            return a.symbol.compare(b.symbol);
+            return rows[a.index].symbol.compare(rows[b.index].symbol);
         case SortKey::pnl:
             return compareDouble(a.pnl, b.pnl);
         }
         return 0;
     };
     if (view.sortAsc)
-        std::stable_sort(out.begin(), out.end(),
-                         [&](const auto& a, const auto& b) { return compare(a, b) < 0; });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&](const Key& a, const Key& b) { return compare(a, b) < 0; });
     else
-        std::stable_sort(out.begin(), out.end(),
-                         [&](const auto& a, const auto& b) { return compare(b, a) < 0; });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&](const Key& a, const Key& b) { return compare(b, a) < 0; });
+    QList<ClosedTradeRow> out;
+    out.reserve(qsizetype(keys.size()));
+    for (const Key& key : keys)
+        out.append(rows[key.index]);
     return out;
 }
 
