@@ -100,6 +100,26 @@ void BM_SearchKeystrokeToPaintedTable(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchKeystrokeToPaintedTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same with a row expanded: the table finds the expanded trade among the shown rows by id.
+void BM_SearchKeystrokeWithExpandedRow(benchmark::State& state) {
+    const QList<ClosedTradeRow> rows = rowsFrom(tradeRecords(10000));
+    history_table::TradeTable table([](const QString&) {});
+    table.resize(1000, 560);
+    QImage image(table.size(), QImage::Format_ARGB32_Premultiplied);
+    const QString queries[] = {QStringLiteral("e"), QStringLiteral("eu"), QStringLiteral("eur")};
+    const std::optional<QString> expanded = QStringLiteral("100040");
+    int i = 0;
+    for (auto _ : state) {
+        View view;
+        view.query = queries[i++ % 3];
+        const QList<ClosedTradeRow> shownRows = shown(rows, view, benchNow());
+        benchmark::DoNotOptimize(stats(shownRows));
+        table.setData(shownRows, expanded, std::nullopt);
+        table.render(&image);
+    }
+}
+BENCHMARK(BM_SearchKeystrokeWithExpandedRow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ExportCsv(benchmark::State& state) {
     const QList<ClosedTradeRow> rows = rowsFrom(tradeRecords(10000));
     for (auto _ : state)

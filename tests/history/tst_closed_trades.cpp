@@ -5,6 +5,7 @@
 #include "history_fixture.h"
 #include "support/suite_registry.h"
 
+#include "app/app_theme.h"
 #include "screens/desktop/closed_trades.h"
 #include "screens/desktop/desktop_history_table.h"
 #include "services/csv_field.h"
@@ -51,11 +52,11 @@ private slots:
     void readsTheAcceptanceRecords() {
         const QList<ClosedTradeRow> rows = rowsFrom(tradeList(history_testing::acceptanceJson));
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[0].id, QString("7"));
+        QCOMPARE(rows[0].id(), QString("7"));
         QCOMPARE(rows[0].side, QString("SELL"));
         QCOMPARE(rows[0].pnl, 110.5);
         QCOMPARE(rows[0].comm, 3.0);
-        QCOMPARE(rows[1].id, QString("A1"));
+        QCOMPARE(rows[1].id(), QString("A1"));
         QCOMPARE(rows[1].lots, 0.1); // a numeric text
         QCOMPARE(rows[1].pnl, 50.0); // "profit" when "pnl" is absent
         QCOMPARE(rows[1].swap, 0.0);
@@ -99,8 +100,8 @@ private slots:
         const ClosedTradeRow r = rowFrom(doc.object());
         const QString got =
             QStringList{
-                r.id,       r.symbol, r.side, QString::number(r.lots), QString::number(r.pnl),
-                r.closeTime}
+                r.id(),       r.symbol, r.side, QString::number(r.lots), QString::number(r.pnl),
+                r.closeTime()}
                 .join('|');
         QCOMPARE(got, expected);
     }
@@ -128,7 +129,7 @@ private slots:
         QCOMPARE(rows.size(), list.size());
         for (qsizetype i = 0; i < list.size(); ++i) {
             const ClosedTradeRow alone = rowFrom(list.at(i));
-            QCOMPARE(rows[i].id, alone.id);
+            QCOMPARE(rows[i].id(), alone.id());
             QCOMPARE(rows[i].symbol, alone.symbol);
             QCOMPARE(rows[i].side, alone.side);
             QCOMPARE(rows[i].pnl, alone.pnl);
@@ -141,6 +142,27 @@ private slots:
         QCOMPARE(rows[3].pnl, 8.0);
         QCOMPARE(rows[4].symbol, QString("UNKNOWN"));
         QCOMPARE(rows[5].pnl, 9.0);
+    }
+
+    // Symbols and sides repeat through a long answer and are shared between its rows: many
+    // distinct ones, in every case, still come back each as its own record holds it.
+    void manyDistinctSymbolsAndSidesKeepTheirOwnTexts() {
+        QJsonArray list;
+        for (int i = 0; i < 300; ++i) {
+            const QString symbol =
+                (i % 2 ? QStringLiteral("sym") : QStringLiteral("SYM")) + QString::number(i % 150);
+            const QString side =
+                i % 3 == 0 ? QStringLiteral("sell") : QStringLiteral("Side") + QString::number(i);
+            list.append(QJsonObject{{"id", i}, {"symbol", symbol}, {"side", side}});
+        }
+        const QList<ClosedTradeRow> rows = rowsFrom(list);
+        QCOMPARE(rows.size(), list.size());
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const QJsonObject record = list.at(i).toObject();
+            QCOMPARE(rows[i].symbol, record.value("symbol").toString());
+            QCOMPARE(rows[i].side, record.value("side").toString().toUpper());
+            QCOMPARE(rows[i].id(), QString::number(i));
+        }
     }
 
     // ---- dates -----------------------------------------------------------------------------
@@ -367,12 +389,11 @@ private slots:
     }
 
     void summaryCarriesTheGrossPnl() {
-        ClosedTradeRow r;
-        r.id = "42";
-        r.symbol = "EURUSD";
-        r.lots = 0.1;
-        r.pnl = -3.5;
-        r.comm = 10;
+        ClosedTradeRow r = rowFrom(QJsonObject{{"id", 42},
+                                               {"symbol", "EURUSD"},
+                                               {"volume_lots", 0.1},
+                                               {"pnl", -3.5},
+                                               {"commission", 10}});
         QCOMPARE(summary(r), QString("Trade #42 EURUSD 0.10 lot — $-3.50"));
         r.pnl = 0;
         QCOMPARE(summary(r), QString("Trade #42 EURUSD 0.10 lot — +$0.00"));
@@ -401,6 +422,29 @@ private slots:
         for (const auto column : history_table::columns)
             got << history_table::cellText(r, column);
         QCOMPARE(got, cells);
+    }
+
+    // Each column is as wide as its widest text among the rows it is given now: widths kept from
+    // an earlier list neither widen nor narrow it.
+    void columnWidthsFollowTheRowsGiven() {
+        history_table::TradeTable table([](const QString&) {});
+        const QFontMetrics bold(AppTheme::font(13, QFont::Bold));
+        const auto pnlNeed = [&table] {
+            return table.list()->columnNeeds()[std::size_t(history_table::Column::pnl)];
+        };
+        const auto rowsWithPnl = [](double pnl) {
+            QList<ClosedTradeRow> rows;
+            for (int i = 0; i < 40; ++i)
+                rows << row(QStringLiteral("SYM%1").arg(i), "2024-03-05", i % 2 ? pnl : 1);
+            return rows;
+        };
+        table.setData(rowsWithPnl(1), std::nullopt, std::nullopt);
+        const int narrow = pnlNeed();
+        table.setData(rowsWithPnl(-123456.78), std::nullopt, std::nullopt);
+        QCOMPARE(pnlNeed() - narrow, bold.horizontalAdvance(QStringLiteral("$-123456.78")) -
+                                         bold.horizontalAdvance(QStringLiteral("+$1.00")));
+        table.setData(rowsWithPnl(1), std::nullopt, std::nullopt);
+        QCOMPARE(pnlNeed(), narrow);
     }
 
     // ---- CSV -------------------------------------------------------------------------------
@@ -471,9 +515,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, cell);
         const ClosedTradeRow plain = row("EURUSD", "2024-03-05T10:00:00Z", 1);
-        ClosedTradeRow hostile;
-        hostile.id = hostile.symbol = hostile.side = hostile.openTime = hostile.closeTime = text;
-        hostile.pnl = -2.5;
+        ClosedTradeRow hostile = rowFrom(
+            QJsonObject{{"id", text}, {"open_time", text}, {"close_time", text}, {"pnl", -2.5}});
+        hostile.symbol = hostile.side = text;
         const QString csv = exportCsv({plain, hostile, plain});
         const QString problem = csv_testing::hostileExportProblem(
             csv,
@@ -489,12 +533,11 @@ private slots:
     }
 
     void exportQuotesAndDefusesWholeRows() {
-        ClosedTradeRow r;
-        r.id = "=1+1";
-        r.symbol = "A,B";
-        r.side = "BUY";
-        r.pnl = -2;
-        r.openTime = "2024-03-05T10:00:00Z";
+        const ClosedTradeRow r = rowFrom(QJsonObject{{"id", "=1+1"},
+                                                     {"symbol", "A,B"},
+                                                     {"side", "BUY"},
+                                                     {"pnl", -2},
+                                                     {"open_time", "2024-03-05T10:00:00Z"}});
         const QStringList lines = exportCsv({r}).split('\n');
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[1], QString("'=1+1,\"A,B\",BUY,0.00,0.00000,0.00000,2024-03-05T10:00:00Z,,"

@@ -242,10 +242,10 @@ private slots:
 
     void sortChipsFlipAndReset() {
         showLoaded(tradeList(acceptanceJson));
-        QCOMPARE(screen->table()->rows()[0].id, QString("7")); // latest close first
+        QCOMPARE(screen->table()->rows()[0].id(), QString("7")); // latest close first
         QTest::mouseClick(chip("Time"), Qt::LeftButton);
         QVERIFY(screen->sortAscending());
-        QCOMPARE(screen->table()->rows()[0].id, QString("A1"));
+        QCOMPARE(screen->table()->rows()[0].id(), QString("A1"));
         QCOMPARE(chip("Time")->arrow(), panel_kit::Chip::Arrow::up);
         QTest::mouseClick(chip("Time"), Qt::LeftButton);
         QVERIFY(!screen->sortAscending());
@@ -355,7 +355,7 @@ private slots:
                              "'close_time':'2024-03-05T14:07:09Z','pnl':-3.5},"
                              "{'id':43,'symbol':'GBPUSD','close_time':'2024-03-04T14:07:09Z'}]"));
         history_table::TradeListView* list = screen->table()->list();
-        QCOMPARE(list->rows()[0].id, QString("42"));
+        QCOMPARE(list->rows()[0].id(), QString("42"));
 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
         QCOMPARE(screen->expandedId(), std::optional<QString>("42"));

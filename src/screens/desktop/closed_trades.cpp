@@ -8,15 +8,14 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
-#include <QHash>
 #include <QJsonObject>
-#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace closed_trades {
 
@@ -230,6 +229,14 @@ enum Field {
     fieldCount
 };
 
+constexpr std::array<QLatin1StringView, fieldCount> fieldKeys{
+    QLatin1StringView("id"),         QLatin1StringView("symbol"),
+    QLatin1StringView("side"),       QLatin1StringView("volume_lots"),
+    QLatin1StringView("open_price"), QLatin1StringView("close_price"),
+    QLatin1StringView("open_time"),  QLatin1StringView("close_time"),
+    QLatin1StringView("pnl"),        QLatin1StringView("profit"),
+    QLatin1StringView("swap"),       QLatin1StringView("commission")};
+
 // A plain decimal ("0.25", "-12", "1.0850") read without the general number reader, which costs
 // ten times as much; both round to the nearest double, so they agree. None for anything else
 // (blanks, exponents, signs but a leading minus, words), which the general reader takes.
@@ -261,113 +268,144 @@ std::optional<double> plainDecimal(const QString& text) {
     return value;
 }
 
-// The record's fields as the readers above see them. Plain numbers and texts, nearly all of a
-// history, are read as they are; anything else goes through the JSON value the readers take.
-struct RecordValues {
-    std::array<std::optional<QCborValue>, fieldCount> values;
+// The record's fields where the record holds them; read in place, as a copy of each value would
+// cost a reference count and its release. Plain numbers and texts, nearly all of a history, are
+// read as they are; anything else goes through the JSON value the readers take.
+class RecordValues {
+public:
+    void set(int field, QCborValueConstRef value) { values_[field].emplace(value); }
 
-    QJsonValue json(Field f) const {
-        const auto& v = values[f];
-        return v ? v->toJsonValue() : QJsonValue(QJsonValue::Undefined);
-    }
-    bool absentOrNull(Field f) const { return !values[f] || values[f]->isNull(); }
+    bool absentOrNull(Field f) const { return typeOf(f) == QCborValue::Null || !values_[f]; }
 
     QString text(Field f, const QString& fallback = {}) const {
-        const auto& v = values[f];
-        if (v && v->isString())
-            return v->toString();
-        if (v && (v->isDouble() || v->isInteger())) {
-            const double d = v->toDouble();
-            if (d == std::floor(d) && std::abs(d) < 9e15)
+        switch (typeOf(f)) {
+        case QCborValue::String:
+            return values_[f]->toString();
+        case QCborValue::Integer: {
+            // Whole numbers (most ids) the short way.
+            const qint64 n = values_[f]->toInteger();
+            if (n > -kWhole && n < kWhole)
+                return QString::number(n);
+            break;
+        }
+        case QCborValue::Double: {
+            const double d = values_[f]->toDouble();
+            if (d == std::floor(d) && std::abs(d) < kWhole)
                 return QString::number(qint64(d));
+            break;
+        }
+        default:
+            break;
         }
         return toStr(json(f), fallback);
     }
+
     double number(Field f) const {
-        const auto& v = values[f];
-        if (!v || v->isNull())
+        switch (typeOf(f)) {
+        case QCborValue::Undefined:
+        case QCborValue::Null:
             return 0;
-        if (v->isDouble() || v->isInteger())
-            return v->toDouble();
-        if (v->isString()) {
-            const QString text = v->toString();
+        case QCborValue::Integer:
+            return double(values_[f]->toInteger());
+        case QCborValue::Double:
+            return values_[f]->toDouble();
+        case QCborValue::String: {
+            const QString text = values_[f]->toString();
             if (const auto plain = plainDecimal(text))
                 return *plain;
             bool ok = false;
             const double parsed = text.toDouble(&ok);
             return ok ? parsed : 0;
         }
-        return toDouble(json(f));
+        default:
+            return toDouble(json(f));
+        }
     }
+
+private:
+    static constexpr qint64 kWhole = 9'000'000'000'000'000;
+
+    QCborValue::Type typeOf(Field f) const {
+        return values_[f] ? values_[f]->type() : QCborValue::Undefined;
+    }
+    QJsonValue json(Field f) const {
+        return values_[f] ? values_[f]->toJsonValue() : QJsonValue(QJsonValue::Undefined);
+    }
+
+    std::array<std::optional<QCborValueConstRef>, fieldCount> values_;
 };
 
-ClosedTradeRow rowFromValues(const RecordValues& r) {
+// The texts a long history repeats (its few symbols, its two sides), kept once each and shared
+// by every row.
+using SharedTexts = TextTable<QString>;
+
+ClosedTradeRow rowFromValues(const RecordValues& r, SharedTexts* shared) {
     static const QString unknown = QStringLiteral("UNKNOWN");
     static const QString buy = QStringLiteral("BUY");
+    const auto upper = [](const QString& text) { return text.toUpper(); };
     ClosedTradeRow row;
-    row.id = r.text(id);
     row.symbol = r.text(symbol, unknown);
-    row.side = r.text(side, buy).toUpper();
+    row.side = r.text(side, buy);
+    if (shared) {
+        row.symbol = shared->get(row.symbol, [](const QString& text) { return text; });
+        row.side = shared->get(row.side, upper);
+    } else {
+        row.side = upper(row.side);
+    }
     row.lots = r.number(lots);
     row.openPrice = r.number(openPrice);
     row.closePrice = r.number(closePrice);
-    row.openTime = r.text(openTime);
-    row.closeTime = r.text(closeTime);
     row.pnl = r.number(r.absentOrNull(pnl) ? profit : pnl);
     row.swap = r.number(swap);
     row.comm = r.number(commission);
-    row.closeMs = parseDateMs(row.closeTime);
+    row.closeMs = parseDateMs(r.text(closeTime));
     return row;
 }
 
 class RecordReader {
 public:
-    ClosedTradeRow rowOf(const QCborValueConstRef& record) {
+    ClosedTradeRow rowOf(const QCborValueConstRef& record, SharedTexts* shared) {
         // A record that is not an object keeps its place with every default.
         RecordValues values;
-        if (record.isMap()) {
-            fields_.read(record.toMap(), [&values](int field, QCborValueConstRef value) {
-                values.values[field] = QCborValue(value);
-            });
-        }
-        return rowFromValues(values);
+        if (!record.isMap())
+            return rowFromValues(values, shared);
+        // The values are read where this map holds them, and the row keeps it for its texts.
+        const QCborMap map = record.toMap();
+        fields_.read(map,
+                     [&values](int field, QCborValueConstRef value) { values.set(field, value); });
+        ClosedTradeRow row = rowFromValues(values, shared);
+        row.record = map;
+        return row;
     }
 
 private:
-    json::RecordFields<fieldCount> fields_{
-        {QLatin1StringView("id"), QLatin1StringView("symbol"), QLatin1StringView("side"),
-         QLatin1StringView("volume_lots"), QLatin1StringView("open_price"),
-         QLatin1StringView("close_price"), QLatin1StringView("open_time"),
-         QLatin1StringView("close_time"), QLatin1StringView("pnl"), QLatin1StringView("profit"),
-         QLatin1StringView("swap"), QLatin1StringView("commission")}};
+    json::RecordFields<fieldCount> fields_{fieldKeys};
 };
+
+// One text of a record, read as the whole record is read.
+QString recordText(const QCborMap& record, Field field) {
+    RecordValues values;
+    const auto it = record.constFind(fieldKeys[field]);
+    if (it != record.constEnd())
+        values.set(field, it.value());
+    return values.text(field);
+}
 
 } // namespace
 
 ClosedTradeRow rowFrom(const QJsonValue& record) {
     const QCborArray one = QCborArray::fromJsonArray(QJsonArray{record});
-    return RecordReader().rowOf(*one.constBegin());
+    return RecordReader().rowOf(*one.constBegin(), nullptr);
 }
 
 QList<ClosedTradeRow> rowsFrom(const QJsonArray& records) {
     QList<ClosedTradeRow> rows;
     rows.reserve(records.size());
-    // A long history repeats a few symbols and sides: one shared text each.
-    QSet<QString> texts;
-    const auto shared = [&texts](QString& text) {
-        const auto it = texts.constFind(text);
-        if (it != texts.constEnd())
-            text = *it;
-        else
-            texts.insert(text);
-    };
+    SharedTexts shared;
     RecordReader reader;
     const QCborArray list = QCborArray::fromJsonArray(records);
-    for (auto it = list.constBegin(), end = list.constEnd(); it != end; ++it) {
-        rows.append(reader.rowOf(*it));
-        shared(rows.last().symbol);
-        shared(rows.last().side);
-    }
+    for (auto it = list.constBegin(), end = list.constEnd(); it != end; ++it)
+        rows.append(reader.rowOf(*it, &shared));
     return rows;
 }
 
@@ -404,38 +442,44 @@ activeRange(Period period, const std::optional<DateRange>& custom, qint64 nowMs)
 QList<ClosedTradeRow> shown(const QList<ClosedTradeRow>& rows, const View& view, qint64 nowMs) {
     const auto range = activeRange(view.period, view.custom, nowMs);
     const QString query = view.query.toUpper();
-    QList<ClosedTradeRow> out;
-    out.reserve(rows.size());
-    for (const ClosedTradeRow& row : rows) {
-        if (range) {
-            const qint64 at = row.closeMs.value_or(nowMs);
-            if (!(at > range->first - 1000 && at < range->second + dayMs))
-                continue;
-        }
+    // The rows that pass are ordered by their keys alone, and each is copied once, in its place.
+    struct Key {
+        qint64 time; // the close time, "now" when unreadable
+        double pnl;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ClosedTradeRow& row = rows[i];
+        const qint64 at = row.closeMs.value_or(nowMs);
+        if (range && !(at > range->first - 1000 && at < range->second + dayMs))
+            continue;
         if (!query.isEmpty() && !row.symbol.toUpper().contains(query))
             continue;
-        out.append(row);
+        keys.push_back({at, row.pnl, i});
     }
-    const auto compare = [&](const ClosedTradeRow& a, const ClosedTradeRow& b) {
+    const auto compare = [&](const Key& a, const Key& b) {
         switch (view.sortKey) {
-        case SortKey::time: {
-            const qint64 ta = a.closeMs.value_or(nowMs);
-            const qint64 tb = b.closeMs.value_or(nowMs);
-            return ta < tb ? -1 : (ta > tb ? 1 : 0);
-        }
+        case SortKey::time:
+            return a.time < b.time ? -1 : (a.time > b.time ? 1 : 0);
         case SortKey::symbol:
-            return a.symbol.compare(b.symbol);
+            return rows[a.index].symbol.compare(rows[b.index].symbol);
         case SortKey::pnl:
             return compareDouble(a.pnl, b.pnl);
         }
         return 0;
     };
     if (view.sortAsc)
-        std::stable_sort(out.begin(), out.end(),
-                         [&](const auto& a, const auto& b) { return compare(a, b) < 0; });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&](const Key& a, const Key& b) { return compare(a, b) < 0; });
     else
-        std::stable_sort(out.begin(), out.end(),
-                         [&](const auto& a, const auto& b) { return compare(b, a) < 0; });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&](const Key& a, const Key& b) { return compare(b, a) < 0; });
+    QList<ClosedTradeRow> out;
+    out.reserve(qsizetype(keys.size()));
+    for (const Key& key : keys)
+        out.append(rows[key.index]);
     return out;
 }
 
@@ -476,14 +520,11 @@ QString exportCsv(const QList<ClosedTradeRow>& rows) {
     out.reserve(100 + rows.size() * 120);
     out += QLatin1String("id,symbol,side,lots,open_price,close_price,open_time,close_time,pnl,swap,"
                          "commission,net\n");
-    QHash<QString, int> digitsOf;
+    TextTable<int> digitsOf;
     const QLatin1Char comma(',');
     for (const ClosedTradeRow& row : rows) {
-        auto it = digitsOf.constFind(row.symbol);
-        if (it == digitsOf.constEnd())
-            it = digitsOf.insert(row.symbol, digits(row.symbol));
-        const int d = *it;
-        out += csv::textField(row.id);
+        const int d = digitsOf.get(row.symbol, digits);
+        out += csv::textField(row.id());
         out += comma;
         out += csv::textField(row.symbol);
         out += comma;
@@ -495,9 +536,9 @@ QString exportCsv(const QList<ClosedTradeRow>& rows) {
         out += comma;
         out += fixed(row.closePrice, d);
         out += comma;
-        out += csv::textField(row.openTime);
+        out += csv::textField(row.openTime());
         out += comma;
-        out += csv::textField(row.closeTime);
+        out += csv::textField(row.closeTime());
         out += comma;
         out += fixed(row.pnl, 2);
         out += comma;
@@ -528,7 +569,7 @@ QString fullDate(const QString& text) {
 }
 
 QString summary(const ClosedTradeRow& row) {
-    return QStringLiteral("Trade #") + row.id + QLatin1Char(' ') + row.symbol + QLatin1Char(' ') +
+    return QStringLiteral("Trade #") + row.id() + QLatin1Char(' ') + row.symbol + QLatin1Char(' ') +
            fixed(row.lots, 2) + QStringLiteral(" lot — ") +
            (row.pnl >= 0 ? QStringLiteral("+") : QString()) + QLatin1Char('$') + fixed(row.pnl, 2);
 }
@@ -538,3 +579,15 @@ int digits(const QString& symbol) {
 }
 
 } // namespace closed_trades
+
+QString ClosedTradeRow::id() const {
+    return closed_trades::recordText(record, closed_trades::Field::id);
+}
+
+QString ClosedTradeRow::openTime() const {
+    return closed_trades::recordText(record, closed_trades::Field::openTime);
+}
+
+QString ClosedTradeRow::closeTime() const {
+    return closed_trades::recordText(record, closed_trades::Field::closeTime);
+}

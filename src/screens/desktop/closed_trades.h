@@ -5,6 +5,7 @@
 // table shows. Times are read once, as epoch milliseconds, so that filtering and sorting a long
 // history stays cheap; a time that cannot be read counts as "now" wherever it is used.
 
+#include <QCborMap>
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
@@ -12,25 +13,34 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // One closed trade as the history shows it. No record is ever dropped: missing or unreadable
 // values take the defaults below.
+//
+// What the period, the search, the order, the totals and the column widths need is read once,
+// when the answer arrives. The server's own texts (id and times) are read from the record when
+// asked: a long history shows a screenful of them at a time, and reading them all at every
+// answer cost a third of reading the answer.
 struct ClosedTradeRow {
-    QString id;                    // "id"; empty when absent
     QString symbol;                // "symbol"; "UNKNOWN" when absent
     QString side;                  // "side" upper-cased; "BUY" when absent
     double lots = 0;               // "volume_lots"
     double openPrice = 0;          // "open_price"
     double closePrice = 0;         // "close_price"
-    QString openTime;              // "open_time", the server's text
-    QString closeTime;             // "close_time", the server's text
     double pnl = 0;                // "pnl", else "profit"
     double swap = 0;               // "swap"
     double comm = 0;               // "commission"
-    std::optional<qint64> closeMs; // "closeTime" read as an instant; none when unreadable
+    std::optional<qint64> closeMs; // "close_time" read as an instant; none when unreadable
+    QCborMap record;               // the server's record; empty when it was not an object
 
+    QString id() const;        // "id"; empty when absent
+    QString openTime() const;  // "open_time", the server's text
+    QString closeTime() const; // "close_time", the server's text
     double net() const { return pnl + swap - comm; }
 };
 
@@ -103,6 +113,62 @@ QString plainMoney(double value);
 QString shortDate(const QString& text);
 // "2024-03-05 16:07:09" in local time; "—" for an empty text; an unreadable one unchanged.
 QString fullDate(const QString& text);
+
+// A value per text for the texts a long history repeats (symbols, sides, cell texts). Looking
+// them up through the general text hash took a fifth of reading a history; these texts are
+// short, so a small open table with a plain hash does it.
+template <class V> class TextTable {
+public:
+    // The value kept for `key`; the first time, `make(key)` is kept. The reference lasts until
+    // the next call.
+    template <class Make> const V& get(const QString& key, Make&& make) {
+        if ((count_ + 1) * 2 > table_.size())
+            grow();
+        Slot& slot = find(table_, key);
+        if (!slot.used) {
+            slot = Slot{key, V(make(key)), true};
+            ++count_;
+        }
+        return slot.value;
+    }
+    std::size_t size() const { return count_; }
+    void clear() {
+        table_.clear();
+        count_ = 0;
+    }
+
+private:
+    struct Slot {
+        QString key;
+        V value{};
+        bool used = false;
+    };
+
+    static std::size_t hashOf(QStringView text) {
+        std::size_t h = 1469598103934665603ULL; // FNV-1a
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 1099511628211ULL;
+        return h;
+    }
+    static Slot& find(std::vector<Slot>& table, const QString& key) {
+        const std::size_t mask = table.size() - 1;
+        for (std::size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
+            if (!table[i].used || table[i].key == key)
+                return table[i];
+        }
+    }
+    void grow() {
+        std::vector<Slot> bigger(std::max<std::size_t>(16, table_.size() * 2));
+        for (Slot& slot : table_) {
+            if (slot.used)
+                find(bigger, slot.key) = std::move(slot);
+        }
+        table_ = std::move(bigger);
+    }
+
+    std::vector<Slot> table_;
+    std::size_t count_ = 0;
+};
 
 // "Trade #42 EURUSD 0.10 lot — $-3.50" (the gross P/L).
 QString summary(const ClosedTradeRow& row);

@@ -321,9 +321,9 @@ QString cellText(const ClosedTradeRow& row, Column column) {
     case Column::close:
         return fixed(row.closePrice, digits(row.symbol));
     case Column::openTime:
-        return shortDate(row.openTime);
+        return shortDate(row.openTime());
     case Column::closeTime:
-        return shortDate(row.closeTime);
+        return shortDate(row.closeTime());
     case Column::pnl:
         return money(row.pnl);
     case Column::net:
@@ -440,20 +440,37 @@ void TradeListView::setData(QList<ClosedTradeRow> rows, std::optional<QString> e
     rows_ = std::move(rows);
     // Each column is at least as wide as its widest text, so that no figure is cut.
     needs_.fill(0);
-    const QFontMetrics plain(cellFont()), bold(cellFont(true));
+    // Shaping a text is what costs; a history repeats its symbols, prices and amounts, so each
+    // distinct text is measured once for as long as the fonts stay.
+    const QFont plainFont = cellFont(), boldFont = cellFont(true);
+    if (plainFont != widthFonts_.first || boldFont != widthFonts_.second ||
+        plainWidths_.size() + boldWidths_.size() > maxKeptWidths) {
+        widthFonts_ = {plainFont, boldFont};
+        plainWidths_.clear();
+        boldWidths_.clear();
+    }
+    const QFontMetrics plain(plainFont), bold(boldFont);
+    const auto plainWidth = [&plain](const QString& text) { return plain.horizontalAdvance(text); };
+    const auto boldWidth = [&bold](const QString& text) { return bold.horizontalAdvance(text); };
     for (const ClosedTradeRow& row : rows_) {
         for (const Column column : {Column::symbol, Column::lots, Column::open, Column::close,
                                     Column::pnl, Column::net}) {
             const bool strong =
                 column == Column::symbol || column == Column::pnl || column == Column::net;
+            const QString text = cellText(row, column);
+            const int width =
+                strong ? boldWidths_.get(text, boldWidth) : plainWidths_.get(text, plainWidth);
             int& need = needs_[std::size_t(column)];
-            need = std::max(need, (strong ? bold : plain).horizontalAdvance(cellText(row, column)) +
-                                      cellGap + 1);
+            need = std::max(need, width + cellGap + 1);
         }
     }
     if (auto* table = parentWidget())
         table->update();
     expandedId_ = std::move(expandedId);
+    // The ids are read from the records: compare them once here, not at every layout and paint.
+    expanded_.assign(expandedId_ ? std::size_t(rows_.size()) : 0, false);
+    for (std::size_t i = 0; i < expanded_.size(); ++i)
+        expanded_[i] = rows_[qsizetype(i)].id() == *expandedId_;
     if (hovered_ >= rows_.size())
         setHovered(-1);
     relayout();
@@ -467,7 +484,7 @@ int TradeListView::columnsBasis() const {
 }
 
 bool TradeListView::isExpanded(int index) const {
-    return expandedId_ && rows_[index].id == *expandedId_;
+    return std::size_t(index) < expanded_.size() && expanded_[std::size_t(index)];
 }
 
 void TradeListView::relayout() {
@@ -559,7 +576,7 @@ void TradeListView::mouseReleaseEvent(QMouseEvent* e) {
         return;
     if (rowRect(index).contains(pos)) {
         if (onToggle_)
-            onToggle_(rows_[index].id);
+            onToggle_(rows_[index].id());
         return;
     }
     for (const Action a : {Action::copyTradeId, Action::copySummary, Action::copyId}) {
@@ -574,14 +591,14 @@ void TradeListView::runAction(int index, Action action) {
     const ClosedTradeRow& row = rows_[index];
     switch (action) {
     case Action::copyTradeId:
-        copyWithMessage(this, QString(QLatin1Char('#') + row.id).remove(QLatin1Char('#')),
+        copyWithMessage(this, QString(QLatin1Char('#') + row.id()).remove(QLatin1Char('#')),
                         QStringLiteral("Copied"), 800);
         break;
     case Action::copySummary:
         copyWithMessage(this, summary(row), QStringLiteral("Trade summary copied"), 1000);
         break;
     case Action::copyId:
-        copyWithMessage(this, row.id, QStringLiteral("Trade ID copied"), 1000);
+        copyWithMessage(this, row.id(), QStringLiteral("Trade ID copied"), 1000);
         break;
     }
 }
@@ -675,11 +692,11 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
     const QColor pnlTone = row.pnl >= 0 ? c.positive : c.negative;
     const QColor netTone = row.net() >= 0 ? c.positive : c.negative;
     const QList<DetailEntry> details{
-        {QStringLiteral("Trade ID"), QLatin1Char('#') + row.id, false, std::nullopt, true},
+        {QStringLiteral("Trade ID"), QLatin1Char('#') + row.id(), false, std::nullopt, true},
         {QStringLiteral("Volume"), fixed(row.lots, 2) + QStringLiteral(" lots"), false,
          std::nullopt, false},
-        {QStringLiteral("Open Time"), fullDate(row.openTime), false, std::nullopt, false},
-        {QStringLiteral("Close Time"), fullDate(row.closeTime), false, std::nullopt, false},
+        {QStringLiteral("Open Time"), fullDate(row.openTime()), false, std::nullopt, false},
+        {QStringLiteral("Close Time"), fullDate(row.closeTime()), false, std::nullopt, false},
     };
     const QList<DetailEntry> breakdown{
         {QStringLiteral("Gross P/L"), money(row.pnl), false, pnlTone, false},

@@ -10,6 +10,7 @@
 #include "screens/desktop/desktop_panel_kit.h"
 
 #include <QAbstractScrollArea>
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace history_table {
@@ -123,12 +125,18 @@ private:
     TradeTable::Toggle onToggle_;
     QList<ClosedTradeRow> rows_;
     std::optional<QString> expandedId_;
-    std::vector<int> offsets_; // content y of every row
+    std::vector<bool> expanded_; // per row: its id is expandedId_
+    std::vector<int> offsets_;   // content y of every row
     int contentHeight_ = 0;
     int hovered_ = -1;
     panel_kit::Fades<int> fades_;
     QList<PaintedText> painted_;
     ColumnNeeds needs_{};
+    // The measured width of each cell text, in the fonts they were measured in.
+    static constexpr std::size_t maxKeptWidths = 100'000;
+    std::pair<QFont, QFont> widthFonts_;
+    closed_trades::TextTable<int> plainWidths_;
+    closed_trades::TextTable<int> boldWidths_;
 };
 
 } // namespace history_table
