@@ -38,10 +38,6 @@ constexpr std::chrono::milliseconds kPollPeriod{3000};
 // At most 9 s between two reads of the account figures while the pane polls.
 constexpr int kPollsPerAccountRead = 3;
 
-QString errorText(const std::exception& e) {
-    return outcome::shownText(e);
-}
-
 QWidget* divider(QWidget* parent) {
     auto* line = new ui_kit::Box([](const AppColors& c) { return c.border; },
                                  [](const AppColors& c) { return c.border; }, 0, parent);
@@ -614,13 +610,13 @@ QCoro::Task<> DesktopTradesTable::fetchOnce() {
         try {
             trades = co_await std::move(tradesRead);
         } catch (const std::exception& e) {
-            failure = errorText(e);
+            failure = outcome::shownText(e);
         }
         try {
             orders = co_await std::move(ordersRead);
         } catch (const std::exception& e) {
             if (!failure)
-                failure = errorText(e);
+                failure = outcome::shownText(e);
         }
         if (!self || disposed_)
             co_return;

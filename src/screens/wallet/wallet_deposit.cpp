@@ -248,7 +248,8 @@ QCoro::Task<> WalletScreen::executeDeposit(qint64 walletId, QString code, qint64
     if (spinner)
         spinner->close();
     if (failed) {
-        snack(QStringLiteral("Deposit Failed: ") + failure.remove(QStringLiteral("Exception:")),
+        snack(QStringLiteral("Deposit Failed: ") +
+                  outcome::shownText(failure, outcome::Cut::colonOnly),
               AppColors::current().negative);
         co_return;
     }

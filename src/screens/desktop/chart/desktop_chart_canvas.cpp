@@ -8,6 +8,7 @@
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_toolbar.h"
 #include "screens/desktop/symbol_specs.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "services/record_fields.h"
@@ -185,10 +186,6 @@ TickFold foldLiveTick(Candles& candles, double price, qint64 nowMs, int tfSecond
 namespace {
 
 constexpr QRgb kErrorSnackColor = 0xFFE74C3C;
-
-QString withoutExceptionPrefix(QString text) {
-    return text.remove(QStringLiteral("Exception: "));
-}
 
 // The "cell" cursor of drawing mode: a thick plus, which the platforms do not all offer.
 const QCursor& cellCursor() {
@@ -842,11 +839,11 @@ void DesktopChartCanvas::resetToLive() {
 // ---- messages --------------------------------------------------------------------------------
 
 void DesktopChartCanvas::showMessage(const QString& text, int durationMs) {
-    SnackBar::show(this, withoutExceptionPrefix(text), SnackBar::Options{std::nullopt, durationMs});
+    SnackBar::show(this, outcome::shownText(text), SnackBar::Options{std::nullopt, durationMs});
 }
 
 void DesktopChartCanvas::showError(const QString& text, int durationMs) {
-    SnackBar::show(this, withoutExceptionPrefix(text),
+    SnackBar::show(this, outcome::shownText(text),
                    SnackBar::Options{QColor::fromRgba(kErrorSnackColor), durationMs});
 }
 
