@@ -28,9 +28,7 @@ namespace {
 
 const QColor kActionOrange(0xFFFF9800u);
 
-ui_kit::ColorOf transferSlot(QColor AppColors::*member) {
-    return [member](const AppColors& c) { return c.*member; };
-}
+using ui_kit::slotColor;
 
 // One button of the action bar: a 46 px circle tinted with its colour over the label.
 class WalletActionButton : public QAbstractButton {
@@ -117,7 +115,7 @@ QWidget* WalletScreen::buildActionBar() {
         row->addWidget(button);
     };
     // The page builds the bar only while it shows a main wallet, so each tap finds one.
-    add(wallet::Glyph::plus, "deposit", transferSlot(&AppColors::positive),
+    add(wallet::Glyph::plus, "deposit", slotColor(&AppColors::positive),
         QStringLiteral("depositAction"), [this] {
             if (const auto wallet = shownMainWallet())
                 showDepositModal(*wallet);
@@ -129,7 +127,7 @@ QWidget* WalletScreen::buildActionBar() {
             if (const auto wallet = shownMainWallet())
                 showWithdrawModal(*wallet);
         });
-    add(wallet::Glyph::swapHorizontal, "transfer", transferSlot(&AppColors::info),
+    add(wallet::Glyph::swapHorizontal, "transfer", slotColor(&AppColors::info),
         QStringLiteral("transferAction"), [this] {
             if (const auto wallet = shownMainWallet())
                 showTransferModal(*wallet, wallet::transferAccounts(value_.value().accounts()));
@@ -140,13 +138,13 @@ QWidget* WalletScreen::buildActionBar() {
 
 QWidget* WalletScreen::transferSelector(const QString& title, const QString& name,
                                         QWidget* parent) {
-    auto* tile = new ui_kit::Box(transferSlot(&AppColors::cardBackground),
-                                 transferSlot(&AppColors::border), 12, parent);
+    auto* tile = new ui_kit::Box(slotColor(&AppColors::cardBackground),
+                                 slotColor(&AppColors::border), 12, parent);
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(4);
     column->addWidget(
-        new ThemedLabel(title, transferSlot(&AppColors::textSecondary), AppTheme::font(12), tile));
+        new ThemedLabel(title, slotColor(&AppColors::textSecondary), AppTheme::font(12), tile));
     auto* choice = new wallet::ThemedComboBox(tile);
     choice->setObjectName(name);
     column->addWidget(choice);
@@ -163,7 +161,7 @@ void WalletScreen::showTransferModal(QJsonObject mainWallet, QJsonArray liveAcco
     column->setSpacing(0);
     column->addWidget(sheetHandle(content));
     column->addWidget(new ThemedLabel(QStringLiteral("Transfer Funds"),
-                                      transferSlot(&AppColors::textPrimary),
+                                      slotColor(&AppColors::textPrimary),
                                       AppTheme::font(20, QFont::Bold), content));
     column->addSpacing(16);
     column->addWidget(
