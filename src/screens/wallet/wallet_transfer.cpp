@@ -10,7 +10,7 @@
 #include "screens/wallet/wallet_icons.h"
 #include "screens/wallet/withdrawal_values.h"
 #include "screens/wallet/withdrawal_widgets.h"
-#include "services/action_keys.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/future_refresh.h"
 #include "widgets/bottom_sheet.h"
@@ -227,23 +227,18 @@ QCoro::Task<> WalletScreen::executeTransfer(qint64 sourceId, qint64 destId, qint
         co_return;
     }
     transferInFlight_ = true;
-    // A repeat of a transfer whose outcome is unknown (a time-out may still have gone through)
-    // carries the same key, so the back end makes it once; one refused is a new transfer.
-    const QString move = QStringLiteral("transfer source=%1 destination=%2 cents=%3")
-                             .arg(sourceId)
-                             .arg(destId)
-                             .arg(amountCents);
     QPointer<WalletScreen> self(this);
     double credit = 0;
     bool failed = false;
     bool unknown = false;
     try {
-        credit = co_await ApiService::instance().universalTransfer(
-            sourceId, destId, double(amountCents) / 100.0, ActionKeys::instance().keyFor(move));
-        ActionKeys::instance().settle(move);
+        // A repeat of a transfer whose outcome is unknown (a time-out may still have gone
+        // through) is the same action to the back end, which makes it once.
+        credit = co_await ApiService::instance().universalTransfer(sourceId, destId,
+                                                                   double(amountCents) / 100.0);
     } catch (const ApiException& e) {
         failed = true;
-        unknown = ActionKeys::instance().settleAfterFailure(move, e);
+        unknown = outcome::isUnknown(e);
         qInfo().noquote() << "[wallet] transfer failed:" << e.what();
     } catch (const std::exception& e) {
         failed = true;

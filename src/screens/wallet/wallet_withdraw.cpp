@@ -9,7 +9,7 @@
 #include "screens/wallet/withdrawal_addresses_screen.h"
 #include "screens/wallet/withdrawal_values.h"
 #include "screens/wallet/withdrawal_widgets.h"
-#include "services/action_keys.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/future_refresh.h"
 #include "widgets/bottom_sheet.h"
@@ -322,24 +322,19 @@ QCoro::Task<> WalletScreen::executeWithdrawal(qint64 walletId, qint64 addressId,
     withdrawing_ = true;
     QPointer<WalletScreen> self(this);
     QPointer<ui_kit::SpinnerDialog> spinner = ui_kit::SpinnerDialog::open(this);
-    // The same withdrawal confirmed again while the last one's outcome is unknown (after Edit,
-    // a second review or a dismissed confirmation as well) carries the same key: the back end
-    // pays it once.
-    const QString move = QStringLiteral("withdraw wallet=%1 address=%2 cents=%3")
-                             .arg(walletId)
-                             .arg(addressId)
-                             .arg(amountCents);
     QString failure;
     bool failed = false;
     bool unknown = false;
     try {
-        co_await ApiService::instance().withdrawFunds(
-            walletId, addressId, double(amountCents) / 100.0, ActionKeys::instance().keyFor(move));
-        ActionKeys::instance().settle(move);
+        // The same withdrawal confirmed again while the last one's outcome is unknown (after
+        // Edit, a second review or a dismissed confirmation as well) is the same action to the
+        // back end, which pays it once.
+        co_await ApiService::instance().withdrawFunds(walletId, addressId,
+                                                      double(amountCents) / 100.0);
     } catch (const ApiException& e) {
         failed = true;
         failure = wallet::cleanedFailure(e);
-        unknown = ActionKeys::instance().settleAfterFailure(move, e);
+        unknown = outcome::isUnknown(e);
     } catch (const std::exception& e) {
         failed = true;
         failure = wallet::cleanedFailure(e);
