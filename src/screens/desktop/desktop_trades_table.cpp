@@ -15,6 +15,7 @@
 #include "services/records.h"
 #include "state/poll_clock.h"
 #include "state/signal_wait.h"
+#include "widgets/resting_tip.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
@@ -226,7 +227,9 @@ public:
             hover_ = v.toDouble();
             update();
         });
-        new trades_kit::DelayedTooltip(this, QStringLiteral("Close all open positions"));
+        new ui_kit::RestingTip(this, trades_kit::kTooltipDelayMs,
+                               ui_kit::RestingTip::Place::atPointer,
+                               QStringLiteral("Close all open positions"));
     }
 
     void setBusy(bool busy) {

@@ -208,45 +208,6 @@ void GlyphView::paintIcon(QPainter& p, const QRectF& box, const QColor& color) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// DelayedTooltip
-
-DelayedTooltip::DelayedTooltip(QWidget* target, QString text)
-    : QObject(target)
-    , target_(target)
-    , text_(std::move(text)) {
-    timer_.setSingleShot(true);
-    timer_.setInterval(kTooltipDelayMs);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (target_->isVisible() && target_->underMouse())
-            QToolTip::showText(QCursor::pos(), text_, target_);
-    });
-    target->installEventFilter(this);
-}
-
-bool DelayedTooltip::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != target_)
-        return false;
-    switch (event->type()) {
-    case QEvent::Enter:
-    case QEvent::MouseMove:
-        if (!QToolTip::isVisible())
-            timer_.start();
-        break;
-    case QEvent::Leave:
-    case QEvent::MouseButtonPress:
-    case QEvent::Hide:
-        timer_.stop();
-        QToolTip::hideText();
-        break;
-    case QEvent::ToolTip:
-        return true; // the platform's own delay does not apply
-    default:
-        break;
-    }
-    return false;
-}
-
-// ---------------------------------------------------------------------------------------------
 // The dialogs' surface
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 // Pieces the trades table and its dialogs share: their line icons, the surface the dialogs open
-// on, a tooltip that shows after a short rest of the pointer, and the
-// dialogs' text buttons. Everything paints with the theme in force.
+// on, how long a tool tip waits for the pointer to rest, and the dialogs' text buttons.
+// Everything paints with the theme in force.
 
 #include "widgets/dialog_surface.h"
 #include "widgets/ui_kit.h"
@@ -10,7 +10,6 @@
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -89,23 +88,6 @@ private:
 
 // How long the pointer rests on a control before its tooltip shows.
 inline constexpr int kTooltipDelayMs = 400;
-
-// Shows `text` as the tooltip of `target` once the pointer has rested on it for 400 ms; leaving
-// or pressing cancels it.
-class DelayedTooltip : public QObject {
-public:
-    DelayedTooltip(QWidget* target, QString text);
-    bool isArmed() const { return timer_.isActive(); }
-    QString text() const { return text_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* target_;
-    QString text_;
-    QTimer timer_;
-};
 
 // The trades dialogs open on the desktop dialog surface over the darker barrier, on a card of
 // their own radius that takes the height of its content as it is.

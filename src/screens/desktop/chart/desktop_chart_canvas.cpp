@@ -14,6 +14,7 @@
 #include "services/record_fields.h"
 #include "state/poll_clock.h"
 #include "state/providers.h"
+#include "widgets/resting_tip.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
@@ -302,7 +303,7 @@ public:
         setFixedSize(16, 26);
         setCursor(Qt::SplitHCursor);
         setToolTip(QStringLiteral("Drag to resize chart gap • Double-tap to reset"));
-        new RestingToolTip(this, 600);
+        new ui_kit::RestingTip(this, 600);
     }
 
     void setActive(bool active) {
