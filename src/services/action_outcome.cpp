@@ -4,14 +4,44 @@
 
 namespace outcome {
 
-QString shownText(QString message) {
-    return message.remove(QStringLiteral("Exception: "));
+namespace {
+
+// An ApiException's own message, which its UTF-8 form may not carry exactly.
+QString messageOf(const std::exception& error) {
+    if (const auto* api = dynamic_cast<const ApiException*>(&error))
+        return api->message();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+QString shownText(QString message, Cut cut) {
+    return message.remove(cut == Cut::withBlank ? QStringLiteral("Exception: ")
+                                                : QStringLiteral("Exception:"));
 }
 
 QString shownText(const std::exception& error) {
-    if (const auto* api = dynamic_cast<const ApiException*>(&error))
-        return shownText(api->message());
-    return shownText(QString::fromUtf8(error.what()));
+    return shownText(messageOf(error));
+}
+
+QString textForm(const QString& message) {
+    return ApiException(message).toString();
+}
+
+QString textForm(const std::exception& error) {
+    return textForm(messageOf(error));
+}
+
+QString textForm(const std::exception_ptr& error, const QString& fallback) {
+    if (!error)
+        return textForm(fallback);
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return textForm(e);
+    } catch (...) {
+        return textForm(fallback);
+    }
 }
 
 bool isUnknown(const std::exception& error) {

@@ -12,10 +12,20 @@
 
 namespace outcome {
 
-// The text of a failure as shown to the user: the message without the "Exception: " prefix
-// that the text form of an ApiException carries.
+// How much of the prefix a page takes out of a failure's text: "Exception: " with its blank
+// (most pages), or "Exception:" alone, which leaves the blank after it (the funds pages).
+enum class Cut { withBlank, colonOnly };
+
+// The text of a failure as shown to the user: the message with every "Exception: " prefix
+// taken out, so a message that already carried the text form of another failure reads plain.
+QString shownText(QString message, Cut cut = Cut::withBlank);
 QString shownText(const std::exception& error);
-QString shownText(QString message);
+
+// The text form of a failure, for the pages that show it whole: "Exception: " and the message.
+// Whatever was thrown that is not a std::exception reads as `fallback`.
+QString textForm(const QString& message);
+QString textForm(const std::exception& error);
+QString textForm(const std::exception_ptr& error, const QString& fallback);
 
 // Whether the action behind `error` may have been carried out: an ApiException that is not a
 // definite refusal. Any other exception was raised before anything was sent.

@@ -341,11 +341,6 @@ QCoro::Task<ApiReply> ApiClient::send(const ApiRequest& request) {
         return performRequest(manager_, std::move(sent), request.method(), std::move(body),
                               timeouts_);
     const ClientTimeouts timeouts = timeouts_.forAction();
-    if (request.hasOwnKey()) {
-        sent.setRawHeader(idempotencyHeader, request.idempotencyKey());
-        return performRequest(actionManager_, std::move(sent), request.method(), std::move(body),
-                              timeouts);
-    }
     const QString content =
         QString::fromLatin1(request.contentDigest(sent.rawHeader("Authorization")));
     sent.setRawHeader(idempotencyHeader, ActionKeys::instance().keyFor(content));

@@ -107,7 +107,7 @@ public:
     // action connections when it carries an idempotency key. A request that cannot be addressed
     // safely is not sent and comes back as a failure without a reply.
     //
-    // An action without a key of its own takes the one ActionKeys keeps for its content (method,
+    // An action takes the key ActionKeys keeps for its content (method,
     // path, query, body and the credential it goes out with): while the outcome of an action is
     // unknown, the same action sent again is the same action to the back end, which answers it
     // once. A done answer or a definite refusal ends that key.

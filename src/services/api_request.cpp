@@ -110,14 +110,6 @@ ApiRequest& ApiRequest::asRead() {
     return *this;
 }
 
-ApiRequest& ApiRequest::withIdempotencyKey(QByteArray key) {
-    if (!key.isEmpty() && isActionMethod(method_)) {
-        idempotencyKey_ = std::move(key);
-        ownKey_ = true;
-    }
-    return *this;
-}
-
 QByteArray ApiRequest::contentDigest(const QByteArray& credential) const {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     const auto field = [&hash](const QByteArray& bytes) {

@@ -56,10 +56,6 @@ public:
     // A request that only reads, whatever its method: no idempotency key, and it shares the
     // connections of the other reads.
     ApiRequest& asRead();
-    // An action that repeats one the user already started (a second Confirm of the same
-    // confirmation) carries that action's key instead of a fresh one. An empty key changes
-    // nothing.
-    ApiRequest& withIdempotencyKey(QByteArray key);
 
     const QByteArray& method() const { return method_; }
     // The percent-encoded path, beginning with "/".
@@ -70,8 +66,6 @@ public:
     // Empty for reads.
     const QByteArray& idempotencyKey() const { return idempotencyKey_; }
     bool isAction() const { return !idempotencyKey_.isEmpty(); }
-    // Whether the key was given by the caller (withIdempotencyKey), which then keeps it.
-    bool hasOwnKey() const { return ownKey_; }
     // What makes this action the action it is, for keeping its key while its outcome is unknown:
     // a digest of the method, path, query and body, so that no typed secret is kept in memory.
     QByteArray contentDigest(const QByteArray& credential = {}) const;
@@ -88,7 +82,6 @@ private:
     QueryItems query_;
     std::optional<QByteArray> body_;
     QByteArray idempotencyKey_;
-    bool ownKey_ = false;
     bool valid_ = true;
 };
 

@@ -117,14 +117,11 @@ public:
     // answer raises "Deposit Failed: Exception: Empty response from server".
     QCoro::Task<QJsonObject> createDeposit(qint64 accountId, QString cryptoCurrency,
                                            double amountUsd);
-    // Sent with `idempotencyKey` as its "Idempotency-Key" (a fresh one when empty): a caller that
-    // confirms the same withdrawal again passes the same key, so the back end pays it once.
-    QCoro::Task<> withdrawFunds(qint64 walletId, qint64 addressId, double amount,
-                                QByteArray idempotencyKey = {});
+    // The same withdrawal confirmed again while its outcome is unknown carries the same key, as
+    // every action does, so the back end pays it once.
+    QCoro::Task<> withdrawFunds(qint64 walletId, qint64 addressId, double amount);
     // The credit moved along with the money ("creditMoved"), 0.0 when the answer names none.
-    // Sent with `idempotencyKey` (a fresh one when empty), as withdrawFunds is.
-    QCoro::Task<double> universalTransfer(qint64 sourceId, qint64 destId, double amount,
-                                          QByteArray idempotencyKey = {});
+    QCoro::Task<double> universalTransfer(qint64 sourceId, qint64 destId, double amount);
 
     // The whitelist of withdrawal addresses; raises "Failed to load addresses".
     QCoro::Task<QJsonArray> getMyWithdrawalAddresses();

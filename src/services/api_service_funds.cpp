@@ -285,26 +285,21 @@ QCoro::Task<QJsonObject> ApiService::createDeposit(qint64 accountId, QString cry
                                       .add(QStringLiteral("cryptoCurrency"), cryptoCurrency))));
 }
 
-QCoro::Task<> ApiService::withdrawFunds(qint64 walletId, qint64 addressId, double amount,
-                                        QByteArray idempotencyKey) {
-    return readWithdrawal(
-        mainClient_.send(postJson(QStringLiteral("/wallet/withdraw"),
-                                  json::OrderedJson()
-                                      .add(QStringLiteral("walletId"), walletId)
-                                      .add(QStringLiteral("amount"), amount)
-                                      .add(QStringLiteral("addressId"), addressId))
-                             .withIdempotencyKey(std::move(idempotencyKey))));
+QCoro::Task<> ApiService::withdrawFunds(qint64 walletId, qint64 addressId, double amount) {
+    return readWithdrawal(mainClient_.send(postJson(
+        QStringLiteral("/wallet/withdraw"), json::OrderedJson()
+                                                .add(QStringLiteral("walletId"), walletId)
+                                                .add(QStringLiteral("amount"), amount)
+                                                .add(QStringLiteral("addressId"), addressId))));
 }
 
-QCoro::Task<double> ApiService::universalTransfer(qint64 sourceId, qint64 destId, double amount,
-                                                  QByteArray idempotencyKey) {
+QCoro::Task<double> ApiService::universalTransfer(qint64 sourceId, qint64 destId, double amount) {
     return readCreditMoved(
         act(mainClient_.send(postJson(QStringLiteral("/app/transfer"),
                                       json::OrderedJson()
                                           .add(QStringLiteral("sourceId"), sourceId)
                                           .add(QStringLiteral("destId"), destId)
-                                          .add(QStringLiteral("amount"), amount))
-                                 .withIdempotencyKey(std::move(idempotencyKey))),
+                                          .add(QStringLiteral("amount"), amount))),
             FailurePolicy::fixed(QStringLiteral("Transfer Failed"))));
 }
 

@@ -11,4 +11,14 @@ namespace ui_kit {
 
 using ColorOf = std::function<QColor(const AppColors&)>;
 
+// One slot of the set in force, e.g. slotColor(&AppColors::accent).
+inline ColorOf slotColor(QColor AppColors::*slot) {
+    return [slot](const AppColors& c) { return c.*slot; };
+}
+
+// The same colour in every theme.
+inline ColorOf fixedColor(QColor color) {
+    return [color](const AppColors&) { return color; };
+}
+
 } // namespace ui_kit

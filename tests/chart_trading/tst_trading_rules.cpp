@@ -6,7 +6,6 @@
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/pending_order_menu.h"
 #include "screens/desktop/chart/position_edit_dialog.h"
-#include "services/api_exception.h"
 #include "support/suite_registry.h"
 
 #include <QJsonArray>
@@ -193,13 +192,6 @@ private slots:
         QCOMPARE(alertDirection(1.1, 1.1), QString("ABOVE"));
         QCOMPARE(alertDirection(1.0999, 1.1), QString("BELOW"));
         QCOMPARE(alertDirection(0.5, std::nullopt), QString("ABOVE"));
-    }
-
-    void failureTexts() {
-        QCOMPARE(trading::errorText(ApiException("Invalid take profit")),
-                 QString("Invalid take profit"));
-        QCOMPARE(trading::errorText(QString("Exception: Exception: boom")), QString("boom"));
-        QCOMPARE(trading::errorText(std::runtime_error("Exception: late")), QString("late"));
     }
 };
 

@@ -369,7 +369,7 @@ private slots:
         auto* dialog = showPosition("[{'id':42,'symbol':'EURUSD','side':'BUY','volume_lots':0.1,"
                                     "'open_price':1.1}]");
         QVERIFY(dialog);
-        trades_kit::ModalSurface* surface = dialog->surface();
+        ui_kit::DialogSurface* surface = dialog->surface();
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(gone(dialog));
         QVERIFY(f.sim->lastRequest("/trades/modify").isEmpty());

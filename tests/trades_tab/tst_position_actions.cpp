@@ -15,6 +15,7 @@
 #include "screens/trades/trade_modify_sheet.h"
 #include "screens/trades/trade_symbols.h"
 #include "screens/trades/trades_screen.h"
+#include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/notification_service.h"
 #include "support/suite_registry.h"
@@ -446,7 +447,7 @@ private slots:
             testing::await(trade_actions::failureOf(refused()));
         QVERIFY(failure);
         QVERIFY(failure->error == thrown);
-        QCOMPARE(trade_actions::failureText(*failure, "Modify Failed"),
+        QCOMPARE(outcome::textForm(*failure, "Modify Failed"),
                  QString("Exception: Invalid take profit"));
 
         const auto accepted = []() -> QCoro::Task<QJsonObject> {
@@ -490,7 +491,7 @@ private slots:
         } catch (...) {
             QFAIL("not an ApiException");
         }
-        QCOMPARE(trade_actions::failureText(*closedTwice, "Close Failed"),
+        QCOMPARE(outcome::textForm(*closedTwice, "Close Failed"),
                  QString("Exception: Trade not found"));
     }
 

@@ -411,20 +411,29 @@ private slots:
         QCOMPARE(f.walletBalance(), 489.0);
     }
 
-    // The operation itself: a repeated key is answered as the first time and pays once.
-    void aRepeatedKeyPaysOnce() {
+    // The operation itself: called again while the outcome is unknown it repeats its key; once
+    // an answer said done, the same call is a new withdrawal.
+    void theSameWithdrawalKeepsItsKeyUntilDone() {
         QVERIFY(f.signInWith());
         f.setWalletBalance(500);
         const qint64 address = f.approvedAddress(tronAddress());
-        const QByteArray key = "0d9c6a1e-3f0b-4c55-9a53-2a8f1d3b7c11";
-        QVERIFY(
-            testing::await(ApiService::instance().withdrawFunds(f.walletId(), address, 50, key)));
-        QVERIFY(
-            testing::await(ApiService::instance().withdrawFunds(f.walletId(), address, 50, key)));
+        const auto withdraw = [&] {
+            return ApiService::instance().withdrawFunds(f.walletId(), address, 50);
+        };
+        QVERIFY(f.sim->injectFault({{"path", withdrawPath}, {"status", 503}, {"count", 1}}));
+        try {
+            testing::await(withdraw());
+            QFAIL("a server error was taken as done");
+        } catch (const ApiException& e) {
+            QVERIFY(!e.isDefiniteRefusal());
+        }
+        const QString firstKey = sentKey();
+        QVERIFY(!firstKey.isEmpty());
+        QVERIFY(testing::await(withdraw()));
+        QCOMPARE(sentKey(), firstKey);
         QCOMPARE(f.walletBalance(), 449.0);
-        QCOMPARE(sentKey(), QString::fromLatin1(key));
-        // Without a key each call is its own withdrawal.
-        QVERIFY(testing::await(ApiService::instance().withdrawFunds(f.walletId(), address, 50)));
+        QVERIFY(testing::await(withdraw()));
+        QVERIFY(sentKey() != firstKey);
         QCOMPARE(f.walletBalance(), 398.0);
     }
 };

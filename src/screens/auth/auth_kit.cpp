@@ -3,7 +3,6 @@
 #include "app/app_theme.h"
 #include "app/navigator.h"
 #include "providers/auth_provider.h"
-#include "services/api_exception.h"
 #include "state/provider_scope.h"
 #include "widgets/snack_bar.h"
 #include "widgets/themed_label.h"
@@ -385,15 +384,6 @@ QString emailError(const QString& text) {
 
 QString passwordError(const QString& text) {
     return text.size() < 6 ? QStringLiteral("Min 6 characters") : QString();
-}
-
-QString failureText(const std::exception& error) {
-    QString text;
-    if (const auto* api = dynamic_cast<const ApiException*>(&error))
-        text = api->toString();
-    else
-        text = QStringLiteral("Exception: ") + QString::fromUtf8(error.what());
-    return text.remove(QStringLiteral("Exception: "));
 }
 
 void notify(QWidget* page, const QString& text, const QColor& background) {

@@ -13,7 +13,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <exception>
 #include <optional>
 #include <vector>
 
@@ -179,9 +178,6 @@ QString emailError(const QString& text);
 // The password check of the phone pages: "Min 6 characters" for a text shorter than 6
 // characters, measured exactly as typed.
 QString passwordError(const QString& text);
-
-// A failure as the pages show it: its text with every "Exception: " removed.
-QString failureText(const std::exception& error);
 
 // Replaces any notice on screen with `text` on `background`.
 void notify(QWidget* page, const QString& text, const QColor& background);

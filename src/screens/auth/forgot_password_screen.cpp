@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app/translations.h"
 #include "screens/auth/auth_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/poll_clock.h"
 #include "widgets/themed_label.h"
@@ -426,7 +427,7 @@ QCoro::Task<> ForgotPasswordScreen::requestCode() {
         try {
             co_await ApiService::instance().forgotPassword(email);
         } catch (const std::exception& e) {
-            failure = failureText(e);
+            failure = outcome::shownText(e);
         }
         if (!self)
             co_return;
@@ -464,7 +465,7 @@ QCoro::Task<> ForgotPasswordScreen::resendCode() {
         try {
             co_await ApiService::instance().forgotPassword(email);
         } catch (const std::exception& e) {
-            failure = failureText(e);
+            failure = outcome::shownText(e);
         }
         if (!self)
             co_return;
@@ -528,7 +529,7 @@ QCoro::Task<> ForgotPasswordScreen::resetPassword() {
         try {
             co_await ApiService::instance().resetPassword(sentTo_, code, password);
         } catch (const std::exception& e) {
-            failure = failureText(e);
+            failure = outcome::shownText(e);
         }
         if (!self)
             co_return;

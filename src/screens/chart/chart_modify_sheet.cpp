@@ -11,6 +11,7 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/trades/trade_actions_kit.h"
 #include "screens/trades/trade_modify_sheet.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "state/provider_scope.h"
@@ -117,11 +118,10 @@ QCoro::Task<> ChartScreen::modifyFromSheet(int tradeId, double sl, double tp) {
         co_return;
     }
     if (error) {
-        trade_actions::replaceSnack(
-            this,
-            QStringLiteral("Failed: ") +
-                trade_actions::failureText(error, QStringLiteral("Modify Failed")),
-            AppColors::current().negative, 4000);
+        trade_actions::replaceSnack(this,
+                                    QStringLiteral("Failed: ") +
+                                        outcome::textForm(error, QStringLiteral("Modify Failed")),
+                                    AppColors::current().negative, 4000);
         co_return;
     }
     if (frame)
@@ -160,7 +160,7 @@ QCoro::Task<> ChartScreen::partialCloseFromModify(int tradeId, double lots, doub
         trade_actions::replaceSnack(
             this,
             QStringLiteral("Failed: ") +
-                trade_actions::failureText(error, QStringLiteral("Partial close failed")),
+                outcome::textForm(error, QStringLiteral("Partial close failed")),
             AppColors::current().negative, 4000);
         co_return;
     }

@@ -10,6 +10,7 @@
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_sheet_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "widgets/bottom_sheet.h"
@@ -1004,7 +1005,7 @@ QCoro::Task<> cancelFromChart(QPointer<ChartScreen> page, QString id) {
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     } catch (...) {
-        error = QStringLiteral("Exception: Cancel failed");
+        error = outcome::textForm(QStringLiteral("Cancel failed"));
     }
     if (!error && state::ProviderScope::hasCurrent())
         state::ProviderScope::current().invalidate(accountOverviewProvider);

@@ -11,6 +11,7 @@
 #include "screens/trades/pending_edit_sheet.h"
 #include "screens/trades/pending_execution.h"
 #include "screens/trades/trade_actions_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/provider_scope.h"
 #include "widgets/bottom_sheet.h"
@@ -225,7 +226,7 @@ QCoro::Task<> ChartScreen::savePendingEdit() {
         trade_actions::replaceSnack(
             this,
             QStringLiteral("Update failed: ") +
-                trade_actions::failureText(error, QStringLiteral("Modify pending failed")),
+                outcome::textForm(error, QStringLiteral("Modify pending failed")),
             AppColors::current().negative);
         revertPendingEdit();
         co_return;
@@ -306,7 +307,7 @@ QCoro::Task<> ChartScreen::updatePendingFromSheet(QString id) {
         trade_actions::replaceSnack(
             this,
             QStringLiteral("Update failed: ") +
-                trade_actions::failureText(error, QStringLiteral("Modify pending failed")),
+                outcome::textForm(error, QStringLiteral("Modify pending failed")),
             AppColors::current().negative);
         co_return;
     }
@@ -344,11 +345,10 @@ QCoro::Task<> ChartScreen::cancelPendingFromSheet(QString id) {
         co_return;
     }
     if (error) {
-        trade_actions::replaceSnack(
-            this,
-            QStringLiteral("Cancel failed: ") +
-                trade_actions::failureText(error, QStringLiteral("Cancel Failed")),
-            AppColors::current().negative);
+        trade_actions::replaceSnack(this,
+                                    QStringLiteral("Cancel failed: ") +
+                                        outcome::textForm(error, QStringLiteral("Cancel Failed")),
+                                    AppColors::current().negative);
         co_return;
     }
     const PendingHold held = holdPendingOrders();

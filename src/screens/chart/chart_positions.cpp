@@ -11,6 +11,7 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/trades/order_sheet_kit.h"
 #include "screens/trades/trade_actions_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "state/provider_scope.h"
@@ -696,11 +697,11 @@ QCoro::Task<> ChartScreen::commitSlTpDrag(int tradeId, QString field, double pri
         co_return;
     }
     if (error) {
-        positionSnack(this,
-                      QStringLiteral("Failed to %1 %2: %3")
-                          .arg(verb, name,
-                               trade_actions::failureText(error, QStringLiteral("Modify Failed"))),
-                      failRed, 4000);
+        positionSnack(
+            this,
+            QStringLiteral("Failed to %1 %2: %3")
+                .arg(verb, name, outcome::textForm(error, QStringLiteral("Modify Failed"))),
+            failRed, 4000);
         co_return;
     }
     positionSnack(
@@ -729,7 +730,7 @@ QCoro::Task<> ChartScreen::closeTradeFromChart(int tradeId, double lots) {
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed to close: ") +
-                          trade_actions::failureText(error, QStringLiteral("Close Failed")),
+                          outcome::textForm(error, QStringLiteral("Close Failed")),
                       failRed, 4000);
         co_return;
     }
@@ -782,7 +783,7 @@ QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume)
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed: ") +
-                          trade_actions::failureText(error, QStringLiteral("Partial close failed")),
+                          outcome::textForm(error, QStringLiteral("Partial close failed")),
                       AppColors::current().negative.rgba(), 4000);
         co_return;
     }
@@ -817,11 +818,10 @@ QCoro::Task<> ChartScreen::deleteTradeSlTp(int tradeId, QString field) {
         co_return;
     }
     if (error) {
-        positionSnack(
-            this,
-            QStringLiteral("Failed to remove %1: %2")
-                .arg(name, trade_actions::failureText(error, QStringLiteral("Modify Failed"))),
-            failRed, 4000);
+        positionSnack(this,
+                      QStringLiteral("Failed to remove %1: %2")
+                          .arg(name, outcome::textForm(error, QStringLiteral("Modify Failed"))),
+                      failRed, 4000);
         co_return;
     }
     positionSnack(this, QStringLiteral("Removed ") + name, sellOrange, doneMs);

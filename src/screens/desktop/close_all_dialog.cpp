@@ -4,6 +4,7 @@
 #include "app/app_theme.h"
 #include "screens/desktop/trades_kit.h"
 #include "widgets/themed_label.h"
+#include "widgets/wrap_layout.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -130,7 +131,7 @@ ui_kit::ColorOf negative() {
 CloseAllDialog* CloseAllDialog::open(QWidget* context, const QJsonArray& trades,
                                      OnChoose onChoose) {
     auto* dialog = new CloseAllDialog(trades, std::move(onChoose));
-    new trades_kit::ModalSurface(context, dialog, 360 + 2 * 20, 10);
+    trades_kit::openModal(context, dialog, 360 + 2 * 20, 10);
     return dialog;
 }
 
@@ -186,7 +187,7 @@ CloseAllDialog::CloseAllDialog(const QJsonArray& trades, OnChoose onChoose)
             AppTheme::font(11, QFont::DemiBold, 0.4), this));
         column->addSpacing(6);
         auto* run = new QWidget(this);
-        auto* flow = new trades_kit::FlowLayout(6, 6, run);
+        auto* flow = new ui_kit::WrapLayout(6, 6, run);
         for (const CloseGroup& group : snapshot_.bySymbol) {
             const bool gain = group.sum >= 0;
             auto* chip = addChip(group, gain ? positive() : negative());
@@ -210,8 +211,8 @@ CloseAllDialog::CloseAllDialog(const QJsonArray& trades, OnChoose onChoose)
     });
 }
 
-trades_kit::ModalSurface* CloseAllDialog::surface() const {
-    return trades_kit::ModalSurface::of(this);
+ui_kit::DialogSurface* CloseAllDialog::surface() const {
+    return ui_kit::DialogSurface::of(this);
 }
 
 QAbstractButton* CloseAllDialog::choice(const QString& label) const {

@@ -15,8 +15,8 @@
 
 class QAbstractButton;
 
-namespace trades_kit {
-class ModalSurface;
+namespace ui_kit {
+class DialogSurface;
 }
 
 namespace trades_table {
@@ -28,7 +28,7 @@ public:
 
     static CloseAllDialog* open(QWidget* context, const QJsonArray& trades, OnChoose onChoose);
 
-    trades_kit::ModalSurface* surface() const;
+    ui_kit::DialogSurface* surface() const;
     const CloseSnapshot& snapshot() const { return snapshot_; }
     // The choice or chip of a label ("Close All", "BUYs", "EURUSD", ...), if shown.
     QAbstractButton* choice(const QString& label) const;

@@ -5,6 +5,7 @@
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/desktop_history_table.h"
 #include "screens/desktop/desktop_panel_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/poll_clock.h"
 #include "state/providers.h"
@@ -600,7 +601,7 @@ QCoro::Task<> DesktopHistoryScreen::fetchOnce() {
         co_return;
     if (failure) {
         // The rows already shown stay; the table tells of the failure only when none are.
-        error_ = failure->remove(QStringLiteral("Exception: "));
+        error_ = outcome::shownText(*failure);
         loaded_ = true;
         qDebug().noquote() << "[desktop_history_screen] read failed:" << *error_;
     } else {

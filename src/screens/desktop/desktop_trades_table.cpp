@@ -15,6 +15,7 @@
 #include "services/records.h"
 #include "state/poll_clock.h"
 #include "state/signal_wait.h"
+#include "widgets/resting_tip.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
@@ -37,10 +38,6 @@ namespace {
 constexpr std::chrono::milliseconds kPollPeriod{3000};
 // At most 9 s between two reads of the account figures while the pane polls.
 constexpr int kPollsPerAccountRead = 3;
-
-QString errorText(const std::exception& e) {
-    return outcome::shownText(e);
-}
 
 QWidget* divider(QWidget* parent) {
     auto* line = new ui_kit::Box([](const AppColors& c) { return c.border; },
@@ -230,7 +227,9 @@ public:
             hover_ = v.toDouble();
             update();
         });
-        new trades_kit::DelayedTooltip(this, QStringLiteral("Close all open positions"));
+        new ui_kit::RestingTip(this, trades_kit::kTooltipDelayMs,
+                               ui_kit::RestingTip::Place::atPointer,
+                               QStringLiteral("Close all open positions"));
     }
 
     void setBusy(bool busy) {
@@ -614,13 +613,13 @@ QCoro::Task<> DesktopTradesTable::fetchOnce() {
         try {
             trades = co_await std::move(tradesRead);
         } catch (const std::exception& e) {
-            failure = errorText(e);
+            failure = outcome::shownText(e);
         }
         try {
             orders = co_await std::move(ordersRead);
         } catch (const std::exception& e) {
             if (!failure)
-                failure = errorText(e);
+                failure = outcome::shownText(e);
         }
         if (!self || disposed_)
             co_return;

@@ -6,6 +6,7 @@
 #include "screens/desktop/resize_handle.h"
 #include "state/provider_scope.h"
 #include "widgets/line_icons.h"
+#include "widgets/resting_tip.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -130,7 +131,7 @@ NavIcon::NavIcon(NavGlyph glyph, const QString& label, std::function<void()> onT
         plate_.setEndValue(plateColor(active_, hovered_));
         update();
     });
-    new RestingTip(this, 500);
+    new ui_kit::RestingTip(this, 500, ui_kit::RestingTip::Place::aboveCentre);
     setExpanded(true);
 }
 

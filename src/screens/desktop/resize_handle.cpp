@@ -3,6 +3,7 @@
 #include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "widgets/line_icons.h"
+#include "widgets/resting_tip.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -14,46 +15,6 @@
 #include <cmath>
 
 namespace workspace {
-
-// ---- resting tool tip ------------------------------------------------------------------------
-
-RestingTip::RestingTip(QWidget* widget, int delayMs)
-    : QObject(widget)
-    , widget_(widget) {
-    timer_.setSingleShot(true);
-    timer_.setInterval(delayMs);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (widget_->isVisible() && !widget_->toolTip().isEmpty()) {
-            // Above the widget, centred on it.
-            const QPoint at = widget_->mapToGlobal(QPoint(widget_->width() / 2, 0));
-            QToolTip::showText(at, widget_->toolTip(), widget_);
-        }
-    });
-    widget->installEventFilter(this);
-}
-
-bool RestingTip::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != widget_)
-        return false;
-    switch (event->type()) {
-    case QEvent::Enter:
-        timer_.start();
-        break;
-    case QEvent::Leave:
-    case QEvent::MouseButtonPress:
-    case QEvent::Hide:
-        timer_.stop();
-        if (QToolTip::isVisible() && QToolTip::text() == widget_->toolTip())
-            QToolTip::hideText();
-        break;
-    case QEvent::ToolTip:
-        // The platform's own delay is replaced by the timer.
-        return true;
-    default:
-        break;
-    }
-    return false;
-}
 
 // ---- resize handle ---------------------------------------------------------------------------
 
@@ -228,7 +189,7 @@ EdgeToggleStrip::EdgeToggleStrip(bool horizontal, int thickness, StripIcon icon,
     setObjectName(QStringLiteral("edgeToggleStrip"));
     setCursor(Qt::PointingHandCursor);
     setToolTip(tooltip);
-    new RestingTip(this, 500);
+    new ui_kit::RestingTip(this, 500, ui_kit::RestingTip::Place::aboveCentre);
     hover_.setDuration(140);
     hover_.setStartValue(0.0);
     hover_.setEndValue(0.0);

@@ -15,21 +15,6 @@
 
 namespace workspace {
 
-// Shows a widget's tool tip, above it, once the pointer has rested on it for `delayMs` instead
-// of the platform's own delay; the tip goes when the pointer leaves or presses.
-class RestingTip : public QObject {
-public:
-    RestingTip(QWidget* widget, int delayMs);
-    int delayMs() const { return timer_.interval(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* widget_;
-    QTimer timer_;
-};
-
 // Vertical: a vertical bar between side-by-side areas, dragged left and right. Horizontal: a
 // horizontal bar above the trades pane, dragged up and down.
 enum class HandleAxis { vertical, horizontal };

@@ -375,7 +375,7 @@ OpenTradeEditDialog* OpenTradeEditDialog::open(QWidget* context, const QJsonObje
                                                OnPartialClose onPartialClose) {
     auto* dialog = new OpenTradeEditDialog(trade, std::move(digits), std::move(quotes),
                                            std::move(onSave), std::move(onPartialClose));
-    new trades_kit::ModalSurface(context, dialog, 380, 6);
+    trades_kit::openModal(context, dialog, 380, 6);
     dialog->sl_->edit()->setFocus();
     return dialog;
 }
@@ -467,8 +467,8 @@ OpenTradeEditDialog::OpenTradeEditDialog(const QJsonObject& trade, DigitsOf digi
     refreshPreviews();
 }
 
-trades_kit::ModalSurface* OpenTradeEditDialog::surface() const {
-    return trades_kit::ModalSurface::of(this);
+ui_kit::DialogSurface* OpenTradeEditDialog::surface() const {
+    return ui_kit::DialogSurface::of(this);
 }
 
 QString OpenTradeEditDialog::title() const {
@@ -548,7 +548,7 @@ PendingOrderEditDialog* PendingOrderEditDialog::open(QWidget* context, const QJs
                                                      OnSave onSave) {
     auto* dialog =
         new PendingOrderEditDialog(order, std::move(digits), std::move(quotes), std::move(onSave));
-    new trades_kit::ModalSurface(context, dialog, 380, 6);
+    trades_kit::openModal(context, dialog, 380, 6);
     dialog->entry_->edit()->setFocus();
     return dialog;
 }
@@ -612,8 +612,8 @@ PendingOrderEditDialog::PendingOrderEditDialog(const QJsonObject& order, DigitsO
     refreshPreviews();
 }
 
-trades_kit::ModalSurface* PendingOrderEditDialog::surface() const {
-    return trades_kit::ModalSurface::of(this);
+ui_kit::DialogSurface* PendingOrderEditDialog::surface() const {
+    return ui_kit::DialogSurface::of(this);
 }
 
 QString PendingOrderEditDialog::title() const {

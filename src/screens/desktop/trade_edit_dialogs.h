@@ -24,8 +24,11 @@ class Spinner;
 
 namespace trades_kit {
 class GlyphView;
-class ModalSurface;
-} // namespace trades_kit
+}
+
+namespace ui_kit {
+class DialogSurface;
+}
 
 namespace trades_table {
 
@@ -109,7 +112,7 @@ public:
                                      QuotesNow quotes, OnSave onSave,
                                      OnPartialClose onPartialClose);
 
-    trades_kit::ModalSurface* surface() const;
+    ui_kit::DialogSurface* surface() const;
     QString title() const;
     QString summary() const;
     PriceInputRow* slRow() const { return sl_; }
@@ -169,7 +172,7 @@ public:
     static PendingOrderEditDialog* open(QWidget* context, const QJsonObject& order, DigitsOf digits,
                                         QuotesNow quotes, OnSave onSave);
 
-    trades_kit::ModalSurface* surface() const;
+    ui_kit::DialogSurface* surface() const;
     QString title() const;
     QString summary() const;
     PriceInputRow* entryRow() const { return entry_; }

@@ -208,227 +208,26 @@ void GlyphView::paintIcon(QPainter& p, const QRectF& box, const QColor& color) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// DelayedTooltip
-
-DelayedTooltip::DelayedTooltip(QWidget* target, QString text)
-    : QObject(target)
-    , target_(target)
-    , text_(std::move(text)) {
-    timer_.setSingleShot(true);
-    timer_.setInterval(kTooltipDelayMs);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (target_->isVisible() && target_->underMouse())
-            QToolTip::showText(QCursor::pos(), text_, target_);
-    });
-    target->installEventFilter(this);
-}
-
-bool DelayedTooltip::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != target_)
-        return false;
-    switch (event->type()) {
-    case QEvent::Enter:
-    case QEvent::MouseMove:
-        if (!QToolTip::isVisible())
-            timer_.start();
-        break;
-    case QEvent::Leave:
-    case QEvent::MouseButtonPress:
-    case QEvent::Hide:
-        timer_.stop();
-        QToolTip::hideText();
-        break;
-    case QEvent::ToolTip:
-        return true; // the platform's own delay does not apply
-    default:
-        break;
-    }
-    return false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// ModalSurface
+// The dialogs' surface
 
 namespace {
-constexpr int kWindowInset = 16;
 constexpr double kBarrierOpacity = 0.54;
 } // namespace
 
-ModalSurface::ModalSurface(QWidget* context, QWidget* content, int maxWidth, qreal radius)
-    : QWidget(context->window())
-    , context_(context)
-    , host_(context->window())
-    , content_(content)
-    , maxWidth_(maxWidth)
-    , radius_(radius) {
-    setFocusPolicy(Qt::StrongFocus);
-    card_ = new ui_kit::Box([](const AppColors& c) { return c.cardBackground; },
-                            [](const AppColors& c) { return c.border; }, radius, this);
-    content_->setParent(card_);
-    content_->show();
-    host_->installEventFilter(this);
-    content_->installEventFilter(this);
-    connect(context, &QObject::destroyed, this, [this] {
-        contextGone_ = true;
-        dismiss();
-    });
-    setGeometry(host_->rect());
-    relayout();
-    show();
-    raise();
-    setFocus(Qt::PopupFocusReason);
-}
-
-ModalSurface* ModalSurface::of(const QWidget* widget) {
-    for (const QWidget* w = widget; w; w = w->parentWidget())
-        if (auto* surface = qobject_cast<ModalSurface*>(const_cast<QWidget*>(w)))
-            return surface;
-    return nullptr;
-}
-
-void ModalSurface::dismiss() {
-    if (dismissed_)
-        return;
-    dismissed_ = true;
-    hide();
-    emit closed();
-    deleteLater();
-}
-
-void ModalSurface::relayout() {
-    const int w = std::max(200, std::min(maxWidth_, width() - 2 * kWindowInset));
-    content_->setFixedWidth(w);
-    const int wanted =
-        content_->hasHeightForWidth() ? content_->heightForWidth(w) : content_->sizeHint().height();
-    const int h = std::min(std::max(wanted, content_->minimumSizeHint().height()),
-                           std::max(80, height() - 2 * kWindowInset));
-    card_->setGeometry((width() - w) / 2, std::max(0, (height() - h) / 2), w, h);
-    content_->setGeometry(0, 0, w, h);
-    update();
-}
-
-void ModalSurface::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * kBarrierOpacity))));
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    const QRectF card = card_->geometry();
-    for (int i = 8; i >= 1; --i) {
-        p.setBrush(QColor(0, 0, 0, 8));
-        p.drawRoundedRect(card.adjusted(-i, -i + 4, i, i + 4), radius_ + i, radius_ + i);
-    }
-}
-
-void ModalSurface::mousePressEvent(QMouseEvent* event) {
-    pressedOutside_ = !card_->geometry().contains(event->position().toPoint());
-    event->accept();
-}
-
-void ModalSurface::mouseReleaseEvent(QMouseEvent* event) {
-    const bool outside = !card_->geometry().contains(event->position().toPoint());
-    if (pressedOutside_ && outside)
-        dismiss();
-    pressedOutside_ = false;
-    event->accept();
-}
-
-void ModalSurface::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        dismiss();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void ModalSurface::wheelEvent(QWheelEvent* event) {
-    event->accept();
-}
-
-bool ModalSurface::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == host_ && event->type() == QEvent::Resize) {
-        setGeometry(host_->rect());
-        relayout();
-    } else if (watched == content_ && event->type() == QEvent::LayoutRequest) {
-        QMetaObject::invokeMethod(
-            this, [this] { relayout(); }, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------------------------------------
-// FlowLayout
-
-FlowLayout::FlowLayout(int hSpacing, int vSpacing, QWidget* parent)
-    : QLayout(parent)
-    , hSpacing_(hSpacing)
-    , vSpacing_(vSpacing) {
-    setContentsMargins(0, 0, 0, 0);
-}
-
-FlowLayout::~FlowLayout() {
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
-}
-
-void FlowLayout::addItem(QLayoutItem* item) {
-    items_.append(item);
-}
-
-int FlowLayout::count() const {
-    return int(items_.size());
-}
-
-QLayoutItem* FlowLayout::itemAt(int index) const {
-    return items_.value(index);
-}
-
-QLayoutItem* FlowLayout::takeAt(int index) {
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
-}
-
-int FlowLayout::heightForWidth(int width) const {
-    return place(QRect(0, 0, width, 0), false);
-}
-
-QSize FlowLayout::minimumSize() const {
-    QSize size;
-    for (const QLayoutItem* item : items_)
-        size = size.expandedTo(item->minimumSize());
-    const QMargins m = contentsMargins();
-    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
-}
-
-QSize FlowLayout::sizeHint() const {
-    return minimumSize();
-}
-
-void FlowLayout::setGeometry(const QRect& rect) {
-    QLayout::setGeometry(rect);
-    place(rect, true);
-}
-
-int FlowLayout::place(const QRect& rect, bool apply) const {
-    const QRect area = rect.marginsRemoved(contentsMargins());
-    int x = area.x();
-    int y = area.y();
-    int lineHeight = 0;
-    for (QLayoutItem* item : items_) {
-        if (item->isEmpty())
-            continue;
-        const QSize hint = item->sizeHint();
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
-            x = area.x();
-            y += lineHeight + vSpacing_;
-            lineHeight = 0;
-        }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + hSpacing_;
-        lineHeight = std::max(lineHeight, hint.height());
-    }
-    const QMargins m = contentsMargins();
-    return y + lineHeight - rect.y() + m.bottom();
+ModalSurface* openModal(QWidget* context, QWidget* content, int maxWidth, qreal radius) {
+    ui_kit::DialogFrame frame;
+    frame.radius = radius;
+    frame.border = ui_kit::slotColor(&AppColors::border);
+    frame.shadowRings = 8;
+    frame.shadowAlpha = 8;
+    frame.minWidth = 200;
+    frame.minHeight = 0;
+    frame.verticalMargin = 32;
+    frame.scrolls = false;
+    frame.restoresFocus = false;
+    return new ModalSurface(
+        context, content,
+        {ui_kit::DialogPlacement::centred, maxWidth, kBarrierOpacity, std::move(frame)});
 }
 
 // ---------------------------------------------------------------------------------------------

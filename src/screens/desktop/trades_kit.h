@@ -1,16 +1,15 @@
 #pragma once
 
-// Pieces the trades table and its dialogs share: their line icons, the modal surface the dialogs
-// open on, a wrapping layout, a tooltip that shows after a short rest of the pointer, and the
-// dialogs' text buttons. Everything paints with the theme in force.
+// Pieces the trades table and its dialogs share: their line icons, the surface the dialogs open
+// on, how long a tool tip waits for the pointer to rest, and the dialogs' text buttons.
+// Everything paints with the theme in force.
 
+#include "widgets/dialog_surface.h"
 #include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
 #include <QCoro/QCoroTask>
-#include <QLayout>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -90,90 +89,10 @@ private:
 // How long the pointer rests on a control before its tooltip shows.
 inline constexpr int kTooltipDelayMs = 400;
 
-// Shows `text` as the tooltip of `target` once the pointer has rested on it for 400 ms; leaving
-// or pressing cancels it.
-class DelayedTooltip : public QObject {
-public:
-    DelayedTooltip(QWidget* target, QString text);
-    bool isArmed() const { return timer_.isActive(); }
-    QString text() const { return text_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* target_;
-    QString text_;
-    QTimer timer_;
-};
-
-// A modal surface over the window of `context`: a dim barrier with one rounded card in its
-// middle holding `content`. A click on the barrier or Escape closes it; so does the destruction
-// of `context`, after which no callback of the dialog may run (contextAlive() says so).
-class ModalSurface : public QWidget {
-    Q_OBJECT
-public:
-    ModalSurface(QWidget* context, QWidget* content, int maxWidth, qreal radius);
-
-    QWidget* content() const { return content_; }
-    QRect cardRect() const { return card_->geometry(); }
-    bool contextAlive() const { return !contextGone_ && !context_.isNull(); }
-
-    // Hides, emits closed() once and deletes itself later; repeated calls do nothing.
-    void dismiss();
-    bool isDismissed() const { return dismissed_; }
-
-    // The surface holding `widget`, if any.
-    static ModalSurface* of(const QWidget* widget);
-
-signals:
-    void closed();
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void relayout();
-
-    QPointer<QWidget> context_;
-    QWidget* host_;
-    QWidget* card_;
-    QWidget* content_;
-    int maxWidth_;
-    qreal radius_;
-    bool pressedOutside_ = false;
-    bool dismissed_ = false;
-    bool contextGone_ = false;
-};
-
-// Lays its items out left to right and wraps them onto further lines.
-class FlowLayout : public QLayout {
-public:
-    FlowLayout(int hSpacing, int vSpacing, QWidget* parent = nullptr);
-    ~FlowLayout() override;
-
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize minimumSize() const override;
-    QSize sizeHint() const override;
-    void setGeometry(const QRect& rect) override;
-
-private:
-    int place(const QRect& rect, bool apply) const;
-    QList<QLayoutItem*> items_;
-    int hSpacing_;
-    int vSpacing_;
-};
+// The trades dialogs open on the desktop dialog surface over the darker barrier, on a card of
+// their own radius that takes the height of its content as it is.
+using ModalSurface = ui_kit::DialogSurface;
+ModalSurface* openModal(QWidget* context, QWidget* content, int maxWidth, qreal radius);
 
 // A dialog's text button: `filled` puts white text on the colour, otherwise the text is in the
 // colour with a faint fill while hovered.

@@ -4,6 +4,7 @@
 #include "app/navigator.h"
 #include "app/translations.h"
 #include "screens/markets/instrument_details.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "widgets/spinner.h"
@@ -206,11 +207,10 @@ QCoro::Task<> InstrumentDetailScreen::loadDetails() {
     std::optional<QString> failure;
     try {
         details = co_await ApiService::instance().getInstrumentDetails(symbol);
-    } catch (const std::exception& e) {
-        // Shown in full, as the error's text form.
-        failure = QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QStringLiteral("Exception: Failed to load instrument details");
+        // Shown in full, as the error's text form.
+        failure = outcome::textForm(std::current_exception(),
+                                    QStringLiteral("Failed to load instrument details"));
     }
     // The page has closed: nobody is left to show the answer to.
     if (!self)

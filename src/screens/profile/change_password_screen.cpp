@@ -176,7 +176,7 @@ QCoro::Task<> ChangePasswordScreen::submit() {
             sent = true;
             co_await ApiService::instance().changePassword(userId, oldPassword, newPassword);
         } catch (const std::exception& e) {
-            failure = settings_kit::failureText(e);
+            failure = outcome::shownText(e);
             // Only a request that went out can have been carried out.
             unknown = sent && outcome::isUnknown(e);
         }

@@ -49,9 +49,7 @@ ui_kit::ColorOf hubPrimary() {
 ui_kit::ColorOf hubSecondary() {
     return [](const AppColors& c) { return c.textSecondary; };
 }
-ui_kit::ColorOf fixedColor(QColor color) {
-    return [color](const AppColors&) { return color; };
-}
+using ui_kit::fixedColor;
 
 // One promotion card: its gradient, the picture over it when one has loaded, else the icon cut
 // off at the bottom right corner; the text block at the bottom left. A tap (never the end of a

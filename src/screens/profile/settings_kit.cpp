@@ -3,7 +3,6 @@
 #include "app/app_theme.h"
 #include "app/navigator.h"
 #include "providers/auth_provider.h"
-#include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "state/provider_scope.h"
 #include "widgets/snack_bar.h"
@@ -99,10 +98,6 @@ void notify(QWidget* page, const QString& text, std::optional<QColor> background
     options.background = background;
     options.durationMs = durationMs;
     SnackBar::show(page, text, options);
-}
-
-QString failureText(const std::exception& error) {
-    return outcome::shownText(error);
 }
 
 } // namespace settings_kit

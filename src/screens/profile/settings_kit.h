@@ -13,7 +13,6 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-#include <exception>
 #include <optional>
 
 namespace settings_kit {
@@ -49,8 +48,5 @@ void closePage(QWidget* page);
 // Replaces any notice on the page's host with `text`; no background gives the theme's default.
 void notify(QWidget* page, const QString& text, std::optional<QColor> background,
             int durationMs = 4000);
-
-// A failure as the pages show it: its text with every "Exception: " removed.
-QString failureText(const std::exception& error);
 
 } // namespace settings_kit

@@ -440,12 +440,8 @@ QCoro::Task<> TwoFactorAuthScreen::startSetup() {
         if (!secret.isString())
             throw ApiException(QStringLiteral("The reply holds no key"));
         key = secret.toString();
-    } catch (const ApiException& e) {
-        failure = e.toString();
-    } catch (const std::exception& e) {
-        failure = QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QStringLiteral("Exception: unknown error");
+        failure = outcome::textForm(std::current_exception(), QStringLiteral("unknown error"));
     }
     if (!self)
         co_return;
@@ -499,7 +495,7 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
         // Only a request that went out (the user id was known) can have been carried out.
         failure = userKnown && outcome::isUnknown(e)
                       ? outcome::noAnswer(QStringLiteral("security settings"))
-                      : settings_kit::failureText(e);
+                      : outcome::shownText(e);
     } catch (...) {
         failure = QStringLiteral("Verification Failed");
     }

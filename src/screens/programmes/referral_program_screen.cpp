@@ -385,9 +385,7 @@ ThemedLabel* whiteLabel(const QString& text, double opacity, int px, QWidget* pa
         parent, weight, spacing);
 }
 
-ColorOf fixedColor(QColor color) {
-    return [color](const AppColors&) { return color; };
-}
+using ui_kit::fixedColor;
 
 // A card on the page: the card colour with a thin outline.
 ui_kit::Box* card(

@@ -1,6 +1,7 @@
 #include "screens/trades/pending_execution.h"
 
 #include "screens/trades/trade_actions_kit.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ QCoro::Task<> MarketExecution::run() {
         co_return;
     }
     if (cancelError) {
-        emit cancelFailed(trade_actions::failureText(cancelError, QStringLiteral("Cancel Failed")));
+        emit cancelFailed(outcome::textForm(cancelError, QStringLiteral("Cancel Failed")));
         deleteLater();
         co_return;
     }
@@ -37,7 +38,7 @@ QCoro::Task<> MarketExecution::run() {
     if (trade_actions::isUnknown(openError))
         emit outcomeUnknown();
     else if (openError)
-        emit openFailed(trade_actions::failureText(openError, QStringLiteral("Trade Failed")));
+        emit openFailed(outcome::textForm(openError, QStringLiteral("Trade Failed")));
     else
         emit executed();
     deleteLater();

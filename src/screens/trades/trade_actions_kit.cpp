@@ -10,18 +10,6 @@
 
 namespace trade_actions {
 
-QString failureText(const std::exception_ptr& error, const QString& fallback) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-        return e.toString();
-    } catch (const std::exception& e) {
-        return QStringLiteral("Exception: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Exception: ") + fallback;
-    }
-}
-
 void replaceSnack(QWidget* host, const QString& text, std::optional<QColor> colour,
                   int durationMs) {
     SnackBar::clear(host);

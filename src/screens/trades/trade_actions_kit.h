@@ -20,10 +20,6 @@ class QWidget;
 
 namespace trade_actions {
 
-// The text a failed request shows: the back end's own "Exception: " form, else "Exception: " and
-// the exception's message (`fallback` when it carries none).
-QString failureText(const std::exception_ptr& error, const QString& fallback);
-
 // What failureOf gives: a QCoro task keeps a failure of its own beside its value, so it cannot
 // give an exception_ptr as the value itself. Converts to the pointer it carries.
 struct Failure {
@@ -32,7 +28,7 @@ struct Failure {
 };
 
 // Awaits `task` and gives what it threw, or an empty pointer when it succeeded. The exception is
-// kept as thrown, so failureText still reads the back end's own text from it; the task was
+// kept as thrown, so outcome::textForm still reads the back end's own text from it; the task was
 // started by whoever made it, so taking it here changes nothing in the order of its effects.
 template <typename T> QCoro::Task<Failure> failureOf(QCoro::Task<T> task) {
     Failure failure;

@@ -1058,7 +1058,7 @@ QCoro::Task<> TradesScreen::executeTrade(OrderRequest order) {
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     } catch (...) {
-        error = QStringLiteral("Exception: Trade Failed");
+        error = outcome::textForm(QStringLiteral("Trade Failed"));
     }
     if (unknown && self) {
         // The order may stand: the sheet waits, busy, until the positions have been read again,

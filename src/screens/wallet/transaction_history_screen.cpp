@@ -27,22 +27,20 @@ using wallet::TxTone;
 
 const QColor kPendingOrange(0xFFFF9800u);
 
-ui_kit::ColorOf historySlot(QColor AppColors::*member) {
-    return [member](const AppColors& c) { return c.*member; };
-}
+using ui_kit::slotColor;
 
 ui_kit::ColorOf txToneColor(TxTone tone) {
     switch (tone) {
     case TxTone::positive:
-        return historySlot(&AppColors::positive);
+        return slotColor(&AppColors::positive);
     case TxTone::negative:
-        return historySlot(&AppColors::negative);
+        return slotColor(&AppColors::negative);
     case TxTone::info:
-        return historySlot(&AppColors::info);
+        return slotColor(&AppColors::info);
     case TxTone::textPrimary:
-        return historySlot(&AppColors::textPrimary);
+        return slotColor(&AppColors::textPrimary);
     case TxTone::textSecondary:
-        return historySlot(&AppColors::textSecondary);
+        return slotColor(&AppColors::textSecondary);
     case TxTone::pending:
         break;
     }
@@ -158,12 +156,12 @@ TransactionHistoryScreen::TransactionHistoryScreen(QWidget* parent)
     auto* header = new ui_kit::PageHeader(QStringLiteral("History"), this);
     header->setObjectName(QStringLiteral("historyHeader"));
     auto* calendar = new wallet::GlyphButton(wallet::Glyph::calendar, 22, 44,
-                                             historySlot(&AppColors::textPrimary), header);
+                                             slotColor(&AppColors::textPrimary), header);
     calendar->setObjectName(QStringLiteral("pickRange"));
     calendarButton_ = calendar;
     connect(calendar, &QAbstractButton::clicked, this, [this] { pickDateRange(); });
     auto* clear = new wallet::GlyphButton(wallet::Glyph::close, 22, 44,
-                                          historySlot(&AppColors::negative), header);
+                                          slotColor(&AppColors::negative), header);
     clear->setObjectName(QStringLiteral("clearRange"));
     clearButton_ = clear;
     clear->hide();
@@ -312,7 +310,7 @@ QWidget* TransactionHistoryScreen::buildEmptyState() {
                           inner),
                       0, Qt::AlignHCenter);
     column->addWidget(historyText(QStringLiteral("No transactions found"),
-                                  historySlot(&AppColors::textSecondary), 15, QFont::Medium, inner),
+                                  slotColor(&AppColors::textSecondary), 15, QFont::Medium, inner),
                       0, Qt::AlignHCenter);
     return centred(inner);
 }
@@ -327,7 +325,7 @@ QWidget* TransactionHistoryScreen::buildStatusBadge(const QString& status, QWidg
 QWidget* TransactionHistoryScreen::buildTransactionItem(const QJsonObject& transaction) {
     const wallet::TransactionCard values = wallet::transactionCard(transaction);
     auto* card = new ui_kit::Box(
-        historySlot(&AppColors::cardBackground),
+        slotColor(&AppColors::cardBackground),
         [](const AppColors& c) { return withOpacity(c.border, 0.8); }, 14, nullptr);
     card->setObjectName(QStringLiteral("transactionCard"));
     auto* row = new QHBoxLayout(card);
@@ -348,10 +346,10 @@ QWidget* TransactionHistoryScreen::buildTransactionItem(const QJsonObject& trans
     auto* column = new QVBoxLayout();
     column->setSpacing(3);
     auto* title =
-        historyText(values.title, historySlot(&AppColors::textPrimary), 14, QFont::Bold, card);
+        historyText(values.title, slotColor(&AppColors::textPrimary), 14, QFont::Bold, card);
     title->setObjectName(QStringLiteral("transactionTitle"));
     column->addWidget(title);
-    auto* subtitle = new ElidedLine(values.subtitle, historySlot(&AppColors::textSecondary),
+    auto* subtitle = new ElidedLine(values.subtitle, slotColor(&AppColors::textSecondary),
                                     AppTheme::font(12), card);
     subtitle->setObjectName(QStringLiteral("transactionSubtitle"));
     subtitle->setProperty("fullText", values.subtitle);
@@ -380,7 +378,7 @@ QWidget* TransactionHistoryScreen::buildTransactionItem(const QJsonObject& trans
 void TransactionHistoryScreen::rebuild() {
     const bool ranged = dateRange_.has_value();
     static_cast<wallet::GlyphButton*>(calendarButton_)
-        ->setColor(ranged ? historySlot(&AppColors::info) : historySlot(&AppColors::textPrimary));
+        ->setColor(ranged ? slotColor(&AppColors::info) : slotColor(&AppColors::textPrimary));
     clearButton_->setVisible(ranged);
 
     QWidget* next = nullptr;
@@ -388,7 +386,7 @@ void TransactionHistoryScreen::rebuild() {
     if (value_.hasError()) {
         body_ = Body::error;
         auto* error = historyText(QStringLiteral("Error: ") + value_.error.value_or(QString()),
-                                  historySlot(&AppColors::negative), 14, QFont::Normal, nullptr);
+                                  slotColor(&AppColors::negative), 14, QFont::Normal, nullptr);
         error->setObjectName(QStringLiteral("historyError"));
         error->setWordWrap(true);
         error->setAlignment(Qt::AlignCenter);

@@ -30,9 +30,7 @@ namespace {
 const QColor kTeal(0xFF009688u);
 const QColor kNoteAmber(0xFFFFC107u);
 
-ui_kit::ColorOf actionSlot(QColor AppColors::*member) {
-    return [member](const AppColors& c) { return c.*member; };
-}
+using ui_kit::slotColor;
 
 ThemedLabel* actionText(const QString& value, ui_kit::ColorOf color, int px, QFont::Weight weight,
                         QWidget* parent) {
@@ -78,24 +76,24 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(12, 16, 12, 14);
         column->setSpacing(8);
-        icon_ = new wallet::IconView(glyph, 28, actionSlot(&AppColors::textSecondary), this);
+        icon_ = new wallet::IconView(glyph, 28, slotColor(&AppColors::textSecondary), this);
         icon_->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(icon_, 0, Qt::AlignHCenter);
-        auto* name = actionText(label, actionSlot(&AppColors::textPrimary), 14, QFont::Bold, this);
+        auto* name = actionText(label, slotColor(&AppColors::textPrimary), 14, QFont::Bold, this);
         name->setAlignment(Qt::AlignCenter);
         column->addWidget(name);
-        auto* divider = new ui_kit::Box(actionSlot(&AppColors::border),
-                                        actionSlot(&AppColors::border), 0, this);
+        auto* divider =
+            new ui_kit::Box(slotColor(&AppColors::border), slotColor(&AppColors::border), 0, this);
         divider->setFixedHeight(1);
         column->addWidget(divider);
         for (const auto& [fact, value] : facts) {
             auto* row = new QHBoxLayout();
             row->setSpacing(4);
             row->addWidget(
-                actionText(fact, actionSlot(&AppColors::textSecondary), 11, QFont::Normal, this));
+                actionText(fact, slotColor(&AppColors::textSecondary), 11, QFont::Normal, this));
             row->addStretch(1);
             auto* shown =
-                actionText(value, actionSlot(&AppColors::textPrimary), 11, QFont::DemiBold, this);
+                actionText(value, slotColor(&AppColors::textPrimary), 11, QFont::DemiBold, this);
             shown->setObjectName(QStringLiteral("typeFact"));
             row->addWidget(shown);
             column->addLayout(row);
@@ -114,7 +112,7 @@ public:
         if (selected == selected_ && animated)
             return;
         selected_ = selected;
-        icon_->setColor(selected ? color_ : actionSlot(&AppColors::textSecondary));
+        icon_->setColor(selected ? color_ : slotColor(&AppColors::textSecondary));
         fade_->stop();
         if (!animated) {
             shade_ = selected ? 1.0 : 0.0;
@@ -165,7 +163,7 @@ QWidget* WalletScreen::optionRow(wallet::Glyph glyph, const QString& label, ui_k
     auto* icon = new wallet::IconView(glyph, 22, color, row);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     line->addWidget(icon);
-    line->addWidget(actionText(label, actionSlot(&AppColors::textPrimary), 15, QFont::Medium, row),
+    line->addWidget(actionText(label, slotColor(&AppColors::textPrimary), 15, QFont::Medium, row),
                     1);
     connect(row, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     return row;
@@ -191,14 +189,14 @@ void WalletScreen::showAccountOptions(qint64 accountId, bool archived, qint64 le
     };
     if (demoTab) {
         column->addWidget(optionRow(wallet::Glyph::plusCircle, QStringLiteral("Top Up Funds"),
-                                    actionSlot(&AppColors::positive),
+                                    slotColor(&AppColors::positive),
                                     closeThen([this, accountId] { showTopUpModal(accountId); }),
                                     content));
     }
     if (!archived) {
         column->addWidget(optionRow(
             wallet::Glyph::speedometer, QStringLiteral("Change Leverage"),
-            actionSlot(&AppColors::info),
+            slotColor(&AppColors::info),
             closeThen([this, accountId, leverage] { showLeverageModal(accountId, leverage); }),
             content));
         column->addWidget(
@@ -263,7 +261,7 @@ void WalletScreen::showLeverageModal(qint64 accountId, qint64 leverage) {
     actions[0].text = QStringLiteral("Cancel");
     actions[0].result = false;
     actions[1].text = QStringLiteral("Update");
-    actions[1].color = actionSlot(&AppColors::accent);
+    actions[1].color = slotColor(&AppColors::accent);
     actions[1].bold = true;
     actions[1].result = true;
     leverageDialog_ = ui_kit::ConfirmDialog::open(this, QStringLiteral("Change Leverage"), {},
@@ -311,7 +309,7 @@ void WalletScreen::showTopUpModal(qint64 accountId) {
     actions[0].text = QStringLiteral("Cancel");
     actions[0].result = false;
     actions[1].text = QStringLiteral("Top Up");
-    actions[1].color = actionSlot(&AppColors::positive);
+    actions[1].color = slotColor(&AppColors::positive);
     actions[1].bold = true; // no result: the amount is checked first
     topUpDialog_ =
         ui_kit::ConfirmDialog::open(this, QStringLiteral("Top Up Demo"), {}, field, actions, {});
@@ -368,7 +366,7 @@ void WalletScreen::showCreateAccountModal(bool demoTab) {
     column->addWidget(sheetHandle(content));
     auto* title = actionText(QStringLiteral("Open %1 Account")
                                  .arg(demoTab ? QStringLiteral("Demo") : QStringLiteral("Trading")),
-                             actionSlot(&AppColors::textPrimary), 20, QFont::Bold, content);
+                             slotColor(&AppColors::textPrimary), 20, QFont::Bold, content);
     title->setObjectName(QStringLiteral("createAccountTitle"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
@@ -385,7 +383,7 @@ void WalletScreen::showCreateAccountModal(bool demoTab) {
         auto* row = new QHBoxLayout();
         row->setSpacing(12);
         cards << new AccountTypeCard(QStringLiteral("Standard"), wallet::Glyph::risingChart,
-                                     actionSlot(&AppColors::info),
+                                     slotColor(&AppColors::info),
                                      {{QStringLiteral("Spread"), QStringLiteral("Normal")},
                                       {QStringLiteral("Comm"), QStringLiteral("None")},
                                       {QStringLiteral("Min Dep"), QStringLiteral("$10")}},
@@ -416,7 +414,7 @@ void WalletScreen::showCreateAccountModal(bool demoTab) {
         inBox->setContentsMargins(16, 14, 16, 14);
         auto* note =
             actionText(QStringLiteral("Demo accounts come with virtual funds for practice."),
-                       actionSlot(&AppColors::textSecondary), 13, QFont::Normal, box);
+                       slotColor(&AppColors::textSecondary), 13, QFont::Normal, box);
         note->setWordWrap(true);
         note->setAlignment(Qt::AlignCenter);
         inBox->addWidget(note);

@@ -2,6 +2,7 @@
 
 #include "app/app_colors.h"
 #include "screens/wallet/typed_amount.h"
+#include "services/action_outcome.h"
 #include "services/json_util.h"
 
 namespace wallet {
@@ -191,9 +192,8 @@ QString accountTypeOf(const QString& label) {
 }
 
 QString leverageFailureText(const QString& message) {
-    QString shown = QStringLiteral("Exception: ") + message;
-    shown.remove(QStringLiteral("Exception:"));
-    return QStringLiteral("Failed: ") + shown;
+    return QStringLiteral("Failed: ") +
+           outcome::shownText(outcome::textForm(message), outcome::Cut::colonOnly);
 }
 
 } // namespace wallet

@@ -39,13 +39,8 @@ const QString kDepositKey = QStringLiteral("active_deposit_v1");
 const QColor kDepositOrange(0xFFFF9800u);
 const QColor kDepositAmber(0xFFFFC107u);
 
-ui_kit::ColorOf depositSlot(QColor AppColors::*member) {
-    return [member](const AppColors& c) { return c.*member; };
-}
-
-ui_kit::ColorOf depositFixed(QColor color) {
-    return [color](const AppColors&) { return color; };
-}
+using ui_kit::fixedColor;
+using ui_kit::slotColor;
 
 ThemedLabel* depositText(const QString& value, ui_kit::ColorOf color, const QFont& font,
                          QWidget* parent) {
@@ -176,7 +171,7 @@ void WalletScreen::showDepositModal(QJsonObject mainWallet) {
     column->setSpacing(0);
     column->addWidget(sheetHandle(content));
     column->addWidget(depositText(QStringLiteral("Deposit Funds"),
-                                  depositSlot(&AppColors::textPrimary),
+                                  slotColor(&AppColors::textPrimary),
                                   AppTheme::font(20, QFont::Bold), content));
     column->addSpacing(16);
     auto* coins = new wallet::ThemedComboBox(content);
@@ -248,7 +243,8 @@ QCoro::Task<> WalletScreen::executeDeposit(qint64 walletId, QString code, qint64
     if (spinner)
         spinner->close();
     if (failed) {
-        snack(QStringLiteral("Deposit Failed: ") + failure.remove(QStringLiteral("Exception:")),
+        snack(QStringLiteral("Deposit Failed: ") +
+                  outcome::shownText(failure, outcome::Cut::colonOnly),
               AppColors::current().negative);
         co_return;
     }
@@ -279,8 +275,8 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
     auto* titleRow = new QHBoxLayout();
     titleRow->setSpacing(8);
     titleRow->addWidget(new wallet::IconView(wallet::Glyph::paymentCard, 22,
-                                             depositSlot(&AppColors::positive), content));
-    auto* title = depositText(QStringLiteral("Send Payment"), depositSlot(&AppColors::textPrimary),
+                                             slotColor(&AppColors::positive), content));
+    auto* title = depositText(QStringLiteral("Send Payment"), slotColor(&AppColors::textPrimary),
                               AppTheme::font(18, QFont::Bold), content);
     title->setObjectName(QStringLiteral("paymentTitle"));
     titleRow->addWidget(title, 1);
@@ -296,22 +292,22 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
 
     auto* warning =
         new ui_kit::Box([](const AppColors&) { return withOpacity(kDepositOrange, 0.1); },
-                        depositFixed(withOpacity(kDepositOrange, 0.5)), 10, content);
+                        fixedColor(withOpacity(kDepositOrange, 0.5)), 10, content);
     auto* warningColumn = new QVBoxLayout(warning);
     warningColumn->setContentsMargins(12, 10, 12, 10);
     warningColumn->setSpacing(6);
     auto* warningHead = new QHBoxLayout();
     warningHead->setSpacing(6);
     warningHead->addWidget(
-        new wallet::IconView(wallet::Glyph::warning, 16, depositFixed(kDepositOrange), warning));
-    warningHead->addWidget(depositText(QStringLiteral("SEND EXACTLY"), depositFixed(kDepositOrange),
+        new wallet::IconView(wallet::Glyph::warning, 16, fixedColor(kDepositOrange), warning));
+    warningHead->addWidget(depositText(QStringLiteral("SEND EXACTLY"), fixedColor(kDepositOrange),
                                        AppTheme::font(12, QFont::Bold), warning),
                            1);
     warningColumn->addLayout(warningHead);
     auto* amountRow = new QHBoxLayout();
     amountRow->setSpacing(8);
     auto* amountLabel =
-        depositText(amount + QLatin1Char(' ') + currency, depositSlot(&AppColors::textPrimary),
+        depositText(amount + QLatin1Char(' ') + currency, slotColor(&AppColors::textPrimary),
                     wallet::monospaceFont(16, QFont::Bold), warning);
     amountLabel->setObjectName(QStringLiteral("paymentAmount"));
     amountLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -324,19 +320,19 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
     auto* dontRound = depositText(
         QStringLiteral("Don't round! Use the COPY button. Sending a different amount may result "
                        "in partial credit or fees."),
-        depositSlot(&AppColors::textSecondary), AppTheme::font(11), warning);
+        slotColor(&AppColors::textSecondary), AppTheme::font(11), warning);
     dontRound->setWordWrap(true);
     warningColumn->addWidget(dontRound);
     column->addWidget(warning);
     column->addSpacing(12);
 
     column->addWidget(depositText(QStringLiteral("To this address:"),
-                                  depositSlot(&AppColors::textSecondary), AppTheme::font(12),
+                                  slotColor(&AppColors::textSecondary), AppTheme::font(12),
                                   content));
     column->addSpacing(4);
     auto* addressRow = new QHBoxLayout();
     addressRow->setSpacing(6);
-    auto* addressLabel = depositText(QString(), depositSlot(&AppColors::textPrimary),
+    auto* addressLabel = depositText(QString(), slotColor(&AppColors::textPrimary),
                                      wallet::monospaceFont(12), content);
     addressLabel->setObjectName(QStringLiteral("paymentAddress"));
     addressLabel->setToolTip(address);
@@ -345,7 +341,7 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
     addressLabel->setProperty("fullText", address);
     addressRow->addWidget(addressLabel, 1);
     auto* copyAddress = new wallet::GlyphButton(wallet::Glyph::copy, 18, 30,
-                                                depositSlot(&AppColors::positive), content);
+                                                slotColor(&AppColors::positive), content);
     copyAddress->setObjectName(QStringLiteral("copyAddress"));
     addressRow->addWidget(copyAddress);
     column->addLayout(addressRow);
@@ -358,14 +354,14 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
     statusRow->addWidget(spinner);
     auto* status = depositText(
         QStringLiteral("Waiting for blockchain confirmation. Auto-credits when received."),
-        depositSlot(&AppColors::textSecondary), AppTheme::font(11), content);
+        slotColor(&AppColors::textSecondary), AppTheme::font(11), content);
     status->setWordWrap(true);
     statusRow->addWidget(status, 1);
     column->addLayout(statusRow);
     column->addSpacing(10);
     auto* note =
         depositText(QStringLiteral("You can hide this and come back from the wallet screen."),
-                    depositSlot(&AppColors::textSecondary), AppTheme::font(11), content);
+                    slotColor(&AppColors::textSecondary), AppTheme::font(11), content);
     note->setAlignment(Qt::AlignHCenter);
     note->setWordWrap(true);
     column->addWidget(note);
@@ -375,7 +371,7 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
     actions->setSpacing(8);
     actions->addStretch(1);
     auto* cancel =
-        new ui_kit::DialogButton(QStringLiteral("Cancel"), depositSlot(&AppColors::negative),
+        new ui_kit::DialogButton(QStringLiteral("Cancel"), slotColor(&AppColors::negative),
                                  ui_kit::DialogButton::Style::text, false, content);
     cancel->setObjectName(QStringLiteral("cancelPayment"));
     actions->addWidget(cancel);
@@ -386,7 +382,7 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
     column->addLayout(actions);
 
     ui_kit::ConfirmDialog::Look look;
-    look.background = depositSlot(&AppColors::raisedBackground);
+    look.background = slotColor(&AppColors::raisedBackground);
     look.dismissible = false;
     paymentDetails_ = ui_kit::ConfirmDialog::open(this, QString(), QString(), content, {}, look);
     paymentDetails_->setObjectName(QStringLiteral("paymentDetails"));
@@ -417,15 +413,15 @@ void WalletScreen::showPaymentDetails(const QJsonObject& record) {
 
 void WalletScreen::askCancelPayment() {
     ui_kit::ConfirmDialog::Look look;
-    look.background = depositSlot(&AppColors::raisedBackground);
+    look.background = slotColor(&AppColors::raisedBackground);
     std::vector<ui_kit::ConfirmDialog::Action> actions;
     actions.push_back({.text = QStringLiteral("Keep"),
-                       .color = depositSlot(&AppColors::textSecondary),
+                       .color = slotColor(&AppColors::textSecondary),
                        .style = ui_kit::DialogButton::Style::text,
                        .bold = false,
                        .result = false});
     actions.push_back({.text = QStringLiteral("Cancel payment"),
-                       .color = depositSlot(&AppColors::negative),
+                       .color = slotColor(&AppColors::negative),
                        .style = ui_kit::DialogButton::Style::text,
                        .bold = true,
                        .result = true});
@@ -543,19 +539,19 @@ QWidget* WalletScreen::buildPendingDepositBanner() {
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(10);
     row->addWidget(
-        new wallet::IconView(wallet::Glyph::clock, 22, depositFixed(kDepositOrange), banner));
+        new wallet::IconView(wallet::Glyph::clock, 22, fixedColor(kDepositOrange), banner));
     auto* column = new QVBoxLayout();
     column->setSpacing(2);
     column->addWidget(depositText(QStringLiteral("Pending deposit"),
-                                  depositSlot(&AppColors::textPrimary),
+                                  slotColor(&AppColors::textPrimary),
                                   AppTheme::font(14, QFont::Bold), banner));
     bannerDetail_ =
-        depositText(QString(), depositSlot(&AppColors::textSecondary), AppTheme::font(12), banner);
+        depositText(QString(), slotColor(&AppColors::textSecondary), AppTheme::font(12), banner);
     bannerDetail_->setObjectName(QStringLiteral("pendingDepositDetail"));
     column->addWidget(bannerDetail_);
     row->addLayout(column, 1);
-    row->addWidget(new wallet::IconView(wallet::Glyph::chevronRight, 18,
-                                        depositFixed(kDepositOrange), banner));
+    row->addWidget(
+        new wallet::IconView(wallet::Glyph::chevronRight, 18, fixedColor(kDepositOrange), banner));
     connect(banner, &QAbstractButton::clicked, this, [this] {
         if (const auto pending = activeDeposit())
             showPaymentDetails(*pending);

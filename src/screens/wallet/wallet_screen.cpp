@@ -50,13 +50,9 @@ ThemedLabel* text(const QString& value, ColorOf color, int px, QFont::Weight wei
     return new ThemedLabel(value, std::move(color), AppTheme::font(px, weight), parent);
 }
 
-ColorOf fixed(QColor color) {
-    return [color](const AppColors&) { return color; };
-}
+constexpr auto& fixed = ui_kit::fixedColor;
 
-ColorOf slot(QColor AppColors::*member) {
-    return [member](const AppColors& c) { return c.*member; };
-}
+constexpr auto& slot = ui_kit::slotColor;
 
 // The square buttons of the header card: a faint white tile with the icon in white, or in
 // amber while highlighted.

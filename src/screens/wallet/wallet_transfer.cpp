@@ -10,7 +10,7 @@
 #include "screens/wallet/wallet_icons.h"
 #include "screens/wallet/withdrawal_values.h"
 #include "screens/wallet/withdrawal_widgets.h"
-#include "services/action_keys.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/future_refresh.h"
 #include "widgets/bottom_sheet.h"
@@ -28,9 +28,7 @@ namespace {
 
 const QColor kActionOrange(0xFFFF9800u);
 
-ui_kit::ColorOf transferSlot(QColor AppColors::*member) {
-    return [member](const AppColors& c) { return c.*member; };
-}
+using ui_kit::slotColor;
 
 // One button of the action bar: a 46 px circle tinted with its colour over the label.
 class WalletActionButton : public QAbstractButton {
@@ -117,7 +115,7 @@ QWidget* WalletScreen::buildActionBar() {
         row->addWidget(button);
     };
     // The page builds the bar only while it shows a main wallet, so each tap finds one.
-    add(wallet::Glyph::plus, "deposit", transferSlot(&AppColors::positive),
+    add(wallet::Glyph::plus, "deposit", slotColor(&AppColors::positive),
         QStringLiteral("depositAction"), [this] {
             if (const auto wallet = shownMainWallet())
                 showDepositModal(*wallet);
@@ -129,7 +127,7 @@ QWidget* WalletScreen::buildActionBar() {
             if (const auto wallet = shownMainWallet())
                 showWithdrawModal(*wallet);
         });
-    add(wallet::Glyph::swapHorizontal, "transfer", transferSlot(&AppColors::info),
+    add(wallet::Glyph::swapHorizontal, "transfer", slotColor(&AppColors::info),
         QStringLiteral("transferAction"), [this] {
             if (const auto wallet = shownMainWallet())
                 showTransferModal(*wallet, wallet::transferAccounts(value_.value().accounts()));
@@ -140,13 +138,13 @@ QWidget* WalletScreen::buildActionBar() {
 
 QWidget* WalletScreen::transferSelector(const QString& title, const QString& name,
                                         QWidget* parent) {
-    auto* tile = new ui_kit::Box(transferSlot(&AppColors::cardBackground),
-                                 transferSlot(&AppColors::border), 12, parent);
+    auto* tile = new ui_kit::Box(slotColor(&AppColors::cardBackground),
+                                 slotColor(&AppColors::border), 12, parent);
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(4);
     column->addWidget(
-        new ThemedLabel(title, transferSlot(&AppColors::textSecondary), AppTheme::font(12), tile));
+        new ThemedLabel(title, slotColor(&AppColors::textSecondary), AppTheme::font(12), tile));
     auto* choice = new wallet::ThemedComboBox(tile);
     choice->setObjectName(name);
     column->addWidget(choice);
@@ -163,7 +161,7 @@ void WalletScreen::showTransferModal(QJsonObject mainWallet, QJsonArray liveAcco
     column->setSpacing(0);
     column->addWidget(sheetHandle(content));
     column->addWidget(new ThemedLabel(QStringLiteral("Transfer Funds"),
-                                      transferSlot(&AppColors::textPrimary),
+                                      slotColor(&AppColors::textPrimary),
                                       AppTheme::font(20, QFont::Bold), content));
     column->addSpacing(16);
     column->addWidget(
@@ -229,23 +227,18 @@ QCoro::Task<> WalletScreen::executeTransfer(qint64 sourceId, qint64 destId, qint
         co_return;
     }
     transferInFlight_ = true;
-    // A repeat of a transfer whose outcome is unknown (a time-out may still have gone through)
-    // carries the same key, so the back end makes it once; one refused is a new transfer.
-    const QString move = QStringLiteral("transfer source=%1 destination=%2 cents=%3")
-                             .arg(sourceId)
-                             .arg(destId)
-                             .arg(amountCents);
     QPointer<WalletScreen> self(this);
     double credit = 0;
     bool failed = false;
     bool unknown = false;
     try {
-        credit = co_await ApiService::instance().universalTransfer(
-            sourceId, destId, double(amountCents) / 100.0, ActionKeys::instance().keyFor(move));
-        ActionKeys::instance().settle(move);
+        // A repeat of a transfer whose outcome is unknown (a time-out may still have gone
+        // through) is the same action to the back end, which makes it once.
+        credit = co_await ApiService::instance().universalTransfer(sourceId, destId,
+                                                                   double(amountCents) / 100.0);
     } catch (const ApiException& e) {
         failed = true;
-        unknown = ActionKeys::instance().settleAfterFailure(move, e);
+        unknown = outcome::isUnknown(e);
         qInfo().noquote() << "[wallet] transfer failed:" << e.what();
     } catch (const std::exception& e) {
         failed = true;

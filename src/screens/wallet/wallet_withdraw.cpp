@@ -9,7 +9,7 @@
 #include "screens/wallet/withdrawal_addresses_screen.h"
 #include "screens/wallet/withdrawal_values.h"
 #include "screens/wallet/withdrawal_widgets.h"
-#include "services/action_keys.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/future_refresh.h"
 #include "widgets/bottom_sheet.h"
@@ -29,9 +29,7 @@ namespace {
 
 const QColor kWithdrawAmber(0xFFFFC107u);
 
-ui_kit::ColorOf withdrawSlot(QColor AppColors::*member) {
-    return [member](const AppColors& c) { return c.*member; };
-}
+using ui_kit::slotColor;
 
 ThemedLabel* withdrawText(const QString& value, ui_kit::ColorOf color, const QFont& font,
                           QWidget* parent) {
@@ -116,15 +114,15 @@ QCoro::Task<> WalletScreen::showWithdrawModal(QJsonObject mainWallet) {
 
 void WalletScreen::noApprovedAddressDialog() {
     ui_kit::ConfirmDialog::Look look;
-    look.background = withdrawSlot(&AppColors::raisedBackground);
+    look.background = slotColor(&AppColors::raisedBackground);
     std::vector<ui_kit::ConfirmDialog::Action> actions;
     actions.push_back({.text = QStringLiteral("Cancel"),
-                       .color = withdrawSlot(&AppColors::textSecondary),
+                       .color = slotColor(&AppColors::textSecondary),
                        .style = ui_kit::DialogButton::Style::text,
                        .bold = false,
                        .result = false});
     actions.push_back({.text = QStringLiteral("Manage Addresses"),
-                       .color = withdrawSlot(&AppColors::accent),
+                       .color = slotColor(&AppColors::accent),
                        .style = ui_kit::DialogButton::Style::filled,
                        .bold = true,
                        .result = true});
@@ -149,18 +147,17 @@ void WalletScreen::openWithdrawSheet(qint64 walletId, const QJsonArray& approved
     column->setSpacing(0);
     column->addWidget(sheetHandle(content));
     column->addWidget(withdrawText(QStringLiteral("Withdraw Funds"),
-                                   withdrawSlot(&AppColors::textPrimary),
+                                   slotColor(&AppColors::textPrimary),
                                    AppTheme::font(20, QFont::Bold), content));
     column->addSpacing(16);
     column->addWidget(wallet::tintedNotice(
         wallet::Glyph::info,
         QStringLiteral("Withdrawals up to $5,000 per request. Higher amounts require full "
                        "verification (Profile -> Verification -> Residential Address)."),
-        withdrawSlot(&AppColors::accent), withdrawSlot(&AppColors::textPrimary), 0.08, 0.3,
-        content));
+        slotColor(&AppColors::accent), slotColor(&AppColors::textPrimary), 0.08, 0.3, content));
     column->addSpacing(18);
     column->addWidget(withdrawText(QStringLiteral("Destination Address"),
-                                   withdrawSlot(&AppColors::textSecondary),
+                                   slotColor(&AppColors::textSecondary),
                                    AppTheme::font(12, QFont::DemiBold), content));
     column->addSpacing(8);
     auto* choice = new wallet::ThemedComboBox(content);
@@ -176,7 +173,7 @@ void WalletScreen::openWithdrawSheet(qint64 walletId, const QJsonArray& approved
     manageRow->addStretch(1);
     auto* manage =
         new wallet::TextIconButton(wallet::Glyph::settings, QStringLiteral("Manage Addresses"),
-                                   withdrawSlot(&AppColors::accent), false, content);
+                                   slotColor(&AppColors::accent), false, content);
     manage->setObjectName(QStringLiteral("manageAddresses"));
     manageRow->addWidget(manage);
     column->addLayout(manageRow);
@@ -234,9 +231,9 @@ QWidget* WalletScreen::confirmRow(const QString& label, const QString& value,
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 4, 0, 4);
     line->addWidget(
-        withdrawText(label, withdrawSlot(&AppColors::textSecondary), AppTheme::font(13), row));
+        withdrawText(label, slotColor(&AppColors::textSecondary), AppTheme::font(13), row));
     line->addStretch(1);
-    auto* shown = withdrawText(value, withdrawSlot(&AppColors::textPrimary),
+    auto* shown = withdrawText(value, slotColor(&AppColors::textPrimary),
                                AppTheme::font(14, QFont::DemiBold), row);
     shown->setObjectName(QStringLiteral("confirmValue"));
     line->addWidget(shown);
@@ -253,8 +250,8 @@ void WalletScreen::showWithdrawConfirm(qint64 walletId, qint64 addressId, const 
     column->addWidget(
         confirmRow(QStringLiteral("Amount"), wallet::dollarsShortest(amountCents), content));
     column->addWidget(confirmRow(QStringLiteral("Asset"), network, content));
-    auto* divider = new ui_kit::Box(withdrawSlot(&AppColors::border),
-                                    withdrawSlot(&AppColors::border), 0, content);
+    auto* divider =
+        new ui_kit::Box(slotColor(&AppColors::border), slotColor(&AppColors::border), 0, content);
     divider->setFixedHeight(1);
     column->addSpacing(6);
     column->addWidget(divider);
@@ -265,15 +262,15 @@ void WalletScreen::showWithdrawConfirm(qint64 walletId, qint64 addressId, const 
                                  content));
     column->addSpacing(12);
     column->addWidget(withdrawText(QStringLiteral("Destination:"),
-                                   withdrawSlot(&AppColors::textSecondary), AppTheme::font(12),
+                                   slotColor(&AppColors::textSecondary), AppTheme::font(12),
                                    content));
     column->addSpacing(6);
-    auto* tile = new ui_kit::Box(withdrawSlot(&AppColors::cardBackground),
-                                 withdrawSlot(&AppColors::cardBackground), 8, content);
+    auto* tile = new ui_kit::Box(slotColor(&AppColors::cardBackground),
+                                 slotColor(&AppColors::cardBackground), 8, content);
     auto* tileColumn = new QVBoxLayout(tile);
     tileColumn->setContentsMargins(10, 8, 10, 8);
-    auto* full = withdrawText(address, withdrawSlot(&AppColors::textPrimary),
-                              wallet::monospaceFont(12), tile);
+    auto* full =
+        withdrawText(address, slotColor(&AppColors::textPrimary), wallet::monospaceFont(12), tile);
     full->setObjectName(QStringLiteral("destinationAddress"));
     full->setWordWrap(true);
     full->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -289,7 +286,7 @@ void WalletScreen::showWithdrawConfirm(qint64 walletId, qint64 addressId, const 
     actions->setSpacing(8);
     actions->addStretch(1);
     auto* edit =
-        new ui_kit::DialogButton(QStringLiteral("Edit"), withdrawSlot(&AppColors::textSecondary),
+        new ui_kit::DialogButton(QStringLiteral("Edit"), slotColor(&AppColors::textSecondary),
                                  ui_kit::DialogButton::Style::text, false, content);
     edit->setObjectName(QStringLiteral("editWithdrawal"));
     actions->addWidget(edit);
@@ -299,7 +296,7 @@ void WalletScreen::showWithdrawConfirm(qint64 walletId, qint64 addressId, const 
     column->addLayout(actions);
 
     ui_kit::ConfirmDialog::Look look;
-    look.background = withdrawSlot(&AppColors::raisedBackground);
+    look.background = slotColor(&AppColors::raisedBackground);
     look.titlePx = 18;
     // A tap outside closes it like Edit.
     look.dismissible = true;
@@ -325,24 +322,19 @@ QCoro::Task<> WalletScreen::executeWithdrawal(qint64 walletId, qint64 addressId,
     withdrawing_ = true;
     QPointer<WalletScreen> self(this);
     QPointer<ui_kit::SpinnerDialog> spinner = ui_kit::SpinnerDialog::open(this);
-    // The same withdrawal confirmed again while the last one's outcome is unknown (after Edit,
-    // a second review or a dismissed confirmation as well) carries the same key: the back end
-    // pays it once.
-    const QString move = QStringLiteral("withdraw wallet=%1 address=%2 cents=%3")
-                             .arg(walletId)
-                             .arg(addressId)
-                             .arg(amountCents);
     QString failure;
     bool failed = false;
     bool unknown = false;
     try {
-        co_await ApiService::instance().withdrawFunds(
-            walletId, addressId, double(amountCents) / 100.0, ActionKeys::instance().keyFor(move));
-        ActionKeys::instance().settle(move);
+        // The same withdrawal confirmed again while the last one's outcome is unknown (after
+        // Edit, a second review or a dismissed confirmation as well) is the same action to the
+        // back end, which pays it once.
+        co_await ApiService::instance().withdrawFunds(walletId, addressId,
+                                                      double(amountCents) / 100.0);
     } catch (const ApiException& e) {
         failed = true;
         failure = wallet::cleanedFailure(e);
-        unknown = ActionKeys::instance().settleAfterFailure(move, e);
+        unknown = outcome::isUnknown(e);
     } catch (const std::exception& e) {
         failed = true;
         failure = wallet::cleanedFailure(e);
@@ -382,12 +374,12 @@ QCoro::Task<> WalletScreen::executeWithdrawal(qint64 walletId, qint64 addressId,
 
 void WalletScreen::errorDialog(const QString& message, const QString& title) {
     ui_kit::ConfirmDialog::Look look;
-    look.background = withdrawSlot(&AppColors::raisedBackground);
-    look.titleColor = withdrawSlot(&AppColors::negative);
-    look.messageColor = withdrawSlot(&AppColors::textPrimary);
+    look.background = slotColor(&AppColors::raisedBackground);
+    look.titleColor = slotColor(&AppColors::negative);
+    look.messageColor = slotColor(&AppColors::textPrimary);
     std::vector<ui_kit::ConfirmDialog::Action> actions;
     actions.push_back({.text = QStringLiteral("OK"),
-                       .color = withdrawSlot(&AppColors::accent),
+                       .color = slotColor(&AppColors::accent),
                        .style = ui_kit::DialogButton::Style::text,
                        .bold = true,
                        .result = true});

@@ -34,9 +34,7 @@ namespace {
 
 const QColor kAddrReviewAmber(0xFFFFC107u);
 
-ColorOf addrSlot(QColor AppColors::*member) {
-    return [member](const AppColors& c) { return c.*member; };
-}
+using ui_kit::slotColor;
 
 ThemedLabel* addrLabel(const QString& value, ColorOf color, const QFont& font, QWidget* parent) {
     return new ThemedLabel(value, std::move(color), font, parent);
@@ -53,19 +51,19 @@ AddrStateLook addrStateLook(const QJsonObject& address) {
     const QString key = QString::fromLatin1(wallet::addressStateKey(state));
     switch (state) {
     case AddressState::approved:
-        return {addrSlot(&AppColors::positive), Glyph::checkCircle, i18n::tr(key)};
+        return {slotColor(&AppColors::positive), Glyph::checkCircle, i18n::tr(key)};
     case AddressState::pendingReview:
         return {[](const AppColors&) { return kAddrReviewAmber; }, Glyph::hourglass, i18n::tr(key)};
     case AddressState::pendingEmail:
-        return {addrSlot(&AppColors::accent), Glyph::unreadLetter, i18n::tr(key)};
+        return {slotColor(&AppColors::accent), Glyph::unreadLetter, i18n::tr(key)};
     case AddressState::rejected:
-        return {addrSlot(&AppColors::negative), Glyph::crossCircle, i18n::tr(key)};
+        return {slotColor(&AppColors::negative), Glyph::crossCircle, i18n::tr(key)};
     case AddressState::expired:
-        return {addrSlot(&AppColors::textSecondary), Glyph::timerOff, i18n::tr(key)};
+        return {slotColor(&AppColors::textSecondary), Glyph::timerOff, i18n::tr(key)};
     case AddressState::other:
         break;
     }
-    return {addrSlot(&AppColors::textSecondary), Glyph::questionCircle,
+    return {slotColor(&AppColors::textSecondary), Glyph::questionCircle,
             wallet::addressText(address, QStringLiteral("status"))};
 }
 
@@ -152,8 +150,8 @@ WithdrawalAddressesScreen::WithdrawalAddressesScreen(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     header_ = new ui_kit::PageHeader(i18n::tr("withdrawal_addresses"), this);
-    auto* refresh =
-        new wallet::GlyphButton(Glyph::refresh, 22, 44, addrSlot(&AppColors::textPrimary), header_);
+    auto* refresh = new wallet::GlyphButton(Glyph::refresh, 22, 44,
+                                            slotColor(&AppColors::textPrimary), header_);
     refresh->setObjectName(QStringLiteral("refreshAddresses"));
     connect(refresh, &QAbstractButton::clicked, this, [this] { load(); });
     header_->addAction(refresh);
@@ -166,7 +164,7 @@ WithdrawalAddressesScreen::WithdrawalAddressesScreen(QWidget* parent)
     column_->setSpacing(12);
     QPointer<WithdrawalAddressesScreen> self(this);
     ui_kit::PullToRefresh::Look pullLook;
-    pullLook.spinnerColor = addrSlot(&AppColors::accent);
+    pullLook.spinnerColor = slotColor(&AppColors::accent);
     pull_ = new ui_kit::PullToRefresh(
         ui_kit::scroller(content_, this),
         [self]() -> QCoro::Task<> {
@@ -303,16 +301,16 @@ QWidget* WithdrawalAddressesScreen::errorState() {
     column->setSpacing(12);
     column->addStretch(1);
     column->addWidget(
-        new wallet::IconView(Glyph::errorCircle, 48, addrSlot(&AppColors::negative), view), 0,
+        new wallet::IconView(Glyph::errorCircle, 48, slotColor(&AppColors::negative), view), 0,
         Qt::AlignHCenter);
     auto* message =
-        addrLabel(error_, addrSlot(&AppColors::textSecondary), AppTheme::font(14), view);
+        addrLabel(error_, slotColor(&AppColors::textSecondary), AppTheme::font(14), view);
     message->setObjectName(QStringLiteral("errorMessage"));
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     column->addWidget(message);
     auto* retry = new wallet::TextIconButton(Glyph::refresh, i18n::tr("retry"),
-                                             addrSlot(&AppColors::accent), true, view);
+                                             slotColor(&AppColors::accent), true, view);
     retry->setObjectName(QStringLiteral("retryButton"));
     connect(retry, &QAbstractButton::clicked, this, [this] { load(); });
     column->addWidget(retry, 0, Qt::AlignHCenter);
@@ -335,11 +333,11 @@ QWidget* WithdrawalAddressesScreen::emptyState() {
                           [](const AppColors& c) { return withOpacity(c.textSecondary, 0.6); },
                           view),
                       0, Qt::AlignHCenter);
-    auto* title = addrLabel(i18n::tr("no_addresses_yet"), addrSlot(&AppColors::textPrimary),
+    auto* title = addrLabel(i18n::tr("no_addresses_yet"), slotColor(&AppColors::textPrimary),
                             AppTheme::font(17, QFont::Bold), view);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto* hint = addrLabel(i18n::tr("add_first_address"), addrSlot(&AppColors::textSecondary),
+    auto* hint = addrLabel(i18n::tr("add_first_address"), slotColor(&AppColors::textSecondary),
                            AppTheme::font(13), view);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
@@ -367,13 +365,13 @@ QWidget* WithdrawalAddressesScreen::addressCard(const QJsonObject& address) {
     names->setSpacing(2);
     const QString name = wallet::addressText(address, QStringLiteral("label"));
     if (!name.isEmpty()) {
-        auto* nameLabel = addrLabel(name, addrSlot(&AppColors::textPrimary),
+        auto* nameLabel = addrLabel(name, slotColor(&AppColors::textPrimary),
                                     AppTheme::font(15, QFont::DemiBold), card);
         nameLabel->setObjectName(QStringLiteral("addressLabel"));
         names->addWidget(nameLabel);
     }
     auto* network = addrLabel(wallet::networkLabel(wallet::addressText(address, "network")),
-                              addrSlot(&AppColors::textSecondary), AppTheme::font(12), card);
+                              slotColor(&AppColors::textSecondary), AppTheme::font(12), card);
     network->setObjectName(QStringLiteral("addressNetwork"));
     names->addWidget(network);
     top->addLayout(names, 1);
@@ -385,16 +383,16 @@ QWidget* WithdrawalAddressesScreen::addressCard(const QJsonObject& address) {
 
     // 2. The shortened address and its copy button.
     const QString full = wallet::addressText(address, QStringLiteral("address"));
-    auto* tile = new ui_kit::Box(addrSlot(&AppColors::pageBackground),
-                                 addrSlot(&AppColors::pageBackground), 10, card);
+    auto* tile = new ui_kit::Box(slotColor(&AppColors::pageBackground),
+                                 slotColor(&AppColors::pageBackground), 10, card);
     auto* tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(12, 2, 2, 2);
-    auto* shown = addrLabel(wallet::truncateAddress(full), addrSlot(&AppColors::textPrimary),
+    auto* shown = addrLabel(wallet::truncateAddress(full), slotColor(&AppColors::textPrimary),
                             wallet::monospaceFont(13), tile);
     shown->setObjectName(QStringLiteral("shortAddress"));
     tileRow->addWidget(shown, 1);
     auto* copy =
-        new wallet::GlyphButton(Glyph::copy, 18, 40, addrSlot(&AppColors::textSecondary), tile);
+        new wallet::GlyphButton(Glyph::copy, 18, 40, slotColor(&AppColors::textSecondary), tile);
     copy->setObjectName(QStringLiteral("copyAddress"));
     connect(copy, &QAbstractButton::clicked, this, [this, full] {
         platform::clipboard::setText(full);
@@ -408,8 +406,8 @@ QWidget* WithdrawalAddressesScreen::addressCard(const QJsonObject& address) {
     const QString reason = wallet::addressText(address, QStringLiteral("rejected_reason"));
     if (status == QLatin1String("REJECTED") && !reason.isEmpty()) {
         QWidget* box =
-            wallet::tintedNotice(Glyph::errorCircle, reason, addrSlot(&AppColors::negative),
-                                 addrSlot(&AppColors::negative), 0.1, 0.4, card);
+            wallet::tintedNotice(Glyph::errorCircle, reason, slotColor(&AppColors::negative),
+                                 slotColor(&AppColors::negative), 0.1, 0.4, card);
         box->setObjectName(QStringLiteral("rejectedReason"));
         column->addWidget(box);
     }
@@ -421,13 +419,13 @@ QWidget* WithdrawalAddressesScreen::addressCard(const QJsonObject& address) {
     const qint64 id = wallet::addressIdOf(address);
     if (status == QLatin1String("EMAIL_PENDING")) {
         auto* resendButton = new wallet::TextIconButton(Glyph::refresh, i18n::tr("resend_email"),
-                                                        addrSlot(&AppColors::accent), false, card);
+                                                        slotColor(&AppColors::accent), false, card);
         resendButton->setObjectName(QStringLiteral("resendEmail"));
         connect(resendButton, &QAbstractButton::clicked, this, [this, id] { resend(id); });
         actions->addWidget(resendButton);
     }
     auto* remove = new wallet::TextIconButton(Glyph::bin, i18n::tr("delete_address"),
-                                              addrSlot(&AppColors::negative), false, card);
+                                              slotColor(&AppColors::negative), false, card);
     remove->setObjectName(QStringLiteral("removeAddress"));
     connect(remove, &QAbstractButton::clicked, this, [this, address] { confirmDelete(address); });
     actions->addWidget(remove);
@@ -442,18 +440,18 @@ QCoro::Task<> WithdrawalAddressesScreen::confirmDelete(QJsonObject address) {
     QPointer<WithdrawalAddressesScreen> self(this);
     auto* content =
         addrLabel(wallet::truncateAddress(wallet::addressText(address, "address")),
-                  addrSlot(&AppColors::textSecondary), wallet::monospaceFont(13), nullptr);
+                  slotColor(&AppColors::textSecondary), wallet::monospaceFont(13), nullptr);
     content->setObjectName(QStringLiteral("removeAddressText"));
     ui_kit::ConfirmDialog::Look look;
-    look.background = addrSlot(&AppColors::raisedBackground);
+    look.background = slotColor(&AppColors::raisedBackground);
     std::vector<ui_kit::ConfirmDialog::Action> actions;
     actions.push_back({.text = i18n::tr("cancel"),
-                       .color = addrSlot(&AppColors::textSecondary),
+                       .color = slotColor(&AppColors::textSecondary),
                        .style = ui_kit::DialogButton::Style::text,
                        .bold = false,
                        .result = false});
     actions.push_back({.text = i18n::tr("delete_address"),
-                       .color = addrSlot(&AppColors::negative),
+                       .color = slotColor(&AppColors::negative),
                        .style = ui_kit::DialogButton::Style::text,
                        .bold = true,
                        .result = true});
@@ -526,7 +524,7 @@ ui_kit::BottomSheet* WithdrawalAddressesScreen::showAddDialog() {
     column->setContentsMargins(20, 0, 20, 20);
     column->setSpacing(14);
 
-    auto* title = addrLabel(i18n::tr("add_address"), addrSlot(&AppColors::textPrimary),
+    auto* title = addrLabel(i18n::tr("add_address"), slotColor(&AppColors::textPrimary),
                             AppTheme::font(18, QFont::Bold), content);
     column->addWidget(title);
 
@@ -542,7 +540,7 @@ ui_kit::BottomSheet* WithdrawalAddressesScreen::showAddDialog() {
     address->setPlaceholderText(i18n::tr("wallet_address_hint"));
     address->setFont(wallet::monospaceFont(14));
     auto* paste =
-        new wallet::GlyphButton(Glyph::paste, 20, 40, addrSlot(&AppColors::accent), nullptr);
+        new wallet::GlyphButton(Glyph::paste, 20, 40, slotColor(&AppColors::accent), nullptr);
     paste->setObjectName(QStringLiteral("pasteAddress"));
     connect(paste, &QAbstractButton::clicked, address, [address] {
         const QString text = platform::clipboard::text();
@@ -558,8 +556,8 @@ ui_kit::BottomSheet* WithdrawalAddressesScreen::showAddDialog() {
     column->addWidget(new wallet::OutlinedField(labelEdit, nullptr, content));
 
     column->addWidget(wallet::tintedNotice(Glyph::info, i18n::tr("address_email_notice"),
-                                           addrSlot(&AppColors::accent),
-                                           addrSlot(&AppColors::textPrimary), 0.1, 0.3, content));
+                                           slotColor(&AppColors::accent),
+                                           slotColor(&AppColors::textPrimary), 0.1, 0.3, content));
 
     ui_kit::SpinnerButton::Look look;
     look.height = 44;
@@ -574,8 +572,8 @@ ui_kit::BottomSheet* WithdrawalAddressesScreen::showAddDialog() {
 
     ui_kit::BottomSheet::Options options;
     options.radius = 20;
-    options.background = addrSlot(&AppColors::cardBackground);
-    options.handleLook.color = addrSlot(&AppColors::border);
+    options.background = slotColor(&AppColors::cardBackground);
+    options.handleLook.color = slotColor(&AppColors::border);
     QPointer<ui_kit::BottomSheet> sheet = ui_kit::BottomSheet::open(this, content, options);
     connect(submit, &QAbstractButton::clicked, this, [this, sheet] { submitAddress(sheet); });
     return sheet;

@@ -2,7 +2,7 @@
 
 #include "screens/wallet/typed_amount.h"
 #include "screens/wallet/wallet_accounts.h"
-#include "services/api_exception.h"
+#include "services/action_outcome.h"
 
 #include <QJsonValue>
 
@@ -186,12 +186,7 @@ QString dollarsShortest(qint64 cents) {
 }
 
 QString cleanedFailure(const std::exception& error) {
-    QString text;
-    if (const auto* api = dynamic_cast<const ApiException*>(&error))
-        text = api->toString();
-    else
-        text = QString::fromUtf8(error.what());
-    return text.remove(QStringLiteral("Exception:")).trimmed();
+    return outcome::shownText(outcome::textForm(error), outcome::Cut::colonOnly).trimmed();
 }
 
 } // namespace wallet

@@ -190,7 +190,7 @@ QCoro::Task<> placeOneClickOrder(QPointer<TradeLinesLayer> layer, bool buy, doub
         co_await ApiService::instance().openTrade(accountId, symbol, side, kOneClickLots,
                                                   std::nullopt, std::nullopt, price, type);
     } catch (const std::exception& e) {
-        failure = errorText(e);
+        failure = outcome::shownText(e);
         unknown = outcome::isUnknown(e);
     } catch (...) {
         failure = QStringLiteral("Trade Failed");
@@ -253,7 +253,7 @@ QCoro::Task<> createAlertAt(QPointer<TradeLinesLayer> layer, double price) {
         if (outcome::isUnknown(e))
             layer->inform(outcome::noAnswer(QStringLiteral("alerts")));
         else
-            layer->warn(errorText(e));
+            layer->warn(outcome::shownText(e));
     } catch (...) {
         if (layer)
             layer->warn(QStringLiteral("Could not set alert"));

@@ -1,22 +1,20 @@
 #pragma once
 
-// The dialog kit of the desktop chart window: an overlay that dims the application window and
-// holds one rounded panel (the menus at the top right, the editors centred), and the small
-// painted controls the menus and dialogs share — a wrapping layout, a switch, text buttons, an
-// outlined text field and the line icons. Every control paints with the theme in force and
-// repaints when the theme changes.
+// The dialog kit of the desktop chart window: the surface its menus (at the top right) and
+// editors (centred) open on, and the small painted controls the menus and dialogs share — a
+// wrapping layout, a switch, text buttons, an outlined text field and the line icons. Every control
+// paints with the theme in force and repaints when the theme changes.
 
+#include "widgets/dialog_surface.h"
 #include "widgets/ui_kit.h"
+#include "widgets/wrap_layout.h"
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QLayout>
-#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
 class QPainter;
-class QScrollArea;
 class QVariantAnimation;
 
 namespace chart {
@@ -26,89 +24,10 @@ namespace chart {
 inline constexpr double kMenuBarrierOpacity = 0.3;
 inline constexpr double kEditorBarrierOpacity = 0.54;
 
-// A dialog surface over the application window of the widget that opened it. A click on the
-// barrier or Escape closes it without a change. Several may be stacked (an editor over a menu);
-// the newest is on top and takes the keys.
-class ChartOverlay : public QWidget {
-    Q_OBJECT
-public:
-    enum class Placement {
-        topRight, // 110 px below the window's top, 24 px from its right edge
-        centred,
-    };
-    struct Options {
-        Placement placement = Placement::centred;
-        int maxWidth = 400;
-        double barrierOpacity = kMenuBarrierOpacity;
-    };
+// The chart's menus and editors open on the desktop dialog surface in its default frame.
+using ChartOverlay = ui_kit::DialogSurface;
 
-    // Shows `content` in the panel over `context`'s window. The overlay closes by itself when
-    // `context` is destroyed; callers' callbacks must then not run (see contextAlive()).
-    ChartOverlay(QWidget* context, QWidget* content, Options options);
-    ~ChartOverlay() override;
-
-    QWidget* content() const { return content_; }
-    // The panel's rectangle in the overlay's (and the window's) coordinates.
-    QRect panelRect() const;
-
-    // Closes: hides, emits closed() once and deletes the overlay later. Repeated calls do nothing.
-    void dismiss();
-    bool isDismissed() const { return dismissed_; }
-    // False once the widget that opened the overlay has gone.
-    bool contextAlive() const { return !contextGone_ && !context_.isNull(); }
-
-    // The overlay holding `widget`, if any.
-    static ChartOverlay* of(const QWidget* widget);
-
-signals:
-    void closed();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void relayout();
-
-    QPointer<QWidget> context_;
-    QPointer<QWidget> previousFocus_;
-    QWidget* host_;
-    QWidget* panel_;
-    QScrollArea* scroller_;
-    QWidget* content_;
-    Options options_;
-    bool pressedOutside_ = false;
-    bool dismissed_ = false;
-    bool contextGone_ = false;
-};
-
-// Lays its items out left to right and wraps them onto new lines, like words.
-class WrapLayout : public QLayout {
-public:
-    WrapLayout(int hSpacing, int vSpacing, QWidget* parent = nullptr);
-    ~WrapLayout() override;
-
-    void addItem(QLayoutItem* item) override;
-    int count() const override;
-    QLayoutItem* itemAt(int index) const override;
-    QLayoutItem* takeAt(int index) override;
-    Qt::Orientations expandingDirections() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
-    QSize minimumSize() const override;
-    QSize sizeHint() const override;
-    void setGeometry(const QRect& rect) override;
-
-private:
-    int doLayout(const QRect& rect, bool apply) const;
-    QList<QLayoutItem*> items_;
-    int hSpacing_;
-    int vSpacing_;
-};
+using ui_kit::WrapLayout;
 
 // A pill switch: filled in the accent colour with a white knob at the right when on; an outline
 // with the knob at the left when off. The knob slides over 120 ms. It does not take clicks: the

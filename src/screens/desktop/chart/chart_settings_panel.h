@@ -15,9 +15,13 @@
 
 class QLabel;
 
+namespace ui_kit {
+class DialogSurface;
+}
+
 namespace chart {
 
-class ChartOverlay;
+using ChartOverlay = ui_kit::DialogSurface;
 class ChartSwitch;
 
 // A switch row: title, subtitle and a switch at the right. A click anywhere on the row calls

@@ -6,6 +6,7 @@
 #include "screens/desktop/chart/chart_menus.h"
 #include "screens/desktop/chart/indicator_settings_dialog.h"
 #include "widgets/line_icons.h"
+#include "widgets/resting_tip.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -23,47 +24,6 @@
 #include <cmath>
 
 namespace chart {
-
-// ---- tool tips -------------------------------------------------------------------------------
-
-RestingToolTip::RestingToolTip(QWidget* widget, int delayMs)
-    : QObject(widget)
-    , widget_(widget) {
-    timer_.setSingleShot(true);
-    timer_.setInterval(delayMs);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (widget_->isVisible() && widget_->underMouse() && !widget_->toolTip().isEmpty())
-            QToolTip::showText(QCursor::pos(), widget_->toolTip(), widget_);
-    });
-    widget->installEventFilter(this);
-}
-
-bool RestingToolTip::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != widget_)
-        return false;
-    switch (event->type()) {
-    case QEvent::Enter:
-        timer_.start();
-        break;
-    case QEvent::MouseMove:
-        // The tip waits for the pointer to rest.
-        if (!QToolTip::isVisible())
-            timer_.start();
-        break;
-    case QEvent::Leave:
-    case QEvent::MouseButtonPress:
-    case QEvent::Hide:
-        timer_.stop();
-        QToolTip::hideText();
-        break;
-    case QEvent::ToolTip:
-        // The platform's own delayed tip is replaced by the timer above.
-        return true;
-    default:
-        break;
-    }
-    return false;
-}
 
 // ---- icons -----------------------------------------------------------------------------------
 
@@ -387,7 +347,7 @@ ToolbarIconButton::ToolbarIconButton(const QString& tip, QWidget* parent)
     setFixedSize(32, 32);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    new RestingToolTip(this, 300);
+    new ui_kit::RestingTip(this, 300);
     look_->moveTo(targetLook());
     connect(&AppTheme::instance(), &AppTheme::changed, this,
             [this] { look_->moveTo(targetLook()); });

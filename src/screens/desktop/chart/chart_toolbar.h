@@ -28,20 +28,6 @@ class QVariantAnimation;
 
 namespace chart {
 
-// Shows a widget's tool tip once the pointer has rested on it for `delayMs` (instead of the
-// platform's own delay); the tip goes when the pointer leaves or presses.
-class RestingToolTip : public QObject {
-public:
-    RestingToolTip(QWidget* widget, int delayMs);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* widget_;
-    QTimer timer_;
-};
-
 // The icons of the toolbar that the chart's icon set does not have.
 enum class ToolbarGlyph { zoomOut, centreFocus, zoomIn, fullscreen, fullscreenExit };
 

@@ -1,7 +1,6 @@
 #include "screens/desktop/chart/chart_trading_kit.h"
 
 #include "app/app_colors.h"
-#include "services/action_outcome.h"
 #include "services/json_util.h"
 #include "widgets/line_icons.h"
 #include "widgets/spinner.h"
@@ -13,14 +12,6 @@
 #include <QWidgetAction>
 
 namespace chart::trading {
-
-QString errorText(QString message) {
-    return outcome::shownText(std::move(message));
-}
-
-QString errorText(const std::exception& error) {
-    return outcome::shownText(error);
-}
 
 std::optional<double> asDouble(const QJsonValue& value) {
     if (!::json::isPresent(value))

@@ -15,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <exception>
 #include <optional>
 
 class Spinner;
@@ -28,10 +27,6 @@ inline constexpr QRgb kErrorMessageColor = 0xFFE74C3C;
 inline constexpr int kConfirmationMs = 2000;
 inline constexpr int kErrorMs = 3000;
 inline constexpr int kLongErrorMs = 4000;
-
-// A failure's text as the chart shows it: its message with every "Exception: " removed.
-QString errorText(const std::exception& error);
-QString errorText(QString message);
 
 // A number as the chart reads prices, levels and volumes: a JSON number unchanged, a text parsed
 // as a decimal number; anything else, and a value that is not finite, is nothing.

@@ -14,9 +14,13 @@
 class QAbstractButton;
 class QLineEdit;
 
+namespace ui_kit {
+class DialogSurface;
+}
+
 namespace chart {
 
-class ChartOverlay;
+using ChartOverlay = ui_kit::DialogSurface;
 
 class ColorPickerDialog : public QWidget {
     Q_OBJECT

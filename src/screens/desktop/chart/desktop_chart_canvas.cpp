@@ -8,11 +8,13 @@
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_toolbar.h"
 #include "screens/desktop/symbol_specs.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "services/record_fields.h"
 #include "state/poll_clock.h"
 #include "state/providers.h"
+#include "widgets/resting_tip.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
@@ -186,10 +188,6 @@ namespace {
 
 constexpr QRgb kErrorSnackColor = 0xFFE74C3C;
 
-QString withoutExceptionPrefix(QString text) {
-    return text.remove(QStringLiteral("Exception: "));
-}
-
 // The "cell" cursor of drawing mode: a thick plus, which the platforms do not all offer.
 const QCursor& cellCursor() {
     static const QCursor cursor = [] {
@@ -305,7 +303,7 @@ public:
         setFixedSize(16, 26);
         setCursor(Qt::SplitHCursor);
         setToolTip(QStringLiteral("Drag to resize chart gap • Double-tap to reset"));
-        new RestingToolTip(this, 600);
+        new ui_kit::RestingTip(this, 600);
     }
 
     void setActive(bool active) {
@@ -842,11 +840,11 @@ void DesktopChartCanvas::resetToLive() {
 // ---- messages --------------------------------------------------------------------------------
 
 void DesktopChartCanvas::showMessage(const QString& text, int durationMs) {
-    SnackBar::show(this, withoutExceptionPrefix(text), SnackBar::Options{std::nullopt, durationMs});
+    SnackBar::show(this, outcome::shownText(text), SnackBar::Options{std::nullopt, durationMs});
 }
 
 void DesktopChartCanvas::showError(const QString& text, int durationMs) {
-    SnackBar::show(this, withoutExceptionPrefix(text),
+    SnackBar::show(this, outcome::shownText(text),
                    SnackBar::Options{QColor::fromRgba(kErrorSnackColor), durationMs});
 }
 

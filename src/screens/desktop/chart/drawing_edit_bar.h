@@ -19,9 +19,13 @@
 
 class QLineEdit;
 
+namespace ui_kit {
+class DialogSurface;
+}
+
 namespace chart {
 
-class ChartOverlay;
+using ChartOverlay = ui_kit::DialogSurface;
 
 // The fixed colours of the edit surfaces.
 namespace editColors {

@@ -17,9 +17,13 @@ class QAbstractButton;
 class QLineEdit;
 class QVBoxLayout;
 
+namespace ui_kit {
+class DialogSurface;
+}
+
 namespace chart {
 
-class ChartOverlay;
+using ChartOverlay = ui_kit::DialogSurface;
 
 // The working values of an open dialog: the six field texts and the three colours.
 struct IndicatorEdits {

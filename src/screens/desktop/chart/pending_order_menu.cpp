@@ -46,7 +46,7 @@ QCoro::Task<Failure> failureOf(QCoro::Task<> call, QString otherwise) {
     try {
         co_await call;
     } catch (const std::exception& e) {
-        co_return Failure{errorText(e), outcome::isUnknown(e)};
+        co_return Failure{outcome::shownText(e), outcome::isUnknown(e)};
     } catch (...) {
         co_return Failure{otherwise, false};
     }

@@ -14,9 +14,13 @@
 
 #include <optional>
 
+namespace ui_kit {
+class DialogSurface;
+}
+
 namespace chart {
 
-class ChartOverlay;
+using ChartOverlay = ui_kit::DialogSurface;
 class TradeLinesLayer;
 namespace trading {
 class ChartPopupMenu;

@@ -534,7 +534,7 @@ QCoro::Task<> PositionEditDialog::save() {
     try {
         co_await ApiService::instance().modifyTrade(tradeId, check.sl, check.tp);
     } catch (const std::exception& e) {
-        failure = trading::errorText(e);
+        failure = outcome::shownText(e);
         unknown = outcome::isUnknown(e);
     } catch (...) {
         failure = QStringLiteral("Modify Failed");
@@ -605,7 +605,7 @@ QCoro::Task<> PositionEditDialog::closePart() {
     try {
         co_await ApiService::instance().partialClose(tradeId, lots);
     } catch (const std::exception& e) {
-        failure = trading::errorText(e);
+        failure = outcome::shownText(e);
         unknown = outcome::isUnknown(e);
     } catch (...) {
         failure = QStringLiteral("Partial close failed");

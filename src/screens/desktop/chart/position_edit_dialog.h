@@ -20,9 +20,13 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 
+namespace ui_kit {
+class DialogSurface;
+}
+
 namespace chart {
 
-class ChartOverlay;
+using ChartOverlay = ui_kit::DialogSurface;
 class TradeLinesLayer;
 namespace trading {
 class TradingButton;

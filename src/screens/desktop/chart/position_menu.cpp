@@ -92,7 +92,7 @@ QCoro::Task<> closeTradeFromChart(QPointer<TradeLinesLayer> layer, QString trade
     try {
         co_await ApiService::instance().closeTrade(tradeId);
     } catch (const std::exception& e) {
-        failure = errorText(e);
+        failure = outcome::shownText(e);
         unknown = outcome::isUnknown(e);
     } catch (...) {
         failure = QStringLiteral("Close Failed");

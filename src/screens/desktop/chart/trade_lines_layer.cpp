@@ -844,7 +844,7 @@ QCoro::Task<> TradeLinesLayer::sendLevel(QString tradeId, bool isSl, double pric
     try {
         co_await ApiService::instance().modifyTrade(tradeId, sl, tp);
     } catch (const std::exception& e) {
-        failure = trading::errorText(e);
+        failure = outcome::shownText(e);
         unknown = outcome::isUnknown(e);
     } catch (...) {
         failure = QStringLiteral("Modify Failed");
@@ -926,7 +926,7 @@ QCoro::Task<> TradeLinesLayer::savePendings() {
         try {
             co_await ApiService::instance().modifyPending(orderId, edit.entry, edit.sl, edit.tp);
         } catch (const std::exception& e) {
-            failure = trading::errorText(e);
+            failure = outcome::shownText(e);
             unknown = outcome::isUnknown(e);
         } catch (...) {
             failure = QStringLiteral("Modify pending failed");
