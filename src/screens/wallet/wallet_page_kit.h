@@ -1,0 +1,26 @@
+#pragma once
+
+// The look that the wallet page's own files share: its labels and its colour slots.
+
+#include "app/app_theme.h"
+#include "widgets/theme_color.h"
+#include "widgets/themed_label.h"
+
+namespace wallet_page {
+
+inline const QColor kAmber(0xFFFFC107u);
+
+inline ThemedLabel* text(const QString& value, ui_kit::ColorOf color, int px, QFont::Weight weight,
+                         QWidget* parent) {
+    return new ThemedLabel(value, std::move(color), AppTheme::font(px, weight), parent);
+}
+
+inline ui_kit::ColorOf fixed(QColor color) {
+    return [color](const AppColors&) { return color; };
+}
+
+inline ui_kit::ColorOf slot(QColor AppColors::*member) {
+    return [member](const AppColors& c) { return c.*member; };
+}
+
+} // namespace wallet_page
