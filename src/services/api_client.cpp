@@ -3,11 +3,16 @@
 #include "platform/backend_settings.h"
 #include "services/action_keys.h"
 
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <memory>
@@ -52,7 +57,7 @@ public:
         phaseTimer_.setTimerType(Qt::PreciseTimer);
         totalTimer_.setTimerType(Qt::PreciseTimer);
         phaseTimer_.setSingleShot(true);
-        connect(&phaseTimer_, &QTimer::timeout, this, [this] { expire(phase_); });
+        connect(&phaseTimer_, &QTimer::timeout, this, [this] { phaseTimedOut(); });
         if (timeouts_.total.count() > 0) {
             totalTimer_.setSingleShot(true);
             connect(&totalTimer_, &QTimer::timeout, this, [this] {
@@ -81,18 +86,23 @@ public:
             if (phase_ == Phase::queued || phase_ == Phase::connect || phase_ == Phase::send)
                 enter(Phase::receive);
         });
-        // Anything arriving means the server is answering: the receive limit starts over.
+        // Anything arriving means the server is answering: the receive limit starts over. A
+        // long answer comes in many chunks, each with a signal or two, so a chunk only notes
+        // when it came; the timer, once it runs out, goes on for what is left since then.
         const auto receiving = [this] {
-            if (phase_ != Phase::done)
+            if (phase_ == Phase::receive)
+                lastArrival_.start();
+            else if (phase_ != Phase::done)
                 enter(Phase::receive);
         };
         connect(reply, &QNetworkReply::metaDataChanged, this, receiving);
         connect(reply, &QNetworkReply::readyRead, this, receiving);
-        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-            // Qt reports progress 0 of 0 before anything has arrived.
-            if (received > 0 && phase_ != Phase::done)
-                enter(Phase::receive);
-        });
+        connect(reply, &QNetworkReply::downloadProgress, this,
+                [receiving](qint64 received, qint64) {
+                    // Qt reports progress 0 of 0 before anything has arrived.
+                    if (received > 0)
+                        receiving();
+                });
         connect(reply, &QNetworkReply::finished, this, [this] {
             phase_ = Phase::done;
             phaseTimer_.stop();
@@ -122,11 +132,23 @@ private:
 
     void enter(Phase phase) {
         phase_ = phase;
+        lastArrival_.start();
         const auto limit = limitOf(phase);
         if (limit.count() > 0)
             phaseTimer_.start(limit);
         else
             phaseTimer_.stop();
+    }
+
+    void phaseTimedOut() {
+        if (phase_ == Phase::receive) {
+            const auto left = limitOf(phase_) - std::chrono::milliseconds(lastArrival_.elapsed());
+            if (left.count() > 0) {
+                phaseTimer_.start(left);
+                return;
+            }
+        }
+        expire(phase_);
     }
 
     void expire(Phase phase) {
@@ -164,6 +186,8 @@ private:
     QTimer phaseTimer_;
     QTimer totalTimer_;
     Phase phase_ = Phase::queued;
+    // When the phase began or, receiving, when the last chunk came.
+    QElapsedTimer lastArrival_;
     bool totalExpired_ = false;
     QString timeoutText_;
 };
@@ -177,23 +201,66 @@ bool isStatusError(QNetworkReply::NetworkError error) {
            error == QNetworkReply::ProxyAuthenticationRequiredError;
 }
 
-ApiReply collect(QNetworkReply& reply, const ReplyWatchdog& watchdog) {
-    if (watchdog.timedOut())
-        return ApiReply::noReply(watchdog.timeoutText(), true);
+// What a finished reply came to, its body not yet decoded.
+struct Collected {
+    ApiReply reply; // all but the body
+    QByteArray raw;
+    QString contentType;
+    bool hasBody = false;
+};
+
+Collected collect(QNetworkReply& reply, const ReplyWatchdog& watchdog) {
+    Collected out;
+    if (watchdog.timedOut()) {
+        out.reply = ApiReply::noReply(watchdog.timeoutText(), true);
+        return out;
+    }
     const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    if (status <= 0 || !isStatusError(reply.error()))
-        return ApiReply::noReply(reply.errorString());
-    ReplyBody body = ReplyBody::decode(reply.readAll(),
-                                       reply.header(QNetworkRequest::ContentTypeHeader).toString());
-    if (status >= 200 && status <= 299)
-        return ApiReply::delivered(status, std::move(body));
+    if (status <= 0 || !isStatusError(reply.error())) {
+        out.reply = ApiReply::noReply(reply.errorString());
+        return out;
+    }
+    out.hasBody = true;
+    out.raw = reply.readAll();
+    out.contentType = reply.header(QNetworkRequest::ContentTypeHeader).toString();
+    if (status >= 200 && status <= 299) {
+        out.reply = ApiReply::delivered(status, {});
+        return out;
+    }
     const QString reason =
         reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
     QString description = QStringLiteral("Request failed with status %1").arg(status);
     if (!reason.isEmpty())
         description += QStringLiteral(" (%1)").arg(reason);
-    return ApiReply::httpError(status, std::move(body), std::move(description));
+    out.reply = ApiReply::httpError(status, {}, std::move(description));
+    return out;
+}
+
+// The decoding of large bodies has threads of its own: the global pool paints undivided frames
+// while the UI thread waits, and a frame must not wait behind an answer being read.
+QThreadPool* ownDecodePool() {
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(2);
+        pool->setObjectName(QStringLiteral("answerDecoding"));
+    }
+    return pool;
+}
+
+QCoro::Task<ReplyBody> decodeBody(QByteArray raw, QString contentType) {
+    if (raw.size() < kOffThreadDecodeBytes || !QCoreApplication::instance())
+        co_return ReplyBody::decode(raw, contentType);
+    // Shared: the pool keeps its tasks as copyable functions.
+    auto promise = std::make_shared<QPromise<ReplyBody>>();
+    QFuture<ReplyBody> decoded = promise->future();
+    promise->start();
+    ownDecodePool()->start([promise, raw = std::move(raw), contentType] {
+        promise->addResult(ReplyBody::decode(raw, contentType));
+        promise->finish();
+    });
+    co_return co_await decoded;
 }
 
 void prepare(QNetworkRequest& request) {
@@ -241,7 +308,12 @@ QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest re
     auto* watchdog = new ReplyWatchdog(reply.get(), timeouts);
     if (!reply->isFinished())
         co_await reply.get();
-    ApiReply result = collect(*reply, *watchdog);
+    Collected collected = collect(*reply, *watchdog);
+    // The bytes are ours now: the reply and its buffers go while the body is read.
+    reply.reset();
+    ApiReply result = std::move(collected.reply);
+    if (collected.hasBody)
+        result.body = co_await decodeBody(std::move(collected.raw), collected.contentType);
     if (rejectedCredential(result, request))
         // The ended session's pages are deleted later on this turn; its callers go on after.
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
@@ -249,6 +321,10 @@ QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest re
 }
 
 } // namespace
+
+QThreadPool& decodePool() {
+    return *ownDecodePool();
+}
 
 void setUnauthorizedHook(UnauthorizedHook hook) {
     unauthorizedHook() = std::move(hook);

@@ -24,6 +24,7 @@
 #include <functional>
 
 class QHttpMultiPart;
+class QThreadPool;
 
 // Told of every answer 401 to a request that went out with a bearer token, with that request as
 // sent. It answers whether the request is to be dropped: true when that credential is no longer
@@ -54,6 +55,13 @@ struct ClientTimeouts {
 };
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// A body of at least this many bytes (a long list of positions, a history) is decoded on a
+// thread of decodePool(), so that the screens keep running while it is read; its reply is handed
+// over as any other. Smaller bodies cost less than the hand-over and are decoded in place.
+inline constexpr qsizetype kOffThreadDecodeBytes = 64 * 1024;
+// At most two answers are decoded at once.
+QThreadPool& decodePool();
 
 // Gives a request that changes state an "Idempotency-Key" (a fresh one unless it has one).
 void markAsAction(QNetworkRequest& request);

@@ -155,13 +155,25 @@ ReplyBody ReplyBody::decode(const QByteArray& raw, const QString& contentType) {
     if (raw.trimmed().isEmpty())
         return body;
     if (contentType.contains(QLatin1String("json"), Qt::CaseInsensitive)) {
-        // Wrapped in a list so that a bare scalar decodes as well.
         QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson('[' + raw + ']', &error);
-        if (error.error == QJsonParseError::NoError && doc.isArray() && doc.array().size() == 1) {
-            body.kind = Kind::json;
-            body.json = doc.array().at(0);
-            return body;
+        const QByteArray trimmed = raw.trimmed();
+        if (trimmed.startsWith('{') || trimmed.startsWith('[')) {
+            // An object or a list decodes as it came, without a copy of a long answer.
+            const QJsonDocument doc = QJsonDocument::fromJson(raw, &error);
+            if (error.error == QJsonParseError::NoError) {
+                body.kind = Kind::json;
+                body.json = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+                return body;
+            }
+        } else {
+            // Wrapped in a list so that a bare scalar decodes as well.
+            const QJsonDocument doc = QJsonDocument::fromJson('[' + raw + ']', &error);
+            if (error.error == QJsonParseError::NoError && doc.isArray() &&
+                doc.array().size() == 1) {
+                body.kind = Kind::json;
+                body.json = doc.array().at(0);
+                return body;
+            }
         }
         body.malformed = true;
     }

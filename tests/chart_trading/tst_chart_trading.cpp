@@ -238,6 +238,59 @@ private slots:
         QTRY_VERIFY(!tradeLinePrice(id, TradeLineKind::tp));
     }
 
+    // Each chart builds its lines from its own symbol's positions: a change to another symbol's
+    // leaves it alone, and a chart that switches symbol shows the new symbol's at once.
+    void eachChartFollowsItsOwnSymbolsPositions() {
+        const QString euro = openPosition("BUY", 0.1, std::nullopt, std::nullopt);
+        const QJsonArray before = positions();
+        testing::await(api().openTrade(account, "XAUUSD", "SELL", 0.3, std::nullopt, std::nullopt));
+        const QString gold = newId(before, positions());
+        QVERIFY(!euro.isEmpty() && !gold.isEmpty());
+
+        QWidget otherCanvas;
+        otherCanvas.resize(872, 426);
+        QString otherSymbol = "XAUUSD";
+        int otherChanges = 0;
+        TradeLinesHost host;
+        host.symbol = [&otherSymbol] { return otherSymbol; };
+        host.digits = [] { return 2; };
+        host.coords = [] { return std::optional<ChartCoords>(plotCoords(1, 5000)); };
+        host.lastClose = [] { return std::optional<double>(2000); };
+        TradeLinesLayer* other = nullptr;
+        host.changed = [&other, &otherChanges] {
+            ++otherChanges;
+            if (other)
+                other->rebuild();
+        };
+        other = new TradeLinesLayer(&otherCanvas, host);
+        const auto ids = [](const QList<TradeLine>& lines) {
+            QSet<QString> out;
+            for (const TradeLine& l : lines)
+                out.insert(l.tradeId.value_or(QString()));
+            return out;
+        };
+        QVERIFY(pollUntil([&] {
+            layer->rebuild();
+            other->rebuild();
+            return ids(layer->tradeLines()) == QSet<QString>{euro} &&
+                   ids(other->tradeLines()) == QSet<QString>{gold};
+        }));
+        QCOMPARE(other->positions().count, 1);
+
+        // A new level of the euro position: the gold chart is not asked to repaint.
+        const int changesBefore = otherChanges;
+        testing::await(api().modifyTrade(euro, 1.09, std::nullopt));
+        QVERIFY(pollUntil([&] { return tradeLinePrice(euro, TradeLineKind::sl).has_value(); }));
+        QCOMPARE(otherChanges, changesBefore);
+
+        otherSymbol = "EURUSD";
+        other->rebuild();
+        QCOMPARE(ids(other->tradeLines()), QSet<QString>{euro});
+        QVERIFY(lineOf(other->tradeLines(), euro, TradeLineKind::sl).has_value());
+        QCOMPARE(other->positions().count, 1);
+        QCOMPARE(other->positions().lots, 0.1);
+    }
+
     // --- Take-profit, stop-loss and ghost drags --------------------------------------------------
 
     void takeProfitDragCommitsAtOnce() {

@@ -116,6 +116,34 @@ bool samePrice(double a, double b, double tolerance) {
     return std::abs(a - b) <= tolerance;
 }
 
+// The records of one list by upper-cased symbol. The charts of a workspace get the same list from
+// one stream, so it is grouped once, when the first chart asks, and each chart takes its share.
+struct SymbolGroups {
+    QJsonArray list;
+    QHash<QString, QJsonArray> groups;
+};
+
+QJsonArray recordsOf(SymbolGroups& cache, const QJsonArray& list, const QString& symbol) {
+    // Copies of one delivered list share their data, and so compare at once.
+    if (cache.list != list) {
+        cache.list = list;
+        cache.groups.clear();
+        for (const QJsonValue& value : list)
+            cache.groups[symbolOf(value.toObject())].append(value);
+    }
+    return cache.groups.value(symbol);
+}
+
+SymbolGroups& tradeGroups() {
+    static SymbolGroups groups;
+    return groups;
+}
+
+SymbolGroups& pendingGroups() {
+    static SymbolGroups groups;
+    return groups;
+}
+
 } // namespace
 
 QString toString(PendingLine line) {
@@ -466,7 +494,8 @@ TradeLinesLayer::TradeLinesLayer(QWidget* canvas, TradeLinesHost host)
         pendings_ = v.data;
         if (v.data)
             lastPendings_ = *v.data;
-        changed();
+        if (takeShares())
+            changed();
     });
     scope.watch(desktopAlertsProvider, this, [this](const state::AsyncValue<QList<ChartAlert>>& v) {
         alerts_ = v.data;
@@ -507,6 +536,7 @@ std::optional<double> TradeLinesLayer::lastClose() const {
 }
 
 void TradeLinesLayer::changed() {
+    linesStale_ = true;
     if (!constructed_)
         return;
     if (host_.changed)
@@ -545,7 +575,27 @@ void TradeLinesLayer::onTrades(const std::optional<QJsonArray>& data) {
                 ++it;
         }
     }
-    changed();
+    // Another symbol's positions move the lines of none of this chart's.
+    if (takeShares())
+        changed();
+}
+
+bool TradeLinesLayer::takeShares() {
+    const QString sym = symbol().toUpper();
+    const bool hadTrades = symbolTrades_.has_value();
+    const bool symbolChanged = sym != sharesSymbol_;
+    sharesSymbol_ = sym;
+    std::optional<QJsonArray> trades;
+    if (trades_)
+        trades = recordsOf(tradeGroups(), *trades_, sym);
+    const QJsonArray last = trades ? *trades : recordsOf(tradeGroups(), lastTrades_, sym);
+    const QJsonArray pendings = recordsOf(pendingGroups(), this->pendings(), sym);
+    const bool same = !symbolChanged && hadTrades == trades.has_value() &&
+                      last == lastSymbolTrades_ && pendings == symbolPendings_;
+    symbolTrades_ = std::move(trades);
+    lastSymbolTrades_ = last;
+    symbolPendings_ = pendings;
+    return !same;
 }
 
 bool TradeLinesLayer::eventFilter(QObject* watched, QEvent* event) {
@@ -557,19 +607,32 @@ bool TradeLinesLayer::eventFilter(QObject* watched, QEvent* event) {
 // --- Layout pass -------------------------------------------------------------------------------
 
 PositionsSummary TradeLinesLayer::positions() const {
-    return summarizePositions(trades(), symbol());
+    if (symbol().toUpper() != sharesSymbol_)
+        return summarizePositions(trades(), symbol());
+    return linesStale_ ? summarizePositions(lastSymbolTrades_, sharesSymbol_) : summary_;
 }
 
 void TradeLinesLayer::rebuild() {
     const QString sym = symbol();
-    tradeLines_ = buildTradeLines(trades(), sym, tradeDrag_, ghostDrag_);
-    pendingLines_ = buildPendingLines(pendings(), sym, pendingEdits_, pendingDrag_);
-    alertLines_ = buildAlertLines(alerts_.value_or(lastAlerts_), sym, alertDrag_);
-    ghostHandles_ = buildGhostHandles(trades_, sym, selection_.selectedTradeId, ghostDrag_);
+    // A layout pass comes with every frame; the lines change only with the lists of this
+    // symbol, the alerts, the drags, the edits and the selection.
+    if (sym.toUpper() != sharesSymbol_) {
+        takeShares();
+        linesStale_ = true;
+    }
+    if (linesStale_) {
+        linesStale_ = false;
+        tradeLines_ = buildTradeLines(lastSymbolTrades_, sym, tradeDrag_, ghostDrag_);
+        pendingLines_ = buildPendingLines(symbolPendings_, sym, pendingEdits_, pendingDrag_);
+        alertLines_ = buildAlertLines(alerts_.value_or(lastAlerts_), sym, alertDrag_);
+        ghostHandles_ =
+            buildGhostHandles(symbolTrades_, sym, selection_.selectedTradeId, ghostDrag_);
+        summary_ = summarizePositions(lastSymbolTrades_, sym);
+    }
 
     // A layout pass may run while the canvas paints, where widgets must not change: the
     // overlays follow on the next turn when they are stale.
-    const PositionsSummary summary = positions();
+    const PositionsSummary summary = summary_;
     const bool chipShown = summary.count > 0 && coords().has_value();
     const bool stale = !chip_ || !bar_ || chip_->summary() != summary ||
                        chip_->isVisibleTo(canvas_) != chipShown ||

@@ -331,6 +331,8 @@ private:
     // A level was sent for a position from a drag; created for a ghost handle.
     QCoro::Task<> sendLevel(QString tradeId, bool isSl, double price, bool created);
     void onTrades(const std::optional<QJsonArray>& data);
+    // Takes this symbol's share of the lists; true when it differs from the share held.
+    bool takeShares();
     void changed();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -345,6 +347,15 @@ private:
     QJsonArray lastTrades_;
     QJsonArray lastPendings_;
     QList<ChartAlert> lastAlerts_;
+    // This chart's symbol's records of the lists above, which its lines are built from:
+    // symbolTrades_ from the stream's own data, lastSymbolTrades_ from the latest list.
+    QString sharesSymbol_;
+    std::optional<QJsonArray> symbolTrades_;
+    QJsonArray lastSymbolTrades_;
+    QJsonArray symbolPendings_;
+    PositionsSummary summary_;
+    // The lines no longer show the state: the next layout pass builds them again.
+    bool linesStale_ = true;
 
     QList<TradeLine> tradeLines_;
     QList<TradeLine> pendingLines_;

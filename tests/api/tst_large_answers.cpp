@@ -1,0 +1,179 @@
+#include "services/api_client.h"
+#include "services/api_service.h"
+#include "support/answer_counter.h"
+#include "support/api_helpers.h"
+#include "support/session_fixture.h"
+#include "support/sim_backend.h"
+#include "support/suite_registry.h"
+#include "support/test_support.h"
+
+#include <QJsonDocument>
+#include <QSemaphore>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <memory>
+
+using testing::api;
+
+namespace {
+
+// A list of positions well past the size that is decoded away from the UI thread.
+QJsonArray longPositionList(int count) {
+    QJsonArray rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(QJsonObject{{"id", 70000 + i},
+                                {"symbol", i % 2 ? "EURUSD" : "XAUUSD"},
+                                {"side", i % 3 ? "BUY" : "SELL"},
+                                {"volume_lots", 0.01 * (1 + i % 9)},
+                                {"open_price", 1.08 + i * 1e-5},
+                                {"profit", (i % 17) - 8.5},
+                                {"open_time", "2026-12-14T09:31:00.000Z"}});
+    return rows;
+}
+
+QString compactText(const QJsonObject& object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// Keeps every thread of the decoding pool busy until released, so that an answer handed to it
+// waits there, visibly undecoded.
+class BusyDecoders {
+public:
+    BusyDecoders() {
+        QThreadPool& pool = decodePool();
+        threads_ = pool.maxThreadCount();
+        for (int i = 0; i < threads_; ++i)
+            pool.start([this] {
+                started_.release();
+                gate_.acquire();
+            });
+        started_.acquire(threads_);
+    }
+    ~BusyDecoders() { release(); }
+    void release() {
+        gate_.release(threads_);
+        threads_ = 0;
+    }
+
+private:
+    int threads_ = 0;
+    QSemaphore started_;
+    QSemaphore gate_;
+};
+
+} // namespace
+
+class TestLargeAnswers : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::SimBackend> sim;
+    QString token;
+    qint64 accountId = 0;
+
+    void serve(const QString& body, const QString& contentType = {}) {
+        QJsonObject fault{{"path", "/trades/open"},
+                          {"method", "GET"},
+                          {"status", 200},
+                          {"count", 1},
+                          {"body", body}};
+        if (!contentType.isEmpty())
+            fault.insert("contentType", contentType);
+        QVERIFY(sim->injectFault(fault) > 0);
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        sim = testing::startBackend(5);
+        QVERIFY(sim->isRunning());
+        const QJsonObject user = sim->createUser();
+        token = user.value("token").toString();
+        for (const QJsonValue& a : user.value("accounts").toArray()) {
+            if (a.toObject().value("type").toString() != "wallet" && !accountId)
+                accountId = a.toObject().value("id").toInteger();
+        }
+        QVERIFY(!token.isEmpty() && accountId > 0);
+    }
+
+    void init() {
+        testing::useBackend(*sim);
+        sim->clearFaults();
+        api().setToken(token);
+    }
+
+    void cleanupTestCase() {
+        api().clearToken();
+        testing::stopBackend(sim);
+    }
+
+    // The answer has arrived and waits for a decoding thread: meanwhile the UI thread goes on
+    // with its events, and the list, once decoded, comes whole to the caller.
+    void theUiThreadRunsWhileALongAnswerIsDecoded() {
+        const QJsonArray rows = longPositionList(1500);
+        const QString body = compactText({{"status", "ok"}, {"data", rows}});
+        QVERIFY(body.toUtf8().size() > 2 * kOffThreadDecodeBytes);
+        serve(body);
+        testing::AnswerCounter answers("/trades/open");
+        BusyDecoders busy;
+
+        std::optional<QJsonArray> received;
+        auto read = [&]() -> QCoro::Task<> {
+            received = co_await api().getOpenTradesStrict(accountId);
+        };
+        auto running = read();
+        QTRY_COMPARE(answers.answered(), 1);
+        bool ticked = false;
+        QTimer::singleShot(0, [&ticked] { ticked = true; });
+        QTRY_VERIFY(ticked);
+        QVERIFY2(!received, "the answer was decoded on the UI thread");
+
+        busy.release();
+        QTRY_VERIFY(received.has_value());
+        QCOMPARE(*received, rows);
+    }
+
+    // Decoded elsewhere or not, a long answer reads as the same reply: a body that is no JSON
+    // gives the operation's own failure, and a long one that is, its records.
+    void longAnswersReadAsShortOnesDo_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("contentType");
+        QTest::addColumn<QString>("error"); // empty: the rows are read
+        const QString rows = compactText({{"status", "ok"}, {"data", longPositionList(1200)}});
+        const QString cut = rows.left(rows.size() - 40);
+        QTest::newRow("well-formed") << rows << QString() << QString();
+        QTest::newRow("cut short")
+            << cut << QString() << "getOpenTradesStrict: bad response (status 200)";
+        QTest::newRow("garbage after the list")
+            << rows + "]}" << QString() << "getOpenTradesStrict: bad response (status 200)";
+        QTest::newRow("not declared as JSON") << rows << "text/plain"
+                                              << "getOpenTradesStrict: bad response (status 200)";
+    }
+    void longAnswersReadAsShortOnesDo() {
+        QFETCH(QString, body);
+        QFETCH(QString, contentType);
+        QFETCH(QString, error);
+        QVERIFY(body.toUtf8().size() > kOffThreadDecodeBytes);
+        serve(body, contentType);
+        QString failure;
+        std::optional<QJsonArray> received;
+        auto read = [&]() -> QCoro::Task<> {
+            try {
+                received = co_await api().getOpenTradesStrict(accountId);
+            } catch (const ApiException& e) {
+                failure = e.message();
+            }
+        };
+        QVERIFY(testing::await(read()));
+        QCOMPARE(failure, error);
+        if (error.isEmpty()) {
+            QVERIFY(received.has_value());
+            QCOMPARE(received->size(), 1200);
+        }
+    }
+};
+
+BRENVOX_TEST_MAIN(TestLargeAnswers)
+#include "tst_large_answers.moc"
