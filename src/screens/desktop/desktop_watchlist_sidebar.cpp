@@ -550,35 +550,37 @@ void SymbolListView::finishFades() {
 
 double SymbolListView::flashLevel(const QString& symbol) const {
     const auto it = flashes_.constFind(symbol);
-    return it == flashes_.constEnd() ? 0 : it->level;
+    return it == flashes_.constEnd() ? 0 : it->level / double(flashSteps);
 }
 
 void SymbolListView::setFlashTarget(const QString& symbol, double target) {
+    const int steps = std::clamp(int(std::lround(target * flashSteps)), 0, flashSteps);
     auto it = flashes_.find(symbol);
     if (it == flashes_.end()) {
-        if (target == 0)
+        if (steps == 0)
             return;
         it = flashes_.insert(symbol, {});
     }
-    it->target = target;
-    if (it->level != target && !flashTimer_.isActive()) {
-        flashClock_.start();
-        flashTimer_.start();
+    it->target = steps;
+    if (it->level == steps)
+        return;
+    it->level += it->level < steps ? 1 : -1;
+    if (it->level == 0) {
+        flashes_.erase(it);
+        return;
     }
+    // Flashes that start apart step on the same beat, so their steps share frames.
+    if (it->level != steps && !flashTimer_.isActive())
+        flashTimer_.start();
 }
 
-// The levels move by the time that passed, so fewer steps end at the same moment.
 void SymbolListView::stepFlashes() {
-    const double delta = std::max<qint64>(flashClock_.restart(), 1) / double(flashFadeMs);
     bool moving = false;
     bool anyMoved = false;
     for (auto it = flashes_.begin(); it != flashes_.end(); ++it) {
-        const double before = it->level;
-        if (it->level < it->target)
-            it->level = std::min(it->target, it->level + delta);
-        else if (it->level > it->target)
-            it->level = std::max(it->target, it->level - delta);
-        it->moved = it->level != before;
+        it->moved = it->level != it->target;
+        if (it->moved)
+            it->level += it->level < it->target ? 1 : -1;
         anyMoved = anyMoved || it->moved;
         moving = moving || it->level != it->target;
     }

@@ -15,7 +15,6 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QMap>
@@ -148,14 +147,18 @@ private:
 };
 
 // The painted list: only the lines in view are painted, opaquely, and a change repaints only
-// the part of the rows it touches. A flash steps only the price pills whose level moved, 20 times
-// a second; a row keeps its laid-out texts until its quote, its room or the theme changes.
+// the part of the rows it touches. A flash fades in a few steps, all rows on one beat, repainting
+// only the pills whose level moved; a row keeps its laid-out texts until its quote, its room or
+// the theme changes.
 class SymbolListView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr int flashFadeMs = 300;
-    // 20 steps a second: the fade reads as smooth, and every step is a frame of the window.
-    static constexpr int flashStepMs = 50;
+    // Every step is a frame of the whole window, and a quote map flashes nearly every row each
+    // second: three steps still read as a fade. The first is taken at once, so it is painted
+    // with the change that started it.
+    static constexpr int flashSteps = 3;
+    static constexpr int flashStepMs = flashFadeMs / flashSteps;
 
     explicit SymbolListView(DesktopWatchlistSidebar* sidebar);
 
@@ -170,6 +173,7 @@ public:
     void finishFades();
     // The flash fade of a symbol's price pill, 0 to 1.
     double flashLevel(const QString& symbol) const;
+    // Takes the first step at once; the caller repaints the pill with whatever else changed.
     void setFlashTarget(const QString& symbol, double target);
     // The quotes of these symbols changed: their rows in view are laid out and painted again.
     void quotesChanged(const QStringList& symbols);
@@ -200,9 +204,10 @@ private:
         TextLine symbolText;
         TextLine nameText;
     };
+    // Levels in steps, 0 to flashSteps.
     struct Flash {
-        double level = 0;
-        double target = 0;
+        int level = 0;
+        int target = 0;
         bool moved = false; // at the last step
     };
 
@@ -226,7 +231,6 @@ private:
     QList<int> hoverLit_;
     QHash<QString, Flash> flashes_;
     QTimer flashTimer_;
-    QElapsedTimer flashClock_;
     QHash<QString, RowTexts> texts_;
 };
 
