@@ -100,7 +100,7 @@ private:
     void rebuild();
     // The references of newly listed symbols: the first bid seen while a row is listed.
     void noteReferences(const QStringList& shown);
-    void clearFlash(const QString& symbol);
+    void clearFlashes(const QStringList& symbols);
     void saveFavorites();
     std::optional<double> bidOf(const QString& symbol) const;
     std::optional<double> askOf(const QString& symbol) const;
@@ -216,7 +216,9 @@ private:
     void setHovered(int index);
     void stepFlashes();
     void updateEntry(int index);
-    RowTexts& rowTexts(const QString& symbol);
+    // A symbol's texts, laid out when it has none; the lines of `previous` whose text is the
+    // same are taken over.
+    RowTexts& rowTexts(const QString& symbol, const RowTexts* previous = nullptr);
     // The part of a row its quote paints: the price pill and the line under it.
     static QRect valueColumn(const QRect& row, const RowTexts& t);
     void paintHeader(QPainter& p, const Entry& entry, const QRect& box);
