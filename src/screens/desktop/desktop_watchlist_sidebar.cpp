@@ -627,15 +627,20 @@ void SymbolListView::updatePills(const std::function<bool(const QString&)>& symb
     const auto& entries = sidebar_->entries_;
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();
-    QRegion pills;
+    // One pill a row, rows top to bottom: the rectangles are already banded as a region keeps
+    // them.
+    QList<QRect> pills;
     for (int i = std::max(0, entryAt(top)); i >= 0 && i < entries.size(); ++i) {
         if (offsets_[std::size_t(i)] >= bottom)
             break;
         if (!entries[i].header && symbols(entries[i].text))
-            pills += pillRect(i);
+            pills << pillRect(i);
     }
-    if (!pills.isEmpty())
-        viewport()->update(pills);
+    if (pills.isEmpty())
+        return;
+    QRegion region;
+    region.setRects(pills.constData(), int(pills.size()));
+    viewport()->update(region);
 }
 
 void SymbolListView::quotesChanged(const QStringList& symbols) {
@@ -791,7 +796,9 @@ void SymbolListView::mouseReleaseEvent(QMouseEvent* e) {
 void SymbolListView::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     const QRegion& dirty = e->region();
-    p.fillRect(e->rect(), appColors(this).cardBackground);
+    // A flash step's region is a column of small pills: only they are filled, not the column.
+    for (const QRect& r : dirty)
+        p.fillRect(r, appColors(this).cardBackground);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& entries = sidebar_->entries_;
     const int top = verticalScrollBar()->value();

@@ -154,10 +154,11 @@ class SymbolListView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr int flashFadeMs = 300;
-    // Every step is a frame of the whole window, and a quote map flashes nearly every row each
-    // second: three steps still read as a fade. The first is taken at once, so it is painted
-    // with the change that started it.
-    static constexpr int flashSteps = 3;
+    // Every step is a frame of the whole window, which an idle window pays far above what it
+    // paints, and a quote map flashes nearly every row each second: the fade takes two steps
+    // each way. The first is taken at once, so it is painted with the change that started it
+    // (the quote coming in, the flash clearing), and only the second is a frame of its own.
+    static constexpr int flashSteps = 2;
     static constexpr int flashStepMs = flashFadeMs / flashSteps;
 
     explicit SymbolListView(DesktopWatchlistSidebar* sidebar);
