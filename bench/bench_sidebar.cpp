@@ -1,7 +1,7 @@
 // The markets sidebar, grouped with five favourites at 280 x 860, every row flashing after a feed
 // update with all 34 bids changed: the update applied and the whole sidebar rendered; the list
 // painted whole (a scroll, or every frame of a fade before fades repainted only their pills);
-// and one frame of the flash fade, the pills in view painted.
+// and one frame of the flash fade, the pills in view painted, alone and as the window takes it.
 
 #include "platform/preferences.h"
 #include "screens/desktop/desktop_watchlist_sidebar.h"
@@ -9,6 +9,7 @@
 #include "bench_fixture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QStandardPaths>
 
@@ -74,6 +75,23 @@ void BM_FlashFrameAllRowsFlashing(benchmark::State& state) {
     state.counters["pills"] = double(pills.rectCount());
 }
 BENCHMARK(BM_FlashFrameAllRowsFlashing)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same frame as the window takes it: the pills marked dirty and painted through the window's
+// backing store, with the walk over the widgets and the flush that every frame costs whatever it
+// paints.
+void BM_FlashStepWindowFrame(benchmark::State& state) {
+    Fed fed;
+    watchlist::SymbolListView* list = fed.sidebar.list();
+    QRegion pills;
+    for (int i = 0; i < fed.sidebar.entries().size(); ++i)
+        pills += list->pillRect(i);
+    pills &= list->viewport()->rect();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        list->viewport()->repaint(pills);
+    state.counters["pills"] = double(pills.rectCount());
+}
+BENCHMARK(BM_FlashStepWindowFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

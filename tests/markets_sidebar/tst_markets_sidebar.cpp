@@ -321,6 +321,8 @@ private slots:
         serveQuotes({{"EURUSD", 1.1002, 1.1003}});
         QVERIFY(feedUntilBid("EURUSD", "1.10020"));
         QCOMPARE(sidebar->flashOf("EURUSD"), std::optional(DesktopWatchlistSidebar::flashUp));
+        // The pill lights up with the price that flashes it, not a frame later.
+        QVERIFY(sidebar->list()->flashLevel("EURUSD") > 0);
         // A flash lasts its time on the polling clock, and no longer.
         f.clock->advance(std::chrono::milliseconds(DesktopWatchlistSidebar::flashMs - 1));
         QVERIFY(sidebar->flashOf("EURUSD"));

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedLayout>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -68,23 +69,33 @@ protected:
     }
 };
 
-// Stroking the star's outline was most of a row's cost: each look is drawn once, on the row's
-// background laid down as the row lays it (so that the copy matches a star drawn in place), and
-// copied from then on.
-void paintStar(QPainter& p, bool filled, const QColor& color, const QRectF& box, const QColor& base,
+// Antialiased shapes cost far more than copies of them: each look of a star or a price pill is
+// drawn once, on the row's background laid down as the row lays it (so that the copy matches the
+// shape drawn in place), and copied from then on. Rows of every hover level pass by while the
+// pointer moves; the looks stay few.
+enum Shape { starOutline, starFilled, pricePill };
+struct Look {
+    Shape shape = starOutline;
+    QRgb color = 0;
+    QRgb base = 0;
+    QRgb overlay = 0;
+    QSizeF size;
+    qreal ratio = 1;
+    bool operator==(const Look&) const = default;
+};
+size_t qHash(const Look& l, size_t seed = 0) {
+    return qHashMulti(seed, l.shape, l.color, l.base, l.overlay, l.size.width(), l.size.height(),
+                      l.ratio);
+}
+
+void paintLook(QPainter& p, Shape shape, const QColor& color, const QRectF& box, const QColor& base,
                const QColor& overlay) {
-    static QHash<QString, QImage> looks;
+    static QHash<Look, QImage> looks;
     const qreal ratio = p.device()->devicePixelRatioF();
-    const QString key = QStringLiteral("%1:%2:%3:%4:%5")
-                            .arg(int(filled))
-                            .arg(color.rgba())
-                            .arg(base.rgba())
-                            .arg(overlay.rgba())
-                            .arg(ratio);
+    const Look key{shape, color.rgba(), base.rgba(), overlay.rgba(), box.size(), ratio};
     auto it = looks.find(key);
     if (it == looks.end()) {
-        // Rows of every hover level pass by while the pointer moves; the looks stay few.
-        if (looks.size() > 64)
+        if (looks.size() > 128)
             looks.clear();
         QImage image((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
@@ -94,7 +105,14 @@ void paintStar(QPainter& p, bool filled, const QColor& color, const QRectF& box,
         if (overlay.alpha() > 0)
             ip.fillRect(area, overlay);
         ip.setRenderHint(QPainter::Antialiasing);
-        panel_kit::paintIcon(ip, filled ? Icon::starFilled : Icon::star, area, color);
+        if (shape == pricePill) {
+            ip.setPen(Qt::NoPen);
+            ip.setBrush(color);
+            ip.drawRoundedRect(area, 5, 5);
+        } else {
+            panel_kit::paintIcon(ip, shape == starFilled ? Icon::starFilled : Icon::star, area,
+                                 color);
+        }
         ip.end();
         it = looks.insert(key, image);
     }
@@ -397,10 +415,7 @@ void DesktopWatchlistSidebar::applyQuotes(const QMap<QString, QJsonObject>& quot
     // tests move by hand.
     if (!flashed.isEmpty()) {
         state::PollClock::current().after(this, std::chrono::milliseconds(flashMs),
-                                          [this, flashed] {
-                                              for (const QString& symbol : flashed)
-                                                  clearFlash(symbol);
-                                          });
+                                          [this, flashed] { clearFlashes(flashed); });
     }
     // The list's entries do not depend on the quotes: only the rows whose quote moved change.
     noteReferences(filteredSymbols());
@@ -412,14 +427,19 @@ void DesktopWatchlistSidebar::applyQuotes(const QMap<QString, QJsonObject>& quot
         footer_->update();
 }
 
-void DesktopWatchlistSidebar::clearFlash(const QString& symbol) {
-    const auto found = symbolState_.find(symbol);
-    if (found == symbolState_.end() || !found->flash)
-        return;
-    found->flash.reset();
-    list_->setFlashTarget(symbol, 0);
-    // The price takes its own colour again.
-    list_->updatePills([&symbol](const QString& s) { return s == symbol; });
+void DesktopWatchlistSidebar::clearFlashes(const QStringList& symbols) {
+    QSet<QString> cleared;
+    for (const QString& symbol : symbols) {
+        const auto found = symbolState_.find(symbol);
+        if (found == symbolState_.end() || !found->flash)
+            continue;
+        found->flash.reset();
+        list_->setFlashTarget(symbol, 0);
+        cleared.insert(symbol);
+    }
+    // The prices take their own colour again, all in one frame.
+    if (!cleared.isEmpty())
+        list_->updatePills([&cleared](const QString& s) { return cleared.contains(s); });
 }
 
 void DesktopWatchlistSidebar::noteReferences(const QStringList& shown) {
@@ -550,35 +570,37 @@ void SymbolListView::finishFades() {
 
 double SymbolListView::flashLevel(const QString& symbol) const {
     const auto it = flashes_.constFind(symbol);
-    return it == flashes_.constEnd() ? 0 : it->level;
+    return it == flashes_.constEnd() ? 0 : it->level / double(flashSteps);
 }
 
 void SymbolListView::setFlashTarget(const QString& symbol, double target) {
+    const int steps = std::clamp(int(std::lround(target * flashSteps)), 0, flashSteps);
     auto it = flashes_.find(symbol);
     if (it == flashes_.end()) {
-        if (target == 0)
+        if (steps == 0)
             return;
         it = flashes_.insert(symbol, {});
     }
-    it->target = target;
-    if (it->level != target && !flashTimer_.isActive()) {
-        flashClock_.start();
-        flashTimer_.start();
+    it->target = steps;
+    if (it->level == steps)
+        return;
+    it->level += it->level < steps ? 1 : -1;
+    if (it->level == 0) {
+        flashes_.erase(it);
+        return;
     }
+    // Flashes that start apart step on the same beat, so their steps share frames.
+    if (it->level != steps && !flashTimer_.isActive())
+        flashTimer_.start();
 }
 
-// The levels move by the time that passed, so fewer steps end at the same moment.
 void SymbolListView::stepFlashes() {
-    const double delta = std::max<qint64>(flashClock_.restart(), 1) / double(flashFadeMs);
     bool moving = false;
     bool anyMoved = false;
     for (auto it = flashes_.begin(); it != flashes_.end(); ++it) {
-        const double before = it->level;
-        if (it->level < it->target)
-            it->level = std::min(it->target, it->level + delta);
-        else if (it->level > it->target)
-            it->level = std::max(it->target, it->level - delta);
-        it->moved = it->level != before;
+        it->moved = it->level != it->target;
+        if (it->moved)
+            it->level += it->level < it->target ? 1 : -1;
         anyMoved = anyMoved || it->moved;
         moving = moving || it->level != it->target;
     }
@@ -605,15 +627,20 @@ void SymbolListView::updatePills(const std::function<bool(const QString&)>& symb
     const auto& entries = sidebar_->entries_;
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();
-    QRegion pills;
+    // One pill a row, rows top to bottom: the rectangles are already banded as a region keeps
+    // them.
+    QList<QRect> pills;
     for (int i = std::max(0, entryAt(top)); i >= 0 && i < entries.size(); ++i) {
         if (offsets_[std::size_t(i)] >= bottom)
             break;
         if (!entries[i].header && symbols(entries[i].text))
-            pills += pillRect(i);
+            pills << pillRect(i);
     }
-    if (!pills.isEmpty())
-        viewport()->update(pills);
+    if (pills.isEmpty())
+        return;
+    QRegion region;
+    region.setRects(pills.constData(), int(pills.size()));
+    viewport()->update(region);
 }
 
 void SymbolListView::quotesChanged(const QStringList& symbols) {
@@ -637,7 +664,7 @@ void SymbolListView::quotesChanged(const QStringList& symbols) {
         if (!row.intersects(viewport()->rect()))
             continue;
         const auto old = before.constFind(entries[i].text);
-        const RowTexts& now = rowTexts(entries[i].text);
+        const RowTexts& now = rowTexts(entries[i].text, old == before.constEnd() ? nullptr : &*old);
         if (old == before.constEnd() || old->priceWidth != now.priceWidth)
             changed += row;
         else
@@ -769,7 +796,9 @@ void SymbolListView::mouseReleaseEvent(QMouseEvent* e) {
 void SymbolListView::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     const QRegion& dirty = e->region();
-    p.fillRect(e->rect(), appColors(this).cardBackground);
+    // A flash step's region is a column of small pills: only they are filled, not the column.
+    for (const QRect& r : dirty)
+        p.fillRect(r, appColors(this).cardBackground);
     p.setRenderHint(QPainter::Antialiasing);
     const auto& entries = sidebar_->entries_;
     const int top = verticalScrollBar()->value();
@@ -817,20 +846,37 @@ void SymbolListView::paintHeader(QPainter& p, const Entry& entry, const QRect& b
     }
 }
 
-SymbolListView::RowTexts& SymbolListView::rowTexts(const QString& symbol) {
+SymbolListView::RowTexts& SymbolListView::rowTexts(const QString& symbol,
+                                                   const RowTexts* previous) {
     const auto found = texts_.find(symbol);
     if (found != texts_.end())
         return *found;
     RowTexts& t = texts_[symbol];
     const int d = digits(symbol);
     const auto bid = sidebar_->bidOf(symbol);
+    // Shaping is most of the cost of a new quote, and the line under the price (a spread, a
+    // change to two decimals) mostly reads as it did: a line whose text stayed is kept, and so
+    // are the names, which paintRow cuts again if their room moved.
+    if (previous) {
+        t.nameRoom = previous->nameRoom;
+        t.symbolText = previous->symbolText;
+        t.nameText = previous->nameText;
+    }
     t.price = watchlist::priceText(bid, d);
     // The widths are the laid-out lines' own advances, to the whole pixel as font metrics give
     // them.
-    t.priceText = TextLine(t.price, AppTheme::font(13, QFont::DemiBold), layoutDirection());
-    t.priceWidth = qRound(t.priceText.advance());
+    if (previous && previous->price == t.price) {
+        t.priceText = previous->priceText;
+        t.priceWidth = previous->priceWidth;
+    } else {
+        t.priceText = TextLine(t.price, AppTheme::font(13, QFont::DemiBold), layoutDirection());
+        t.priceWidth = qRound(t.priceText.advance());
+    }
     t.sub = watchlist::subLine(bid, sidebar_->askOf(symbol), sidebar_->referenceBid(symbol), d);
-    if (t.sub.kind != SubLine::Kind::none) {
+    if (previous && previous->sub.kind == t.sub.kind && previous->sub.text == t.sub.text) {
+        t.subText = previous->subText;
+        t.subWidth = previous->subWidth;
+    } else if (t.sub.kind != SubLine::Kind::none) {
         const QFont subFont = t.sub.kind == SubLine::Kind::spread
                                   ? AppTheme::font(10, QFont::Medium)
                                   : AppTheme::font(11, QFont::DemiBold);
@@ -858,8 +904,9 @@ void SymbolListView::paintRow(QPainter& p, int index, const QString& symbol, con
     const QRectF star(box.left() + 11, box.top() + (rowHeight - 16) / 2.0, 16, 16);
     if (dirty.intersects(star.toAlignedRect().adjusted(-2, -2, 2, 2))) {
         const bool favorite = sidebar_->favorites_.contains(symbol);
-        paintStar(p, favorite, favorite ? amber : withOpacity(c.textSecondary, 0.5), star,
-                  c.cardBackground, overlay);
+        paintLook(p, favorite ? starFilled : starOutline,
+                  favorite ? amber : withOpacity(c.textSecondary, 0.5), star, c.cardBackground,
+                  overlay);
     }
 
     // Price pill and the line under it.
@@ -870,9 +917,8 @@ void SymbolListView::paintRow(QPainter& p, int index, const QString& symbol, con
     const double flashLevel = this->flashLevel(symbol);
     const QRectF pill(box.right() - 10 - t.priceWidth - 12, box.top() + 6, t.priceWidth + 12, 21);
     if (flashLevel > 0 && state != sidebar_->symbolState_.constEnd()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(state->lastFlash, 0.18 * flashLevel));
-        p.drawRoundedRect(pill, 5, 5);
+        paintLook(p, pricePill, withOpacity(state->lastFlash, 0.18 * flashLevel), pill,
+                  c.cardBackground, overlay);
     }
     // A price the feed no longer confirms is drawn faded, so it does not pass for a live one.
     const bool stale = sidebar_->isStale();

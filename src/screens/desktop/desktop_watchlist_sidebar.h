@@ -15,7 +15,6 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonObject>
 #include <QMap>
@@ -101,7 +100,7 @@ private:
     void rebuild();
     // The references of newly listed symbols: the first bid seen while a row is listed.
     void noteReferences(const QStringList& shown);
-    void clearFlash(const QString& symbol);
+    void clearFlashes(const QStringList& symbols);
     void saveFavorites();
     std::optional<double> bidOf(const QString& symbol) const;
     std::optional<double> askOf(const QString& symbol) const;
@@ -148,14 +147,19 @@ private:
 };
 
 // The painted list: only the lines in view are painted, opaquely, and a change repaints only
-// the part of the rows it touches. A flash steps only the price pills whose level moved, 20 times
-// a second; a row keeps its laid-out texts until its quote, its room or the theme changes.
+// the part of the rows it touches. A flash fades in a few steps, all rows on one beat, repainting
+// only the pills whose level moved; a row keeps its laid-out texts until its quote, its room or
+// the theme changes.
 class SymbolListView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr int flashFadeMs = 300;
-    // 20 steps a second: the fade reads as smooth, and every step is a frame of the window.
-    static constexpr int flashStepMs = 50;
+    // Every step is a frame of the whole window, which an idle window pays far above what it
+    // paints, and a quote map flashes nearly every row each second: the fade takes two steps
+    // each way. The first is taken at once, so it is painted with the change that started it
+    // (the quote coming in, the flash clearing), and only the second is a frame of its own.
+    static constexpr int flashSteps = 2;
+    static constexpr int flashStepMs = flashFadeMs / flashSteps;
 
     explicit SymbolListView(DesktopWatchlistSidebar* sidebar);
 
@@ -170,6 +174,7 @@ public:
     void finishFades();
     // The flash fade of a symbol's price pill, 0 to 1.
     double flashLevel(const QString& symbol) const;
+    // Takes the first step at once; the caller repaints the pill with whatever else changed.
     void setFlashTarget(const QString& symbol, double target);
     // The quotes of these symbols changed: their rows in view are laid out and painted again.
     void quotesChanged(const QStringList& symbols);
@@ -200,9 +205,10 @@ private:
         TextLine symbolText;
         TextLine nameText;
     };
+    // Levels in steps, 0 to flashSteps.
     struct Flash {
-        double level = 0;
-        double target = 0;
+        int level = 0;
+        int target = 0;
         bool moved = false; // at the last step
     };
 
@@ -211,7 +217,9 @@ private:
     void setHovered(int index);
     void stepFlashes();
     void updateEntry(int index);
-    RowTexts& rowTexts(const QString& symbol);
+    // A symbol's texts, laid out when it has none; the lines of `previous` whose text is the
+    // same are taken over.
+    RowTexts& rowTexts(const QString& symbol, const RowTexts* previous = nullptr);
     // The part of a row its quote paints: the price pill and the line under it.
     static QRect valueColumn(const QRect& row, const RowTexts& t);
     void paintHeader(QPainter& p, const Entry& entry, const QRect& box);
@@ -226,7 +234,6 @@ private:
     QList<int> hoverLit_;
     QHash<QString, Flash> flashes_;
     QTimer flashTimer_;
-    QElapsedTimer flashClock_;
     QHash<QString, RowTexts> texts_;
 };
 
