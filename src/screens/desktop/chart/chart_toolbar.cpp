@@ -573,6 +573,8 @@ void ToolbarSymbolBlock::paintEvent(QPaintEvent*) {
 ChartToolbar::ChartToolbar(QWidget* parent)
     : QWidget(parent) {
     setFixedHeight(kHeight);
+    // It fills all of itself: what lies under it need not be painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* row = new QHBoxLayout(this);
@@ -589,9 +591,7 @@ ChartToolbar::ChartToolbar(QWidget* parent)
     strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip_->setWidgetResizable(true);
     strip_->viewport()->setAutoFillBackground(false);
-    strip_->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* stripContent = new QWidget(strip_);
-    stripContent->setAutoFillBackground(false);
     auto* stripRow = new QHBoxLayout(stripContent);
     stripRow->setContentsMargins(0, 0, 0, 0);
     stripRow->setSpacing(0);
@@ -623,6 +623,9 @@ ChartToolbar::ChartToolbar(QWidget* parent)
     stripRow->addWidget(drawingTools_);
     stripRow->addStretch(1);
     strip_->setWidget(stripContent);
+    // The bar's own fill shows through. Not by a style sheet: one makes every chip and button
+    // of every toolbar go through the style sheet engine when it is polished.
+    stripContent->setAutoFillBackground(false);
     row->addWidget(strip_, 1);
     row->addSpacing(6);
 
