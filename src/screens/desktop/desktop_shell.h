@@ -83,6 +83,9 @@ private:
     // Hands the panes what they follow of the shell's state.
     void syncPanes();
     DesktopChartScreen* windowAt(int index);
+    bool hasWindow(int index) const;
+    // Asks for the next missing chart window on the next turn of the event loop.
+    void queueWindow();
     // Destroys every chart window whose key is not in `keep`.
     void dropWindows(const QSet<QString>& keep);
     void chartPressed(DesktopChartScreen* window);
@@ -94,6 +97,8 @@ private:
     bool syncing_ = false;
     bool syncAgain_ = false;
     bool updateAsked_ = false;
+    bool windowQueued_ = false;
+    int windowAllowance_ = 0; // windows besides the active one that this sync may make
     QHash<QString, QPointer<DesktopChartScreen>> windows_; // by identity key
 
     QPointer<QWidget> frame_;
