@@ -45,6 +45,9 @@ public:
     // The chart window of an open symbol while one exists.
     DesktopChartScreen* chartWindow(const QString& symbol) const;
     int chartWindowCount() const;
+    // Chart windows still to be made: when a change shows several new charts at once, the
+    // active one is made with it and each other follows on its own turn of the event loop.
+    bool chartWindowsPending() const { return windowQueued_; }
 
     workspace::NavRail* navRail() const { return rail_; }
     workspace::CenterArea* centerArea() const { return centre_; }
