@@ -367,6 +367,45 @@ private slots:
         QVERIFY(!bar()->drawingToolsButton()->isActive());
     }
 
+    // The bar's icons are drawn once and shared by every window: each bar still shows the icons
+    // of its own choices, and a choice taken back shows the first icon again.
+    void iconsFollowEachBarsChoices_data() {
+        QTest::addColumn<int>("button");
+        QTest::newRow("chart type") << 0;
+        QTest::newRow("drawing tools") << 1;
+        QTest::newRow("fullscreen") << 2;
+    }
+    void iconsFollowEachBarsChoices() {
+        QFETCH(int, button);
+        const auto set = [button](ChartToolbarModel& m, bool other) {
+            if (button == 0)
+                m.chartType = other ? ChartType::line : ChartType::candles;
+            else if (button == 1)
+                m.tool = other ? DrawingTool::rectangle : DrawingTool::cursor;
+            else
+                m.isFullscreen = other;
+        };
+        const auto icon = [button](ChartToolbar& bar, const ChartToolbarModel& m) {
+            bar.setModel(m);
+            ToolbarIconButton* b = button == 0   ? bar.chartTypeButton()
+                                   : button == 1 ? bar.drawingToolsButton()
+                                                 : bar.fullscreenButton();
+            return b->grab().toImage();
+        };
+        ChartToolbarModel model;
+        model.timeframes = toolbarTimeframes();
+        ChartToolbar first, second;
+        set(model, false);
+        const QImage plain = icon(first, model);
+        set(model, true);
+        const QImage other = icon(second, model);
+        QVERIFY(other != plain);
+        QCOMPARE(icon(first, model), other);
+        set(model, false);
+        QCOMPARE(icon(first, model), plain);
+        QCOMPARE(icon(second, model), plain);
+    }
+
     void aClippedToolbarMarksItsHiddenEnd() {
         // A chart window too narrow for its toolbar.
         show("EURUSD");

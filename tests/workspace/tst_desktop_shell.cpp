@@ -9,8 +9,10 @@
 #include "providers/chart_fullscreen.h"
 #include "providers/desktop_update.h"
 
+#include <QChildEvent>
 #include <QStackedWidget>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace workspace;
@@ -31,6 +33,43 @@ QStringList cellSymbols(ChartGrid* grid) {
     for (ChartCell* cell : grid->cells()) {
         auto* w = qobject_cast<DesktopChartScreen*>(cell->window());
         out << (w ? w->symbol() : QStringLiteral("-"));
+    }
+    return out;
+}
+
+// The chart windows made while it lives, in the order they are made.
+class Made : public QObject {
+public:
+    Made() { qApp->installEventFilter(this); }
+
+    QStringList symbols() const {
+        QStringList out;
+        for (const QPointer<QObject>& o : made_) {
+            if (auto* w = qobject_cast<DesktopChartScreen*>(o.data()))
+                out << w->symbol();
+        }
+        return out;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (!made_.contains(child))
+                made_ << child;
+        }
+        return false;
+    }
+
+private:
+    QList<QPointer<QObject>> made_;
+};
+
+QSet<QRgb> distinctColours(const QImage& image) {
+    QSet<QRgb> out;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            out.insert(image.pixel(x, y));
     }
     return out;
 }
@@ -167,7 +206,8 @@ private slots:
 
         click(button);
         grid = shell->centerArea()->grid();
-        QCOMPARE(cellSymbols(grid), QStringList({"EURUSD", "GBPUSD", "XAUUSD", "-"}));
+        // The window made anew for the grid follows the active one.
+        QTRY_COMPARE(cellSymbols(grid), QStringList({"EURUSD", "GBPUSD", "XAUUSD", "-"}));
         QVERIFY(grid->cells()[2]->isActive());
         // The empty cell's hint.
         const QImage cell = grid->cells()[3]->grab().toImage();
@@ -177,6 +217,63 @@ private slots:
         QVERIFY(shell->centerArea()->stack());
         QVERIFY(!shell->centerArea()->grid());
         QCOMPARE(shell->chartWindowCount(), 3);
+    }
+
+    // Signing in with four charts in the grid: the active chart is there with the first frame,
+    // the others follow in the order of the cells, and a place still waiting for its chart
+    // never shows the empty cell's hint.
+    void chartWindowsComeActiveFirst() {
+        prefs().setStringList("desktop_open_charts", {"EURUSD", "GBPUSD", "XAUUSD", "BTCUSD"});
+        prefs().setInt("desktop_active_chart", 2);
+        prefs().setInt("desktop_chart_split", 4);
+        Made made;
+        auto* shell = new DesktopShell;
+        QWidget window;
+        (new QVBoxLayout(&window))->addWidget(shell);
+        window.resize(1440, 900);
+        window.show();
+
+        QCOMPARE(made.symbols(), QStringList({"XAUUSD"}));
+        ChartGrid* grid = shell->centerArea()->grid();
+        QVERIFY(shell->chartWindowsPending());
+        for (const int i : {0, 1, 3}) {
+            ChartCell* cell = grid->cells()[i];
+            QVERIFY(cell->isPending());
+            const QImage inside = cell->grab(cell->rect().adjusted(3, 3, -3, -3)).toImage();
+            QCOMPARE(distinctColours(inside),
+                     QSet<QRgb>{AppColors::current().pageBackground.rgb()});
+        }
+
+        QTRY_VERIFY(!shell->chartWindowsPending());
+        QCOMPARE(made.symbols(), QStringList({"XAUUSD", "EURUSD", "GBPUSD", "BTCUSD"}));
+        QCOMPARE(cellSymbols(grid), QStringList({"EURUSD", "GBPUSD", "XAUUSD", "BTCUSD"}));
+        for (ChartCell* cell : grid->cells()) {
+            QVERIFY(!cell->isPending());
+            QVERIFY(cell->window()->isVisible());
+        }
+        QVERIFY(grid->cells()[2]->isActive());
+    }
+
+    // One chart at a time with four tabs: a tab chosen while its window is still to come shows
+    // its chart at once, ahead of the windows still waiting.
+    void aChosenTabDoesNotWaitForTheOthers() {
+        prefs().setStringList("desktop_open_charts", {"EURUSD", "GBPUSD", "XAUUSD", "BTCUSD"});
+        Made made;
+        auto* shell = new DesktopShell;
+        QWidget window;
+        (new QVBoxLayout(&window))->addWidget(shell);
+        window.resize(1440, 900);
+        window.show();
+        const QList<ChartTab*> tabs = shell->centerArea()->tabsBar()->tabs();
+        QTest::mouseClick(tabs[3], Qt::LeftButton);
+        QTRY_VERIFY(shell->chartWindow("BTCUSD"));
+        QCOMPARE(shell->centerArea()->stack()->currentWidget(), shell->chartWindow("BTCUSD"));
+        QVERIFY(shell->chartWindow("BTCUSD")->isVisible());
+        QTRY_VERIFY(!shell->chartWindowsPending());
+        const QStringList order = made.symbols();
+        QCOMPARE(order.size(), 4);
+        QCOMPARE(order.first(), QString("EURUSD"));
+        QVERIFY2(order.indexOf("BTCUSD") < order.indexOf("XAUUSD"), qPrintable(order.join(' ')));
     }
 
     void pressOnAnInactiveGridChartActivatesAndPansIt() {
@@ -531,7 +628,7 @@ private slots:
         QCOMPARE(shell->chartWindow("EURUSD"), eur.data());
         QCOMPARE(eur->canvas()->state().candleWidth, zoomed);
         QCOMPARE(shell->centerArea()->stack()->currentWidget(), eur.data());
-        QCOMPARE(shell->chartWindowCount(), 2);
+        QTRY_COMPARE(shell->chartWindowCount(), 2);
     }
 
     void openingInFullScreen() {

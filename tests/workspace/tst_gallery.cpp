@@ -92,6 +92,7 @@ private slots:
         column->addWidget(shell, 1);
         Host host(frame, size);
         testing::drainEvents(5);
+        QTRY_VERIFY(!shell->chartWindowsPending());
         if (variant == "history") {
             QTest::mouseClick(shell->navRail()->historyEntry(), Qt::LeftButton);
             QTRY_VERIFY(shell->findChild<DesktopHistoryScreen*>());

@@ -19,7 +19,8 @@ using chart_window_testing::Host;
 
 class WorkspaceFixture : public chart_window_testing::ChartWindowFixture {
 public:
-    // A new workspace of `size` in its own window, on the current scope and store.
+    // A new workspace of `size` in its own window, on the current scope and store, with all
+    // the chart windows it shows.
     struct Shown {
         DesktopShell* shell;
         std::unique_ptr<Host> host;
@@ -28,6 +29,7 @@ public:
         auto* shell = new DesktopShell;
         auto host = std::make_unique<Host>(shell, size);
         testing::drainEvents(5);
+        (void)QTest::qWaitFor([shell] { return !shell->chartWindowsPending(); }, 10000);
         return {shell, std::move(host)};
     }
 };

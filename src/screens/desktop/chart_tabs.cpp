@@ -33,7 +33,6 @@ public:
         setWidgetResizable(true);
         setAutoFillBackground(false);
         viewport()->setAutoFillBackground(false);
-        setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none;}"));
     }
 
 protected:
@@ -284,16 +283,19 @@ QWidget* ChartCell::window() const {
     return window_ && window_->parentWidget() == this ? window_.data() : nullptr;
 }
 
-void ChartCell::setWindow(QWidget* window, bool active) {
+void ChartCell::setWindow(QWidget* window, bool active, bool pending) {
     if (window && window->parentWidget() != this) {
         window->setParent(this);
         window->setGeometry(rect().adjusted(inset, inset, -inset, -inset));
     }
+    const bool changed = window != window_ || active != active_ || pending != pending_;
     window_ = window;
     if (window)
         window->show();
     active_ = active;
-    update();
+    pending_ = !window && pending;
+    if (changed)
+        update();
 }
 
 void ChartCell::resizeEvent(QResizeEvent*) {
@@ -305,7 +307,7 @@ void ChartCell::paintEvent(QPaintEvent*) {
     const AppColors& c = appColors(this);
     QPainter p(this);
     p.fillRect(rect(), c.pageBackground);
-    if (!window()) {
+    if (!window() && !pending_) {
         p.setFont(AppTheme::font(12));
         p.setPen(c.textSecondary);
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Open a symbol from the watchlist"));
@@ -335,7 +337,8 @@ void ChartGrid::setModel(const QList<int>& indices, int count, int activeIndex,
     placeCells();
     for (int i = 0; i < indices.size(); ++i) {
         const int index = indices[i];
-        cells_[i]->setWindow(index < count ? windowAt(index) : nullptr, index == activeIndex);
+        const bool open = index < count;
+        cells_[i]->setWindow(open ? windowAt(index) : nullptr, index == activeIndex, open);
     }
 }
 
@@ -402,7 +405,7 @@ void CenterArea::apply(const Model& model, const std::function<QWidget*(int)>& w
         QWidget* current = nullptr;
         for (int i = 0; i < n; ++i) {
             QWidget* w = windowAt(i);
-            if (stack_->indexOf(w) < 0)
+            if (w && stack_->indexOf(w) < 0)
                 stack_->addWidget(w);
             if (i == active)
                 current = w;

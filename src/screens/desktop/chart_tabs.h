@@ -111,10 +111,12 @@ public:
     static constexpr int inset = 2;
 
     explicit ChartCell(QWidget* parent = nullptr);
-    // `window` null: the empty cell.
-    void setWindow(QWidget* window, bool active);
+    // `window` null: the empty cell, or with `pending` the frame of a chart whose window the
+    // workspace has yet to make.
+    void setWindow(QWidget* window, bool active, bool pending = false);
     QWidget* window() const;
     bool isActive() const { return active_; }
+    bool isPending() const { return pending_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -123,13 +125,15 @@ protected:
 private:
     QPointer<QWidget> window_;
     bool active_ = false;
+    bool pending_ = false;
 };
 
 class ChartGrid : public QWidget {
     Q_OBJECT
 public:
     explicit ChartGrid(QWidget* parent = nullptr);
-    // The cells show `indices` (from the workspace's grid window) of `count` open charts.
+    // The cells show `indices` (from the workspace's grid window) of `count` open charts;
+    // `windowAt` may give null for a window still to come.
     void setModel(const QList<int>& indices, int count, int activeIndex,
                   const std::function<QWidget*(int)>& windowAt);
     const QList<ChartCell*>& cells() const { return cells_; }
@@ -157,8 +161,8 @@ public:
     CenterArea(ChartTabsBar::Callbacks callbacks, std::function<QWidget*()> buildHistory,
                QWidget* parent = nullptr);
 
-    // Shows the model; `windowAt(i)` gives the window of open chart i (made by the workspace
-    // when it has none yet).
+    // Shows the model; `windowAt(i)` gives the window of open chart i, or null while the
+    // workspace has yet to make it (the chart's place stays blank until it is handed in).
     void apply(const Model& model, const std::function<QWidget*(int)>& windowAt);
 
     ChartTabsBar* tabsBar() const { return tabs_; }

@@ -71,6 +71,8 @@ DesktopChartScreen::DesktopChartScreen(const QString& symbol, QWidget* parent)
     , enabled_(defaultIndicators())
     , indicatorConfigs_(defaultIndicatorConfigs()) {
     setAutoFillBackground(false);
+    // It fills all of itself: what lies under it need not be painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     // The stored choices, read before the canvas asks for its first history.
     loadTf();

@@ -70,6 +70,8 @@ private:
 DesktopShell::DesktopShell(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("desktopShell"));
+    // It fills all of itself: what lies under it need not be painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     state_.onChanged = [this] { sync(); };
     // The store reads synchronously: both loads are in place before the first frame.
     state_.loadPrefs();
@@ -229,9 +231,49 @@ void DesktopShell::syncFrame() {
         }
     }
     dropWindows(keep);
-    centre_->apply(model, [this](int i) -> QWidget* { return windowAt(i); });
+    // The active chart's window is made at once; any other that is missing follows on a later
+    // turn of the event loop, so that a frame showing several new charts (signing in, leaving
+    // full screen or the history) is not held up by all of them.
+    int lead = state_.activeIndex();
+    if (model.split > 1 && !model.gridIndices.contains(lead) && !model.gridIndices.isEmpty())
+        lead = model.gridIndices.first();
+    bool missing = false;
+    centre_->apply(model, [this, lead, &missing](int i) -> QWidget* {
+        if (i == lead || hasWindow(i))
+            return windowAt(i);
+        if (windowAllowance_ > 0) {
+            --windowAllowance_;
+            return windowAt(i);
+        }
+        missing = true;
+        return nullptr;
+    });
+    windowAllowance_ = 0;
+    if (missing)
+        queueWindow();
     layoutFrame();
     syncPanes();
+}
+
+bool DesktopShell::hasWindow(int index) const {
+    const QString key = state_.existingKey(state_.openCharts().value(index));
+    return !key.isEmpty() && windows_.value(key);
+}
+
+void DesktopShell::queueWindow() {
+    if (windowQueued_)
+        return;
+    windowQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            windowQueued_ = false;
+            // One window per turn, in the order the charts are shown.
+            windowAllowance_ = 1;
+            sync();
+            windowAllowance_ = 0;
+        },
+        Qt::QueuedConnection);
 }
 
 void DesktopShell::syncPanes() {

@@ -45,6 +45,9 @@ public:
     // The chart window of an open symbol while one exists.
     DesktopChartScreen* chartWindow(const QString& symbol) const;
     int chartWindowCount() const;
+    // Chart windows still to be made: when a change shows several new charts at once, the
+    // active one is made with it and each other follows on its own turn of the event loop.
+    bool chartWindowsPending() const { return windowQueued_; }
 
     workspace::NavRail* navRail() const { return rail_; }
     workspace::CenterArea* centerArea() const { return centre_; }
@@ -83,6 +86,9 @@ private:
     // Hands the panes what they follow of the shell's state.
     void syncPanes();
     DesktopChartScreen* windowAt(int index);
+    bool hasWindow(int index) const;
+    // Asks for the next missing chart window on the next turn of the event loop.
+    void queueWindow();
     // Destroys every chart window whose key is not in `keep`.
     void dropWindows(const QSet<QString>& keep);
     void chartPressed(DesktopChartScreen* window);
@@ -94,6 +100,8 @@ private:
     bool syncing_ = false;
     bool syncAgain_ = false;
     bool updateAsked_ = false;
+    bool windowQueued_ = false;
+    int windowAllowance_ = 0; // windows besides the active one that this sync may make
     QHash<QString, QPointer<DesktopChartScreen>> windows_; // by identity key
 
     QPointer<QWidget> frame_;

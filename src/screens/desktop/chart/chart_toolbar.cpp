@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -353,7 +354,11 @@ ToolbarIconButton::ToolbarIconButton(const QString& tip, QWidget* parent)
             [this] { look_->moveTo(targetLook()); });
 }
 
-void ToolbarIconButton::setIcon(IconPainter icon) {
+void ToolbarIconButton::setIcon(const QString& key, IconPainter icon) {
+    // The bar hands its icons over at every build, on every quote among others.
+    if (key == iconKey_ && icon_)
+        return;
+    iconKey_ = key;
     icon_ = std::move(icon);
     update();
 }
@@ -389,8 +394,29 @@ void ToolbarIconButton::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     p.setBrush(look.value(0));
     p.drawRoundedRect(QRectF(rect()), 6, 6);
-    if (icon_)
-        icon_(p, QRectF(7, 7, 18, 18), look.value(1));
+    if (!icon_)
+        return;
+    // Stroked once per look and shared by the buttons of every chart window; the colour fades
+    // through a handful of steps only while the pointer enters or leaves.
+    const QRectF box(7, 7, 18, 18);
+    const QColor color = look.value(1);
+    const qreal dpr = devicePixelRatioF();
+    const QString key = QStringLiteral("chartToolbarIcon:%1:%2:%3")
+                            .arg(iconKey_)
+                            .arg(color.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(dpr);
+    QPixmap glyph;
+    if (!QPixmapCache::find(key, &glyph)) {
+        glyph = QPixmap((box.size() * dpr).toSize());
+        glyph.setDevicePixelRatio(dpr);
+        glyph.fill(Qt::transparent);
+        QPainter g(&glyph);
+        g.setRenderHint(QPainter::Antialiasing);
+        icon_(g, QRectF(QPointF(0, 0), box.size()), color);
+        g.end();
+        QPixmapCache::insert(key, glyph);
+    }
+    p.drawPixmap(box.topLeft(), glyph);
 }
 
 void ToolbarIconButton::enterEvent(QEnterEvent* event) {
@@ -533,6 +559,8 @@ void ToolbarSymbolBlock::paintEvent(QPaintEvent*) {
 ChartToolbar::ChartToolbar(QWidget* parent)
     : QWidget(parent) {
     setFixedHeight(kHeight);
+    // It fills all of itself: what lies under it need not be painted.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* row = new QHBoxLayout(this);
@@ -549,9 +577,7 @@ ChartToolbar::ChartToolbar(QWidget* parent)
     strip_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip_->setWidgetResizable(true);
     strip_->viewport()->setAutoFillBackground(false);
-    strip_->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* stripContent = new QWidget(strip_);
-    stripContent->setAutoFillBackground(false);
     auto* stripRow = new QHBoxLayout(stripContent);
     stripRow->setContentsMargins(0, 0, 0, 0);
     stripRow->setSpacing(0);
@@ -573,9 +599,10 @@ ChartToolbar::ChartToolbar(QWidget* parent)
     chartType_ = button(stripContent, QString(), &ChartToolbarModel::onChartType);
     indicators_ =
         button(stripContent, QStringLiteral("Indicators"), &ChartToolbarModel::onIndicators);
-    indicators_->setIcon([](QPainter& p, const QRectF& box, const QColor& color) {
-        paintChartGlyph(p, box, ChartGlyph::trendingUp, color);
-    });
+    indicators_->setIcon(QStringLiteral("indicators"),
+                         [](QPainter& p, const QRectF& box, const QColor& color) {
+                             paintChartGlyph(p, box, ChartGlyph::trendingUp, color);
+                         });
     drawingTools_ =
         button(stripContent, QStringLiteral("Drawing tools"), &ChartToolbarModel::onDrawingTools);
     stripRow->addWidget(chartType_);
@@ -583,6 +610,9 @@ ChartToolbar::ChartToolbar(QWidget* parent)
     stripRow->addWidget(drawingTools_);
     stripRow->addStretch(1);
     strip_->setWidget(stripContent);
+    // The bar's own fill shows through. Not by a style sheet: one makes every chip and button
+    // of every toolbar go through the style sheet engine when it is polished.
+    stripContent->setAutoFillBackground(false);
     row->addWidget(strip_, 1);
     row->addSpacing(6);
 
@@ -598,9 +628,9 @@ ChartToolbar::ChartToolbar(QWidget* parent)
             paintToolbarGlyph(p, box, g, color);
         };
     };
-    zoomOut_->setIcon(glyph(ToolbarGlyph::zoomOut));
-    resetZoom_->setIcon(glyph(ToolbarGlyph::centreFocus));
-    zoomIn_->setIcon(glyph(ToolbarGlyph::zoomIn));
+    zoomOut_->setIcon(QStringLiteral("zoomOut"), glyph(ToolbarGlyph::zoomOut));
+    resetZoom_->setIcon(QStringLiteral("resetZoom"), glyph(ToolbarGlyph::centreFocus));
+    zoomIn_->setIcon(QStringLiteral("zoomIn"), glyph(ToolbarGlyph::zoomIn));
     zoomRow->addWidget(zoomOut_);
     zoomRow->addWidget(resetZoom_);
     zoomRow->addWidget(zoomIn_);
@@ -609,9 +639,10 @@ ChartToolbar::ChartToolbar(QWidget* parent)
 
     fullscreen_ = button(this, QString(), &ChartToolbarModel::onToggleFullscreen);
     settings_ = button(this, QStringLiteral("Chart settings"), &ChartToolbarModel::onSettings);
-    settings_->setIcon([](QPainter& p, const QRectF& box, const QColor& color) {
-        paintChartGlyph(p, box, ChartGlyph::gear, color);
-    });
+    settings_->setIcon(QStringLiteral("settings"),
+                       [](QPainter& p, const QRectF& box, const QColor& color) {
+                           paintChartGlyph(p, box, ChartGlyph::gear, color);
+                       });
     row->addWidget(fullscreen_, 0, Qt::AlignVCenter);
     row->addWidget(settings_, 0, Qt::AlignVCenter);
 
@@ -648,22 +679,27 @@ void ChartToolbar::setModel(ChartToolbarModel model) {
 
     const ChartType type = model_.chartType;
     chartType_->setToolTip(QStringLiteral("Chart type: ") + chartTypeLabel(type));
-    chartType_->setIcon([type](QPainter& p, const QRectF& box, const QColor& color) {
-        paintChartGlyph(p, box, chartTypeGlyph(type), color);
-    });
+    chartType_->setIcon(QStringLiteral("chartType:") + valueName(type),
+                        [type](QPainter& p, const QRectF& box, const QColor& color) {
+                            paintChartGlyph(p, box, chartTypeGlyph(type), color);
+                        });
     const bool drawing = model_.tool != DrawingTool::cursor;
-    drawingTools_->setIcon([drawing](QPainter& p, const QRectF& box, const QColor& color) {
-        paintChartGlyph(p, box, drawing ? ChartGlyph::pencilFilled : ChartGlyph::pencil, color);
-    });
+    drawingTools_->setIcon(
+        drawing ? QStringLiteral("pencilFilled") : QStringLiteral("pencil"),
+        [drawing](QPainter& p, const QRectF& box, const QColor& color) {
+            paintChartGlyph(p, box, drawing ? ChartGlyph::pencilFilled : ChartGlyph::pencil, color);
+        });
     drawingTools_->setActive(drawing);
 
     const bool full = model_.isFullscreen;
     fullscreen_->setToolTip(full ? QStringLiteral("Exit fullscreen")
                                  : QStringLiteral("Fullscreen"));
-    fullscreen_->setIcon([full](QPainter& p, const QRectF& box, const QColor& color) {
-        paintToolbarGlyph(p, box, full ? ToolbarGlyph::fullscreenExit : ToolbarGlyph::fullscreen,
-                          color);
-    });
+    fullscreen_->setIcon(
+        full ? QStringLiteral("fullscreenExit") : QStringLiteral("fullscreen"),
+        [full](QPainter& p, const QRectF& box, const QColor& color) {
+            paintToolbarGlyph(
+                p, box, full ? ToolbarGlyph::fullscreenExit : ToolbarGlyph::fullscreen, color);
+        });
     fullscreen_->setActive(full);
 }
 

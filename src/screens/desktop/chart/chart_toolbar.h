@@ -105,7 +105,9 @@ class ToolbarIconButton : public QAbstractButton {
 public:
     using IconPainter = std::function<void(QPainter&, const QRectF&, const QColor&)>;
     ToolbarIconButton(const QString& tip, QWidget* parent = nullptr);
-    void setIcon(IconPainter icon);
+    // `key` names what `icon` draws: the drawing is kept per key, size, colour and screen
+    // scale for every toolbar, and the same key again changes nothing.
+    void setIcon(const QString& key, IconPainter icon);
     void setActive(bool active);
     bool isActive() const { return active_; }
     bool isHovering() const { return hovering_; }
@@ -120,6 +122,7 @@ protected:
 
 private:
     QList<QColor> targetLook() const;
+    QString iconKey_;
     IconPainter icon_;
     bool active_ = false;
     bool hovering_ = false;

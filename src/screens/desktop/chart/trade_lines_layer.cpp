@@ -479,12 +479,8 @@ TradeLinesLayer::TradeLinesLayer(QWidget* canvas, TradeLinesHost host)
     , canvas_(canvas)
     , host_(std::move(host))
     , gate_(std::make_shared<CommitGate>())
-    , chip_(new PositionsChip(canvas))
-    , bar_(new PendingEditsBar(canvas)) {
+    , chip_(new PositionsChip(canvas)) {
     chip_->hide();
-    bar_->hide();
-    connect(bar_, &PendingEditsBar::revertRequested, this, &TradeLinesLayer::revertPendings);
-    connect(bar_, &PendingEditsBar::saveRequested, this, [this] { savePendings(); });
     canvas->installEventFilter(this);
 
     auto& scope = state::ProviderScope::current();
@@ -634,10 +630,11 @@ void TradeLinesLayer::rebuild() {
     // overlays follow on the next turn when they are stale.
     const PositionsSummary summary = summary_;
     const bool chipShown = summary.count > 0 && coords().has_value();
-    const bool stale = !chip_ || !bar_ || chip_->summary() != summary ||
-                       chip_->isVisibleTo(canvas_) != chipShown ||
-                       bar_->count() != pendingEdits_.size() ||
-                       bar_->isVisibleTo(canvas_) != !pendingEdits_.isEmpty();
+    const bool barStale = bar_ ? bar_->count() != pendingEdits_.size() ||
+                                     bar_->isVisibleTo(canvas_) != !pendingEdits_.isEmpty()
+                               : !pendingEdits_.isEmpty();
+    const bool stale = !chip_ || chip_->summary() != summary ||
+                       chip_->isVisibleTo(canvas_) != chipShown || barStale;
     if (stale && !overlaySyncQueued_) {
         overlaySyncQueued_ = true;
         QMetaObject::invokeMethod(this, &TradeLinesLayer::syncOverlays, Qt::QueuedConnection);
@@ -646,13 +643,22 @@ void TradeLinesLayer::rebuild() {
 
 void TradeLinesLayer::syncOverlays() {
     overlaySyncQueued_ = false;
-    if (!canvas_ || !chip_ || !bar_)
+    if (!canvas_ || !chip_)
         return;
     const PositionsSummary summary = positions();
     chip_->setSummary(summary);
     chip_->setVisible(summary.count > 0 && coords().has_value());
     chip_->move(canvas_->width() - 82 - chip_->width(), 8);
     chip_->raise();
+    if (pendingEdits_.isEmpty() && !bar_)
+        return;
+    if (!bar_) {
+        // Made on the first edit: most charts never have one, and every chart of the workspace
+        // is built when the user signs in.
+        bar_ = new PendingEditsBar(canvas_);
+        connect(bar_, &PendingEditsBar::revertRequested, this, &TradeLinesLayer::revertPendings);
+        connect(bar_, &PendingEditsBar::saveRequested, this, [this] { savePendings(); });
+    }
     bar_->setCount(pendingEdits_.size());
     bar_->setVisible(!pendingEdits_.isEmpty());
     bar_->adjustSize();

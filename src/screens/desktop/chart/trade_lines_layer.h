@@ -231,6 +231,7 @@ public:
     // Shows, fills and places the chip and the bar; queued when a layout pass finds them stale.
     void syncOverlays();
     PositionsChip* positionsChip() const;
+    // Null until the first pending-order edit.
     PendingEditsBar* pendingEditsBar() const;
 
     // The latest lists: the streams' data, else the last list they delivered.
