@@ -2,8 +2,8 @@
 // statistics from the server's records; one search keystroke to the painted table; the CSV
 // export.
 
-#include "screens/desktop/closed_trades.h"
-#include "screens/desktop/desktop_history_table.h"
+#include "screens/desktop/history/closed_trades.h"
+#include "screens/desktop/history/desktop_history_table.h"
 
 #include "bench_fixture.h"
 

@@ -4,7 +4,7 @@
 // and one frame of the flash fade, the pills in view painted, alone and as the window takes it.
 
 #include "platform/preferences.h"
-#include "screens/desktop/desktop_watchlist_sidebar.h"
+#include "screens/desktop/sidebar/desktop_watchlist_sidebar.h"
 
 #include "bench_fixture.h"
 

@@ -10,7 +10,7 @@
 //   its answer alone: the share of BM_PanePoll that lies in the network layer, not the pane.
 // The pane's CPU per idle second is about BM_PaneQuote + BM_PanePoll / 3 (a poll every 3 s).
 
-#include "trades/trades_fixture.h"
+#include "desktop/trades/trades_fixture.h"
 
 #include "providers/market_providers.h"
 #include "services/api_service.h"

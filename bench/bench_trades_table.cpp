@@ -5,9 +5,9 @@
 #include "trade_rows.h"
 
 #include "app/app_theme.h"
-#include "screens/desktop/symbol_specs.h"
-#include "screens/desktop/trades_grid.h"
-#include "screens/desktop/trades_table_state.h"
+#include "screens/desktop/trades/symbol_specs.h"
+#include "screens/desktop/trades/trades_grid.h"
+#include "screens/desktop/trades/trades_table_state.h"
 
 #include <QApplication>
 #include <QImage>

@@ -11,8 +11,8 @@
 #include "app/main_screen.h"
 #include "platform/preferences.h"
 #include "screens/desktop/chart/desktop_chart_canvas.h"
-#include "screens/desktop/desktop_chart_screen.h"
-#include "screens/desktop/desktop_shell.h"
+#include "screens/desktop/chart/desktop_chart_screen.h"
+#include "screens/desktop/shell/desktop_shell.h"
 #include "state/poll_clock.h"
 #include "state/provider_scope.h"
 

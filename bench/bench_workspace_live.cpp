@@ -4,11 +4,11 @@
 // new map is published to the end of the painted frame (the request itself is not counted).
 // Target: <= 16 ms median.
 
-#include "trades/trades_fixture.h"
+#include "desktop/trades/trades_fixture.h"
 
 #include "platform/preferences.h"
 #include "providers/market_providers.h"
-#include "screens/desktop/desktop_shell.h"
+#include "screens/desktop/shell/desktop_shell.h"
 
 #include "bench_fixture.h"
 #include "trade_rows.h"

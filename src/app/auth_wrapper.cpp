@@ -4,8 +4,8 @@
 #include "app/splash_screen.h"
 #include "app/startup.h"
 #include "providers/auth_provider.h"
+#include "screens/auth/desktop_login_screen.h"
 #include "screens/auth/login_screen.h"
-#include "screens/desktop/desktop_login_screen.h"
 
 #include <QVBoxLayout>
 

@@ -4,7 +4,7 @@
 #include "app/translations.h"
 #include "platform/preferences.h"
 #include "screens/chart/chart_screen.h"
-#include "screens/desktop/desktop_shell.h"
+#include "screens/desktop/shell/desktop_shell.h"
 #include "screens/history/history_screen.h"
 #include "screens/markets/watchlist_screen.h"
 #include "screens/profile/profile_screen.h"

@@ -8,7 +8,7 @@
 #include "platform/secure_storage.h"
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
-#include "screens/desktop/desktop_login_screen.h"
+#include "screens/auth/desktop_login_screen.h"
 #include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "widgets/custom_title_bar.h"

@@ -2,7 +2,7 @@
 #include "app/phone_tab_bar.h"
 #include "platform/preferences.h"
 #include "screens/chart/chart_screen.h"
-#include "screens/desktop/desktop_shell.h"
+#include "screens/desktop/shell/desktop_shell.h"
 #include "state/provider_scope.h"
 #include "support/session_fixture.h"
 #include "support/suite_registry.h"

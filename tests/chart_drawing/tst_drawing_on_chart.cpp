@@ -3,17 +3,17 @@
 // handles reshape it, and the edit bar and the drawing menu recolour, resize, lock, re-text and
 // delete it.
 
-#include "chart_window/chart_window_fixture.h"
+#include "desktop/chart/chart_window_fixture.h"
 #include "support/suite_registry.h"
 
 #include "chart/drawing_painter.h"
 #include "platform/preferences.h"
 #include "screens/desktop/chart/chart_menus.h"
 #include "screens/desktop/chart/chart_toolbar.h"
+#include "screens/desktop/chart/desktop_chart_screen.h"
 #include "screens/desktop/chart/drawing_edit_bar.h"
 #include "screens/desktop/chart/drawing_tools_layer.h"
 #include "screens/desktop/chart/indicator_settings_dialog.h" // completes chart_menus.h
-#include "screens/desktop/desktop_chart_screen.h"
 
 #include <QLineEdit>
 #include <QtTest>

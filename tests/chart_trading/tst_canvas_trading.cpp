@@ -3,7 +3,7 @@
 // and sent, secondary presses open the position's menu on its line and the order menu elsewhere,
 // and the positions chip shows.
 
-#include "chart_window/chart_window_fixture.h"
+#include "desktop/chart/chart_window_fixture.h"
 #include "support/suite_registry.h"
 
 #include "providers/desktop_selected_account.h"

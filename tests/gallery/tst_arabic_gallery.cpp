@@ -8,10 +8,11 @@
 #include "app/navigator.h"
 #include "app/phone_tab_bar.h"
 #include "app/translations.h"
+#include "desktop/shell/workspace_fixture.h"
 #include "providers/desktop_selected_account.h"
 #include "screens/auth/login_screen.h"
 #include "screens/auth/register_screen.h"
-#include "screens/desktop/desktop_buy_sell_panel.h"
+#include "screens/desktop/ticket/desktop_buy_sell_panel.h"
 #include "screens/profile/change_password_screen.h"
 #include "screens/profile/profile_screen.h"
 #include "screens/profile/settings_screen.h"
@@ -22,7 +23,6 @@
 #include "support/widget_helpers.h"
 #include "widgets/custom_title_bar.h"
 #include "widgets/segmented_tabs.h"
-#include "workspace/workspace_fixture.h"
 
 #include <QDir>
 #include <QGuiApplication>

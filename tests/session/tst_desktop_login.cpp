@@ -7,7 +7,7 @@
 #include "app/startup.h"
 #include "platform/preferences.h"
 #include "providers/auth_provider.h"
-#include "screens/desktop/desktop_login_screen.h"
+#include "screens/auth/desktop_login_screen.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
 #include "support/suite_registry.h"

@@ -3,7 +3,7 @@
 
 #include "platform/installer_launcher.h"
 #include "providers/desktop_update.h"
-#include "screens/desktop/desktop_settings_dialog.h"
+#include "screens/desktop/settings/desktop_settings_dialog.h"
 #include "state/provider_scope.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"

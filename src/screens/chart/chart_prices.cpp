@@ -1,6 +1,6 @@
 #include "screens/chart/chart_prices.h"
 
-#include "screens/desktop/symbol_specs.h"
+#include "screens/desktop/trades/symbol_specs.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "screens/history/history_values.h"
 
-#include "screens/desktop/symbol_specs.h"
+#include "screens/desktop/trades/symbol_specs.h"
 #include "services/csv_field.h"
 #include "services/json_util.h"
 #include "services/records.h"

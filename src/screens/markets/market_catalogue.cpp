@@ -1,6 +1,6 @@
 #include "screens/markets/market_catalogue.h"
 
-#include "screens/desktop/symbol_specs.h"
+#include "screens/desktop/trades/symbol_specs.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "screens/trades/trade_symbols.h"
 
-#include "screens/desktop/symbol_specs.h"
+#include "screens/desktop/trades/symbol_specs.h"
 #include "services/json_util.h"
 
 #include <algorithm>

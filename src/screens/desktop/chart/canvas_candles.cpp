@@ -1,6 +1,6 @@
 #include "screens/desktop/chart/canvas_candles.h"
 
-#include "screens/desktop/symbol_specs.h"
+#include "screens/desktop/trades/symbol_specs.h"
 #include "services/json_util.h"
 #include "services/record_fields.h"
 

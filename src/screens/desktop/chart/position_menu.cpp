@@ -4,7 +4,7 @@
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/position_edit_dialog.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
-#include "screens/desktop/trades_kit.h"
+#include "screens/desktop/trades/trades_kit.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 

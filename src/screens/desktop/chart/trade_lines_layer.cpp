@@ -10,7 +10,7 @@
 #include "screens/desktop/chart/pending_order_menu.h"
 #include "screens/desktop/chart/position_menu.h"
 #include "screens/desktop/chart/positions_chip.h"
-#include "screens/desktop/trades_kit.h"
+#include "screens/desktop/trades/trades_kit.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "widgets/snack_bar.h"

@@ -1,0 +1,668 @@
+#include "screens/desktop/trades/trade_edit_dialogs.h"
+
+#include "app/app_colors.h"
+#include "app/app_theme.h"
+#include "screens/desktop/trades/symbol_specs.h"
+#include "screens/desktop/trades/trades_kit.h"
+#include "screens/desktop/trades/trades_table_state.h"
+#include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
+#include "widgets/themed_label.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace trades_table {
+
+namespace {
+
+constexpr int kLabelColumn = 84;
+constexpr int kGap = 8;
+constexpr int kInputHeight = 32;
+constexpr int kStepWidth = 28;
+constexpr double kMaxPrice = 1e12;
+constexpr int kErrorMs = 1400;
+
+ThemedLabel* label(const QString& text, int px, QFont::Weight weight, ui_kit::ColorOf color,
+                   QWidget* parent) {
+    return new ThemedLabel(text, std::move(color), AppTheme::font(px, weight), parent);
+}
+
+ui_kit::ColorOf primary() {
+    return [](const AppColors& c) { return c.textPrimary; };
+}
+ui_kit::ColorOf secondary() {
+    return [](const AppColors& c) { return c.textSecondary; };
+}
+
+// A row that puts `widget` at the right edge.
+QHBoxLayout* atRight(QWidget* widget) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(widget);
+    return row;
+}
+
+// A stepper of the input: "−" or "+", 28 × 32 on the input's fill.
+class StepButton : public ui_kit::HoverButton {
+public:
+    StepButton(const QString& text, QWidget* parent)
+        : HoverButton(parent) {
+        setText(text);
+        setFixedSize(kStepWidth, kInputHeight);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppColors& c = AppColors::current();
+        QPainter p(this);
+        if (isHovered())
+            p.fillRect(rect(), withOpacity(c.textSecondary, 0.08));
+        p.setFont(AppTheme::font(15, QFont::Bold));
+        p.setPen(c.textPrimary);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+// A percentage button of the partial close.
+class PercentButton : public ui_kit::HoverButton {
+public:
+    PercentButton(int percent, QWidget* parent)
+        : HoverButton(parent) {
+        setText(QString::number(percent) + QLatin1Char('%'));
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(28);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppColors& c = AppColors::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(c.border, 1));
+        p.setBrush(withOpacity(c.border, isHovered() ? 0.8 : 0.5));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+        p.setFont(AppTheme::font(11, QFont::DemiBold));
+        p.setPen(c.textPrimary);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+QWidget* hairline(QWidget* parent) {
+    auto* line = new ui_kit::Box([](const AppColors& c) { return c.border; },
+                                 [](const AppColors& c) { return c.border; }, 0, parent);
+    line->setFixedHeight(1);
+    return line;
+}
+
+// A typed price as the symbol quotes it: what the preview shows is what is sent, and the back
+// end never sees more decimals than the symbol has.
+std::optional<double> toDigits(std::optional<double> price, int digits) {
+    if (!price)
+        return price;
+    return QString::number(*price, 'f', std::clamp(digits, 0, 10)).toDouble();
+}
+
+// The wait for an answer: every button of the dialog inert, a spinner over the one pressed.
+void setWaiting(QWidget* dialog, Spinner*& spinner, QAbstractButton* pressed, bool waiting) {
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        b->setEnabled(!waiting);
+    if (!spinner) {
+        spinner = new Spinner(16, 2, dialog);
+        spinner->setObjectName(QStringLiteral("dialogSpinner"));
+    }
+    if (waiting && pressed) {
+        const QPoint centre = pressed->mapTo(dialog, pressed->rect().center());
+        spinner->move(centre - QPoint(spinner->width() / 2, spinner->height() / 2));
+        spinner->raise();
+    }
+    spinner->setVisible(waiting);
+}
+
+// The dialog's refusal: a red snack bar for 1.4 s over the window, clearing any other.
+void showRefusal(QWidget* dialog, const QString& message) {
+    SnackBar::clear(dialog);
+    SnackBar::show(dialog, message, {AppColors::current().negative, kErrorMs});
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Input filter
+
+void filterDecimalInput(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
+        QString kept;
+        kept.reserve(typed.size());
+        int caret = 0;
+        const int oldCaret = edit->cursorPosition();
+        for (int i = 0; i < typed.size(); ++i) {
+            const QChar ch = typed.at(i);
+            if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('.')) {
+                kept.append(ch);
+                if (i < oldCaret)
+                    ++caret;
+            }
+        }
+        if (kept == typed)
+            return;
+        edit->setText(kept);
+        edit->setCursorPosition(caret);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// PriceInputRow
+
+// The input's painted box: the fill and one outline around steppers and field, in the focus
+// line's colour and width.
+class PriceInputRow::InputBox : public QWidget {
+public:
+    InputBox(PriceInputRow* row, bool stepper)
+        : QWidget(row)
+        , row_(row)
+        , stepper_(stepper) {
+        setFixedHeight(kInputHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const AppColors& c = AppColors::current();
+        const bool focused = row_->showsFocus();
+        const double width = focused ? 1.2 : 0.8;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        p.setPen(QPen(focused ? c.accent : c.inputBorder, width));
+        p.setBrush(c.inputFill);
+        p.drawRoundedRect(box, 4, 4);
+        Q_UNUSED(stepper_);
+    }
+
+private:
+    PriceInputRow* row_;
+    bool stepper_;
+};
+
+PriceInputRow::PriceInputRow(const QString& label, bool showRemove, std::optional<QString> symbol,
+                             QWidget* parent)
+    : QWidget(parent)
+    , label_(label)
+    , symbol_(std::move(symbol)) {
+    setObjectName(QStringLiteral("priceRow:") + label);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 6, 0, 6);
+    row->setSpacing(0);
+    auto* caption = trades_table::label(label, 12, QFont::Medium, primary(), this);
+    caption->setFixedWidth(kLabelColumn);
+    row->addWidget(caption);
+    row->addSpacing(kGap);
+
+    box_ = new InputBox(this, symbol_.has_value());
+    auto* inside = new QHBoxLayout(box_);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->setSpacing(0);
+    edit_ = new QLineEdit(box_);
+    edit_->setObjectName(QStringLiteral("priceEdit"));
+    edit_->setFrame(false);
+    edit_->setFont(AppTheme::font(13));
+    edit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    ui_kit::styleFieldEdit(edit_, 0.6);
+    filterDecimalInput(edit_);
+    edit_->installEventFilter(this);
+    if (symbol_) {
+        edit_->setAlignment(Qt::AlignCenter);
+        minus_ = new StepButton(QStringLiteral("\u2212"), box_);
+        plus_ = new StepButton(QStringLiteral("+"), box_);
+        minus_->setObjectName(QStringLiteral("stepMinus"));
+        plus_->setObjectName(QStringLiteral("stepPlus"));
+        inside->addWidget(minus_);
+        inside->addWidget(edit_, 1);
+        inside->addWidget(plus_);
+        connect(minus_, &QAbstractButton::clicked, this, [this] { bump(-1); });
+        connect(plus_, &QAbstractButton::clicked, this, [this] { bump(1); });
+    } else {
+        inside->setContentsMargins(10, 0, 10, 0);
+        inside->addWidget(edit_, 1);
+    }
+    row->addWidget(box_, 1);
+    if (showRemove) {
+        row->addSpacing(kGap);
+        auto* remove = new trades_kit::TextButton(
+            QStringLiteral("Remove"), [](const AppColors& c) { return c.negative; }, false, this,
+            11);
+        remove->setObjectName(QStringLiteral("removeButton"));
+        remove_ = remove;
+        row->addWidget(remove_);
+        connect(remove_, &QAbstractButton::clicked, this, [this] { edit_->clear(); });
+    }
+    connect(edit_, &QLineEdit::textChanged, this, &PriceInputRow::changed);
+}
+
+bool PriceInputRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        box_->update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void PriceInputRow::bump(int direction) {
+    if (!symbol_)
+        return;
+    const double step = stepForSymbol(*symbol_);
+    const int decimals = digitsForSymbol(*symbol_);
+    const double current = parseDecimal(edit_->text()).value_or(0.0);
+    const double next = current > 0 ? std::clamp(current + direction * step, 0.0, kMaxPrice) : step;
+    edit_->setText(QString::number(next, 'f', decimals));
+    edit_->deselect();
+    edit_->setCursorPosition(int(edit_->text().size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// PnlPreview
+
+PnlPreview::PnlPreview(const QString& label, QWidget* parent)
+    : QWidget(parent)
+    , label_(label) {
+    setObjectName(QStringLiteral("preview:") + label);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFixedHeight(2);
+}
+
+void PnlPreview::set(std::optional<double> price, double entry, const QString& side, double lots,
+                     const QString& symbol, const QuoteMap& quotes) {
+    QString text;
+    Tone tone = Tone::gain;
+    if (previewComputable(price, entry, lots)) {
+        const double quoteAmount = calcPnL(side, symbol, *price, entry, lots);
+        const auto usd = ::toUsd(quoteAmount, symbol, quotes);
+        if (usd) {
+            text = previewText(label_, *usd);
+            tone = *usd >= 0 ? Tone::gain : Tone::loss;
+        } else {
+            text = label_ + QStringLiteral(": ") + kDash;
+            tone = Tone::unknown;
+        }
+    }
+    if (text == text_ && tone == tone_)
+        return;
+    text_ = text;
+    tone_ = tone;
+    setFixedHeight(
+        text_.isEmpty() ? 2 : QFontMetrics(AppTheme::font(11, QFont::DemiBold)).height() + 8);
+    update();
+}
+
+QColor PnlPreview::color() const {
+    const AppColors& c = AppColors::current();
+    switch (tone_) {
+    case Tone::gain:
+        return c.positive;
+    case Tone::loss:
+        return c.negative;
+    case Tone::unknown:
+        break;
+    }
+    return c.textSecondary;
+}
+
+QSize PnlPreview::sizeHint() const {
+    return {300, height()};
+}
+
+void PnlPreview::paintEvent(QPaintEvent*) {
+    if (text_.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = color();
+    const int x = kLabelColumn + kGap;
+    const int lineHeight = height() - 6;
+    if (tone_ != Tone::unknown)
+        trades_kit::paintGlyph(p,
+                               tone_ == Tone::gain ? trades_kit::Glyph::trendingUp
+                                                   : trades_kit::Glyph::trendingDown,
+                               QRectF(x, (lineHeight - 12) / 2.0, 12, 12), ink);
+    p.setFont(AppTheme::font(11, QFont::DemiBold));
+    p.setPen(ink);
+    p.drawText(QRect(x + 18, 0, width() - x - 18, lineHeight), Qt::AlignVCenter | Qt::AlignLeft,
+               text_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// OpenTradeEditDialog
+
+namespace {
+
+QVBoxLayout* dialogColumn(QWidget* dialog) {
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    return column;
+}
+
+trades_kit::TextButton* filledButton(const QString& text, ui_kit::ColorOf color, QWidget* parent) {
+    return new trades_kit::TextButton(text, std::move(color), true, parent, 12, 4);
+}
+
+trades_kit::TextButton* makeCancelButton(QWidget* parent) {
+    auto* button = new trades_kit::TextButton(QStringLiteral("Cancel"), secondary(), false, parent);
+    button->setObjectName(QStringLiteral("cancelButton"));
+    return button;
+}
+
+QString levelField(const QJsonObject& record, const QString& key, int digits) {
+    const auto value = level(record, key);
+    return value ? price(*value, digits) : QString();
+}
+
+} // namespace
+
+OpenTradeEditDialog* OpenTradeEditDialog::open(QWidget* context, const QJsonObject& trade,
+                                               DigitsOf digits, QuotesNow quotes, OnSave onSave,
+                                               OnPartialClose onPartialClose) {
+    auto* dialog = new OpenTradeEditDialog(trade, std::move(digits), std::move(quotes),
+                                           std::move(onSave), std::move(onPartialClose));
+    trades_kit::openModal(context, dialog, 380, 6);
+    dialog->sl_->edit()->setFocus();
+    return dialog;
+}
+
+OpenTradeEditDialog::OpenTradeEditDialog(const QJsonObject& trade, DigitsOf digits,
+                                         QuotesNow quotes, OnSave onSave,
+                                         OnPartialClose onPartialClose)
+    : trade_(trade)
+    , digits_(std::move(digits))
+    , quotes_(std::move(quotes))
+    , onSave_(std::move(onSave))
+    , onPartialClose_(std::move(onPartialClose)) {
+    setObjectName(QStringLiteral("openTradeEditDialog"));
+    symbol_ = text(trade_, QStringLiteral("symbol"));
+    side_ = sideOf(trade_);
+    volume_ = number(trade_, QStringLiteral("volume_lots"));
+    openPrice_ = number(trade_, QStringLiteral("open_price"));
+    hadSl_ = level(trade_, QStringLiteral("sl")).has_value();
+    hadTp_ = level(trade_, QStringLiteral("tp")).has_value();
+    const int d = digits_(symbol_);
+
+    auto* column = dialogColumn(this);
+    title_ =
+        label(QStringLiteral("Modify Trade #") + idOf(trade_), 14, QFont::Bold, primary(), this);
+    summary_ = label(symbol_ + QStringLiteral("  ") + side_ + QStringLiteral("  ") + lots(volume_) +
+                         QStringLiteral(" lots  Open ") + price(openPrice_, d),
+                     11, QFont::Normal, secondary(), this);
+    column->addWidget(title_);
+    column->addSpacing(4);
+    column->addWidget(summary_);
+    column->addSpacing(14);
+
+    sl_ = new PriceInputRow(QStringLiteral("Stop Loss"), true, symbol_, this);
+    sl_->edit()->setText(levelField(trade_, QStringLiteral("sl"), d));
+    slPreview_ = new PnlPreview(QStringLiteral("If SL hit"), this);
+    tp_ = new PriceInputRow(QStringLiteral("Take Profit"), true, symbol_, this);
+    tp_->edit()->setText(levelField(trade_, QStringLiteral("tp"), d));
+    tpPreview_ = new PnlPreview(QStringLiteral("If TP hit"), this);
+    column->addWidget(sl_);
+    column->addWidget(slPreview_);
+    column->addWidget(tp_);
+    column->addWidget(tpPreview_);
+    connect(sl_, &PriceInputRow::changed, this, &OpenTradeEditDialog::refreshPreviews);
+    connect(tp_, &PriceInputRow::changed, this, &OpenTradeEditDialog::refreshPreviews);
+
+    column->addSpacing(8);
+    save_ = filledButton(
+        QStringLiteral("Save SL/TP"), [](const AppColors& c) { return c.accent; }, this);
+    save_->setObjectName(QStringLiteral("saveSlTp"));
+    column->addLayout(atRight(save_));
+    connect(save_, &QAbstractButton::clicked, this, [this] { saveSlTp(); });
+
+    column->addSpacing(14);
+    column->addWidget(hairline(this));
+    column->addSpacing(14);
+    column->addWidget(label(QStringLiteral("Partial Close"), 12, QFont::DemiBold, primary(), this));
+    column->addSpacing(4);
+    column->addWidget(
+        label(QStringLiteral("Trade volume: ") + lots(volume_) + QStringLiteral(" lots"), 11,
+              QFont::Normal, secondary(), this));
+    column->addSpacing(8);
+    auto* percents = new QHBoxLayout;
+    percents->setSpacing(8);
+    for (const int percent : {25, 50, 75}) {
+        auto* button = new PercentButton(percent, this);
+        button->setObjectName(QStringLiteral("percent:") + QString::number(percent));
+        percents_.append(button);
+        percents->addWidget(button);
+        connect(button, &QAbstractButton::clicked, this,
+                [this, percent] { partial_->edit()->setText(percentVolume(volume_, percent)); });
+    }
+    column->addLayout(percents);
+    partial_ = new PriceInputRow(QStringLiteral("Close volume"), false, std::nullopt, this);
+    column->addWidget(partial_);
+    column->addSpacing(8);
+    closePartial_ = filledButton(
+        QStringLiteral("Close Partial"), [](const AppColors& c) { return c.negative; }, this);
+    closePartial_->setObjectName(QStringLiteral("closePartial"));
+    column->addLayout(atRight(closePartial_));
+    connect(closePartial_, &QAbstractButton::clicked, this, [this] { doPartialClose(); });
+
+    column->addSpacing(16);
+    cancel_ = makeCancelButton(this);
+    column->addLayout(atRight(cancel_));
+    connect(cancel_, &QAbstractButton::clicked, this, [this] {
+        if (auto* s = surface())
+            s->dismiss();
+    });
+    refreshPreviews();
+}
+
+ui_kit::DialogSurface* OpenTradeEditDialog::surface() const {
+    return ui_kit::DialogSurface::of(this);
+}
+
+QString OpenTradeEditDialog::title() const {
+    return title_->text();
+}
+
+QString OpenTradeEditDialog::summary() const {
+    return summary_->text();
+}
+
+QAbstractButton* OpenTradeEditDialog::percentButton(int percent) const {
+    const int index = percent / 25 - 1;
+    return index >= 0 && index < percents_.size() ? percents_[index] : nullptr;
+}
+
+void OpenTradeEditDialog::refreshPreviews() {
+    const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
+    const int d = digits_ ? digits_(symbol_) : 5;
+    slPreview_->set(toDigits(parseDecimal(sl_->edit()->text()), d), openPrice_, side_, volume_,
+                    symbol_, quotes);
+    tpPreview_->set(toDigits(parseDecimal(tp_->edit()->text()), d), openPrice_, side_, volume_,
+                    symbol_, quotes);
+}
+
+void OpenTradeEditDialog::err(const QString& message) {
+    showRefusal(this, message);
+}
+
+QCoro::Task<> OpenTradeEditDialog::await(QCoro::Task<trades_kit::ActionEnd> action,
+                                         QAbstractButton* button) {
+    QPointer<OpenTradeEditDialog> self(this);
+    busy_ = true;
+    setWaiting(this, spinner_, button, true);
+    const trades_kit::ActionEnd end = co_await std::move(action);
+    if (!self)
+        co_return;
+    busy_ = false;
+    setWaiting(this, spinner_, button, false);
+    if (end.how == trades_kit::ActionEnd::refused) {
+        err(end.message);
+        co_return;
+    }
+    if (auto* s = surface())
+        s->dismiss();
+}
+
+QCoro::Task<> OpenTradeEditDialog::saveSlTp() {
+    if (busy_)
+        co_return;
+    const LevelsCheck check = checkSlTp(sl_->edit()->text(), tp_->edit()->text(), hadSl_, hadTp_);
+    if (!check.error.isEmpty()) {
+        err(check.error);
+        co_return;
+    }
+    const int d = digits_ ? digits_(symbol_) : 5;
+    if (onSave_)
+        co_await await(onSave_(toDigits(check.sl, d), toDigits(check.tp, d)), save_);
+}
+
+QCoro::Task<> OpenTradeEditDialog::doPartialClose() {
+    if (busy_)
+        co_return;
+    const VolumeCheck check = checkPartial(partial_->edit()->text(), volume_);
+    if (!check.error.isEmpty()) {
+        err(check.error);
+        co_return;
+    }
+    if (onPartialClose_)
+        co_await await(onPartialClose_(check.volume), closePartial_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// PendingOrderEditDialog
+
+PendingOrderEditDialog* PendingOrderEditDialog::open(QWidget* context, const QJsonObject& order,
+                                                     DigitsOf digits, QuotesNow quotes,
+                                                     OnSave onSave) {
+    auto* dialog =
+        new PendingOrderEditDialog(order, std::move(digits), std::move(quotes), std::move(onSave));
+    trades_kit::openModal(context, dialog, 380, 6);
+    dialog->entry_->edit()->setFocus();
+    return dialog;
+}
+
+PendingOrderEditDialog::PendingOrderEditDialog(const QJsonObject& order, DigitsOf digits,
+                                               QuotesNow quotes, OnSave onSave)
+    : order_(order)
+    , digits_(std::move(digits))
+    , quotes_(std::move(quotes))
+    , onSave_(std::move(onSave)) {
+    setObjectName(QStringLiteral("pendingOrderEditDialog"));
+    symbol_ = text(order_, QStringLiteral("symbol"));
+    side_ = sideOf(order_);
+    volume_ = number(order_, QStringLiteral("volume_lots"));
+    hadSl_ = level(order_, QStringLiteral("sl")).has_value();
+    hadTp_ = level(order_, QStringLiteral("tp")).has_value();
+    const int d = digits_(symbol_);
+    const double entry = pendingEntry(order_);
+
+    auto* column = dialogColumn(this);
+    title_ =
+        label(QStringLiteral("Modify Pending #") + idOf(order_), 14, QFont::Bold, primary(), this);
+    summary_ = label(symbol_ + QStringLiteral("  ") + pendingType(order_) + QStringLiteral("  ") +
+                         lots(volume_) + QStringLiteral(" lots"),
+                     11, QFont::Normal, secondary(), this);
+    column->addWidget(title_);
+    column->addSpacing(4);
+    column->addWidget(summary_);
+    column->addSpacing(14);
+
+    entry_ = new PriceInputRow(QStringLiteral("Entry Price"), false, symbol_, this);
+    entry_->edit()->setText(entry > 0 ? price(entry, d) : QString());
+    sl_ = new PriceInputRow(QStringLiteral("Stop Loss"), true, symbol_, this);
+    sl_->edit()->setText(levelField(order_, QStringLiteral("sl"), d));
+    slPreview_ = new PnlPreview(QStringLiteral("If SL hit"), this);
+    tp_ = new PriceInputRow(QStringLiteral("Take Profit"), true, symbol_, this);
+    tp_->edit()->setText(levelField(order_, QStringLiteral("tp"), d));
+    tpPreview_ = new PnlPreview(QStringLiteral("If TP hit"), this);
+    for (QWidget* w : std::initializer_list<QWidget*>{entry_, sl_, slPreview_, tp_, tpPreview_})
+        column->addWidget(w);
+    for (PriceInputRow* row : {entry_, sl_, tp_})
+        connect(row, &PriceInputRow::changed, this, &PendingOrderEditDialog::refreshPreviews);
+
+    column->addSpacing(16);
+    auto* actions = new QHBoxLayout;
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->addStretch(1);
+    cancel_ = makeCancelButton(this);
+    actions->addWidget(cancel_);
+    actions->addSpacing(8);
+    save_ = filledButton(
+        QStringLiteral("Save Changes"), [](const AppColors& c) { return c.accent; }, this);
+    save_->setObjectName(QStringLiteral("saveChanges"));
+    actions->addWidget(save_);
+    column->addLayout(actions);
+    connect(cancel_, &QAbstractButton::clicked, this, [this] {
+        if (auto* s = surface())
+            s->dismiss();
+    });
+    connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
+    refreshPreviews();
+}
+
+ui_kit::DialogSurface* PendingOrderEditDialog::surface() const {
+    return ui_kit::DialogSurface::of(this);
+}
+
+QString PendingOrderEditDialog::title() const {
+    return title_->text();
+}
+
+QString PendingOrderEditDialog::summary() const {
+    return summary_->text();
+}
+
+void PendingOrderEditDialog::refreshPreviews() {
+    const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
+    const int d = digits_ ? digits_(symbol_) : 5;
+    const double entry = toDigits(parseDecimal(entry_->edit()->text()), d).value_or(0.0);
+    slPreview_->set(toDigits(parseDecimal(sl_->edit()->text()), d), entry, side_, volume_, symbol_,
+                    quotes);
+    tpPreview_->set(toDigits(parseDecimal(tp_->edit()->text()), d), entry, side_, volume_, symbol_,
+                    quotes);
+}
+
+void PendingOrderEditDialog::err(const QString& message) {
+    showRefusal(this, message);
+}
+
+QCoro::Task<> PendingOrderEditDialog::save() {
+    if (busy_ || !onSave_)
+        co_return;
+    const LevelsCheck check = checkPending(entry_->edit()->text(), sl_->edit()->text(),
+                                           tp_->edit()->text(), hadSl_, hadTp_);
+    if (!check.error.isEmpty()) {
+        err(check.error);
+        co_return;
+    }
+    QPointer<PendingOrderEditDialog> self(this);
+    const int d = digits_ ? digits_(symbol_) : 5;
+    busy_ = true;
+    setWaiting(this, spinner_, save_, true);
+    const trades_kit::ActionEnd end =
+        co_await onSave_(toDigits(check.entry, d), toDigits(check.sl, d), toDigits(check.tp, d));
+    if (!self)
+        co_return;
+    busy_ = false;
+    setWaiting(this, spinner_, save_, false);
+    if (end.how == trades_kit::ActionEnd::refused) {
+        err(end.message);
+        co_return;
+    }
+    if (auto* s = surface())
+        s->dismiss();
+}
+
+} // namespace trades_table

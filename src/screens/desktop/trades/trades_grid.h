@@ -1,0 +1,139 @@
+#pragma once
+
+// The two grids of the trades table: open positions and pending orders. A fixed header over a
+// scrolling list of rows 32 px high; only the rows in view are painted, so a list of hundreds
+// costs no more than the rows that show. Each row ends in two action icons (modify, and close
+// or cancel); a click elsewhere on the row opens the row's symbol.
+
+#include "providers/market_providers.h"
+#include "screens/desktop/trades/trades_table_state.h"
+
+#include <QAbstractScrollArea>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace trades_table {
+
+enum class CellKind {
+    symbol,
+    side,
+    number,
+    currentPrice,
+    pnl,
+    pnlDim, // a swap or commission: 0 reads as a dim "—"
+    orderType,
+    modify,
+    close,
+    cancel,
+};
+
+struct Col {
+    QString label;
+    int flex = 1;
+    bool alignRight = false;
+    CellKind kind = CellKind::number;
+};
+
+class TradesGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum class Kind { positions, orders };
+
+    static constexpr int kRowHeight = 32;
+    static constexpr int kHeaderHeight = 30;
+
+    TradesGrid(Kind kind, QWidget* parent = nullptr);
+
+    Kind kind() const { return kind_; }
+    const QList<Col>& columns() const { return columns_; }
+
+    // Replaces the rows, one per record in the list's order. Their texts are written when a row
+    // first comes into view, so a long list costs what its rows in view cost.
+    void setRows(std::shared_ptr<const TradeRows> rows);
+    // The same from the records themselves; `digits` gives a symbol's price decimals.
+    void setRecords(const QJsonArray& records, const std::function<int(const QString&)>& digits);
+    // The live quotes of the "Current" column; repaints that column of the rows in view.
+    void setQuotes(const QuoteMap& quotes);
+
+    int rowCount() const { return rows_ ? int(rows_->rows.size()) : 0; }
+    QJsonObject record(int row) const { return rowAtIndex(row).record; }
+    // What a cell shows, and in which colour.
+    QString cellText(int row, int column) const;
+    QColor cellColor(int row, int column) const;
+    bool cellBold(int row, int column) const;
+    // A cell's rectangle in the viewport; for an action column, the icon's square.
+    QRect cellRect(int row, int column) const;
+    int hoveredRow() const { return hoverRow_; }
+    // The tooltip the hovered action icon shows (after the pointer has rested on it).
+    QString pendingTooltip() const;
+    // A row whose close or cancel is on its way: its icon is drawn faint, as a pressed control
+    // that takes no second press.
+    void setBusy(const QString& id, bool busy);
+    bool isBusy(const QString& id) const { return busy_.contains(id); }
+
+signals:
+    void rowTapped(const QString& symbol);
+    void editRequested(const QJsonObject& record);
+    // Close for a position, cancel for an order; the record's "id" as text.
+    void removeRequested(const QString& id);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void leaveEvent(QEvent*) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    class Header;
+
+    const TradeRow& rowAtIndex(int row) const { return rows_->rows.at(size_t(row)); }
+    // The texts of a row's cells, written on first use.
+    const QStringList& texts(int row) const;
+    // The figure of a money cell (swap, commission, P/L).
+    double cellValue(const TradeRow& row, int column) const;
+
+    void updateScrollRange();
+    void setHover(int row, int action);
+    // The column edges at the viewport's width.
+    std::vector<int> columnEdges() const;
+    QRect rowRect(int row) const;
+    int rowAt(const QPoint& pos) const;
+    int actionAt(int row, const QPoint& pos) const;
+    void paintCell(QPainter& p, const TradeRow& row, int rowIndex, int column, const QRect& cell);
+    QString currentText(const TradeRow& row) const;
+    QString cellTextOf(const TradeRow& row, int column) const;
+
+    Kind kind_;
+    QList<Col> columns_;
+    std::shared_ptr<const TradeRows> rows_;
+    mutable std::vector<QStringList> texts_;
+    QuoteMap quotes_;
+    Header* header_;
+    int hoverRow_ = -1;
+    int hoverAction_ = -1;
+    QSet<QString> busy_;
+    int pressRow_ = -1;
+    int pressAction_ = -1;
+    QTimer tooltipTimer_;
+};
+
+// The "Type" cell of a pending order: its side with its kind ("Buy Limit", "Sell Stop"); a type
+// that names neither a limit nor a stop, or an order without a side, as the type's own text.
+QString pendingTypeLabel(const QJsonObject& order);
+QString pendingTypeLabel(const QString& type, const QString& side);
+
+// The columns of each grid.
+QList<Col> positionColumns();
+QList<Col> orderColumns();
+
+} // namespace trades_table

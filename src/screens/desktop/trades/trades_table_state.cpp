@@ -1,0 +1,540 @@
+#include "screens/desktop/trades/trades_table_state.h"
+
+#include "app/app_colors.h"
+#include "screens/desktop/trades/symbol_specs.h"
+#include "services/json_util.h"
+#include "services/records.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace trades_table {
+
+namespace {
+
+const QString kBuy = QStringLiteral("BUY");
+const QString kSell = QStringLiteral("SELL");
+
+json::Keys one(const QString& key) {
+    return {key};
+}
+
+} // namespace
+
+// --- Lenient readers ------------------------------------------------------------------------
+
+double number(const QJsonValue& value) {
+    return numberOrNone(value).value_or(0.0);
+}
+
+double number(const QJsonObject& record, const QString& key) {
+    return figure(record, key).value_or(0.0);
+}
+
+std::optional<double> figure(const QJsonObject& record, const QString& key) {
+    static const QSet<QString> prices{
+        QStringLiteral("open_price"), QStringLiteral("entry_price"),   QStringLiteral("entryPrice"),
+        QStringLiteral("price"),      QStringLiteral("current_price"), QStringLiteral("sl"),
+        QStringLiteral("tp"),         QStringLiteral("bid"),           QStringLiteral("ask")};
+    static const QSet<QString> volumes{QStringLiteral("volume_lots"), QStringLiteral("volume"),
+                                       QStringLiteral("lots"), QStringLiteral("size")};
+    static const QSet<QString> amounts{QStringLiteral("balance"), QStringLiteral("credit"),
+                                       QStringLiteral("equity"),  QStringLiteral("margin"),
+                                       QStringLiteral("profit"),  QStringLiteral("swap"),
+                                       QStringLiteral("swaps"),   QStringLiteral("commission"),
+                                       QStringLiteral("comm"),    QStringLiteral("free_margin")};
+    if (prices.contains(key))
+        return json::priceOf(record, one(key));
+    if (volumes.contains(key))
+        return json::volumeOf(record, one(key));
+    if (amounts.contains(key))
+        return json::moneyOf(record, one(key));
+    return json::numberOf(record, one(key));
+}
+
+qint64 integer(const QJsonValue& value) {
+    if (const auto whole = json::toInteger(value))
+        return *whole;
+    // "5002.0" and 5002.0 still name account 5002; anything fractional names none.
+    const auto n = json::toNumber(value);
+    if (n && std::floor(*n) == *n && std::abs(*n) < 9e15)
+        return qint64(*n);
+    return 0;
+}
+
+std::optional<double> numberOrNone(const QJsonValue& value) {
+    return json::toNumber(value);
+}
+
+QString text(const QJsonObject& record, const QString& key) {
+    return json::textOf(record, one(key)).value_or(QString());
+}
+
+QString idOf(const QJsonObject& record) {
+    return json::idOf(record, one(QStringLiteral("id"))).value_or(QString());
+}
+
+std::optional<double> level(const QJsonObject& record, const QString& key) {
+    return records::level(record, key);
+}
+
+double livePnl(const QJsonObject& trade) {
+    return number(trade, QStringLiteral("profit"));
+}
+
+QString sideOf(const QJsonObject& record) {
+    return text(record, QStringLiteral("side")).toUpper();
+}
+
+QString pendingType(const QJsonObject& order) {
+    return json::textOf(order, {QStringLiteral("type"), QStringLiteral("order_type")})
+        .value_or(QString());
+}
+
+double pendingEntry(const QJsonObject& order) {
+    return records::pendingOrder::entryPrice(order).value_or(0.0);
+}
+
+// --- Texts ----------------------------------------------------------------------------------
+
+QString money(double amount) {
+    if (!json::isMoney(amount))
+        return kDash;
+    // -0.0 would read "$-0.00".
+    return QLatin1Char('$') + QString::number(amount + 0.0, 'f', 2);
+}
+
+QString signedMoney(double amount) {
+    return amount >= 0 && json::isMoney(amount) ? QLatin1Char('+') + money(amount) : money(amount);
+}
+
+QString price(double value, int digits) {
+    if (!json::isPrice(value))
+        return kDash;
+    return QString::number(value, 'f', std::clamp(digits, 0, 10));
+}
+
+QString lots(double value) {
+    if (!json::isVolume(value))
+        return kDash;
+    return QString::number(value, 'f', 2);
+}
+
+QString orderTypeText(const QString& type) {
+    QString out = type;
+    out.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return out.toUpper();
+}
+
+QString shortDate(const QString& text) {
+    if (text.isEmpty())
+        return kDash;
+    QString iso = text.trimmed();
+    // A blank between date and time is as good as a "T".
+    if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
+        iso[10] = QLatin1Char('T');
+    QDateTime at = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!at.isValid())
+        at = QDateTime::fromString(iso, Qt::ISODate);
+    if (at.isValid())
+        return at.toLocalTime().toString(QStringLiteral("MM/dd HH:mm"));
+    if (text.size() <= 16)
+        return text;
+    return text.mid(5, 11);
+}
+
+// --- Rows ---------------------------------------------------------------------------------
+
+namespace {
+
+// Each reader of a row takes its one key straight from the record; read this way a value means
+// what the lenient readers above make of it.
+QJsonValue at(const QJsonObject& r, const char* key) {
+    return r.value(QLatin1String(key));
+}
+
+// Of the keys, the first whose value is present (not missing, not null).
+QJsonValue firstOf(const QJsonObject& r, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+        const QJsonValue v = at(r, key);
+        if (json::isPresent(v))
+            return v;
+    }
+    return {};
+}
+
+void readCommon(TradeRow& row, const QJsonObject& r) {
+    row.record = r;
+    row.id = json::toIdText(at(r, "id")).value_or(QString());
+    row.symbol = json::toText(at(r, "symbol")).value_or(QString());
+    row.side = json::toText(at(r, "side")).value_or(QString()).toUpper();
+    row.volume = json::toVolume(at(r, "volume_lots")).value_or(0.0);
+    row.sl = json::toPrice(at(r, "sl"));
+    row.tp = json::toPrice(at(r, "tp"));
+}
+
+} // namespace
+
+TradeRow readPosition(const QJsonObject& r) {
+    TradeRow row;
+    readCommon(row, r);
+    row.openPrice = json::toPrice(at(r, "open_price")).value_or(0.0);
+    row.swap = json::toMoney(at(r, "swap")).value_or(0.0);
+    row.swaps = json::toMoney(at(r, "swaps")).value_or(0.0);
+    row.commission = json::toMoney(at(r, "commission")).value_or(0.0);
+    row.comm = json::toMoney(at(r, "comm")).value_or(0.0);
+    row.profit = json::toMoney(at(r, "profit")).value_or(0.0);
+    return row;
+}
+
+TradeRow readOrder(const QJsonObject& r) {
+    TradeRow row;
+    readCommon(row, r);
+    row.type = json::toText(firstOf(r, {"type", "order_type"})).value_or(QString());
+    row.entry = json::toPrice(firstOf(r, {"entry_price", "entryPrice", "price", "open_price"}))
+                    .value_or(0.0);
+    row.createdAt = json::toText(at(r, "created_at")).value_or(QString());
+    return row;
+}
+
+std::shared_ptr<TradeRows> TradeRows::read(Kind kind, const QJsonArray& records,
+                                           SymbolSpecTable& specs) {
+    auto out = std::make_shared<TradeRows>();
+    out->kind = kind;
+    out->rows.reserve(size_t(records.size()));
+    QHash<QString, int> symbolIndex;
+    for (const QJsonValue& v : records) {
+        const QJsonObject r = v.toObject();
+        TradeRow row = kind == Kind::positions ? readPosition(r) : readOrder(r);
+        auto it = symbolIndex.constFind(row.symbol);
+        if (it == symbolIndex.constEnd()) {
+            it = symbolIndex.insert(row.symbol, int(out->symbols.size()));
+            out->symbols.push_back({row.symbol, specs.of(row.symbol), 0, false});
+        }
+        row.symbolIndex = *it;
+        SymbolTotals& totals = out->symbols[size_t(*it)];
+        row.digits = totals.spec.digits;
+        if (kind == Kind::positions) {
+            out->floating += row.profit;
+            out->swaps += row.swap + row.swaps;
+            out->commissions += row.commission + row.comm;
+            if (row.volume != 0 && row.openPrice != 0) {
+                totals.lotsTimesOpen += row.volume * row.openPrice;
+                totals.anyMargin = true;
+            }
+        }
+        out->rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+// --- Polling --------------------------------------------------------------------------------
+
+bool EmptyAnswerGuard::admit(const QJsonArray& shown, const QJsonArray& answer, bool asIs) {
+    if (asIs || !answer.isEmpty() || shown.isEmpty()) {
+        streak_ = 0;
+        return true;
+    }
+    if (streak_ < ignored) {
+        ++streak_;
+        return false;
+    }
+    streak_ = 0;
+    return true;
+}
+
+qint64 accountToSelect(const QJsonArray& accounts) {
+    QList<QJsonObject> candidates;
+    for (const QJsonValue& v : accounts) {
+        const QJsonObject a = v.toObject();
+        if (!v.isObject() || text(a, QStringLiteral("type")) == QLatin1String("wallet"))
+            continue;
+        if (a.value(QLatin1String("archived")) == QJsonValue(true))
+            continue;
+        candidates.append(a);
+    }
+    if (candidates.isEmpty())
+        return 0;
+    std::stable_sort(
+        candidates.begin(), candidates.end(), [](const QJsonObject& x, const QJsonObject& y) {
+            return number(x, QStringLiteral("balance")) > number(y, QStringLiteral("balance"));
+        });
+    return integer(candidates.first().value(QLatin1String("id")));
+}
+
+std::optional<QJsonObject> findAccount(const QJsonArray& accounts, qint64 accountId) {
+    for (const QJsonValue& v : accounts) {
+        const QJsonObject a = v.toObject();
+        if (v.isObject() && integer(a.value(QLatin1String("id"))) == accountId)
+            return a;
+    }
+    return std::nullopt;
+}
+
+// --- Summary strip --------------------------------------------------------------------------
+
+AccountFigures accountFigures(const QJsonObject& account, const TradeRows& positions,
+                              double floating, const QuoteMap& quotes, UsdConverter toUsd) {
+    AccountFigures f;
+    f.balance = figure(account, QStringLiteral("balance"));
+    f.credit = number(account, QStringLiteral("credit"));
+    f.leverage = integer(account.value(QLatin1String("leverage")));
+    f.floating = floating;
+    f.swaps = positions.swaps;
+    f.commissions = positions.commissions;
+    double margin = 0;
+    bool marginKnown = true;
+    if (f.leverage >= 1) {
+        // One conversion per symbol: a quote moves the rate of a symbol, never a position's
+        // own figures.
+        for (const SymbolTotals& s : positions.symbols) {
+            if (!s.anyMargin)
+                continue;
+            const double quoteAmount = s.lotsTimesOpen * s.spec.contractSize / double(f.leverage);
+            const auto usd = toUsd(quoteAmount, s.symbol, quotes);
+            if (usd)
+                margin += *usd;
+            else
+                marginKnown = false;
+        }
+    }
+    if (f.balance)
+        f.equity = *f.balance + f.credit + f.floating + f.swaps + f.commissions;
+    if (marginKnown) {
+        f.margin = margin;
+        if (f.equity) {
+            f.freeMargin = *f.equity - margin;
+            f.marginLevel = margin > 0 ? *f.equity / margin * 100.0 : 0.0;
+        }
+    }
+    return f;
+}
+
+AccountFigures accountFigures(const QJsonObject& account, const QJsonArray& trades, double floating,
+                              const QuoteMap& quotes, UsdConverter toUsd) {
+    SymbolSpecTable specs;
+    return accountFigures(account, *TradeRows::read(TradeRows::Kind::positions, trades, specs),
+                          floating, quotes, toUsd);
+}
+
+void applyOverview(AccountFigures& f, const QJsonObject& overview) {
+    // Money beyond any account's range reads as absent, as it does in every other record.
+    const auto read = [&overview](const char* key) {
+        return json::toMoney(overview.value(QLatin1String(key)));
+    };
+    const auto balance = read("balance");
+    const auto credit = read("credit");
+    if (balance)
+        f.balance = *balance;
+    if (credit)
+        f.credit = *credit;
+    if (const auto equity = read("equity"))
+        f.equity = *equity;
+    else if (const auto profit = read("profit"); profit && balance)
+        f.equity = *balance + credit.value_or(0.0) + *profit;
+    const auto margin = read("margin");
+    if (margin)
+        f.margin = *margin;
+    if (const auto free = read("free_margin"); free && margin)
+        f.freeMargin = *free;
+    else if (f.margin && f.equity)
+        f.freeMargin = *f.equity - *f.margin;
+    const auto level = json::toNumber(overview.value(QLatin1String("margin_level")));
+    if (level && margin)
+        f.marginLevel = *level;
+    else if (f.margin && f.equity)
+        f.marginLevel = *f.margin > 0 ? *f.equity / *f.margin * 100.0 : 0.0;
+}
+
+QColor toneColor(Tone tone) {
+    const AppColors& c = AppColors::current();
+    switch (tone) {
+    case Tone::secondary:
+        return c.textSecondary;
+    case Tone::positive:
+        return c.positive;
+    case Tone::negative:
+        return c.negative;
+    case Tone::gold:
+        return QColor::fromRgba(0xFFFFD700);
+    case Tone::primary:
+        break;
+    }
+    return c.textPrimary;
+}
+
+QList<SummaryCell> summaryCells(const AccountFigures& f) {
+    QList<SummaryCell> cells;
+    cells.append({QStringLiteral("Balance"), f.balance ? money(*f.balance) : kDash});
+    cells.append(
+        {QStringLiteral("Equity"), f.equity ? money(*f.equity) : kDash, Tone::primary, true});
+    cells.append({QStringLiteral("Margin"), f.margin ? money(*f.margin) : kDash,
+                  f.margin ? Tone::primary : Tone::secondary});
+    if (f.freeMargin && json::isMoney(*f.freeMargin))
+        cells.append({QStringLiteral("Free Margin"), money(*f.freeMargin),
+                      *f.freeMargin < 0 ? Tone::negative : Tone::primary});
+    else
+        cells.append({QStringLiteral("Free Margin"), kDash, Tone::secondary});
+    // A level over a margin beyond the money bound, or with no equity known, is no figure either.
+    if (!f.margin || !json::isMoney(*f.margin) || !f.marginLevel ||
+        !json::isMoney(*f.marginLevel)) {
+        cells.append({QStringLiteral("Margin Level"), kDash, Tone::secondary});
+    } else if (*f.margin <= 0) {
+        cells.append({QStringLiteral("Margin Level"), QStringLiteral("∞"), Tone::secondary});
+    } else {
+        // A margin with no equity left behind it reads as what it is: 0 % or below, a loss.
+        QString level = QString::number(*f.marginLevel, 'f', 0);
+        if (level == QLatin1String("-0"))
+            level = QStringLiteral("0");
+        cells.append({QStringLiteral("Margin Level"), level + QLatin1Char('%'),
+                      *f.marginLevel <= 150 ? Tone::negative : Tone::positive});
+    }
+    if (f.credit > 0)
+        cells.append({QStringLiteral("Credit"), money(f.credit), Tone::gold});
+    return cells;
+}
+
+// --- Close-all chooser ----------------------------------------------------------------------
+
+double sumProfit(const QJsonArray& trades) {
+    double sum = 0;
+    for (const QJsonValue& v : trades)
+        sum += livePnl(v.toObject());
+    return sum;
+}
+
+CloseSnapshot closeSnapshot(const QJsonArray& trades) {
+    CloseSnapshot s;
+    s.all.label = QStringLiteral("Close All");
+    s.profitable.label = QStringLiteral("Close Profitable");
+    s.losing.label = QStringLiteral("Close Losing");
+    s.buys.label = QStringLiteral("BUYs");
+    s.sells.label = QStringLiteral("SELLs");
+    QHash<QString, int> symbolIndex;
+    for (const QJsonValue& v : trades) {
+        const QJsonObject t = v.toObject();
+        s.all.positions.append(t);
+        const double profit = livePnl(t);
+        if (profit > 0)
+            s.profitable.positions.append(t);
+        else if (profit < 0)
+            s.losing.positions.append(t);
+        const QString side = sideOf(t);
+        if (side == kBuy)
+            s.buys.positions.append(t);
+        else if (side == kSell)
+            s.sells.positions.append(t);
+        const QString symbol = t.contains(QLatin1String("symbol"))
+                                   ? text(t, QStringLiteral("symbol")).toUpper()
+                                   : QStringLiteral("?");
+        auto it = symbolIndex.find(symbol);
+        if (it == symbolIndex.end()) {
+            it = symbolIndex.insert(symbol, int(s.bySymbol.size()));
+            s.bySymbol.append({symbol, {}, 0});
+        }
+        s.bySymbol[*it].positions.append(t);
+    }
+    for (CloseGroup* g : {&s.all, &s.profitable, &s.losing, &s.buys, &s.sells})
+        g->sum = sumProfit(g->positions);
+    for (CloseGroup& g : s.bySymbol)
+        g.sum = sumProfit(g.positions);
+    return s;
+}
+
+QString tradeCount(int count) {
+    return QString::number(count) +
+           (count == 1 ? QStringLiteral(" trade") : QStringLiteral(" trades"));
+}
+
+QString closeReport(const QString& label, int closed, int failed) {
+    if (failed > 0)
+        return QStringLiteral("Closed %1, failed %2").arg(closed).arg(failed);
+    return QStringLiteral("Closed %1 %2 position%3")
+        .arg(closed)
+        .arg(label.toLower(), closed == 1 ? QString() : QStringLiteral("s"));
+}
+
+// --- Edit dialogs ---------------------------------------------------------------------------
+
+std::optional<double> parseDecimal(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+namespace {
+
+// One level field: empty sends the removal when the level was set at opening, and nothing
+// otherwise; a text must read as a price above 0.
+bool checkLevel(const QString& text, bool hadLevel, std::optional<double>& out) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        out = hadLevel ? std::optional<double>(0.0) : std::nullopt;
+        return true;
+    }
+    out = parseDecimal(t);
+    return out && *out > 0;
+}
+
+} // namespace
+
+LevelsCheck checkSlTp(const QString& slText, const QString& tpText, bool hadSl, bool hadTp) {
+    LevelsCheck c;
+    if (!checkLevel(slText, hadSl, c.sl))
+        c.error = QStringLiteral("Invalid Stop Loss price");
+    else if (!checkLevel(tpText, hadTp, c.tp))
+        c.error = QStringLiteral("Invalid Take Profit price");
+    return c;
+}
+
+LevelsCheck checkPending(const QString& entryText, const QString& slText, const QString& tpText,
+                         bool hadSl, bool hadTp) {
+    LevelsCheck c;
+    if (!checkLevel(entryText, false, c.entry)) {
+        c.error = QStringLiteral("Invalid entry price");
+        return c;
+    }
+    const LevelsCheck levels = checkSlTp(slText, tpText, hadSl, hadTp);
+    c.error = levels.error;
+    c.sl = levels.sl;
+    c.tp = levels.tp;
+    return c;
+}
+
+VolumeCheck checkPartial(const QString& volumeText, double tradeVolume) {
+    VolumeCheck c;
+    const auto v = parseDecimal(volumeText);
+    if (!v || *v <= 0)
+        c.error = QStringLiteral("Invalid volume");
+    else if (*v >= tradeVolume)
+        c.error = QStringLiteral("Volume must be less than ") + lots(tradeVolume);
+    else
+        c.volume = *v;
+    return c;
+}
+
+QString percentVolume(double tradeVolume, int percent) {
+    return lots(tradeVolume * percent / 100.0);
+}
+
+bool previewComputable(std::optional<double> price, double entry, double lots) {
+    return price && *price > 0 && entry > 0 && lots > 0;
+}
+
+QString previewText(const QString& label, double pnl) {
+    const QString sign = pnl >= 0 ? QStringLiteral("+") : QStringLiteral("\u2212");
+    return label + QStringLiteral(": ") + sign + QLatin1Char('$') +
+           QString::number(std::abs(pnl), 'f', 2);
+}
+
+} // namespace trades_table

@@ -1,0 +1,304 @@
+// Trading across the workspace's panes against the stand-in, the market held still: the order
+// kinds the chart's menu prepares for the ticket, the position dialog's market rules and price
+// field, the pending grid's sides, and the quotes every pane gets with the markets sidebar
+// collapsed.
+
+#include "support/suite_registry.h"
+#include "workspace_fixture.h"
+
+#include "chart/chart_settings.h"
+#include "platform/preferences.h"
+#include "providers/desktop_selected_account.h"
+#include "providers/desktop_trading_streams.h"
+#include "providers/market_providers.h"
+#include "screens/desktop/chart/chart_trading_kit.h"
+#include "screens/desktop/chart/position_edit_dialog.h"
+#include "screens/desktop/sidebar/desktop_watchlist_sidebar.h"
+#include "screens/desktop/sidebar/watchlist_model.h"
+#include "screens/desktop/ticket/desktop_buy_sell_panel.h"
+#include "screens/desktop/trades/desktop_trades_table.h"
+#include "screens/desktop/trades/trades_grid.h"
+#include "services/api_service.h"
+
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace workspace_testing;
+using chart::chartSettingsProvider;
+using chart::DesktopChartCanvas;
+using chart::PositionEditDialog;
+using chart::trading::ChartPopupMenu;
+using platform::Preferences;
+
+namespace {
+
+constexpr double kBid = 1.1; // EURUSD while the market is held
+
+ApiService& api() {
+    return ApiService::instance();
+}
+
+// The symbols the quote feed asked for last.
+QStringList feedSymbols(testing::SimBackend& sim) {
+    const QJsonObject request = sim.lastRequest("/feed/bulk");
+    QStringList out;
+    for (const QJsonValue& s :
+         QJsonDocument::fromJson(request["body"].toString().toUtf8()).object()["symbols"].toArray())
+        out << s.toString();
+    return out;
+}
+
+// Clicks a menu item as the user does.
+void choose(ChartPopupMenu* menu, const QString& value) {
+    QAction* action = menu->choice(value);
+    QVERIFY(action && action->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+// The pop-up menu the last click opened.
+ChartPopupMenu* openMenu() {
+    ChartPopupMenu* menu = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            menu = qobject_cast<ChartPopupMenu*>(QApplication::activePopupWidget());
+            return menu != nullptr;
+        },
+        3000);
+    return menu;
+}
+
+} // namespace
+
+class TestWorkspaceTrading : public QObject {
+    Q_OBJECT
+
+    WorkspaceFixture f;
+    qint64 account = 0;
+
+    // The workspace, its EURUSD chart with candles and a live quote.
+    struct Workspace {
+        WorkspaceFixture::Shown shown;
+        DesktopChartCanvas* canvas = nullptr;
+        DesktopBuySellPanel* ticket = nullptr;
+    };
+    std::optional<Workspace> showWorkspace() {
+        Workspace w{f.showShell(), nullptr, nullptr};
+        DesktopChartScreen* window = w.shown.shell->chartWindow("EURUSD");
+        if (!window)
+            return std::nullopt;
+        w.canvas = window->canvas();
+        w.ticket = w.shown.shell->findChild<DesktopBuySellPanel*>();
+        if (!w.ticket ||
+            !QTest::qWaitFor([&] { return !w.canvas->state().candles.isEmpty(); }, 10000) ||
+            !f.feedUntil([&] { return w.canvas->state().liveAsk > 0; }))
+            return std::nullopt;
+        return w;
+    }
+
+    QJsonObject quote(const QString& symbol) {
+        const auto value = f.scope->read(marketFeedProvider);
+        return value.data ? value.data->value(symbol) : QJsonObject();
+    }
+
+    // Polls of the trading streams until `done` holds.
+    bool pollUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 10 && !done(); ++i) {
+            f.clock->advance(desktop_streams::pollPeriod);
+            (void)QTest::qWaitFor(done, 500);
+        }
+        return done();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(f.startSignedIn(31)); }
+    void cleanupTestCase() { f.stop(); }
+    void init() {
+        QVERIFY(f.freshSignedIn());
+        f.sim->setPrice("EURUSD", kBid);
+        account = f.accountId("STANDARD");
+        QVERIFY(account > 0);
+        f.scope->notifier(desktopSelectedAccountProvider).set(account);
+        Preferences::instance().setStringList("desktop_open_charts", {"EURUSD"});
+    }
+    void cleanup() {
+        f.scope->notifier(chartSettingsProvider).setOneClick(false);
+        testing::drainEvents();
+        f.finish();
+    }
+
+    // ---- the chart's order menu --------------------------------------------------------------
+
+    // A right click above or below the market: the item names the kind the back end takes on
+    // that side, the ticket takes that kind, and the order it sends is accepted. With one-click
+    // trading the same item places that kind at once.
+    void chartOrderMenuNamesTheKindTheBackEndTakes_data() {
+        QTest::addColumn<bool>("above");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("ticketType");
+        QTest::addColumn<QString>("sentType");
+        QTest::addColumn<bool>("oneClick");
+        using T = DesktopBuySellPanel::OrderType;
+        QTest::newRow("buy above: stop") << true << "buy"
+                                         << "Buy Stop" << int(T::stop) << "STOP" << false;
+        QTest::newRow("buy below: limit") << false << "buy"
+                                          << "Buy Limit" << int(T::limit) << "LIMIT" << false;
+        QTest::newRow("sell above: limit") << true << "sell"
+                                           << "Sell Limit" << int(T::limit) << "LIMIT" << false;
+        QTest::newRow("sell below: stop") << false << "sell"
+                                          << "Sell Stop" << int(T::stop) << "STOP" << false;
+        QTest::newRow("one click, buy above: stop") << true << "buy"
+                                                    << "Buy Stop" << int(T::stop) << "STOP" << true;
+    }
+    void chartOrderMenuNamesTheKindTheBackEndTakes() {
+        QFETCH(bool, above);
+        QFETCH(QString, item);
+        QFETCH(QString, label);
+        QFETCH(int, ticketType);
+        QFETCH(QString, sentType);
+        QFETCH(bool, oneClick);
+        f.scope->notifier(chartSettingsProvider).setOneClick(oneClick);
+        auto w = showWorkspace();
+        QVERIFY(w);
+        const auto coords = w->canvas->buildCoords();
+        QVERIFY(coords);
+        // Halfway between the market and the plot's edge on that side.
+        const double bid = w->canvas->state().liveBid, ask = w->canvas->state().liveAsk;
+        const QRectF plot = coords->plotRect();
+        const double edge = coords->yToPrice(above ? plot.top() + 2 : plot.bottom() - 2);
+        const double price = above ? (ask + edge) / 2 : (bid + edge) / 2;
+        QVERIFY(above ? price > ask + 0.0001 : price < bid - 0.0001);
+        const QPoint at(int(plot.center().x()), int(coords->priceToY(price)));
+
+        QTest::mouseClick(w->canvas, Qt::RightButton, {}, at);
+        ChartPopupMenu* menu = openMenu();
+        QVERIFY(menu);
+        const QString priceText = menu->headerText().section(" @ ", 1);
+        QVERIFY(!priceText.isEmpty());
+        QCOMPARE(menu->choice(item)->text(), label + " at " + priceText);
+        choose(menu, item);
+
+        if (!oneClick) {
+            QTRY_COMPARE(int(w->ticket->orderType()), ticketType);
+            QCOMPARE(w->ticket->entryText(), priceText);
+            click(item == "buy" ? w->ticket->buyButton() : w->ticket->sellButton());
+        }
+        // The back end took it: the order is on the account, of that kind at the clicked price.
+        QJsonArray orders;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                orders = *testing::await(api().getPendingOrdersStrict(account));
+                return !orders.isEmpty();
+            },
+            5000));
+        QCOMPARE(orders.size(), 1);
+        const QJsonObject order = orders.at(0).toObject();
+        QCOMPARE(order["order_type"].toString(), sentType);
+        QCOMPARE(QString::number(order["entry_price"].toDouble(), 'f', 5), priceText);
+    }
+
+    // ---- the position dialog -----------------------------------------------------------------
+
+    // A buy whose market has fallen below its entry: a stop-loss between the bid and the entry
+    // passes the entry rule but not the back end's, so the dialog refuses it; the figure follows
+    // the quotes, and the fields take only a price of the symbol's format.
+    void positionDialogChecksAgainstTheLiveMarket() {
+        testing::await(api().openTrade(account, "EURUSD", "BUY", 0.1, std::nullopt, std::nullopt));
+        const QJsonArray positions = *testing::await(api().getOpenTradesStrict(account));
+        QCOMPARE(positions.size(), 1);
+        const double entry = positions[0]["open_price"].toDouble();
+        const QString id = QString::number(positions[0]["id"].toInteger());
+        f.sim->setPrice("EURUSD", 1.095);
+        auto w = showWorkspace();
+        QVERIFY(w);
+        QVERIFY(f.feedUntil([&] { return w->canvas->state().liveBid == 1.095; }));
+        QVERIFY(pollUntil([&] {
+            for (const auto& line : w->canvas->state().tradeLines) {
+                if (line.tradeId == id && line.isEntry())
+                    return true;
+            }
+            return false;
+        }));
+        const auto coords = w->canvas->buildCoords();
+        QVERIFY(coords);
+        QTest::mouseClick(w->canvas, Qt::RightButton, {},
+                          QPoint(int(coords->plotRect().center().x()),
+                                 int(std::lround(coords->priceToY(entry)))));
+        ChartPopupMenu* menu = openMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->headerText(), QString("BUY EURUSD 0.10"));
+        choose(menu, "edit");
+        PositionEditDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = w->shown.host->window->findChild<PositionEditDialog*>()));
+        QCOMPARE(dialog->marketText(), QString("1.09500"));
+        QCOMPARE(dialog->slHint(), QString("Must be BELOW market 1.09500"));
+
+        // The market moves while the dialog is open.
+        f.sim->setPrice("EURUSD", 1.096);
+        QVERIFY(f.feedUntil([&] { return dialog->marketText() == "1.09600"; }));
+        QCOMPARE(dialog->tpHint(), QString("Must be ABOVE market 1.09600"));
+        QCOMPARE(dialog->findChild<QLabel*>("marketValue")->text(), QString("1.09600"));
+
+        // Letters, a comma and a sixth decimal are not taken.
+        QLineEdit* sl = dialog->slField();
+        QTest::mouseClick(sl, Qt::LeftButton);
+        QTest::keyClicks(sl, "1.0a97,55x123");
+        QCOMPARE(sl->text(), QString("1.09755"));
+        QVERIFY(1.09755 < entry);
+        f.sim->control("POST", "/requests/clear");
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QCOMPARE(dialog->errorText(), QString("SL must be below market 1.09600 for BUY"));
+        QVERIFY(f.sim->lastRequest("/trades/modify").isEmpty());
+
+        // Below the market it is sent and taken.
+        sl->selectAll();
+        QTest::keyClicks(sl, "1.0925");
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!w->shown.host->window->findChild<PositionEditDialog*>());
+        const QJsonArray after = *testing::await(api().getOpenTradesStrict(account));
+        QCOMPARE(after[0]["sl"].toDouble(), 1.0925);
+    }
+
+    // ---- the pending grid --------------------------------------------------------------------
+
+    void pendingGridShowsTheSideWithTheKind() {
+        testing::await(api().openTrade(account, "EURUSD", "BUY", 0.1, std::nullopt, std::nullopt,
+                                       1.098, QString("LIMIT")));
+        testing::await(api().openTrade(account, "EURUSD", "SELL", 0.2, std::nullopt, std::nullopt,
+                                       1.097, QString("STOP")));
+        QCOMPARE(testing::await(api().getPendingOrdersStrict(account))->size(), 2);
+        auto shown = f.showShell();
+        auto* table = shown.shell->findChild<DesktopTradesTable*>();
+        QVERIFY(table);
+        click(table->findChild<QWidget*>("tab:pending"));
+        trades_table::TradesGrid* grid = table->ordersGrid();
+        QVERIFY(pollUntil([&] { return grid->rowCount() == 2; }));
+        QStringList types;
+        for (int row = 0; row < 2; ++row)
+            types << grid->cellText(row, 2) + ' ' + grid->cellText(row, 1);
+        types.sort();
+        QCOMPARE(types, QStringList({"0.10 Buy Limit", "0.20 Sell Stop"}));
+    }
+
+    // ---- quotes with the sidebar collapsed ---------------------------------------------------
+
+    // The collapsed state is stored: the sidebar is never built, and every pane still gets the
+    // catalogue's quotes — the ticket on EURGBP, outside the feed's default list, included.
+    void collapsedSidebarStillQuotesTheCatalogue() {
+        Preferences::instance().setBool("desktop_watchlist_collapsed", true);
+        Preferences::instance().setStringList("desktop_open_charts", {"EURGBP"});
+        auto shown = f.showShell();
+        QVERIFY(shown.shell->state().watchlistCollapsed());
+        QVERIFY(!shown.shell->findChild<DesktopWatchlistSidebar*>());
+        auto* ticket = shown.shell->findChild<DesktopBuySellPanel*>();
+        QVERIFY(ticket);
+        QCOMPARE(ticket->symbol(), QString("EURGBP"));
+        QVERIFY(f.feedUntil([&] { return !quote("EURGBP").isEmpty(); }));
+        QCOMPARE(feedSymbols(*f.sim), watchlist::allSymbols());
+        QTRY_VERIFY(ticket->buyPriceText() != QString("—"));
+        QVERIFY(ticket->buyButton()->isEnabled() && ticket->sellButton()->isEnabled());
+    }
+};
+
+BRENVOX_TEST_MAIN(TestWorkspaceTrading)
+#include "tst_workspace_trading.moc"

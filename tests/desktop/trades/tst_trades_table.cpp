@@ -1,0 +1,578 @@
+// The desktop trades table against the stand-in on a hand-moved clock: account auto-selection,
+// the poll and its guard against empty answers, failures, the row actions, the grids' cells,
+// the summary strip and the tab bar.
+
+#include "support/suite_registry.h"
+#include "trades_fixture.h"
+
+#include "providers/market_providers.h"
+#include "screens/desktop/trades/trades_table_state.h"
+#include "services/action_outcome.h"
+
+#include <QStyleHints>
+
+using namespace trades_testing;
+using trades_table::TradesGrid;
+
+namespace {
+
+const QString kOpen = QStringLiteral("/trades/open");
+const QString kPending = QStringLiteral("/trades/pending");
+
+// n rows of positions on EURUSD with ids 1..n.
+QJsonArray positions(int n) {
+    QJsonArray rows;
+    for (int i = 1; i <= n; ++i)
+        rows.append(QJsonObject{{"id", i},
+                                {"symbol", "EURUSD"},
+                                {"side", "BUY"},
+                                {"volume_lots", 0.1},
+                                {"open_price", 1.1},
+                                {"profit", 1.5}});
+    return rows;
+}
+
+QJsonArray orders(int n) {
+    QJsonArray rows;
+    for (int i = 1; i <= n; ++i)
+        rows.append(QJsonObject{{"id", 100 + i},
+                                {"symbol", "GBPUSD"},
+                                {"type", "buy_limit"},
+                                {"volume_lots", 0.2},
+                                {"entry_price", 1.2}});
+    return rows;
+}
+
+} // namespace
+
+class TestTradesTable : public QObject {
+    Q_OBJECT
+
+    TradesFixture f;
+
+private slots:
+    void initTestCase() { QVERIFY(f.startSuite(61)); }
+    void cleanup() {
+        f.closeTable();
+        f.finish();
+    }
+    void cleanupTestCase() { f.stop(); }
+
+    // --- Account and polling -----------------------------------------------------------------
+
+    void selectsTheRichestAccountThenPollsBothLists() {
+        QVERIFY(f.freshSignedIn(false));
+        QVERIFY(f.showTable());
+        // The user's Demo account holds 100000, more than any other.
+        const qint64 demo = f.accountId("DEMO");
+        QTRY_COMPARE(f.scope->read(desktopSelectedAccountProvider), demo);
+        QVERIFY(f.pollOnce());
+        const QString query = QString::number(demo);
+        QCOMPARE(f.sim->lastRequest(kOpen)["query"].toObject()["accountId"].toString(), query);
+        QCOMPARE(f.sim->lastRequest(kPending)["query"].toObject()["accountId"].toString(), query);
+
+        // Every 3 s, both together.
+        shared_state_testing::RequestCounter open(*f.sim, kOpen);
+        shared_state_testing::RequestCounter pending(*f.sim, kPending);
+        open.arm();
+        pending.arm();
+        QVERIFY(f.pollOnce());
+        QVERIFY(f.pollOnce());
+        QCOMPARE(open.seen(), 2);
+        QCOMPARE(pending.seen(), 2);
+        QCOMPARE(f.emptyTitle(), QStringLiteral("No open positions"));
+    }
+
+    void userWithoutTradingAccounts() {
+        QVERIFY(f.freshSignedIn(false));
+        f.sim->injectFault({{"path", "/app/accounts"},
+                            {"status", 200},
+                            {"body", okBody(rowsOf("[{'id':9,'type':'wallet','balance':5}]"))}});
+        QVERIFY(f.showTable());
+        QCOMPARE(f.emptyTitle(), QStringLiteral("No trading account"));
+        QCOMPARE(f.emptySubtitle(),
+                 QStringLiteral("Create a trading account on the mobile app first"));
+        QVERIFY(f.table->summaryCells().isEmpty());
+        QCOMPARE(f.scope->read(desktopSelectedAccountProvider), qint64(0));
+    }
+
+    void emptyAnswerGuard_data() {
+        QTest::addColumn<QString>("open");    // per poll: a digit = that many rows, - = empty
+        QTest::addColumn<QString>("pending"); // the same for pending orders
+        QTest::addColumn<QString>("shownOpen");
+        QTest::addColumn<QString>("shownPending");
+        QTest::newRow("four empty answers keep the rows") << "3----"
+                                                          << "-----"
+                                                          << "33333"
+                                                          << "00000";
+        QTest::newRow("the fifth empties the list") << "3-----"
+                                                    << "------"
+                                                    << "333330"
+                                                    << "000000";
+        QTest::newRow("a list in between restarts the count") << "3--2----"
+                                                              << "--------"
+                                                              << "33322222"
+                                                              << "00000000";
+        QTest::newRow("the two lists count apart") << "3--3---"
+                                                   << "2------"
+                                                   << "3333333"
+                                                   << "2222200";
+    }
+    void emptyAnswerGuard() {
+        QFETCH(QString, open);
+        QFETCH(QString, pending);
+        QFETCH(QString, shownOpen);
+        QFETCH(QString, shownPending);
+        QVERIFY(f.freshSignedIn());
+        // Every poll's answers are given up front, in order.
+        for (int i = 0; i < open.size(); ++i) {
+            f.serve(kOpen, open[i] == '-' ? QJsonArray() : positions(open[i].digitValue()));
+            f.serve(kPending, pending[i] == '-' ? QJsonArray() : orders(pending[i].digitValue()));
+        }
+        QVERIFY(f.showTable());
+        QString gotOpen = QString::number(f.table->openTrades().size());
+        QString gotPending = QString::number(f.table->pendingOrders().size());
+        for (int i = 1; i < open.size(); ++i) {
+            QVERIFY(f.pollOnce());
+            gotOpen += QString::number(f.table->openTrades().size());
+            gotPending += QString::number(f.table->pendingOrders().size());
+        }
+        QCOMPARE(gotOpen, shownOpen);
+        QCOMPARE(gotPending, shownPending);
+        if (shownOpen.endsWith('0'))
+            QCOMPARE(f.emptyTitle(), QStringLiteral("No open positions"));
+    }
+
+    void badResponse() {
+        QVERIFY(f.freshSignedIn());
+        const QString bad = QStringLiteral("{\"status\":\"ok\"}");
+        f.serveBody(kOpen, 200, bad);
+        QVERIFY(f.showTable());
+        QCOMPARE(f.emptyTitle(), QStringLiteral("Connection issue"));
+        QCOMPARE(f.emptySubtitle(),
+                 QStringLiteral("Retrying… (getOpenTradesStrict: bad response (status 200))"));
+        QVERIFY(f.table->error().has_value());
+
+        // A good poll clears it; the same failure with rows shown keeps them and says nothing.
+        f.serve(kOpen, positions(2));
+        QVERIFY(f.pollOnce());
+        QVERIFY(!f.table->error().has_value());
+        f.serveBody(kOpen, 200, bad);
+        QVERIFY(f.pollOnce());
+        QVERIFY(f.table->error().has_value());
+        QCOMPARE(f.table->openTrades().size(), 2);
+        QCOMPARE(f.table->positionsGrid()->rowCount(), 2);
+        QVERIFY(f.table->positionsGrid()->isVisible());
+        QCOMPARE(f.emptyTitle(), QString());
+    }
+
+    // The shared accounts list is read again when the count of positions changes; the pane's
+    // own account figures every third poll, whatever the count.
+    void accountReadsOfThePoll() {
+        QVERIFY(f.freshSignedIn());
+        f.serve(kOpen, QJsonArray());
+        f.serve(kOpen, positions(1));
+        f.serve(kOpen, rowsOf("[{'id':77,'symbol':'GBPUSD','side':'SELL','volume_lots':1}]"));
+        shared_state_testing::RequestCounter accounts(*f.sim, "/app/accounts");
+        accounts.arm();
+        const auto figuresRead = [this] { return f.scope->read(desktopAccountProvider).reads; };
+        QVERIFY(f.showTable());
+        QTRY_VERIFY(figuresRead() >= 1 && !f.scope->notifier(desktopAccountProvider).isReading());
+        testing::drainEvents(5);
+        const int afterStart = accounts.seen();
+        const quint64 readsAtStart = figuresRead();
+        QVERIFY(f.pollOnce()); // the second poll: 0 -> 1 position
+        QTRY_COMPARE(accounts.seen(), afterStart + 1);
+        testing::drainEvents(5);
+        QCOMPARE(figuresRead(), readsAtStart);
+        QVERIFY(f.pollOnce()); // the third: one position replaced by another
+        QTRY_COMPARE(figuresRead(), readsAtStart + 1);
+        // That one read is the figures'; the shared list was not asked for again.
+        testing::drainEvents(5);
+        QCOMPARE(accounts.seen(), afterStart + 2);
+    }
+
+    // --- Row actions -------------------------------------------------------------------------
+
+    void closeFromTheRow() {
+        QVERIFY(f.freshSignedIn());
+        const QJsonArray row42 =
+            rowsOf("[{'id':42,'symbol':'EURUSD','side':'BUY','volume_lots':0.1,'open_price':1.1,"
+                   "'profit':3}]");
+        f.serve(kOpen, row42);
+        QVERIFY(f.showTable());
+        TradesGrid* grid = f.table->positionsGrid();
+        QCOMPARE(grid->rowCount(), 1);
+
+        // A click elsewhere on the row opens its symbol.
+        TradesFixture::clickCell(grid, 0, 3);
+        QCOMPARE(f.opened, QStringList{"EURUSD"});
+
+        f.serveBody("/trades/close", 200, QStringLiteral("{\"status\":\"ok\"}"));
+        f.serve(kOpen, QJsonArray()); // the re-poll after the close
+        const int before = f.polls;
+        TradesFixture::clickCell(grid, 0, 11);
+        QTRY_COMPARE(f.snack(), QStringLiteral("Trade closed"));
+        QCOMPARE(f.snackColor(), AppColors::current().positive);
+        QCOMPARE(f.sim->lastRequest("/trades/close")["body"].toString(),
+                 QStringLiteral("{\"tradeId\":\"42\"}"));
+        // The close icon never opens the chart; the next answer's empty list is taken at once.
+        QCOMPARE(f.opened, QStringList{"EURUSD"});
+        QTRY_VERIFY(f.polls > before);
+        QCOMPARE(f.table->openTrades().size(), 0);
+        QCOMPARE(f.emptyTitle(), QStringLiteral("No open positions"));
+    }
+
+    void failedCloseShowsTheServersText() {
+        QVERIFY(f.freshSignedIn());
+        f.serve(kOpen, positions(1));
+        QVERIFY(f.showTable());
+        f.serveBody(
+            "/trades/close", 400,
+            QStringLiteral("{\"status\":\"error\",\"error\":\"Exception: Market closed\"}"));
+        TradesFixture::clickCell(f.table->positionsGrid(), 0, 11);
+        QTRY_COMPARE(f.snack(), QStringLiteral("Market closed"));
+        QCOMPARE(f.snackColor(), AppColors::current().negative);
+        QCOMPARE(f.table->openTrades().size(), 1);
+    }
+
+    // A close without a definite answer is not a failure: the pane says so and reads again at
+    // once, taking the answer as it is.
+    void closeWithoutAnswerReadsAgain_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::newRow("server error") << QJsonObject{{"status", 500}};
+        QTest::newRow("unreadable answer") << QJsonObject{{"kind", "malformed"}};
+        QTest::newRow("gateway page") << QJsonObject{{"kind", "html"}};
+    }
+    void closeWithoutAnswerReadsAgain() {
+        QFETCH(QJsonObject, fault);
+        QVERIFY(f.freshSignedIn());
+        f.serve(kOpen, positions(1));
+        QVERIFY(f.showTable());
+        fault.insert("path", "/trades/close");
+        fault.insert("count", 1);
+        QVERIFY(f.sim->injectFault(fault) > 0);
+        f.serve(kOpen, QJsonArray()); // what the back end reports after the close
+        const int before = f.polls;
+        TradesFixture::clickCell(f.table->positionsGrid(), 0, 11);
+        QTRY_COMPARE(f.snack(), outcome::noAnswer("positions"));
+        QVERIFY(f.snackColor() != AppColors::current().negative);
+        QVERIFY(SnackBar::current(f.table)->isVisible());
+        QTRY_VERIFY(f.polls > before);
+        QCOMPARE(f.table->openTrades().size(), 0);
+        QCOMPARE(f.emptyTitle(), QStringLiteral("No open positions"));
+    }
+
+    // Presses of one close icon within the double-click interval are one close.
+    void closeIconOnePressOneClose() {
+        QVERIFY(f.freshSignedIn());
+        f.serve(kOpen, positions(1));
+        QVERIFY(f.showTable());
+        shared_state_testing::RequestCounter closes(*f.sim, "/trades/close");
+        closes.answer(200, QStringLiteral("{\"status\":\"ok\"}"));
+        closes.answer(200, QStringLiteral("{\"status\":\"ok\"}"));
+        closes.arm();
+        f.serve(kOpen, positions(1));
+        f.serve(kOpen, positions(1));
+        TradesGrid* grid = f.table->positionsGrid();
+        const QString id = records::openTrade::id(grid->record(0)).value_or(QString());
+        TradesFixture::clickCell(grid, 0, 11);
+        // The icon shows that its close is on its way.
+        QVERIFY(grid->isBusy(id));
+        TradesFixture::clickCell(grid, 0, 11); // in flight
+        QTRY_COMPARE(f.snack(), QStringLiteral("Trade closed"));
+        QTRY_VERIFY(!grid->isBusy(id));
+        TradesFixture::clickCell(grid, 0, 11); // answered, still within the interval
+        testing::drainEvents();
+        QCOMPARE(closes.seen(), 1);
+        f.clock->advance(
+            std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval()));
+        QTRY_COMPARE(grid->rowCount(), 1);
+        TradesFixture::clickCell(grid, 0, 11);
+        QTRY_COMPARE(closes.seen(), 2);
+    }
+
+    void cancelAnOrder() {
+        QVERIFY(f.freshSignedIn());
+        f.serve(kPending, orders(1));
+        QVERIFY(f.showTable());
+        QTest::mouseClick(f.table->findChild<QWidget*>("tab:pending"), Qt::LeftButton);
+        QCOMPARE(f.table->activeTab(), DesktopTradesTable::Tab::pending);
+        TradesGrid* grid = f.table->ordersGrid();
+        QVERIFY(grid->isVisible());
+        QCOMPARE(grid->cellText(0, 1), QStringLiteral("Buy Limit"));
+        f.serveBody("/trades/cancel", 200, QStringLiteral("{\"status\":\"ok\"}"));
+        TradesFixture::clickCell(grid, 0, 8);
+        QTRY_COMPARE(f.snack(), QStringLiteral("Order cancelled"));
+        QCOMPARE(f.sim->lastRequest("/trades/cancel")["body"].toString(),
+                 QStringLiteral("{\"orderId\":\"101\"}"));
+        QTRY_COMPARE(f.table->pendingOrders().size(), 0);
+        // The ticket places pending orders: the empty tab says only that there are none.
+        QCOMPARE(f.emptyTitle(), QStringLiteral("No pending orders"));
+        QCOMPARE(f.emptySubtitle(), QString());
+    }
+
+    // --- Strip and tab bar ---------------------------------------------------------------------
+
+    void stripAndTabBar() {
+        QVERIFY(f.freshSignedIn());
+        const qint64 standard = f.accountId("STANDARD");
+        // An account without leverage, as the accounts list serves it.
+        f.sim->injectFault({{"path", "/app/accounts"},
+                            {"status", 200},
+                            {"body", okBody({QJsonObject{{"id", QString::number(standard)},
+                                                         {"type", "live"},
+                                                         {"balance", "1000"},
+                                                         {"credit", 0},
+                                                         {"leverage", 0}}})}});
+        f.serve(kOpen, rowsOf("[{'id':1,'symbol':'EURUSD','side':'BUY','volume_lots':1,"
+                              "'open_price':1.1,'profit':2},"
+                              "{'id':2,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
+                              "'open_price':1.1,'profit':-2}]"));
+        f.serve(kPending, orders(1));
+        // No overview from the back end: the strip's own figures.
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/app/accounts/" + QString::number(standard) + "/overview"},
+                     {"status", 500},
+                     {"body", "{}"}}) > 0);
+        QVERIFY(f.showTable());
+        QTRY_VERIFY(!f.table->summaryCells().isEmpty());
+        QStringList cells;
+        for (const auto& c : f.table->summaryCells())
+            cells << c.label + '=' + c.value;
+        QCOMPARE(cells, (QStringList{"Balance=$1000.00", "Equity=$1000.00", "Margin=$0.00",
+                                     "Free Margin=$1000.00", "Margin Level=∞"}));
+
+        auto* total = f.table->findChild<QLabel*>("totalPnl");
+        QVERIFY(total->isVisible());
+        QCOMPARE(total->text(), QStringLiteral("+$0.00"));
+        QCOMPARE(total->palette().color(QPalette::WindowText), AppColors::current().positive);
+        QVERIFY(f.table->findChild<QWidget*>("closeAllButton")->isVisible());
+
+        // Pending orders but no position: no total and no "Close All".
+        f.serve(kOpen, QJsonArray());
+        f.serve(kOpen, QJsonArray());
+        f.serve(kOpen, QJsonArray());
+        f.serve(kOpen, QJsonArray());
+        f.serve(kOpen, QJsonArray());
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(f.pollOnce());
+        QCOMPARE(f.table->openTrades().size(), 0);
+        QVERIFY(!total->isVisible());
+        QVERIFY(!f.table->findChild<QWidget*>("closeAllButton")->isVisible());
+    }
+
+    // Without the back end's own figures, the strip's margin is the terminal's estimate in
+    // dollars: a position quoted in pounds follows the live GBPUSD rate from one quote to the next.
+    void marginFollowsTheRateOfEachQuote() {
+        QVERIFY(f.freshSignedIn());
+        f.sim->freeze(true);
+        f.scope->notifier(watchlistSymbolsProvider).set({"EURUSD", "EURGBP", "GBPUSD"});
+        const qint64 standard = f.accountId("STANDARD");
+        f.sim->injectFault(
+            {{"path", "/app/accounts"},
+             {"status", 200},
+             {"body",
+              okBody({QJsonObject{
+                  {"id", standard}, {"type", "live"}, {"balance", 100000}, {"leverage", 100}}})}});
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/app/accounts/" + QString::number(standard) + "/overview"},
+                     {"status", 500},
+                     {"body", "{}"}}) > 0);
+        QVERIFY(
+            f.sim->injectFault(
+                {{"path", kOpen},
+                 {"method", "GET"},
+                 {"status", 200},
+                 {"body", okBody(rowsOf("[{'id':1,'symbol':'EURGBP','side':'BUY','volume_lots':1,"
+                                        "'open_price':0.85},"
+                                        "{'id':2,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
+                                        "'open_price':1.1},"
+                                        "{'id':3,'symbol':'EURGBP','side':'SELL','volume_lots':0.5,"
+                                        "'open_price':0.86}]"))}}) > 0);
+        const auto expected = [this] {
+            const auto feed = f.scope->read(marketFeedProvider);
+            const QJsonObject gbp = feed.data ? feed.data->value("GBPUSD") : QJsonObject();
+            const double mid = (gbp["bid"].toDouble() + gbp["ask"].toDouble()) / 2;
+            // 1 lot at 0.85 and half a lot at 0.86 of 100000 at 1:100 in pounds, and one lot of
+            // EURUSD at 1.1 in dollars.
+            return trades_table::money(1280 * mid + 1100);
+        };
+        const auto margin = [this] {
+            for (const auto& c : f.table->summaryCells())
+                if (c.label == "Margin")
+                    return c.value;
+            return QString();
+        };
+        QVERIFY(f.showTable());
+        QTRY_VERIFY(f.scope->read(marketFeedProvider).data &&
+                    f.scope->read(marketFeedProvider).data->contains("GBPUSD"));
+        QTRY_COMPARE(margin(), expected());
+        const QString before = margin();
+        QVERIFY(!f.sim->setPrice("GBPUSD", 1.5).isEmpty());
+        const auto gbpBid = [this] {
+            const auto feed = f.scope->read(marketFeedProvider);
+            return feed.data ? feed.data->value("GBPUSD")["bid"].toDouble() : 0.0;
+        };
+        // A period that finds the previous request still running asks nothing: then the next does.
+        for (int period = 0; period < 10 && gbpBid() != 1.5; ++period) {
+            f.clock->advance(1000ms);
+            (void)QTest::qWaitFor([&] { return gbpBid() == 1.5; }, 2000);
+        }
+        QCOMPARE(gbpBid(), 1.5);
+        QTRY_COMPARE(margin(), expected());
+        QVERIFY(margin() != before);
+    }
+
+    // Figures that could not be read again for more than ten seconds say when they were read,
+    // so a frozen strip never passes for a live one; the next good read takes the note away.
+    void oldFiguresSayWhenTheyWereRead() {
+        QVERIFY(f.freshSignedIn());
+        f.serve(kOpen, positions(1));
+        QVERIFY(f.showTable());
+        QTRY_VERIFY(!f.table->summaryCells().isEmpty());
+        const auto labels = [this] {
+            QStringList out;
+            for (const auto& cell : f.table->summaryCells())
+                out << cell.label;
+            return out;
+        };
+        QVERIFY(!labels().contains("Last update"));
+        QVERIFY(f.sim->injectFault({{"path", kOpen}, {"status", 503}, {"count", 100}}) > 0);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(f.pollOnce()); // 9 s: not yet old
+        QVERIFY(!labels().contains("Last update"));
+        QVERIFY(f.pollOnce()); // 12 s
+        QTRY_VERIFY(labels().contains("Last update"));
+        QCOMPARE(f.table->openTrades().size(), 1);
+        f.sim->clearFaults();
+        f.serve(kOpen, positions(1));
+        QVERIFY(f.pollOnce());
+        QTRY_VERIFY(!labels().contains("Last update"));
+    }
+
+    // A sender's absurd figures show as "—", are not summed, and leave the strip one row high
+    // above the tabs.
+    void absurdFiguresStayOutOfTheStripAndTheRows() {
+        QVERIFY(f.freshSignedIn());
+        const qint64 standard = f.accountId("STANDARD");
+        f.sim->injectFault({{"path", "/app/accounts"},
+                            {"status", 200},
+                            {"body", okBody({QJsonObject{{"id", QString::number(standard)},
+                                                         {"type", "live"},
+                                                         {"balance", 1e308},
+                                                         {"credit", 0},
+                                                         {"leverage", 100}}})}});
+        f.serve(kOpen, rowsOf("[{'id':1,'symbol':'EURUSD','side':'BUY','volume_lots':1e308,"
+                              "'open_price':'1e308','profit':1e308,'swap':-1e308,"
+                              "'commission':1e13},"
+                              "{'id':2,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
+                              "'open_price':1.1,'profit':-2}]"));
+        f.serve(kPending, QJsonArray());
+        // The back end's own figures are as absurd: the strip falls back on its estimate.
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/app/accounts/" + QString::number(standard) + "/overview"},
+                     {"status", 200},
+                     {"count", 20},
+                     {"body", "{\"status\":\"ok\",\"data\":{\"balance\":1e308,"
+                              "\"equity\":1e308,\"margin\":1e308,\"free_margin\":1e308,"
+                              "\"margin_level\":1e308}}"}}) > 0);
+        QVERIFY(f.showTable());
+        QTRY_VERIFY(!f.table->summaryCells().isEmpty());
+        QStringList cells;
+        for (const auto& c : f.table->summaryCells())
+            cells << c.label + '=' + c.value;
+        // Only the good position's margin counts (1 lot of 100000 at 1.1, leverage 100).
+        QCOMPARE(cells, (QStringList{"Balance=—", "Equity=—", "Margin=$1100.00", "Free Margin=—",
+                                     "Margin Level=—"}));
+        QCOMPARE(f.table->findChild<QLabel*>("totalPnl")->text(), QStringLiteral("$-2.00"));
+
+        TradesGrid* grid = f.table->positionsGrid();
+        QCOMPARE(grid->cellText(0, 2), QStringLiteral("—"));
+        QCOMPARE(grid->cellText(0, 3), QStringLiteral("—"));
+        QCOMPARE(grid->cellText(1, 2), QStringLiteral("1.00"));
+
+        auto* strip = f.table->findChild<QWidget*>("accountSummary");
+        auto* tabs = f.table->findChild<QWidget*>("tradesTabBar");
+        QVERIFY(strip->geometry().right() <= f.table->width());
+        QVERIFY(strip->geometry().bottom() < tabs->geometry().top());
+        // The five cells fit in one row of a 1200 px table; a second row would take twice the
+        // height of a cell's label and value.
+        const int cellHeight = QFontMetrics(AppTheme::font(11)).height() +
+                               QFontMetrics(AppTheme::font(13, QFont::Bold)).height();
+        QVERIFY2(strip->height() < 2 * cellHeight, qPrintable(QString::number(strip->height())));
+    }
+
+    // --- Grids ---------------------------------------------------------------------------------
+
+    void positionCells() {
+        TradesGrid grid(TradesGrid::Kind::positions);
+        grid.resize(1200, 200);
+        grid.setRecords(
+            rowsOf("[{'id':1,'symbol':'EURUSD','side':'buy','volume_lots':'0.1','open_price':1.1,"
+                   "'profit':-2.5,'swap':0,'commission':-0.7},"
+                   "{'id':2,'symbol':'USDJPY','side':'SELL','volume_lots':1,'open_price':150,"
+                   "'sl':151.25,'tp':0,'profit':0},"
+                   "{'id':3,'symbol':'XAUUSD','side':'BUY','volume_lots':1,'open_price':2300}]"),
+            [](const QString& s) { return s.contains("JPY")   ? 3
+                                          : s.contains("XAU") ? 2
+                                                              : 5; });
+        QuoteMap quotes;
+        quotes.insert("EURUSD", QJsonObject{{"bid", 1.10123}, {"ask", 1.10135}});
+        quotes.insert("USDJPY", QJsonObject{{"bid", "149.5"}, {"ask", 149.512}});
+        grid.setQuotes(quotes);
+        const auto row = [&](int r) {
+            QStringList texts;
+            for (int c = 0; c < 10; ++c)
+                texts << grid.cellText(r, c);
+            return texts.join('|');
+        };
+        QCOMPARE(row(0), QStringLiteral("EURUSD|BUY|0.10|1.10000|1.10123|—|—|—|$-0.70|$-2.50"));
+        QCOMPARE(row(1), QStringLiteral("USDJPY|SELL|1.00|150.000|149.512|151.250|—|—|—|+$0.00"));
+        QCOMPARE(row(2), QStringLiteral("XAUUSD|BUY|1.00|2300.00|—|—|—|—|—|+$0.00"));
+        const AppColors& c = AppColors::current();
+        QCOMPARE(grid.cellColor(0, 1), c.positive);
+        QCOMPARE(grid.cellColor(1, 1), c.negative);
+        QCOMPARE(grid.cellColor(0, 7), c.textSecondary);
+        QCOMPARE(grid.cellColor(0, 9), c.negative);
+        QCOMPARE(grid.cellColor(1, 9), c.positive);
+    }
+
+    void orderCells() {
+        TradesGrid grid(TradesGrid::Kind::orders);
+        grid.resize(1200, 200);
+        grid.setRecords(rowsOf("[{'id':5,'symbol':'EURUSD','order_type':'sell_stop',"
+                               "'volume_lots':0.5,'price':1.2,'created_at':'yesterday'},"
+                               "{'id':6,'symbol':'EURUSD','type':'buy_limit','volume_lots':1,"
+                               "'entry_price':1.05,'sl':1.04,'tp':0}]"),
+                        [](const QString&) { return 5; });
+        QStringList texts;
+        for (int c = 0; c < 7; ++c)
+            texts << grid.cellText(0, c);
+        QCOMPARE(texts.join('|'), QStringLiteral("EURUSD|Sell Stop|0.50|1.20000|—|—|yesterday"));
+        QCOMPARE(grid.cellText(1, 1), QStringLiteral("Buy Limit"));
+        QCOMPARE(grid.cellText(1, 4), QStringLiteral("1.04000"));
+        QCOMPARE(grid.cellText(1, 5), QStringLiteral("—"));
+    }
+
+    void hoverAndActionTooltip() {
+        TradesGrid grid(TradesGrid::Kind::positions);
+        grid.resize(1200, 200);
+        grid.setRecords(positions(3), [](const QString&) { return 5; });
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QSignalSpy taps(&grid, &TradesGrid::rowTapped);
+        QSignalSpy edits(&grid, &TradesGrid::editRequested);
+        const QRect modify = grid.cellRect(1, 10);
+        QTest::mouseMove(grid.viewport(), modify.center());
+        QCOMPARE(grid.hoveredRow(), 1);
+        QCOMPARE(grid.pendingTooltip(), QStringLiteral("Modify"));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, modify.center());
+        QCOMPARE(edits.size(), 1);
+        QCOMPARE(taps.size(), 0);
+        QCOMPARE(edits[0][0].toJsonObject()["id"].toInt(), 2);
+    }
+};
+
+BRENVOX_TEST_MAIN(TestTradesTable)
+#include "tst_trades_table.moc"
