@@ -8,6 +8,7 @@
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
+#include "widgets/typed_number.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -261,11 +262,8 @@ bool PriceInputRow::eventFilter(QObject* watched, QEvent* event) {
 void PriceInputRow::bump(int direction) {
     if (!symbol_)
         return;
-    const double step = stepForSymbol(*symbol_);
-    const int decimals = digitsForSymbol(*symbol_);
-    const double current = parseDecimal(edit_->text()).value_or(0.0);
-    const double next = current > 0 ? std::clamp(current + direction * step, 0.0, kMaxPrice) : step;
-    edit_->setText(QString::number(next, 'f', decimals));
+    edit_->setText(ui_kit::steppedPriceText(edit_->text(), direction, stepForSymbol(*symbol_),
+                                            digitsForSymbol(*symbol_), kMaxPrice));
     edit_->deselect();
     edit_->setCursorPosition(int(edit_->text().size()));
 }
@@ -487,10 +485,10 @@ QAbstractButton* OpenTradeEditDialog::percentButton(int percent) const {
 void OpenTradeEditDialog::refreshPreviews() {
     const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
     const int d = digits_ ? digits_(symbol_) : 5;
-    slPreview_->set(toDigits(parseDecimal(sl_->edit()->text()), d), openPrice_, side_, volume_,
-                    symbol_, quotes);
-    tpPreview_->set(toDigits(parseDecimal(tp_->edit()->text()), d), openPrice_, side_, volume_,
-                    symbol_, quotes);
+    slPreview_->set(toDigits(ui_kit::readTypedNumber(sl_->edit()->text()), d), openPrice_, side_,
+                    volume_, symbol_, quotes);
+    tpPreview_->set(toDigits(ui_kit::readTypedNumber(tp_->edit()->text()), d), openPrice_, side_,
+                    volume_, symbol_, quotes);
 }
 
 void OpenTradeEditDialog::err(const QString& message) {
@@ -627,11 +625,11 @@ QString PendingOrderEditDialog::summary() const {
 void PendingOrderEditDialog::refreshPreviews() {
     const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
     const int d = digits_ ? digits_(symbol_) : 5;
-    const double entry = toDigits(parseDecimal(entry_->edit()->text()), d).value_or(0.0);
-    slPreview_->set(toDigits(parseDecimal(sl_->edit()->text()), d), entry, side_, volume_, symbol_,
-                    quotes);
-    tpPreview_->set(toDigits(parseDecimal(tp_->edit()->text()), d), entry, side_, volume_, symbol_,
-                    quotes);
+    const double entry = toDigits(ui_kit::readTypedNumber(entry_->edit()->text()), d).value_or(0.0);
+    slPreview_->set(toDigits(ui_kit::readTypedNumber(sl_->edit()->text()), d), entry, side_,
+                    volume_, symbol_, quotes);
+    tpPreview_->set(toDigits(ui_kit::readTypedNumber(tp_->edit()->text()), d), entry, side_,
+                    volume_, symbol_, quotes);
 }
 
 void PendingOrderEditDialog::err(const QString& message) {

@@ -4,6 +4,7 @@
 #include "screens/desktop/symbol_specs.h"
 #include "services/json_util.h"
 #include "services/records.h"
+#include "widgets/typed_number.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -461,17 +462,6 @@ QString closeReport(const QString& label, int closed, int failed) {
 
 // --- Edit dialogs ---------------------------------------------------------------------------
 
-std::optional<double> parseDecimal(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 namespace {
 
 // One level field: empty sends the removal when the level was set at opening, and nothing
@@ -482,7 +472,7 @@ bool checkLevel(const QString& text, bool hadLevel, std::optional<double>& out) 
         out = hadLevel ? std::optional<double>(0.0) : std::nullopt;
         return true;
     }
-    out = parseDecimal(t);
+    out = ui_kit::readTypedNumber(t);
     return out && *out > 0;
 }
 
@@ -513,7 +503,7 @@ LevelsCheck checkPending(const QString& entryText, const QString& slText, const 
 
 VolumeCheck checkPartial(const QString& volumeText, double tradeVolume) {
     VolumeCheck c;
-    const auto v = parseDecimal(volumeText);
+    const auto v = ui_kit::readTypedNumber(volumeText);
     if (!v || *v <= 0)
         c.error = QStringLiteral("Invalid volume");
     else if (*v >= tradeVolume)
