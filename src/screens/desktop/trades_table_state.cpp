@@ -4,6 +4,7 @@
 #include "screens/desktop/symbol_specs.h"
 #include "services/json_util.h"
 #include "services/records.h"
+#include "widgets/money_text.h"
 #include "widgets/typed_number.h"
 
 #include <QDateTime>
@@ -107,11 +108,13 @@ QString money(double amount) {
     if (!json::isMoney(amount))
         return kDash;
     // -0.0 would read "$-0.00".
-    return QLatin1Char('$') + QString::number(amount + 0.0, 'f', 2);
+    return ui_kit::moneyText(amount + 0.0);
 }
 
 QString signedMoney(double amount) {
-    return amount >= 0 && json::isMoney(amount) ? QLatin1Char('+') + money(amount) : money(amount);
+    if (!json::isMoney(amount))
+        return kDash;
+    return ui_kit::moneyText(amount + 0.0, ui_kit::MoneySign::plusFromZero);
 }
 
 QString price(double value, int digits) {
