@@ -48,8 +48,8 @@ std::optional<double> readTypedNumber(const QString& text, const TypedNumberRule
 // The text a price stepper shows after one press of its minus (-1) or plus (+1) button: the
 // typed price moved by one `step` (the symbol's point) and written with `digits` decimals (the
 // symbol's digits). With a `ceiling`, the stepper keeps prices in [0, ceiling] and an empty,
-// unreadable or zero field starts at one step; without one it steps from 0 and may go below
-// it, a level the server is left to refuse.
+// unreadable or zero field starts at one step; without one it steps from the typed value (0
+// when none reads) and may go below 0, a level the server is left to refuse.
 QString steppedPriceText(const QString& typed, int direction, double step, int digits,
                          std::optional<double> ceiling = std::nullopt);
 
@@ -57,14 +57,13 @@ QString steppedPriceText(const QString& typed, int direction, double step, int d
 // point, so that the field shows what will be sent, and drops every other character typed or
 // pasted while keeping the rest of the edit (refusing would throw away a whole paste). A sign
 // gets in at the front when the rules allow one. With rules.maxDecimals set, an edit that would
-// leave a second separator or more decimals than allowed is refused, like a keystroke too many.
+// leave a second separator or more decimals than allowed (any separator when none are) is
+// refused, like a keystroke too many.
 class TypedNumberFilter : public QValidator {
 public:
     explicit TypedNumberFilter(QObject* parent = nullptr, TypedNumberRules rules = {})
         : QValidator(parent)
         , rules_(rules) {}
-    const TypedNumberRules& rules() const { return rules_; }
-    void setMaxDecimals(int maxDecimals) { rules_.maxDecimals = maxDecimals; }
     State validate(QString& input, int& pos) const override;
 
 private:
