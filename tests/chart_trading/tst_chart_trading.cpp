@@ -653,8 +653,11 @@ private slots:
         QCOMPARE(dialog->slField()->text(), QString("1.09500"));
         f.sim->control("POST", "/requests/clear");
 
-        // A field that is no price is refused in the dialog; nothing is sent.
+        // A field that is no price is refused in the dialog; nothing is sent. The field's filter
+        // keeps out letters and a second point, which leaves a lone point.
         dialog->tpField()->setText("1.1O6");
+        QCOMPARE(dialog->tpField()->text(), QString("1.16"));
+        dialog->tpField()->setText(".");
         testing::await(dialog->save());
         QCOMPARE(dialog->errorText(), QString("TP is not a valid price"));
         dialog->tpField()->setText("1.06");

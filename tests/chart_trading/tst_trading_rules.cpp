@@ -109,8 +109,11 @@ private slots:
                                   << "CLOSE"
                                   << "Lots must be > 0 and ≤ 0.20";
         QTest::newRow("infinite") << "inf"
-                                  << "CLOSE FULL POSITION"
+                                  << "CLOSE"
                                   << "Lots must be > 0 and ≤ 0.20";
+        QTest::newRow("decimal comma") << "0,05"
+                                       << "CLOSE 0.05 LOTS"
+                                       << "";
     }
     void partialClose() {
         QFETCH(QString, lots);

@@ -118,7 +118,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("target");
         QTest::newRow("decimal") << " 1.25 " << 1.25;
-        QTest::newRow("comma") << "1,25" << 0.0;
+        QTest::newRow("decimal comma") << "1,25" << 1.25;
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u066B\u0662\u0665") << 1.25;
+        QTest::newRow("two separators") << "1,2.5" << 0.0;
         QTest::newRow("word") << "abc" << 0.0;
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("infinite") << "inf" << 0.0;
@@ -360,7 +362,7 @@ private slots:
         QTest::mouseClick(form->setAlertButton(), Qt::LeftButton);
         // A target that reads as no number: nothing, and nothing said.
         pick(form, "eur", "EURUSD");
-        setTarget(form->targetEdit(), "1,25");
+        setTarget(form->targetEdit(), "1,2.5");
         QTest::mouseClick(form->setAlertButton(), Qt::LeftButton);
         testing::drainEvents();
         QVERIFY(!form->isCreating());

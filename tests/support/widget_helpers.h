@@ -15,6 +15,12 @@ class Navigator;
 
 namespace testing {
 
+// Types `text` into `widget` key by key, without Enter, as a keyboard of any language does:
+// QTest::keyClicks for the Latin-1 characters, and for the others (Arabic-Indic digits, the
+// Arabic decimal separator, ...), which it cannot send, a key press and release carrying the
+// character.
+void typeText(QWidget* widget, const QString& text);
+
 // The descendant of `root` named `name`; warns when there is none.
 template <class T> T* child(QWidget* root, const QString& name) {
     T* found = root->findChild<T*>(name);

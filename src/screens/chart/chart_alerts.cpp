@@ -21,6 +21,7 @@
 #include "state/provider_scope.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/snack_bar.h"
+#include "widgets/typed_number.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -413,10 +414,9 @@ void ChartScreen::openAddAlertDialog() {
     connect(dialog, &ui_kit::ConfirmDialog::answered, this, [this, field](bool yes) {
         if (!yes || !field)
             return;
-        bool ok = false;
-        const double price = field->text().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(price) && price > 0)
-            addAlert(price);
+        const std::optional<double> price = ui_kit::readTypedNumber(field->text());
+        if (price && *price > 0)
+            addAlert(*price);
     });
     form->field()->setFocus();
 }

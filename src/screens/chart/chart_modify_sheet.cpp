@@ -17,6 +17,7 @@
 #include "state/provider_scope.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/snack_bar.h"
+#include "widgets/typed_number.h"
 
 #include <QPointer>
 
@@ -34,7 +35,7 @@ std::optional<double> typedLevel(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return 0.0;
-    const std::optional<double> value = json::toNumber(QJsonValue(trimmed));
+    const std::optional<double> value = ui_kit::readTypedNumber(trimmed);
     if (!value || *value < 0)
         return std::nullopt;
     return value;

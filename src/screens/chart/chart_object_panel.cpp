@@ -19,6 +19,7 @@
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
+#include "widgets/typed_number.h"
 #include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
@@ -719,11 +720,13 @@ void FibLevelsSheet::rebuildRows() {
 }
 
 void FibLevelsSheet::addLevel(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    // Levels below 0 and above 1 extend the retracement, so a sign is part of what is typed.
+    const std::optional<double> level =
+        ui_kit::readTypedNumber(text, ui_kit::TypedNumberRules{.allowSign = true});
     // Not a number (nor an infinity, which no line can be drawn at): nothing is added.
-    if (!ok || !std::isfinite(value))
+    if (!level)
         return;
+    const double value = *level;
     change([value](phone_chart::FibObj& f) { f.levels.append({value, f.color, true}); });
 }
 

@@ -18,6 +18,7 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/line_icons.h"
 #include "widgets/snack_bar.h"
+#include "widgets/typed_number.h"
 #include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
@@ -289,9 +290,7 @@ std::optional<SlTpHit> hitTestSlTpLines(const QPointF& point, const QRectF& pric
 }
 
 double partialValue(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    return ui_kit::readTypedNumber(text).value_or(0.0);
 }
 
 bool partialValid(double value, double lots) {

@@ -3,6 +3,7 @@
 #include "screens/chart/chart_prices.h"
 #include "screens/trades/trade_symbols.h"
 #include "services/json_util.h"
+#include "widgets/typed_number.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ double normalLot(double lots) {
 }
 
 std::optional<double> typedNumber(const QString& text) {
-    return json::toNumber(QJsonValue(text.trimmed()));
+    return ui_kit::readTypedNumber(text, ui_kit::TypedNumberRules{.allowSign = true});
 }
 
 std::optional<double> lotFromText(const QString& text) {
@@ -52,8 +53,7 @@ QString orderTypeOfType(const QString& typeName) {
 }
 
 QString steppedLevel(const QString& text, int direction) {
-    const double now = typedNumber(text).value_or(0.0);
-    return QString::number(now + direction * levelStep, 'f', levelDecimals);
+    return ui_kit::steppedPriceText(text, direction, levelStep, levelDecimals);
 }
 
 QString initialEntry(const QString& symbol, std::optional<double> lastClose) {

@@ -4,6 +4,7 @@
 #include "services/csv_field.h"
 #include "services/json_util.h"
 #include "services/records.h"
+#include "widgets/money_text.h"
 
 #include <QHash>
 
@@ -319,15 +320,11 @@ QString fixed(std::optional<double> value, int decimals) {
 }
 
 QString moneyText(std::optional<double> value) {
-    if (!value)
-        return QStringLiteral("—");
-    return (*value >= 0 ? QStringLiteral("+$") : QStringLiteral("$")) + fixed(*value, 2);
+    return ui_kit::moneyText(value, ui_kit::MoneySign::plusFromZero);
 }
 
 QString plainMoney(std::optional<double> value) {
-    if (!value)
-        return QStringLiteral("—");
-    return QStringLiteral("$") + fixed(*value, 2);
+    return ui_kit::moneyText(value);
 }
 
 int priceDecimals(const QString& symbol) {

@@ -2,6 +2,7 @@
 
 #include "screens/markets/market_catalogue.h"
 #include "services/json_util.h"
+#include "widgets/typed_number.h"
 
 namespace price_alerts {
 
@@ -57,7 +58,7 @@ std::optional<qint64> deleteId(const QJsonObject& alert) {
 }
 
 double parseTarget(const QString& text) {
-    return json::toNumber(QJsonValue(text.trimmed())).value_or(0);
+    return ui_kit::readTypedNumber(text, ui_kit::TypedNumberRules{.allowSign = true}).value_or(0);
 }
 
 double currentPrice(const QuoteMap& quotes, const QString& symbol) {

@@ -7,6 +7,7 @@
 #include "services/json_util.h"
 #include "widgets/phone_labels.h"
 #include "widgets/spinner.h"
+#include "widgets/typed_number.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -29,9 +30,10 @@ constexpr QRgb sellBlue = 0xFF2196F3;
 constexpr QRgb inputFill = 0xFF2C2C2C;
 constexpr QRgb quoteBoxFill = 0xFF1A1A2E;
 
-// A number the user typed: finite, else nothing.
+// A number the user typed: finite, else nothing. A sign reads: a stop below zero is the
+// server's to refuse.
 std::optional<double> typedNumber(const QLineEdit* edit) {
-    return json::toNumber(QJsonValue(edit->text().trimmed()));
+    return ui_kit::readTypedNumber(edit->text(), ui_kit::TypedNumberRules{.allowSign = true});
 }
 
 // A filled, rounded button with white text; while it spins it shows a spinner for its text.
@@ -168,9 +170,8 @@ SymbolStepper::SymbolStepper(const QString& label, QColor colour, QWidget* paren
 }
 
 void SymbolStepper::move(double sign) {
-    const double now = typedNumber(field_).value_or(0.0);
     // No lower bound: a stop below zero is the server's to refuse.
-    field_->setText(QString::number(now + sign * step_, 'f', decimals_));
+    field_->setText(ui_kit::steppedPriceText(field_->text(), int(sign), step_, decimals_));
     emit stepped();
 }
 

@@ -6,6 +6,7 @@
 #include "screens/trades/new_order_sheet.h"
 #include "services/json_util.h"
 #include "widgets/phone_labels.h"
+#include "widgets/typed_number.h"
 #include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
@@ -78,7 +79,7 @@ QLabel* pendingHintLabel(QWidget* parent) {
 } // namespace
 
 double pendingFieldValue(const QString& text) {
-    return json::toNumber(QJsonValue(text.trimmed())).value_or(0.0);
+    return ui_kit::readTypedNumber(text, ui_kit::TypedNumberRules{.allowSign = true}).value_or(0.0);
 }
 
 PendingEditSheet::PendingEditSheet(PendingEditSetup setup, QWidget* parent)

@@ -8,6 +8,7 @@
 #include "screens/trades/order_sheet_kit.h"
 #include "services/json_util.h"
 #include "widgets/phone_labels.h"
+#include "widgets/typed_number.h"
 #include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
@@ -137,7 +138,8 @@ ui_kit::SpinnerButton* modifyButton(const QString& text, ui_kit::ColorOf fill, Q
 
 // A level field's value: 0 when it does not parse.
 double levelValue(const QLineEdit* field) {
-    return json::toNumber(QJsonValue(field->text().trimmed())).value_or(0.0);
+    return ui_kit::readTypedNumber(field->text(), ui_kit::TypedNumberRules{.allowSign = true})
+        .value_or(0.0);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "state/provider_scope.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/snack_bar.h"
+#include "widgets/typed_number.h"
 
 #include <QDebug>
 
@@ -74,7 +75,7 @@ void invalidateAfterTrade(bool accounts) {
 
 // A level field's value: 0 when it does not read as a number.
 double sheetLevel(const QString& text) {
-    return json::toNumber(QJsonValue(text.trimmed())).value_or(0.0);
+    return ui_kit::readTypedNumber(text, ui_kit::TypedNumberRules{.allowSign = true}).value_or(0.0);
 }
 
 } // namespace

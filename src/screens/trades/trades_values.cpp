@@ -3,6 +3,7 @@
 #include "app/translations.h"
 #include "screens/trades/trade_symbols.h"
 #include "services/json_util.h"
+#include "widgets/money_text.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,14 +14,6 @@ namespace {
 
 bool isTrue(const QJsonObject& record, const char* key) {
     return json::boolOf(record, {QString::fromLatin1(key)}).value_or(false);
-}
-
-// A figure of 2 decimals without a minus for a value that rounds to 0.
-QString fixed2(double value) {
-    QString text = QString::number(value, 'f', 2);
-    if (text == QLatin1String("-0.00"))
-        text = QStringLiteral("0.00");
-    return text;
 }
 
 // An unknown figure orders below every known one.
@@ -249,9 +242,11 @@ Summary summarize(const QList<QJsonObject>& positions) {
 }
 
 QString money(std::optional<double> value) {
-    if (!value)
-        return QStringLiteral("—");
-    return QStringLiteral("$") + fixed2(*value);
+    // A loss that rounds to nothing shows no minus.
+    QString text = ui_kit::moneyText(value);
+    if (text == QLatin1String("$-0.00"))
+        text = QStringLiteral("$0.00");
+    return text;
 }
 
 QString signedMoney(std::optional<double> value) {

@@ -4,6 +4,7 @@
 #include "screens/wallet/typed_amount.h"
 #include "services/action_outcome.h"
 #include "services/json_util.h"
+#include "widgets/money_text.h"
 
 namespace wallet {
 
@@ -151,9 +152,7 @@ QJsonArray shownAccounts(const QJsonArray& tabAccounts, bool archived) {
 }
 
 QString money(std::optional<double> amount) {
-    if (!amount)
-        return QStringLiteral("—");
-    return QStringLiteral("$") + QString::number(*amount, 'f', 2);
+    return ui_kit::moneyText(amount);
 }
 
 // --- Account actions -------------------------------------------------------------------------

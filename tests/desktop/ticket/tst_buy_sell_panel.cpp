@@ -13,6 +13,7 @@
 #include "services/action_outcome.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/suite_registry.h"
+#include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 
@@ -615,6 +616,28 @@ private slots:
             QCOMPARE(panel->volume(), sent.toDouble());
             QCOMPARE(messageUnder("volumeMessage"), QString());
         }
+    }
+
+    // A keyboard that gives a decimal comma and Arabic-Indic digits: the fields show the
+    // number in the form that is sent, and the order carries it.
+    void nativeDigitsAndCommaAreSent() {
+        serve("/trades/open", J("{'status':'ok'}"));
+        openLoaded("'EURUSD':{'bid':1.1,'ask':1.1002}");
+        QTRY_VERIFY(panel->buyButton()->isEnabled());
+        QLineEdit* volume = panel->findChild<ticket::VolumeRow*>()->field();
+        volume->setFocus();
+        volume->selectAll();
+        testing::typeText(volume, QStringLiteral("\u0660,\u0660\u0665")); // "٠,٠٥"
+        QCOMPARE(volume->text(), QString("0.05"));
+        auto* sl = optional("stopLossField");
+        click(sl->checkBox());
+        sl->field()->input()->setFocus();
+        testing::typeText(sl->field()->input(), QStringLiteral("\u0661\u066B\u0660\u0669"));
+        QCOMPARE(panel->stopLossText(), QString("1.09"));
+        click(panel->buyButton());
+        QTRY_COMPARE(lastOrderBody(), J("{'accountId':4,'symbol':'EURUSD','side':'BUY',"
+                                        "'volumeLots':0.05,'sl':1.09,'tp':null}"));
+        QCOMPARE(panel->volume(), 0.05);
     }
 
     // Leaving the field takes the volume too; a bad text leaves it with the message.

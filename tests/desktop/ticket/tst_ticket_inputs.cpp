@@ -38,31 +38,8 @@ class TestTicketInputs : public QObject {
 private slots:
     void initTestCase() { AppTheme::installStyle(); }
 
-    void decimals_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("valid");
-        QTest::addColumn<double>("value");
-        QTest::newRow("whole") << "12" << true << 12.0;
-        QTest::newRow("trailing point") << "1." << true << 1.0;
-        QTest::newRow("leading point") << ".5" << true << 0.5;
-        QTest::newRow("decimal") << "1.23456" << true << 1.23456;
-        QTest::newRow("point alone") << "." << false << 0.0;
-        QTest::newRow("two points") << "1..2" << false << 0.0;
-        QTest::newRow("empty") << "" << false << 0.0;
-        QTest::newRow("comma") << "1,5" << false << 0.0;
-        QTest::newRow("blank inside") << "1 5" << false << 0.0;
-    }
-    void decimals() {
-        QFETCH(QString, text);
-        QFETCH(bool, valid);
-        QFETCH(double, value);
-        const auto parsed = parseDecimal(text);
-        QCOMPARE(parsed.has_value(), valid);
-        if (valid)
-            QCOMPARE(*parsed, value);
-    }
-
-    // Only "[0-9.]" gets in, whether typed or pasted; the rest of a paste is kept.
+    // Only digits and separators get in, whether typed or pasted, in the form that is sent; the
+    // rest of a paste is kept.
     void fieldsFilterTheirInput() {
         TextController controller;
         auto* field = new PriceStepperField(&controller, "EURUSD", true, "Price");
@@ -70,9 +47,13 @@ private slots:
         QLineEdit* edit = field->input();
         QCOMPARE(edit->placeholderText(), QString("Price"));
         edit->setFocus();
-        edit->insert("1,2 a.5"); // what a paste does
-        QCOMPARE(edit->text(), QString("12.5"));
-        QCOMPARE(controller.text(), QString("12.5"));
+        edit->insert("1,2 a5"); // what a paste does
+        QCOMPARE(edit->text(), QString("1.25"));
+        QCOMPARE(controller.text(), QString("1.25"));
+        edit->clear();
+        edit->insert(QString::fromUtf8("\u0661\u066B\u0665")); // "١٫٥"
+        QCOMPARE(edit->text(), QString("1.5"));
+        QCOMPARE(controller.text(), QString("1.5"));
         edit->clear();
         QTest::keyClicks(edit, "-a1b..c2");
         QCOMPARE(edit->text(), QString("1..2"));

@@ -168,18 +168,20 @@ private slots:
         QVERIFY(f.sim->lastRequest("/trades/modify").isEmpty());
     }
 
-    void typingKeepsOnlyDigitsAndDots() {
+    // The ticket's filter: a decimal comma shows as the point that is sent, anything but digits
+    // and separators stays out, and a paste keeps its digits.
+    void typingKeepsOnlyTheNumber() {
         QVERIFY(f.freshSignedIn());
         auto* dialog = showPosition("[{'id':42,'symbol':'EURUSD','side':'BUY','volume_lots':0.1,"
                                     "'open_price':1.1}]");
         QVERIFY(dialog);
         QLineEdit* edit = dialog->slRow()->edit();
-        retype(edit, "1,2 a.5-");
-        QCOMPARE(edit->text(), QStringLiteral("12.5"));
-        QGuiApplication::clipboard()->setText("x3.4 5");
+        retype(edit, "1,2 a5-");
+        QCOMPARE(edit->text(), QStringLiteral("1.25"));
+        QGuiApplication::clipboard()->setText("x3 4");
         edit->setCursorPosition(0);
         edit->paste();
-        QCOMPARE(edit->text(), QStringLiteral("3.4512.5"));
+        QCOMPARE(edit->text(), QStringLiteral("341.25"));
         // A level saved untouched at its 0 opens empty and "Save SL/TP" sends the id alone.
         dialog->slRow()->edit()->clear();
         f.serveBody("/trades/modify", 200, kOk);

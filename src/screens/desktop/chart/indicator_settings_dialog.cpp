@@ -6,6 +6,7 @@
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/indicator_config_store.h"
 #include "widgets/themed_label.h"
+#include "widgets/typed_number.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -33,9 +34,8 @@ std::optional<int> lengthOf(const QString& text) {
 }
 
 std::optional<double> widthOf(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value <= 0)
+    const std::optional<double> value = ui_kit::readTypedNumber(text);
+    if (!value || *value <= 0)
         return std::nullopt;
     return value;
 }

@@ -10,6 +10,7 @@
 #include "screens/desktop/trades/trades_kit.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
+#include "widgets/typed_number.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -17,10 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace chart {
@@ -33,9 +34,8 @@ std::optional<double> parseLevel(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return 0.0;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0)
+    const std::optional<double> value = ui_kit::readTypedNumber(t);
+    if (!value || *value < 0)
         return std::nullopt;
     return value;
 }
@@ -78,16 +78,8 @@ LevelCheck checkLevels(const QString& tpText, const QString& slText, bool isBuy,
     return check;
 }
 
-QRegularExpression priceFormat(int digits) {
-    if (digits <= 0)
-        return QRegularExpression(QStringLiteral("[0-9]*"));
-    return QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,%1})?").arg(digits));
-}
-
 double parseLots(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0;
+    return ui_kit::readTypedNumber(text).value_or(0.0);
 }
 
 QString closeButtonLabel(double lots, double openVolume) {
@@ -348,8 +340,9 @@ void PositionEditDialog::build() {
         auto* edit = new QLineEdit(text, this);
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         // Only a price in the symbol's format can be typed or pasted.
-        edit->setValidator(
-            new QRegularExpressionValidator(position_edit::priceFormat(params_.digits), edit));
+        ui_kit::TypedNumberRules rules;
+        rules.maxDecimals = std::max(params_.digits, 0);
+        edit->setValidator(new ui_kit::TypedNumberFilter(edit, rules));
         edit->setStyleSheet(fieldStyle(color));
         hint = plainLabel(QString(), this);
         hint->setStyleSheet(

@@ -10,7 +10,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QString>
 #include <QWidget>
 
@@ -55,10 +54,6 @@ struct LevelCheck {
 LevelCheck checkLevels(const QString& tpText, const QString& slText, bool isBuy,
                        std::optional<double> market, const QString& marketText,
                        std::optional<int> digits = std::nullopt);
-// What a level field takes: digits and at most one decimal point followed by at most `digits`
-// decimals (the symbol's price format).
-QRegularExpression priceFormat(int digits);
-
 // The "Lots to close" field, trimmed and parsed; 0 when it does not parse.
 double parseLots(const QString& text);
 // "CLOSE", "CLOSE FULL POSITION" or "CLOSE 0.05 LOTS".

@@ -4,6 +4,7 @@
 #include "services/csv_field.h"
 #include "services/json_util.h"
 #include "services/record_fields.h"
+#include "widgets/money_text.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -508,11 +509,11 @@ QString fixed(double value, int decimals) {
 }
 
 QString money(double value) {
-    return (value >= 0 ? QStringLiteral("+$") : QStringLiteral("$")) + fixed(value, 2);
+    return ui_kit::moneyText(value, ui_kit::MoneySign::plusFromZero);
 }
 
 QString plainMoney(double value) {
-    return QLatin1Char('$') + fixed(value, 2);
+    return ui_kit::moneyText(value);
 }
 
 QString exportCsv(const QList<ClosedTradeRow>& rows) {

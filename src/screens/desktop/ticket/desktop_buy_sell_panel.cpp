@@ -19,6 +19,7 @@
 #include "widgets/line_icons.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
+#include "widgets/typed_number.h"
 #include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
@@ -1025,7 +1026,7 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
         co_return;
     std::optional<double> sl;
     if (slEnabled_) {
-        sl = ticket::parseDecimal(slCtrl_->text().trimmed());
+        sl = ui_kit::readTypedNumber(slCtrl_->text().trimmed());
         if (!sl || !(*sl > 0)) {
             setFieldMessage(slMessage_, QStringLiteral("Invalid Stop Loss price"));
             co_return;
@@ -1033,7 +1034,7 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
     }
     std::optional<double> tp;
     if (tpEnabled_) {
-        tp = ticket::parseDecimal(tpCtrl_->text().trimmed());
+        tp = ui_kit::readTypedNumber(tpCtrl_->text().trimmed());
         if (!tp || !(*tp > 0)) {
             setFieldMessage(tpMessage_, QStringLiteral("Invalid Take Profit price"));
             co_return;
@@ -1043,7 +1044,7 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
     std::optional<double> entry;
     if (orderType_ != OrderType::market) {
         const bool limit = orderType_ == OrderType::limit;
-        entry = ticket::parseDecimal(entryCtrl_->text().trimmed());
+        entry = ui_kit::readTypedNumber(entryCtrl_->text().trimmed());
         if (!entry || !(*entry > 0)) {
             setFieldMessage(entryMessage_,
                             QStringLiteral("Invalid ") +

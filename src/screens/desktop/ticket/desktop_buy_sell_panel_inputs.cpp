@@ -3,13 +3,13 @@
 #include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "screens/desktop/trades/symbol_specs.h"
+#include "widgets/typed_number.h"
 #include "widgets/ui_kit.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -163,57 +163,12 @@ protected:
 
 } // namespace
 
-// ---- numbers ---------------------------------------------------------------------------------
-
-std::optional<double> parseDecimal(const QString& text) {
-    int digits = 0;
-    int points = 0;
-    for (const QChar ch : text) {
-        if (ch.isDigit() && ch.unicode() < 128)
-            ++digits;
-        else if (ch == QLatin1Char('.'))
-            ++points;
-        else
-            return std::nullopt;
-    }
-    if (digits == 0 || points > 1)
-        return std::nullopt;
-    // The C locale rejects a trailing point, which the fields accept as a whole number.
-    QString plain = text;
-    if (plain.endsWith(QLatin1Char('.')))
-        plain.chop(1);
-    if (plain.startsWith(QLatin1Char('.')))
-        plain.prepend(QLatin1Char('0'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-QValidator::State DecimalFilter::validate(QString& input, int& pos) const {
-    QString kept;
-    kept.reserve(input.size());
-    int newPos = 0;
-    for (int i = 0; i < input.size(); ++i) {
-        const QChar ch = input.at(i);
-        const bool allowed =
-            (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('.');
-        if (!allowed)
-            continue;
-        kept.append(ch);
-        if (i < pos)
-            ++newPos;
-    }
-    input = kept;
-    pos = newPos;
-    return Acceptable;
-}
+// ---- fields --------------------------------------------------------------------------------
 
 QLineEdit* makeDecimalEdit(QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setFrame(false);
-    edit->setValidator(new DecimalFilter(edit));
+    edit->setValidator(new ui_kit::TypedNumberFilter(edit));
     edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     edit->setAlignment(Qt::AlignCenter);
     edit->setFont(AppTheme::font(13, QFont::DemiBold));
@@ -345,7 +300,7 @@ QAbstractButton* VolumeRow::stepBtn(const QString& label, std::function<void()> 
 }
 
 std::optional<double> VolumeRow::commit() {
-    const auto typed = parseDecimal(ctrl_->text());
+    const auto typed = ui_kit::readTypedNumber(ctrl_->text());
     // The ticket keeps volumes to two decimals: a volume that rounds to 0.00 would be sent as
     // 0 lots, so it is refused like any other volume that is not above 0.
     const double rounded = typed ? twoDecimals(*typed).toDouble() : 0.0;
@@ -506,13 +461,9 @@ void PriceStepperField::refreshLook() {
 void PriceStepperField::bump(int direction) {
     if (!enabled_)
         return;
-    const double step = stepForSymbol(symbol_);
-    const int decimals = digitsForSymbol(symbol_);
-    const double current = parseDecimal(controller_->text()).value_or(0.0);
-    double next = step;
-    if (current > 0)
-        next = std::clamp(current + direction * step, 0.0, maxPrice);
-    controller_->setText(QString::number(next, 'f', decimals));
+    controller_->setText(ui_kit::steppedPriceText(controller_->text(), direction,
+                                                  stepForSymbol(symbol_), digitsForSymbol(symbol_),
+                                                  maxPrice));
     input_->setText(controller_->text());
     input_->end(false);
 }

@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QObject>
-#include <QValidator>
 #include <QWidget>
 
 #include <array>
@@ -21,21 +20,8 @@ class QLabel;
 
 namespace ticket {
 
-// A decimal number as the ticket's fields take it: digits with at most one point, read with the
-// C locale ("1." and ".5" read, "." and "1..2" do not); nothing for anything else.
-std::optional<double> parseDecimal(const QString& text);
-
-// Keeps only the characters "[0-9.]" of whatever is typed or pasted: the others are dropped and
-// the rest of the edit is kept (a validator that refused would throw away the whole paste).
-class DecimalFilter : public QValidator {
-public:
-    explicit DecimalFilter(QObject* parent = nullptr)
-        : QValidator(parent) {}
-    State validate(QString& input, int& pos) const override;
-};
-
-// A frameless line edit for the ticket's fields: the filter above, the number keyboard, centred
-// text in the theme's colours.
+// A frameless line edit for the ticket's fields: the typed-number filter (ui_kit), the number
+// keyboard, centred text in the theme's colours.
 QLineEdit* makeDecimalEdit(QWidget* parent);
 
 // A price text that outlives the fields showing it: hiding the entry field or unchecking a

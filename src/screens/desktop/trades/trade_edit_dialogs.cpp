@@ -8,6 +8,7 @@
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
+#include "widgets/typed_number.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -141,30 +142,6 @@ void showRefusal(QWidget* dialog, const QString& message) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Input filter
-
-void filterDecimalInput(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& typed) {
-        QString kept;
-        kept.reserve(typed.size());
-        int caret = 0;
-        const int oldCaret = edit->cursorPosition();
-        for (int i = 0; i < typed.size(); ++i) {
-            const QChar ch = typed.at(i);
-            if ((ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || ch == QLatin1Char('.')) {
-                kept.append(ch);
-                if (i < oldCaret)
-                    ++caret;
-            }
-        }
-        if (kept == typed)
-            return;
-        edit->setText(kept);
-        edit->setCursorPosition(caret);
-    });
-}
-
-// ---------------------------------------------------------------------------------------------
 // PriceInputRow
 
 // The input's painted box: the fill and one outline around steppers and field, in the focus
@@ -221,7 +198,9 @@ PriceInputRow::PriceInputRow(const QString& label, bool showRemove, std::optiona
     edit_->setFont(AppTheme::font(13));
     edit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     ui_kit::styleFieldEdit(edit_, 0.6);
-    filterDecimalInput(edit_);
+    // The ticket's filter: native digits and a decimal comma become what is sent as they are
+    // typed, so the field never shows a number other than the one that goes out.
+    edit_->setValidator(new ui_kit::TypedNumberFilter(edit_));
     edit_->installEventFilter(this);
     if (symbol_) {
         edit_->setAlignment(Qt::AlignCenter);
@@ -261,11 +240,8 @@ bool PriceInputRow::eventFilter(QObject* watched, QEvent* event) {
 void PriceInputRow::bump(int direction) {
     if (!symbol_)
         return;
-    const double step = stepForSymbol(*symbol_);
-    const int decimals = digitsForSymbol(*symbol_);
-    const double current = parseDecimal(edit_->text()).value_or(0.0);
-    const double next = current > 0 ? std::clamp(current + direction * step, 0.0, kMaxPrice) : step;
-    edit_->setText(QString::number(next, 'f', decimals));
+    edit_->setText(ui_kit::steppedPriceText(edit_->text(), direction, stepForSymbol(*symbol_),
+                                            digitsForSymbol(*symbol_), kMaxPrice));
     edit_->deselect();
     edit_->setCursorPosition(int(edit_->text().size()));
 }
@@ -487,10 +463,10 @@ QAbstractButton* OpenTradeEditDialog::percentButton(int percent) const {
 void OpenTradeEditDialog::refreshPreviews() {
     const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
     const int d = digits_ ? digits_(symbol_) : 5;
-    slPreview_->set(toDigits(parseDecimal(sl_->edit()->text()), d), openPrice_, side_, volume_,
-                    symbol_, quotes);
-    tpPreview_->set(toDigits(parseDecimal(tp_->edit()->text()), d), openPrice_, side_, volume_,
-                    symbol_, quotes);
+    slPreview_->set(toDigits(ui_kit::readTypedNumber(sl_->edit()->text()), d), openPrice_, side_,
+                    volume_, symbol_, quotes);
+    tpPreview_->set(toDigits(ui_kit::readTypedNumber(tp_->edit()->text()), d), openPrice_, side_,
+                    volume_, symbol_, quotes);
 }
 
 void OpenTradeEditDialog::err(const QString& message) {
@@ -627,11 +603,11 @@ QString PendingOrderEditDialog::summary() const {
 void PendingOrderEditDialog::refreshPreviews() {
     const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
     const int d = digits_ ? digits_(symbol_) : 5;
-    const double entry = toDigits(parseDecimal(entry_->edit()->text()), d).value_or(0.0);
-    slPreview_->set(toDigits(parseDecimal(sl_->edit()->text()), d), entry, side_, volume_, symbol_,
-                    quotes);
-    tpPreview_->set(toDigits(parseDecimal(tp_->edit()->text()), d), entry, side_, volume_, symbol_,
-                    quotes);
+    const double entry = toDigits(ui_kit::readTypedNumber(entry_->edit()->text()), d).value_or(0.0);
+    slPreview_->set(toDigits(ui_kit::readTypedNumber(sl_->edit()->text()), d), entry, side_,
+                    volume_, symbol_, quotes);
+    tpPreview_->set(toDigits(ui_kit::readTypedNumber(tp_->edit()->text()), d), entry, side_,
+                    volume_, symbol_, quotes);
 }
 
 void PendingOrderEditDialog::err(const QString& message) {

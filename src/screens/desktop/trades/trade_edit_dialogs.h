@@ -35,10 +35,6 @@ namespace trades_table {
 using DigitsOf = std::function<int(const QString&)>;
 using QuotesNow = std::function<QuoteMap()>;
 
-// Drops every character but digits and dots from what is typed or pasted, keeping the rest and
-// the caret's place among it.
-void filterDecimalInput(QLineEdit* edit);
-
 // A labelled input: the label in an 84 px column, then the input (with a minus and a plus
 // stepper around it when a symbol is given), then "Remove" when asked for.
 class PriceInputRow : public QWidget {

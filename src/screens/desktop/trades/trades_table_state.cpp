@@ -4,6 +4,8 @@
 #include "screens/desktop/trades/symbol_specs.h"
 #include "services/json_util.h"
 #include "services/records.h"
+#include "widgets/money_text.h"
+#include "widgets/typed_number.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -106,11 +108,13 @@ QString money(double amount) {
     if (!json::isMoney(amount))
         return kDash;
     // -0.0 would read "$-0.00".
-    return QLatin1Char('$') + QString::number(amount + 0.0, 'f', 2);
+    return ui_kit::moneyText(amount + 0.0);
 }
 
 QString signedMoney(double amount) {
-    return amount >= 0 && json::isMoney(amount) ? QLatin1Char('+') + money(amount) : money(amount);
+    if (!json::isMoney(amount))
+        return kDash;
+    return ui_kit::moneyText(amount + 0.0, ui_kit::MoneySign::plusFromZero);
 }
 
 QString price(double value, int digits) {
@@ -461,17 +465,6 @@ QString closeReport(const QString& label, int closed, int failed) {
 
 // --- Edit dialogs ---------------------------------------------------------------------------
 
-std::optional<double> parseDecimal(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 namespace {
 
 // One level field: empty sends the removal when the level was set at opening, and nothing
@@ -482,7 +475,7 @@ bool checkLevel(const QString& text, bool hadLevel, std::optional<double>& out) 
         out = hadLevel ? std::optional<double>(0.0) : std::nullopt;
         return true;
     }
-    out = parseDecimal(t);
+    out = ui_kit::readTypedNumber(t);
     return out && *out > 0;
 }
 
@@ -513,7 +506,7 @@ LevelsCheck checkPending(const QString& entryText, const QString& slText, const 
 
 VolumeCheck checkPartial(const QString& volumeText, double tradeVolume) {
     VolumeCheck c;
-    const auto v = parseDecimal(volumeText);
+    const auto v = ui_kit::readTypedNumber(volumeText);
     if (!v || *v <= 0)
         c.error = QStringLiteral("Invalid volume");
     else if (*v >= tradeVolume)

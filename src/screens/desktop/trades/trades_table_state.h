@@ -225,10 +225,6 @@ QString closeReport(const QString& label, int closed, int failed);
 
 // --- Edit dialogs ---------------------------------------------------------------------------
 
-// A typed price or volume in the C locale ("1." reads, "." and "1..2" do not); none for an
-// empty or unreadable text or a value that is not finite.
-std::optional<double> parseDecimal(const QString& text);
-
 // What a field of levels sends: `send` is the value to put into the request (none leaves the
 // key out), `error` the refusal (empty when the value may go).
 struct LevelsCheck {
