@@ -90,7 +90,7 @@ void ChartScreen::openTradeEditModalFromChart(const QJsonObject& trade) {
                 modifyFromSheet(id, *sl, *tp);
             });
     connect(sheet, &trades_tab::ModifySheet::partialRequested, this,
-            [this, id, lots](double volume) { partialCloseFromModify(id, lots, volume); });
+            [this, id, lots](double volume) { partialClose(id, lots, volume, true); });
 }
 
 QCoro::Task<> ChartScreen::modifyFromSheet(int tradeId, double sl, double tp) {
@@ -129,49 +129,5 @@ QCoro::Task<> ChartScreen::modifyFromSheet(int tradeId, double sl, double tp) {
         frame->close();
     trade_actions::replaceSnack(this, QStringLiteral("SL/TP updated"),
                                 AppColors::current().positive, modifyDoneMs);
-    state::ProviderScope::current().invalidate(accountOverviewProvider);
-}
-
-QCoro::Task<> ChartScreen::partialCloseFromModify(int tradeId, double lots, double volume) {
-    if (!partialValid(volume, lots) || !beginTradeAction(tradeId, QStringLiteral("partial")))
-        co_return;
-    QPointer<trades_tab::ModifySheet> sheet = modifySheet_;
-    QPointer<ui_kit::BottomSheet> frame = modifySheetFrame_;
-    if (sheet)
-        sheet->setBusy(true);
-    QPointer<ChartScreen> self(this);
-    const std::exception_ptr error = co_await trade_actions::failureOf(
-        ApiService::instance().partialClose(QString::number(tradeId), volume));
-    // Whether it was carried out is not known: the action stays busy until the back end's
-    // positions and orders are on the chart.
-    if (self && trade_actions::isUnknown(error))
-        co_await trade_actions::recheckPositions(this);
-    if (!self)
-        co_return;
-    endTradeAction(tradeId);
-    if (sheet)
-        sheet->setBusy(false);
-    if (trade_actions::isUnknown(error)) {
-        if (frame)
-            frame->close();
-        rebuild();
-        co_return;
-    }
-    if (error) {
-        trade_actions::replaceSnack(
-            this,
-            QStringLiteral("Failed: ") +
-                outcome::textForm(error, QStringLiteral("Partial close failed")),
-            AppColors::current().negative, 4000);
-        co_return;
-    }
-    if (frame)
-        frame->close();
-    trade_actions::replaceSnack(
-        this,
-        volume >= lots
-            ? QStringLiteral("Position closed")
-            : QStringLiteral("Partial close: %1 lots").arg(QString::number(volume, 'f', 2)),
-        AppColors::current().positive, modifyDoneMs);
     state::ProviderScope::current().invalidate(accountOverviewProvider);
 }

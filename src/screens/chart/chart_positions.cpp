@@ -11,6 +11,7 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/trades/order_sheet_kit.h"
 #include "screens/trades/trade_actions_kit.h"
+#include "screens/trades/trade_modify_sheet.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
@@ -753,14 +754,24 @@ void ChartScreen::partialCloseFromChart(int tradeId, double lots) {
             [this, tradeId, lots](double v) { partialClose(tradeId, lots, v); });
 }
 
-QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume) {
+QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume, bool fromModify) {
     if (!partialValid(volume, lots) || !beginTradeAction(tradeId, QStringLiteral("partial")))
         co_return;
     // The sheet stays while the request runs, so a refusal leaves the typed lots in it.
-    QPointer<PartialCloseSheet> sheet = partialSheet_;
-    QPointer<ui_kit::BottomSheet> frame = partialSheetFrame_;
-    if (sheet)
-        sheet->setBusy(true);
+    QPointer<PartialCloseSheet> partialSheet;
+    QPointer<trades_tab::ModifySheet> modifySheet;
+    QPointer<ui_kit::BottomSheet> frame;
+    if (fromModify) {
+        modifySheet = modifySheet_;
+        frame = modifySheetFrame_;
+    } else {
+        partialSheet = partialSheet_;
+        frame = partialSheetFrame_;
+    }
+    if (partialSheet)
+        partialSheet->setBusy(true);
+    if (modifySheet)
+        modifySheet->setBusy(true);
     QPointer<ChartScreen> self(this);
     const std::exception_ptr error = co_await trade_actions::failureOf(
         ApiService::instance().partialClose(QString::number(tradeId), volume));
@@ -771,8 +782,10 @@ QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume)
     if (!self)
         co_return;
     endTradeAction(tradeId);
-    if (sheet)
-        sheet->setBusy(false);
+    if (partialSheet)
+        partialSheet->setBusy(false);
+    if (modifySheet)
+        modifySheet->setBusy(false);
     if (trade_actions::isUnknown(error)) {
         if (frame)
             frame->close();

@@ -283,9 +283,10 @@ private:
     bool beginTradeAction(int tradeId, const QString& action);
     void endTradeAction(int tradeId);
     QCoro::Task<> commitSlTpDrag(int tradeId, QString field, double price, bool isNew);
-    QCoro::Task<> partialClose(int tradeId, double lots, double volume);
+    // One partial close, typed in the partial-close sheet or in the modify sheet's partial
+    // section (`fromModify`): that sheet shows it busy and closes once it is done.
+    QCoro::Task<> partialClose(int tradeId, double lots, double volume, bool fromModify = false);
     QCoro::Task<> modifyFromSheet(int tradeId, double sl, double tp);
-    QCoro::Task<> partialCloseFromModify(int tradeId, double lots, double volume);
     void showPositionsChip();
     static QWidget* makePositionsChipIcon(QWidget* parent);
 
