@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace phone_chart {
@@ -22,6 +24,50 @@ QPen flatPen(const QColor& colour, double width) {
     QPen pen(colour, width);
     pen.setCapStyle(Qt::FlatCap);
     return pen;
+}
+
+// A badge's text as shown (elided to fit) and its width.
+struct BadgeText {
+    QString shown;
+    double width = 0;
+};
+
+// The badges' font and what their texts measure, kept across frames: a frame shows a few dozen
+// badges whose prices rarely change, and resolving the font and shaping each text twice to
+// measure it cost more than drawing it. Per thread, since frames are painted on whichever pool
+// thread is free; bounded, and dropped whole when the font, the room or the table's size
+// changes.
+class BadgeTexts {
+public:
+    const BadgeText& get(const QFont& font, const QString& text, double maxWidth) {
+        if (!metrics_ || font_ != font || maxWidth_ != maxWidth || texts_.size() >= 256) {
+            if (!metrics_ || font_ != font) {
+                font_ = font;
+                metrics_.emplace(font_);
+            }
+            maxWidth_ = maxWidth;
+            texts_.clear();
+        }
+        auto it = texts_.constFind(text);
+        if (it == texts_.constEnd()) {
+            BadgeText measured;
+            measured.shown = metrics_->elidedText(text, Qt::ElideRight, maxWidth);
+            measured.width = std::min(metrics_->horizontalAdvance(measured.shown), maxWidth);
+            it = texts_.insert(text, measured);
+        }
+        return *it;
+    }
+
+private:
+    QFont font_;
+    std::optional<QFontMetricsF> metrics_;
+    double maxWidth_ = 0;
+    QHash<QString, BadgeText> texts_;
+};
+
+BadgeTexts& badgeTexts() {
+    thread_local BadgeTexts texts;
+    return texts;
 }
 
 } // namespace
@@ -278,10 +324,11 @@ void ChartPainter::drawAxisBadge(const QRectF& axis, QPainter& canvas, const QCo
     QFont font = canvas.font();
     font.setPixelSize(12);
     font.setWeight(QFont::Bold);
-    const QFontMetricsF metrics(font);
     const double maxTextWidth = std::max(axis.width() - 10, 0.0);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, maxTextWidth);
-    const double textWidth = std::min(metrics.horizontalAdvance(shown), maxTextWidth);
+    // Copied: the table may drop its entries on the next badge.
+    const BadgeText measured = badgeTexts().get(font, text, maxTextWidth);
+    const QString& shown = measured.shown;
+    const double textWidth = measured.width;
 
     const double bw = std::min(axis.width() - 8, textWidth + 14);
     const double bh = 20;

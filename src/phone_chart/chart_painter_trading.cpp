@@ -4,12 +4,14 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace phone_chart {
 
@@ -54,8 +56,10 @@ QString signedMoney(double amount) {
                        : QStringLiteral("-$") + QString::number(std::abs(amount), 'f', 2);
 }
 
-// A font with its metrics. Qt looks a font's engine up on first use and keeps it with that font
-// object, so each pass builds its few styles once and reuses them for every label.
+// A font with its metrics and the widths of the texts measured in it. Qt looks a font's engine
+// up on first use and keeps it with that font object, and measuring a text shapes it: the styles
+// are kept across frames (see tradingFonts()), and so are the widths of the labels, which repeat
+// from frame to frame.
 struct TextStyle {
     explicit TextStyle(const QFont& f)
         : font(f)
@@ -64,27 +68,47 @@ struct TextStyle {
         , ascent(metrics.ascent()) {}
     // The text's width, at most `maxWidth`.
     double width(const QString& text, double maxWidth = 1e6) const {
-        return std::min(metrics.horizontalAdvance(text), maxWidth);
+        return std::min(advance(text), maxWidth);
+    }
+    double advance(const QString& text) const {
+        auto it = advances.constFind(text);
+        if (it != advances.constEnd())
+            return *it;
+        if (advances.size() >= 256)
+            advances.clear();
+        return *advances.insert(text, metrics.horizontalAdvance(text));
     }
     QFont font;
     QFontMetricsF metrics;
     double height;
     double ascent;
+    mutable QHash<QString, double> advances;
 };
 
 struct TradingFonts {
+    // The application's font the styles derive from.
+    QFont base;
     TextStyle tag{labelFont(12, QFont::ExtraBold)};
     TextStyle handle{labelFont(11, QFont::ExtraBold, 0.5)};
     TextStyle pnl{labelFont(11, QFont::Bold)};
     TextStyle pill{labelFont(12, QFont::Bold)};
 };
 
+// The styles of the trading layers, made again only when the application's font changes. Per
+// thread: frames are painted on whichever pool thread is free.
+const TradingFonts& tradingFonts() {
+    thread_local std::optional<TradingFonts> fonts;
+    if (!fonts || fonts->base != QFont())
+        fonts.emplace();
+    return *fonts;
+}
+
 // Text on one line with its top-left corner at `topLeft`, cut with an ellipsis past `maxWidth`.
 void drawTextLine(QPainter& canvas, const QPointF& topLeft, const QString& text,
                   const TextStyle& style, const QColor& colour, double maxWidth = 1e6) {
     canvas.setFont(style.font);
     canvas.setPen(colour);
-    const bool fits = maxWidth >= 1e6 || style.metrics.horizontalAdvance(text) <= maxWidth;
+    const bool fits = maxWidth >= 1e6 || style.advance(text) <= maxWidth;
     canvas.drawText(QPointF(topLeft.x(), topLeft.y() + style.ascent),
                     fits ? text : style.metrics.elidedText(text, Qt::ElideRight, maxWidth));
 }
@@ -240,7 +264,7 @@ void ChartPainter::paintAlerts(QPainter& canvas, PaintFrame& fr) const {
 
 void ChartPainter::paintOrdersAndTrades(QPainter& canvas, PaintFrame& fr) const {
     const QRectF& P = fr.P;
-    const TradingFonts fonts;
+    const TradingFonts& fonts = tradingFonts();
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
 

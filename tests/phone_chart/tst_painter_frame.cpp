@@ -507,6 +507,39 @@ private slots:
         }
     }
 
+    void badgeWidthFollowsTheCanvasFont() {
+        // Measured texts are kept across badges; a badge in another font (here 4 px of letter
+        // spacing on the canvas) is measured in that font, and the first font's width comes back
+        // with it.
+        const auto bodyWidth = [](const QFont& canvasFont) {
+            QImage image(400, 340, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            ChartPainterInputs in;
+            in.palette = probePalette();
+            {
+                QPainter p(&image);
+                p.setFont(canvasFont);
+                ChartPainter(in).drawAxisBadge(QRectF(336, 20, 64, 300), p, Qt::red,
+                                               QStringLiteral("1.0"), 100);
+            }
+            int first = -1, last = -1;
+            for (int x = 330; x < 400; ++x) {
+                if (image.pixelColor(x, 100).red() > 200) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            }
+            return last + 1 - first;
+        };
+        QFont spaced;
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+        const int plain = bodyWidth(QFont());
+        const int wider = bodyWidth(spaced);
+        QVERIFY2(std::abs(wider - (plain + 12)) <= 1,
+                 qPrintable(QStringLiteral("%1 then %2").arg(plain).arg(wider)));
+        QCOMPARE(bodyWidth(QFont()), plain);
+    }
+
     void bigHandle() {
         QImage image(60, 60, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::black);

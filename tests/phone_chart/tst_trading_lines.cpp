@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -289,6 +290,30 @@ private slots:
         // Every position with a level in view has its handle; only the selected one has a P&L.
         QVERIFY(near(px(image, 40, kRowB - 8), blend(kGreen, 0.85, bg), 12));
         QCOMPARE(pnlBadgeAt(image, bg, kRowB).width > 0, entryOpacity == 1.0);
+    }
+
+    void labelsFollowTheApplicationFont() {
+        // The labels' fonts and widths are kept from frame to frame; a change of the
+        // application's font (here 2 px of letter spacing) is taken up by the next frame, and
+        // undoing it brings the first widths back.
+        ChartPainterInputs in = scene();
+        QJsonObject buy = trade(1, kRowC);
+        buy.insert("tp", priceOfRow(kRowB));
+        in.openTrades = {buy};
+        in.selectedTradeId = 1;
+        in.tradeTpPnl = {{1, 50}};
+        const QColor bg = in.palette.bgMain;
+        const int plain = pnlBadgeAt(render(in), bg, kRowB).width;
+        const QFont original = QGuiApplication::font();
+        QFont spaced = original;
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+        QGuiApplication::setFont(spaced);
+        const int wider = pnlBadgeAt(render(in), bg, kRowB).width;
+        QGuiApplication::setFont(original);
+        // "+$50.00": seven characters, 14 px more.
+        QVERIFY2(std::abs(wider - (plain + 14)) <= 1,
+                 qPrintable(QStringLiteral("%1 then %2").arg(plain).arg(wider)));
+        QCOMPARE(pnlBadgeAt(render(in), bg, kRowB).width, plain);
     }
 
     // The text of the position pills and the TP and SL handles reads on their fills in both
