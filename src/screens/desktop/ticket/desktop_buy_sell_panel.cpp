@@ -1026,7 +1026,7 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
         co_return;
     std::optional<double> sl;
     if (slEnabled_) {
-        sl = ui_kit::readTypedNumber(slCtrl_->text().trimmed());
+        sl = ui_kit::readTypedNumber(slCtrl_->text());
         if (!sl || !(*sl > 0)) {
             setFieldMessage(slMessage_, QStringLiteral("Invalid Stop Loss price"));
             co_return;
@@ -1034,7 +1034,7 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
     }
     std::optional<double> tp;
     if (tpEnabled_) {
-        tp = ui_kit::readTypedNumber(tpCtrl_->text().trimmed());
+        tp = ui_kit::readTypedNumber(tpCtrl_->text());
         if (!tp || !(*tp > 0)) {
             setFieldMessage(tpMessage_, QStringLiteral("Invalid Take Profit price"));
             co_return;
@@ -1044,7 +1044,7 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
     std::optional<double> entry;
     if (orderType_ != OrderType::market) {
         const bool limit = orderType_ == OrderType::limit;
-        entry = ui_kit::readTypedNumber(entryCtrl_->text().trimmed());
+        entry = ui_kit::readTypedNumber(entryCtrl_->text());
         if (!entry || !(*entry > 0)) {
             setFieldMessage(entryMessage_,
                             QStringLiteral("Invalid ") +
