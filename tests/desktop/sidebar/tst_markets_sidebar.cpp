@@ -13,7 +13,9 @@
 
 #include "app/app_theme.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QtTest>
 
 using namespace history_testing;
@@ -414,6 +416,62 @@ private slots:
         // The fade in and the fade out took steps of their own.
         QVERIFY2(pillOnly >= 2, qPrintable(QString::number(pillOnly)));
         QCOMPARE(sidebarPaints.regions.size(), 0);
+    }
+
+    // A quote map touches every row (each quote carries its time), but a row paints again only
+    // what now reads otherwise: nothing for a row whose price stayed, the pill alone for a flash
+    // whose price keeps its width and the line under it, that line too when it changes. What
+    // the window then shows is what a fresh paint of the list shows.
+    void quotePaintsOnlyWhatMoved() {
+        // The quotes are handed in here alone: the feed's answers are held back.
+        QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"}, {"delayMs", 60000}}) > 0);
+        show();
+        auto* list = sidebar->list();
+        const int moving = list->indexOf("EURUSD");
+        const int still = list->indexOf("AUDUSD");
+        QVERIFY(list->viewport()->rect().contains(list->entryRect(moving)));
+        QVERIFY(list->viewport()->rect().contains(list->entryRect(still)));
+        qint64 time = 0;
+        const auto apply = [&](double eurusd) {
+            ++time;
+            const auto quote = [time](double bid) {
+                return QJsonObject{{"bid", bid}, {"ask", bid + 0.0001}, {"time", time}};
+            };
+            sidebar->applyQuotes({{"EURUSD", quote(eurusd)}, {"AUDUSD", quote(0.66)}});
+            testing::drainEvents(5);
+        };
+        const auto shownAsFresh = [&] {
+            QWidget* viewport = list->viewport();
+            const QRect area(viewport->mapTo(viewport->window(), QPoint(0, 0)), viewport->size());
+            const QImage shown = QGuiApplication::primaryScreen()
+                                     ->grabWindow(viewport->window()->winId(), area.x(), area.y(),
+                                                  area.width(), area.height())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            return shown == viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        apply(1.1);
+        QVERIFY(shownAsFresh());
+
+        struct Step {
+            double bid;
+            bool subLine; // the line under the price reads otherwise
+        };
+        // 1.10004 is under the 0.005 % that shows a change; 1.10020 is over it.
+        for (const Step step : {Step{1.10004, false}, Step{1.10020, true}}) {
+            const QRegion pill = list->pillRect(moving);
+            const PaintLog paints(list->viewport());
+            apply(step.bid);
+            QRegion painted;
+            for (const QRegion& r : paints.regions)
+                painted += r;
+            QVERIFY(painted.intersects(pill));
+            QVERIFY(!painted.intersects(list->entryRect(still)));
+            QCOMPARE((painted - pill).isEmpty(), !step.subLine);
+            QVERIFY(!painted.intersects(list->starRect(moving)));
+            QVERIFY(shownAsFresh());
+        }
+        f.sim->clearFaults();
     }
 
     // In the workspace's pane at its default width (the pane's fold strip takes its share) every

@@ -419,7 +419,7 @@ void DesktopWatchlistSidebar::applyQuotes(const QMap<QString, QJsonObject>& quot
     }
     // The list's entries do not depend on the quotes: only the rows whose quote moved change.
     noteReferences(filteredSymbols());
-    list_->quotesChanged(changed);
+    list_->quotesChanged(changed, QSet<QString>(flashed.constBegin(), flashed.constEnd()));
     // Every price is drawn faded while the feed is not live.
     if (isStale() != wasStale)
         list_->viewport()->update();
@@ -643,7 +643,7 @@ void SymbolListView::updatePills(const std::function<bool(const QString&)>& symb
     viewport()->update(region);
 }
 
-void SymbolListView::quotesChanged(const QStringList& symbols) {
+void SymbolListView::quotesChanged(const QStringList& symbols, const QSet<QString>& relit) {
     if (symbols.isEmpty())
         return;
     QHash<QString, RowTexts> before;
@@ -653,33 +653,53 @@ void SymbolListView::quotesChanged(const QStringList& symbols) {
             texts_.erase(found);
         }
     }
-    // A new quote changes the price and the line under it; the star and the names stay, unless
-    // a price of another width moves the room they are cut to.
+    const QSet<QString> moved(symbols.constBegin(), symbols.constEnd());
+    // A quote map touches every row (each quote carries its time), while most rows show what
+    // they showed: only the parts whose picture changed are painted again. A new price of the
+    // same width, or a flash lighting, is the pill; a new line under it is that line; a price
+    // of another width moves the room the names are cut to, so the whole row.
     const auto& entries = sidebar_->entries_;
-    QRegion changed;
-    for (int i = 0; i < entries.size(); ++i) {
-        if (entries[i].header || !symbols.contains(entries[i].text))
+    const QRect view = viewport()->rect();
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    QList<QRect> parts;
+    for (int i = std::max(0, entryAt(top)); i >= 0 && i < entries.size(); ++i) {
+        if (offsets_[std::size_t(i)] >= bottom)
+            break;
+        if (entries[i].header || !moved.contains(entries[i].text))
             continue;
         const QRect row = entryRect(i);
-        if (!row.intersects(viewport()->rect()))
-            continue;
         const auto old = before.constFind(entries[i].text);
         const RowTexts& now = rowTexts(entries[i].text, old == before.constEnd() ? nullptr : &*old);
-        if (old == before.constEnd() || old->priceWidth != now.priceWidth)
-            changed += row;
-        else
-            changed += valueColumn(row, *old) | valueColumn(row, now);
+        if (old == before.constEnd() || old->priceWidth != now.priceWidth) {
+            parts << row;
+            continue;
+        }
+        if (old->price != now.price || relit.contains(entries[i].text))
+            parts << pillArea(row, now);
+        if (old->sub.kind != now.sub.kind || old->sub.text != now.sub.text)
+            parts << (subArea(row, *old) | subArea(row, now));
     }
-    if (!changed.isEmpty())
-        viewport()->update(changed);
+    if (parts.isEmpty())
+        return;
+    QRegion changed;
+    for (const QRect& r : std::as_const(parts))
+        changed += r & view;
+    viewport()->update(changed);
 }
 
-QRect SymbolListView::valueColumn(const QRect& row, const RowTexts& t) {
-    const int pillLeft = row.right() - 10 - t.priceWidth - 12;
-    // The sub-line ends 7 px inside the pill's right edge, its arrow 12 px before its text.
-    const int subLeft = row.right() - 17 - t.subWidth - 12;
-    const int left = std::min(pillLeft, subLeft) - 2;
-    return QRect(left, row.top(), row.right() - left + 1, row.height());
+QRect SymbolListView::pillArea(const QRect& row, const RowTexts& t) {
+    // The pill's rounded edge is antialiased half a pixel beyond its box.
+    return QRectF(row.right() - 10 - t.priceWidth - 12, row.top() + 6, t.priceWidth + 12, 21)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
+}
+
+QRect SymbolListView::subArea(const QRect& row, const RowTexts& t) {
+    // The line ends 7 px inside the pill's right edge, its arrow 12 px before its text; paintRow
+    // draws it when its box grown by a pixel is touched.
+    const int left = row.right() - 17 - t.subWidth - 12 - 2;
+    return QRect(left, row.top() + 28, row.right() - left + 1, 17);
 }
 
 void SymbolListView::forgetTexts() {
@@ -731,11 +751,7 @@ QRect SymbolListView::pillRect(int index) {
     const QRect row = entryRect(index);
     if (row.isNull() || sidebar_->entries_[index].header)
         return {};
-    const RowTexts& t = rowTexts(sidebar_->entries_[index].text);
-    // The pill's rounded edge is antialiased half a pixel beyond its box.
-    return QRectF(row.right() - 10 - t.priceWidth - 12, row.top() + 6, t.priceWidth + 12, 21)
-        .toAlignedRect()
-        .adjusted(-1, -1, 1, 1);
+    return pillArea(row, rowTexts(sidebar_->entries_[index].text));
 }
 
 QRect SymbolListView::starRect(int index) const {
