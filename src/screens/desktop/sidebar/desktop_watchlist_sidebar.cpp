@@ -114,6 +114,10 @@ void paintLook(QPainter& p, Shape shape, const QColor& color, const QRectF& box,
                                  color);
         }
         ip.end();
+        // On an opaque row the picture is opaque: kept without alpha, it is copied line by line
+        // where a picture with alpha is blended pixel by pixel, to the same pixels.
+        if (base.alpha() == 255)
+            image.convertTo(QImage::Format_RGB32);
         it = looks.insert(key, image);
     }
     p.drawImage(box.topLeft(), *it);
