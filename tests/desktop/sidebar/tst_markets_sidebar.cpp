@@ -421,7 +421,8 @@ private slots:
     // A quote map touches every row (each quote carries its time), but a row paints again only
     // what now reads otherwise: nothing for a row whose price stayed, the pill alone for a flash
     // whose price keeps its width and the line under it, that line too when it changes. What
-    // the window then shows is what a fresh paint of the list shows.
+    // the window then shows, after the quote and after each step of the flash's fade, is what a
+    // fresh paint of the list shows.
     void quotePaintsOnlyWhatMoved() {
         // The quotes are handed in here alone: the feed's answers are held back.
         QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"}, {"delayMs", 60000}}) > 0);
@@ -432,12 +433,12 @@ private slots:
         QVERIFY(list->viewport()->rect().contains(list->entryRect(moving)));
         QVERIFY(list->viewport()->rect().contains(list->entryRect(still)));
         qint64 time = 0;
-        const auto apply = [&](double eurusd) {
+        const auto apply = [&](double eurusd, double audusd = 0.66) {
             ++time;
             const auto quote = [time](double bid) {
                 return QJsonObject{{"bid", bid}, {"ask", bid + 0.0001}, {"time", time}};
             };
-            sidebar->applyQuotes({{"EURUSD", quote(eurusd)}, {"AUDUSD", quote(0.66)}});
+            sidebar->applyQuotes({{"EURUSD", quote(eurusd)}, {"AUDUSD", quote(audusd)}});
             testing::drainEvents(5);
         };
         const auto shownAsFresh = [&] {
@@ -448,7 +449,8 @@ private slots:
                                                   area.width(), area.height())
                                      .toImage()
                                      .convertToFormat(QImage::Format_RGB32);
-            return shown == viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return shown == fresh;
         };
         apply(1.1);
         QVERIFY(shownAsFresh());
@@ -471,6 +473,19 @@ private slots:
             QVERIFY(!painted.intersects(list->starRect(moving)));
             QVERIFY(shownAsFresh());
         }
+        // Two pills flash, and the fade's own frames, in and out, paint only them: each frame
+        // lands as a fresh paint.
+        apply(1.10024, 0.66002);
+        QVERIFY(shownAsFresh());
+        QTRY_COMPARE_WITH_TIMEOUT(list->flashLevel("EURUSD"), 1.0, 5000);
+        testing::drainEvents(5);
+        QVERIFY(shownAsFresh());
+        f.clock->advance(std::chrono::milliseconds(DesktopWatchlistSidebar::flashMs));
+        testing::drainEvents(5);
+        QVERIFY(shownAsFresh());
+        QTRY_COMPARE_WITH_TIMEOUT(list->flashLevel("EURUSD"), 0.0, 5000);
+        testing::drainEvents(5);
+        QVERIFY(shownAsFresh());
         f.sim->clearFaults();
     }
 

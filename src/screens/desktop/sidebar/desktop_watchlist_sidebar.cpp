@@ -816,12 +816,38 @@ void SymbolListView::mouseReleaseEvent(QMouseEvent* e) {
 void SymbolListView::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     const QRegion& dirty = e->region();
-    // A flash step's region is a column of small pills: only they are filled, not the column.
-    for (const QRect& r : dirty)
-        p.fillRect(r, appColors(this).cardBackground);
+    const QColor background = appColors(this).cardBackground;
     p.setRenderHint(QPainter::Antialiasing);
     const auto& entries = sidebar_->entries_;
     const int top = verticalScrollBar()->value();
+    // A flash step, and mostly a quote, paints a column of price pills. Under a clip of many
+    // rectangles the raster engine cuts every fill, picture and glyph span by span; when each
+    // rectangle lies within a pill, each is painted on its own under its rectangle, which costs
+    // no cutting. A row draws nothing beyond its box and draws whatever touches the region, so
+    // every pill gets the pixels a whole paint gives it. Only pills: an antialiased shape (the
+    // arrow under a price, a header's rule) is laid on other pixels under a clip of its own.
+    // Anything else is painted as the region comes.
+    const auto symbolRowOf = [&](const QRect& r) {
+        const int i = entryAt(r.top() + top);
+        if (i < 0 || entries[i].header)
+            return -1;
+        return pillArea(entryRect(i), rowTexts(entries[i].text)).contains(r) ? i : -1;
+    };
+    bool inRows = dirty.rectCount() > 1;
+    for (auto r = dirty.begin(); inRows && r != dirty.end(); ++r)
+        inRows = symbolRowOf(*r) >= 0;
+    if (inRows) {
+        for (const QRect& r : dirty) {
+            const int i = symbolRowOf(r);
+            p.setClipRect(r);
+            p.fillRect(r, background);
+            paintRow(p, i, entries[i].text, entryRect(i), dirty);
+        }
+        return;
+    }
+    // A flash step's region is a column of small pills: only they are filled, not the column.
+    for (const QRect& r : dirty)
+        p.fillRect(r, background);
     const int bottom = top + e->rect().bottom() + 1;
     for (int i = std::max(0, entryAt(top + e->rect().top())); i >= 0 && i < entries.size(); ++i) {
         const int y = offsets_[std::size_t(i)];
