@@ -706,8 +706,25 @@ QRect SymbolListView::subArea(const QRect& row, const RowTexts& t) {
     return QRect(left, row.top() + 28, row.right() - left + 1, 17);
 }
 
+TextLine SymbolListView::priceLine(const QString& text) {
+    if (const auto found = priceLines_.constFind(text); found != priceLines_.constEnd())
+        return *found;
+    TextLine line;
+    if (const auto older = olderPriceLines_.constFind(text); older != olderPriceLines_.constEnd())
+        line = *older;
+    else
+        line = TextLine(text, AppTheme::font(13, QFont::DemiBold), layoutDirection());
+    // Two generations keep the prices of the last several seconds, and no more.
+    if (priceLines_.size() >= 128)
+        olderPriceLines_ = std::exchange(priceLines_, {});
+    priceLines_.insert(text, line);
+    return line;
+}
+
 void SymbolListView::forgetTexts() {
     texts_.clear();
+    priceLines_.clear();
+    olderPriceLines_.clear();
     viewport()->update();
 }
 
@@ -915,7 +932,7 @@ SymbolListView::RowTexts& SymbolListView::rowTexts(const QString& symbol,
         t.priceText = previous->priceText;
         t.priceWidth = previous->priceWidth;
     } else {
-        t.priceText = TextLine(t.price, AppTheme::font(13, QFont::DemiBold), layoutDirection());
+        t.priceText = priceLine(t.price);
         t.priceWidth = qRound(t.priceText.advance());
     }
     t.sub = watchlist::subLine(bid, sidebar_->askOf(symbol), sidebar_->referenceBid(symbol), d);

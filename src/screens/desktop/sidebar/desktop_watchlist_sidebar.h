@@ -222,6 +222,8 @@ private:
     // A symbol's texts, laid out when it has none; the lines of `previous` whose text is the
     // same are taken over.
     RowTexts& rowTexts(const QString& symbol, const RowTexts* previous = nullptr);
+    // The laid-out line of a price text, kept while the price is recent.
+    TextLine priceLine(const QString& text);
     // What a row's price pill and the line under it cover, for the row's rectangle.
     static QRect pillArea(const QRect& row, const RowTexts& t);
     static QRect subArea(const QRect& row, const RowTexts& t);
@@ -238,6 +240,10 @@ private:
     QHash<QString, Flash> flashes_;
     QTimer flashTimer_;
     QHash<QString, RowTexts> texts_;
+    // Shaping is most of what a new quote costs, and a market that wanders comes back to the
+    // prices of a few seconds before: their lines are kept, laid out once.
+    QHash<QString, TextLine> priceLines_;
+    QHash<QString, TextLine> olderPriceLines_;
 };
 
 } // namespace watchlist
