@@ -23,10 +23,12 @@ runs=${RUNS:-1}
 modes=("$@")
 [ ${#modes[@]} -gt 0 ] || modes=(signed-out frozen workspace-open workspace-folded)
 
+# Runs in the caller's subshell by exec, so that a background start's $! is the program itself
+# and cleanup's kill reaches it (a shell left in between would leave the stand-in running).
 pin() {
     local cpus=$1
     shift
-    if [ -n "$cpus" ]; then taskset -c "$cpus" "$@"; else "$@"; fi
+    if [ -n "$cpus" ]; then exec taskset -c "$cpus" "$@"; else exec "$@"; fi
 }
 
 home=""

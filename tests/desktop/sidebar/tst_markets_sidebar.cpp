@@ -13,7 +13,9 @@
 
 #include "app/app_theme.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QtTest>
 
 using namespace history_testing;
@@ -414,6 +416,77 @@ private slots:
         // The fade in and the fade out took steps of their own.
         QVERIFY2(pillOnly >= 2, qPrintable(QString::number(pillOnly)));
         QCOMPARE(sidebarPaints.regions.size(), 0);
+    }
+
+    // A quote map touches every row (each quote carries its time), but a row paints again only
+    // what now reads otherwise: nothing for a row whose price stayed, the pill alone for a flash
+    // whose price keeps its width and the line under it, that line too when it changes. What
+    // the window then shows, after the quote and after each step of the flash's fade, is what a
+    // fresh paint of the list shows.
+    void quotePaintsOnlyWhatMoved() {
+        // The quotes are handed in here alone: the feed's answers are held back.
+        QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"}, {"delayMs", 60000}}) > 0);
+        show();
+        auto* list = sidebar->list();
+        const int moving = list->indexOf("EURUSD");
+        const int still = list->indexOf("AUDUSD");
+        QVERIFY(list->viewport()->rect().contains(list->entryRect(moving)));
+        QVERIFY(list->viewport()->rect().contains(list->entryRect(still)));
+        qint64 time = 0;
+        const auto apply = [&](double eurusd, double audusd = 0.66) {
+            ++time;
+            const auto quote = [time](double bid) {
+                return QJsonObject{{"bid", bid}, {"ask", bid + 0.0001}, {"time", time}};
+            };
+            sidebar->applyQuotes({{"EURUSD", quote(eurusd)}, {"AUDUSD", quote(audusd)}});
+            testing::drainEvents(5);
+        };
+        const auto shownAsFresh = [&] {
+            QWidget* viewport = list->viewport();
+            const QRect area(viewport->mapTo(viewport->window(), QPoint(0, 0)), viewport->size());
+            const QImage shown = QGuiApplication::primaryScreen()
+                                     ->grabWindow(viewport->window()->winId(), area.x(), area.y(),
+                                                  area.width(), area.height())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            return shown == fresh;
+        };
+        apply(1.1);
+        QVERIFY(shownAsFresh());
+
+        struct Step {
+            double bid;
+            bool subLine; // the line under the price reads otherwise
+        };
+        // 1.10004 is under the 0.005 % that shows a change; 1.10020 is over it.
+        for (const Step step : {Step{1.10004, false}, Step{1.10020, true}}) {
+            const QRegion pill = list->pillRect(moving);
+            const PaintLog paints(list->viewport());
+            apply(step.bid);
+            QRegion painted;
+            for (const QRegion& r : paints.regions)
+                painted += r;
+            QVERIFY(painted.intersects(pill));
+            QVERIFY(!painted.intersects(list->entryRect(still)));
+            QCOMPARE((painted - pill).isEmpty(), !step.subLine);
+            QVERIFY(!painted.intersects(list->starRect(moving)));
+            QVERIFY(shownAsFresh());
+        }
+        // Two pills flash, and the fade's own frames, in and out, paint only them: each frame
+        // lands as a fresh paint.
+        apply(1.10024, 0.66002);
+        QVERIFY(shownAsFresh());
+        QTRY_COMPARE_WITH_TIMEOUT(list->flashLevel("EURUSD"), 1.0, 5000);
+        testing::drainEvents(5);
+        QVERIFY(shownAsFresh());
+        f.clock->advance(std::chrono::milliseconds(DesktopWatchlistSidebar::flashMs));
+        testing::drainEvents(5);
+        QVERIFY(shownAsFresh());
+        QTRY_COMPARE_WITH_TIMEOUT(list->flashLevel("EURUSD"), 0.0, 5000);
+        testing::drainEvents(5);
+        QVERIFY(shownAsFresh());
+        f.sim->clearFaults();
     }
 
     // In the workspace's pane at its default width (the pane's fold strip takes its share) every

@@ -114,6 +114,10 @@ void paintLook(QPainter& p, Shape shape, const QColor& color, const QRectF& box,
                                  color);
         }
         ip.end();
+        // On an opaque row the picture is opaque: kept without alpha, it is copied line by line
+        // where a picture with alpha is blended pixel by pixel, to the same pixels.
+        if (base.alpha() == 255)
+            image.convertTo(QImage::Format_RGB32);
         it = looks.insert(key, image);
     }
     p.drawImage(box.topLeft(), *it);
@@ -419,7 +423,7 @@ void DesktopWatchlistSidebar::applyQuotes(const QMap<QString, QJsonObject>& quot
     }
     // The list's entries do not depend on the quotes: only the rows whose quote moved change.
     noteReferences(filteredSymbols());
-    list_->quotesChanged(changed);
+    list_->quotesChanged(changed, QSet<QString>(flashed.constBegin(), flashed.constEnd()));
     // Every price is drawn faded while the feed is not live.
     if (isStale() != wasStale)
         list_->viewport()->update();
@@ -643,7 +647,7 @@ void SymbolListView::updatePills(const std::function<bool(const QString&)>& symb
     viewport()->update(region);
 }
 
-void SymbolListView::quotesChanged(const QStringList& symbols) {
+void SymbolListView::quotesChanged(const QStringList& symbols, const QSet<QString>& relit) {
     if (symbols.isEmpty())
         return;
     QHash<QString, RowTexts> before;
@@ -653,37 +657,74 @@ void SymbolListView::quotesChanged(const QStringList& symbols) {
             texts_.erase(found);
         }
     }
-    // A new quote changes the price and the line under it; the star and the names stay, unless
-    // a price of another width moves the room they are cut to.
+    const QSet<QString> moved(symbols.constBegin(), symbols.constEnd());
+    // A quote map touches every row (each quote carries its time), while most rows show what
+    // they showed: only the parts whose picture changed are painted again. A new price of the
+    // same width, or a flash lighting, is the pill; a new line under it is that line; a price
+    // of another width moves the room the names are cut to, so the whole row.
     const auto& entries = sidebar_->entries_;
-    QRegion changed;
-    for (int i = 0; i < entries.size(); ++i) {
-        if (entries[i].header || !symbols.contains(entries[i].text))
+    const QRect view = viewport()->rect();
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    QList<QRect> parts;
+    for (int i = std::max(0, entryAt(top)); i >= 0 && i < entries.size(); ++i) {
+        if (offsets_[std::size_t(i)] >= bottom)
+            break;
+        if (entries[i].header || !moved.contains(entries[i].text))
             continue;
         const QRect row = entryRect(i);
-        if (!row.intersects(viewport()->rect()))
-            continue;
         const auto old = before.constFind(entries[i].text);
         const RowTexts& now = rowTexts(entries[i].text, old == before.constEnd() ? nullptr : &*old);
-        if (old == before.constEnd() || old->priceWidth != now.priceWidth)
-            changed += row;
-        else
-            changed += valueColumn(row, *old) | valueColumn(row, now);
+        if (old == before.constEnd() || old->priceWidth != now.priceWidth) {
+            parts << row;
+            continue;
+        }
+        if (old->price != now.price || relit.contains(entries[i].text))
+            parts << pillArea(row, now);
+        if (old->sub.kind != now.sub.kind || old->sub.text != now.sub.text)
+            parts << (subArea(row, *old) | subArea(row, now));
     }
-    if (!changed.isEmpty())
-        viewport()->update(changed);
+    if (parts.isEmpty())
+        return;
+    QRegion changed;
+    for (const QRect& r : std::as_const(parts))
+        changed += r & view;
+    viewport()->update(changed);
 }
 
-QRect SymbolListView::valueColumn(const QRect& row, const RowTexts& t) {
-    const int pillLeft = row.right() - 10 - t.priceWidth - 12;
-    // The sub-line ends 7 px inside the pill's right edge, its arrow 12 px before its text.
-    const int subLeft = row.right() - 17 - t.subWidth - 12;
-    const int left = std::min(pillLeft, subLeft) - 2;
-    return QRect(left, row.top(), row.right() - left + 1, row.height());
+QRect SymbolListView::pillArea(const QRect& row, const RowTexts& t) {
+    // The pill's rounded edge is antialiased half a pixel beyond its box.
+    return QRectF(row.right() - 10 - t.priceWidth - 12, row.top() + 6, t.priceWidth + 12, 21)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
+}
+
+QRect SymbolListView::subArea(const QRect& row, const RowTexts& t) {
+    // The line ends 7 px inside the pill's right edge, its arrow 12 px before its text; paintRow
+    // draws it when its box grown by a pixel is touched.
+    const int left = row.right() - 17 - t.subWidth - 12 - 2;
+    return QRect(left, row.top() + 28, row.right() - left + 1, 17);
+}
+
+TextLine SymbolListView::priceLine(const QString& text) {
+    if (const auto found = priceLines_.constFind(text); found != priceLines_.constEnd())
+        return *found;
+    TextLine line;
+    if (const auto older = olderPriceLines_.constFind(text); older != olderPriceLines_.constEnd())
+        line = *older;
+    else
+        line = TextLine(text, AppTheme::font(13, QFont::DemiBold), layoutDirection());
+    // Two generations keep the prices of the last several seconds, and no more.
+    if (priceLines_.size() >= 128)
+        olderPriceLines_ = std::exchange(priceLines_, {});
+    priceLines_.insert(text, line);
+    return line;
 }
 
 void SymbolListView::forgetTexts() {
     texts_.clear();
+    priceLines_.clear();
+    olderPriceLines_.clear();
     viewport()->update();
 }
 
@@ -731,11 +772,7 @@ QRect SymbolListView::pillRect(int index) {
     const QRect row = entryRect(index);
     if (row.isNull() || sidebar_->entries_[index].header)
         return {};
-    const RowTexts& t = rowTexts(sidebar_->entries_[index].text);
-    // The pill's rounded edge is antialiased half a pixel beyond its box.
-    return QRectF(row.right() - 10 - t.priceWidth - 12, row.top() + 6, t.priceWidth + 12, 21)
-        .toAlignedRect()
-        .adjusted(-1, -1, 1, 1);
+    return pillArea(row, rowTexts(sidebar_->entries_[index].text));
 }
 
 QRect SymbolListView::starRect(int index) const {
@@ -796,12 +833,38 @@ void SymbolListView::mouseReleaseEvent(QMouseEvent* e) {
 void SymbolListView::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     const QRegion& dirty = e->region();
-    // A flash step's region is a column of small pills: only they are filled, not the column.
-    for (const QRect& r : dirty)
-        p.fillRect(r, appColors(this).cardBackground);
+    const QColor background = appColors(this).cardBackground;
     p.setRenderHint(QPainter::Antialiasing);
     const auto& entries = sidebar_->entries_;
     const int top = verticalScrollBar()->value();
+    // A flash step, and mostly a quote, paints a column of price pills. Under a clip of many
+    // rectangles the raster engine cuts every fill, picture and glyph span by span; when each
+    // rectangle lies within a pill, each is painted on its own under its rectangle, which costs
+    // no cutting. A row draws nothing beyond its box and draws whatever touches the region, so
+    // every pill gets the pixels a whole paint gives it. Only pills: an antialiased shape (the
+    // arrow under a price, a header's rule) is laid on other pixels under a clip of its own.
+    // Anything else is painted as the region comes.
+    const auto symbolRowOf = [&](const QRect& r) {
+        const int i = entryAt(r.top() + top);
+        if (i < 0 || entries[i].header)
+            return -1;
+        return pillArea(entryRect(i), rowTexts(entries[i].text)).contains(r) ? i : -1;
+    };
+    bool inRows = dirty.rectCount() > 1;
+    for (auto r = dirty.begin(); inRows && r != dirty.end(); ++r)
+        inRows = symbolRowOf(*r) >= 0;
+    if (inRows) {
+        for (const QRect& r : dirty) {
+            const int i = symbolRowOf(r);
+            p.setClipRect(r);
+            p.fillRect(r, background);
+            paintRow(p, i, entries[i].text, entryRect(i), dirty);
+        }
+        return;
+    }
+    // A flash step's region is a column of small pills: only they are filled, not the column.
+    for (const QRect& r : dirty)
+        p.fillRect(r, background);
     const int bottom = top + e->rect().bottom() + 1;
     for (int i = std::max(0, entryAt(top + e->rect().top())); i >= 0 && i < entries.size(); ++i) {
         const int y = offsets_[std::size_t(i)];
@@ -869,7 +932,7 @@ SymbolListView::RowTexts& SymbolListView::rowTexts(const QString& symbol,
         t.priceText = previous->priceText;
         t.priceWidth = previous->priceWidth;
     } else {
-        t.priceText = TextLine(t.price, AppTheme::font(13, QFont::DemiBold), layoutDirection());
+        t.priceText = priceLine(t.price);
         t.priceWidth = qRound(t.priceText.advance());
     }
     t.sub = watchlist::subLine(bid, sidebar_->askOf(symbol), sidebar_->referenceBid(symbol), d);

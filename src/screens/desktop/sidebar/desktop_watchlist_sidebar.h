@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -176,8 +177,9 @@ public:
     double flashLevel(const QString& symbol) const;
     // Takes the first step at once; the caller repaints the pill with whatever else changed.
     void setFlashTarget(const QString& symbol, double target);
-    // The quotes of these symbols changed: their rows in view are laid out and painted again.
-    void quotesChanged(const QStringList& symbols);
+    // The quotes of these symbols changed: their rows in view are laid out again and the parts
+    // that now read otherwise painted again, with the pills of the symbols whose flash lit.
+    void quotesChanged(const QStringList& symbols, const QSet<QString>& relit = {});
     // Only the pills of the rows of the symbols named (their flash moved).
     void updatePills(const std::function<bool(const QString&)>& symbols);
     // Every row's texts laid out again (the theme or the direction changed).
@@ -220,8 +222,11 @@ private:
     // A symbol's texts, laid out when it has none; the lines of `previous` whose text is the
     // same are taken over.
     RowTexts& rowTexts(const QString& symbol, const RowTexts* previous = nullptr);
-    // The part of a row its quote paints: the price pill and the line under it.
-    static QRect valueColumn(const QRect& row, const RowTexts& t);
+    // The laid-out line of a price text, kept while the price is recent.
+    TextLine priceLine(const QString& text);
+    // What a row's price pill and the line under it cover, for the row's rectangle.
+    static QRect pillArea(const QRect& row, const RowTexts& t);
+    static QRect subArea(const QRect& row, const RowTexts& t);
     void paintHeader(QPainter& p, const Entry& entry, const QRect& box);
     void paintRow(QPainter& p, int index, const QString& symbol, const QRect& box,
                   const QRegion& dirty);
@@ -235,6 +240,10 @@ private:
     QHash<QString, Flash> flashes_;
     QTimer flashTimer_;
     QHash<QString, RowTexts> texts_;
+    // Shaping is most of what a new quote costs, and a market that wanders comes back to the
+    // prices of a few seconds before: their lines are kept, laid out once.
+    QHash<QString, TextLine> priceLines_;
+    QHash<QString, TextLine> olderPriceLines_;
 };
 
 } // namespace watchlist
