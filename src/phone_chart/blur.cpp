@@ -241,7 +241,7 @@ bool sameLook(const Sprite& sprite, const QPainterPath& path, const QPen& pen, c
 // did (a tick or a pointer move leaves the badges, labels and lines in place). The image is
 // what that smooth drawing gives on a clear canvas, so blending it at its whole device pixel
 // gives the pixels drawing the sprite there does. Per painting thread, like the label
-// fonts; bounded by bytes, the least recently used dropped first.
+// fonts; bounded by bytes.
 struct PlacedKey {
     std::uint64_t sprite = 0;
     QRectF target; // logical, on the canvas without its world transform
@@ -320,6 +320,23 @@ bool blitPlaced(QPainter& canvas, std::uint64_t spriteId, const QImage& image,
         const QPoint at(int(std::floor(onDevice.left())) - 1, int(std::floor(onDevice.top())) - 1);
         const QSize size(int(std::ceil(onDevice.right())) + 1 - at.x(),
                          int(std::ceil(onDevice.bottom())) + 1 - at.y());
+        const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
+        // Room is made only from places no recent frame used: when a frame has more places
+        // than fit, those kept stay kept and the others are drawn in place, instead of each
+        // pushing out the next one due.
+        const std::uint64_t recent = 4 * std::uint64_t(cache.entries.size()) + 256;
+        while (!cache.entries.empty() && cache.bytes + bytes > kMaxPlacedBytes) {
+            const auto oldest = std::min_element(
+                cache.entries.begin(), cache.entries.end(),
+                [](const PlacedSprite& a, const PlacedSprite& b) { return a.used < b.used; });
+            if (cache.clock - oldest->used < recent)
+                break;
+            cache.bytes -= oldest->image.sizeInBytes();
+            cache.entries.erase(oldest);
+        }
+        ++cache.clock;
+        if (cache.bytes + bytes > kMaxPlacedBytes)
+            return false;
         PlacedSprite placed{key, QImage(size, QImage::Format_ARGB32_Premultiplied), at, 0};
         placed.image.fill(Qt::transparent);
         {
@@ -331,15 +348,7 @@ bool blitPlaced(QPainter& canvas, std::uint64_t spriteId, const QImage& image,
             p.setTransform(QTransform(dpr, 0, 0, dpr, -at.x(), -at.y()));
             p.drawImage(target, image);
         }
-        const qsizetype bytes = placed.image.sizeInBytes();
-        while (!cache.entries.empty() && cache.bytes + bytes > kMaxPlacedBytes) {
-            const auto oldest = std::min_element(
-                cache.entries.begin(), cache.entries.end(),
-                [](const PlacedSprite& a, const PlacedSprite& b) { return a.used < b.used; });
-            cache.bytes -= oldest->image.sizeInBytes();
-            cache.entries.erase(oldest);
-        }
-        cache.bytes += bytes;
+        cache.bytes += placed.image.sizeInBytes();
         cache.entries.push_back(std::move(placed));
         hit = cache.entries.end() - 1;
     }
