@@ -204,6 +204,7 @@ struct Sprite {
     QImage image;
     QRectF placed; // where the image goes, relative to the path's top-left on the canvas
     std::uint64_t used = 0;
+    std::uint64_t id = 0; // tells a look's image from the one that later takes its place
 };
 
 // Enough for every distinct look of a busy frame; small shapes only, so the memory stays small.
@@ -213,6 +214,7 @@ constexpr qint64 kMaxSpritePixels = 1 << 18;
 struct SpriteCache {
     std::vector<Sprite> sprites;
     std::uint64_t clock = 0;
+    std::uint64_t made = 0;
 };
 
 // One for the program: frames are painted on whichever pool thread is free, and a cache per
@@ -231,6 +233,129 @@ bool sameLook(const Sprite& sprite, const QPainterPath& path, const QPen& pen, c
               double sigma, const QTransform& linear, double dpr) {
     return sprite.sigma == sigma && sprite.dpr == dpr && sprite.linear == linear &&
            sprite.pen == pen && sprite.brush == brush && sprite.path == path;
+}
+
+// A sprite as it lands on the canvas at one exact place, kept at device resolution. Drawing a
+// sprite scales it up smoothly, several times over, which costs far more per pixel than
+// blending an image pixel for pixel; and a frame puts its shadows and glows where the last one
+// did (a tick or a pointer move leaves the badges, labels and lines in place). The image is
+// what that smooth drawing gives on a clear canvas, so blending it at its whole device pixel
+// gives the pixels drawing the sprite there does. Per painting thread, like the label
+// fonts; bounded by bytes.
+struct PlacedKey {
+    std::uint64_t sprite = 0;
+    QRectF target; // logical, on the canvas without its world transform
+    double dpr = 1;
+    bool operator==(const PlacedKey&) const = default;
+};
+
+struct PlacedSprite {
+    PlacedKey key;
+    QImage image;
+    QPoint at; // device pixel of the image's top-left corner
+    std::uint64_t used = 0;
+};
+
+struct PlacedCache {
+    std::vector<PlacedSprite> entries;
+    qsizetype bytes = 0;
+    std::uint64_t clock = 0;
+};
+
+constexpr qsizetype kMaxPlacedBytes = 16 << 20;
+constexpr double kMaxPlacedImageBytes = 2 << 20;
+
+PlacedCache& placedSprites() {
+    thread_local PlacedCache cache;
+    return cache;
+}
+
+bool isWhole(double v) {
+    return v == std::floor(v);
+}
+
+// Blends the sprite `image`, drawn smoothly over `target` (logical px of a canvas whose world
+// transform is reset), from a kept image at device resolution. False where that would not give
+// the very pixels of drawing it in place: a canvas other than a premultiplied image of its
+// own pixel ratio, part opacity, another composition, or a clip with edges inside pixels.
+bool blitPlaced(QPainter& canvas, std::uint64_t spriteId, const QImage& image,
+                const QRectF& target) {
+    QPaintDevice* device = canvas.device();
+    if (!device || device->devType() != QInternal::Image ||
+        static_cast<QImage*>(device)->format() != QImage::Format_ARGB32_Premultiplied ||
+        canvas.opacity() != 1 || canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const double dpr = device->devicePixelRatio();
+    if (canvas.deviceTransform() != QTransform::fromScale(dpr, dpr))
+        return false;
+    const QRectF onDevice(target.x() * dpr, target.y() * dpr, target.width() * dpr,
+                          target.height() * dpr);
+    // A shape of several megabytes on the canvas is drawn in place rather than kept.
+    if (!(std::abs(onDevice.left()) < 1e6) || !(std::abs(onDevice.top()) < 1e6) ||
+        !((onDevice.width() + 3) * (onDevice.height() + 3) * 4 <= kMaxPlacedImageBytes))
+        return false;
+    if (canvas.hasClipping()) {
+        const QRectF clip = canvas.clipBoundingRect();
+        const QRectF clipOnDevice(clip.x() * dpr, clip.y() * dpr, clip.width() * dpr,
+                                  clip.height() * dpr);
+        if (!isWhole(clipOnDevice.left()) || !isWhole(clipOnDevice.top()) ||
+            !isWhole(clipOnDevice.right()) || !isWhole(clipOnDevice.bottom()) ||
+            canvas.clipRegion().rectCount() > 1)
+            return false;
+    }
+    // To the device with the world transform cleared: whole pixels exactly.
+    const QTransform toPixels = QTransform::fromScale(1 / dpr, 1 / dpr);
+    canvas.setTransform(toPixels);
+    if (canvas.deviceTransform().type() != QTransform::TxNone) {
+        canvas.resetTransform();
+        return false;
+    }
+
+    PlacedCache& cache = placedSprites();
+    const PlacedKey key{spriteId, target, dpr};
+    auto hit = std::find_if(cache.entries.begin(), cache.entries.end(),
+                            [&key](const PlacedSprite& p) { return p.key == key; });
+    if (hit == cache.entries.end()) {
+        // One clear pixel round the smoothed edges of the target.
+        const QPoint at(int(std::floor(onDevice.left())) - 1, int(std::floor(onDevice.top())) - 1);
+        const QSize size(int(std::ceil(onDevice.right())) + 1 - at.x(),
+                         int(std::ceil(onDevice.bottom())) + 1 - at.y());
+        const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
+        // Room is made only from places no recent frame used: when a frame has more places
+        // than fit, those kept stay kept and the others are drawn in place, instead of each
+        // pushing out the next one due.
+        const std::uint64_t recent = 4 * std::uint64_t(cache.entries.size()) + 256;
+        while (!cache.entries.empty() && cache.bytes + bytes > kMaxPlacedBytes) {
+            const auto oldest = std::min_element(
+                cache.entries.begin(), cache.entries.end(),
+                [](const PlacedSprite& a, const PlacedSprite& b) { return a.used < b.used; });
+            if (cache.clock - oldest->used < recent)
+                break;
+            cache.bytes -= oldest->image.sizeInBytes();
+            cache.entries.erase(oldest);
+        }
+        ++cache.clock;
+        if (cache.bytes + bytes > kMaxPlacedBytes)
+            return false;
+        PlacedSprite placed{key, QImage(size, QImage::Format_ARGB32_Premultiplied), at, 0};
+        placed.image.fill(Qt::transparent);
+        {
+            // The canvas's own mapping, moved by whole device pixels: the same smooth drawing,
+            // pixel for pixel.
+            QPainter p(&placed.image);
+            p.setRenderHints(canvas.renderHints());
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p.setTransform(QTransform(dpr, 0, 0, dpr, -at.x(), -at.y()));
+            p.drawImage(target, image);
+        }
+        cache.bytes += placed.image.sizeInBytes();
+        cache.entries.push_back(std::move(placed));
+        hit = cache.entries.end() - 1;
+    }
+    hit->used = ++cache.clock;
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    canvas.drawImage(hit->at, hit->image);
+    return true;
 }
 
 } // namespace
@@ -283,7 +408,7 @@ void paintBlurred(QPainter& canvas, const QPainterPath& path, const QPen& pen, c
         const QTransform linear(world.m11(), world.m12(), world.m21(), world.m22(), 0, 0);
         const QPointF anchor = world.map(bounds.topLeft());
         const QPainterPath local = path.translated(-bounds.topLeft());
-        const QMutexLocker locker(&spritesLock());
+        QMutexLocker locker(&spritesLock());
         SpriteCache& cache = sprites();
         auto hit = std::find_if(cache.sprites.begin(), cache.sprites.end(), [&](const Sprite& sp) {
             return sameLook(sp, local, pen, brush, sigma, linear, dpr);
@@ -304,7 +429,8 @@ void paintBlurred(QPainter& canvas, const QPainterPath& path, const QPen& pen, c
                           dpr,
                           s.image.copy(),
                           QRectF(placed.topLeft(), QSizeF(width / scale, height / scale)),
-                          0};
+                          0,
+                          ++cache.made};
             if (cache.sprites.size() < kSprites) {
                 cache.sprites.push_back(std::move(sprite));
                 hit = cache.sprites.end() - 1;
@@ -316,10 +442,17 @@ void paintBlurred(QPainter& canvas, const QPainterPath& path, const QPen& pen, c
             }
         }
         hit->used = ++cache.clock;
+        const QImage image = hit->image; // shared, not copied
+        const QRectF target = hit->placed.translated(anchor);
+        const std::uint64_t id = hit->id;
+        locker.unlock();
         canvas.save();
         canvas.resetTransform();
-        canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        canvas.drawImage(hit->placed.translated(anchor), hit->image);
+        if (!blitPlaced(canvas, id, image, target)) {
+            canvas.resetTransform();
+            canvas.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            canvas.drawImage(target, image);
+        }
         canvas.restore();
         return;
     }

@@ -6,6 +6,7 @@
 #include "support/suite_registry.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QtTest>
 
 #include <cmath>
@@ -657,6 +658,55 @@ private slots:
         QCOMPARE(first.pixelColor(100, 40), QColor(Qt::black));
         const QImage softer = blurred(QPointF(30, 30), QColor(0, 255, 0), 40, 8);
         QVERIFY(softer.pixelColor(22, 40).green() > first.pixelColor(22, 40).green() + 10);
+    }
+
+    void keptBlurLandsAsDrawnInPlace_data() {
+        QTest::addColumn<double>("dpr");
+        QTest::addColumn<QPointF>("at");
+        QTest::newRow("whole pixels") << 1.0 << QPointF(40, 30);
+        QTest::newRow("between pixels") << 1.0 << QPointF(40.37, 30.81);
+        QTest::newRow("pixel ratio 2") << 2.0 << QPointF(40.37, 30.81);
+        QTest::newRow("pixel ratio 1.5") << 1.5 << QPointF(40.6, 30.2);
+        QTest::newRow("pixel ratio 3") << 3.0 << QPointF(40.37, 30.81);
+    }
+
+    void keptBlurLandsAsDrawnInPlace() {
+        // A blurred shape is kept as it lands on an image at its place; repainted there, on any
+        // pixel ratio and after another colour took the same place, it is the very pixels of
+        // drawing it in place, which a pixmap canvas (never served from what is kept) shows.
+        QFETCH(double, dpr);
+        QFETCH(QPointF, at);
+        const QSize logical(200, 120);
+        const auto shape = [&at] {
+            QPainterPath badge;
+            badge.addRoundedRect(QRectF(at, QSizeF(60, 20)), 6, 6);
+            return badge;
+        };
+        const auto onImage = [&](const QColor& colour) {
+            QImage image(logical * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(QColor(20, 30, 40));
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintBlurred(p, shape(), Qt::NoPen, colour, 10);
+            p.end();
+            return image;
+        };
+        const auto inPlace = [&](const QColor& colour) {
+            QPixmap pixmap(logical * dpr);
+            pixmap.setDevicePixelRatio(dpr);
+            pixmap.fill(QColor(20, 30, 40));
+            QPainter p(&pixmap);
+            p.setRenderHint(QPainter::Antialiasing);
+            paintBlurred(p, shape(), Qt::NoPen, colour, 10);
+            p.end();
+            return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        for (const QColor& colour : {QColor(33, 150, 243, 89), QColor(255, 152, 0, 89)}) {
+            const QImage expected = inPlace(colour);
+            QCOMPARE(onImage(colour), expected); // kept
+            QCOMPARE(onImage(colour), expected); // from what was kept
+        }
     }
 
     void blurOfAHugeShapeStaysBounded() {
