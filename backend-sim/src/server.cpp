@@ -170,6 +170,15 @@ SimServer::SimServer(const ServerConfig& config)
     http_.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         auto& request = const_cast<httplib::Request&>(req);
         request.headers.erase(kFormTypeHeader);
+        // cpp-httplib answers a client that accepts brotli (Qt's does) with brotli at its
+        // slowest quality: seconds of this process's CPU for a list of a few hundred kilobytes,
+        // which the terminal would wait for. gzip, which it takes next, costs milliseconds.
+        const std::string accepted = req.get_header_value("Accept-Encoding");
+        if (!accepted.empty()) {
+            request.headers.erase("Accept-Encoding");
+            if (accepted.find("gzip") != std::string::npos)
+                request.set_header("Accept-Encoding", "gzip");
+        }
         const bool upload = req.path == kUploadPath;
         // cpp-httplib files a multipart body's parts by name and loses their order, and its
         // content readers would hand them to a receiver the routes do not give; the routes read
