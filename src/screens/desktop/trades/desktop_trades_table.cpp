@@ -68,20 +68,22 @@ QCoro::Task<PollLists> readPollListsOffThread(QJsonArray trades, QJsonArray orde
     if (!QCoreApplication::instance())
         co_return readPollLists(std::move(trades), std::move(orders), std::move(openBase),
                                 std::move(pendingBase), std::move(specs));
+    // The lists come back through `out`, not as the future's result: a result is copied out of
+    // the future and freed with it, two thousand rows each time, on the UI thread.
+    auto out = std::make_shared<PollLists>();
     // Shared: the pool keeps its tasks as copyable functions.
-    auto promise = std::make_shared<QPromise<PollLists>>();
-    QFuture<PollLists> read = promise->future();
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> read = promise->future();
     promise->start();
-    decodePool().start([promise, trades = std::move(trades), orders = std::move(orders),
+    decodePool().start([promise, out, trades = std::move(trades), orders = std::move(orders),
                         openBase = std::move(openBase), pendingBase = std::move(pendingBase),
                         specs = std::move(specs)]() mutable {
-        promise->addResult(readPollLists(std::move(trades), std::move(orders), std::move(openBase),
-                                         std::move(pendingBase), std::move(specs)));
+        *out = readPollLists(std::move(trades), std::move(orders), std::move(openBase),
+                             std::move(pendingBase), std::move(specs));
         promise->finish();
-        // What the task holds goes with the task, on its own thread.
     });
-    PollLists lists = co_await read;
-    co_return lists;
+    co_await read;
+    co_return std::move(*out);
 }
 
 // Lists the pane has done with are freed on the same threads: a list of two thousand records
