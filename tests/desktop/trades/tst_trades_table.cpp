@@ -8,7 +8,10 @@
 #include "providers/market_providers.h"
 #include "screens/desktop/trades/trades_table_state.h"
 #include "services/action_outcome.h"
+#include "services/api_client.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QStyleHints>
 
 using namespace trades_testing;
@@ -141,6 +144,97 @@ private slots:
         QCOMPARE(gotPending, shownPending);
         if (shownOpen.endsWith('0'))
             QCOMPARE(f.emptyTitle(), QStringLiteral("No open positions"));
+    }
+
+    // Each poll's rows follow their records place by place: a row whose one figure moved shows the
+    // new figure though its texts were written before, its neighbours keep theirs, a key the grid
+    // does not show still reaches the record the dialogs read, and rows that trade places follow.
+    void rowsFollowTheirRecordsFromPollToPoll() {
+        QVERIFY(f.freshSignedIn());
+        const auto rowTexts = [this] {
+            TradesGrid* grid = f.table->positionsGrid();
+            QStringList rows;
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                QStringList cells;
+                for (int c : {0, 5, 9})
+                    cells << grid->cellText(r, c);
+                rows << cells.join(' ');
+            }
+            return rows.join(" / ");
+        };
+        const auto position = [](int id, const char* symbol, double profit, double sl = 0) {
+            return QJsonObject{{"id", id},         {"symbol", symbol},  {"side", "BUY"},
+                               {"volume_lots", 1}, {"open_price", 1.1}, {"sl", sl},
+                               {"profit", profit}};
+        };
+        f.serve(kOpen,
+                {position(1, "EURUSD", 1.5), position(2, "GBPUSD", 2), position(3, "AUDUSD", 3)});
+        QVERIFY(f.showTable());
+        QCOMPARE(rowTexts(), QStringLiteral("EURUSD — +$1.50 / GBPUSD — +$2.00 / AUDUSD — +$3.00"));
+
+        f.serve(kOpen, {position(1, "EURUSD", 1.5), position(2, "GBPUSD", -4),
+                        position(3, "AUDUSD", 3, 1.05)});
+        QVERIFY(f.pollOnce());
+        QCOMPARE(rowTexts(),
+                 QStringLiteral("EURUSD — +$1.50 / GBPUSD — $-4.00 / AUDUSD 1.05000 +$3.00"));
+
+        QJsonObject moved = position(1, "EURUSD", 1.5);
+        moved.insert("current_price", 1.2);
+        f.serve(kOpen, {moved, position(2, "GBPUSD", -4), position(3, "AUDUSD", 3, 1.05)});
+        QVERIFY(f.pollOnce());
+        QCOMPARE(f.table->openTrades()[0].toObject()["current_price"].toDouble(), 1.2);
+        QCOMPARE(f.table->positionsGrid()->record(0)["current_price"].toDouble(), 1.2);
+
+        f.serve(kOpen, {position(3, "AUDUSD", 3, 1.05), position(2, "GBPUSD", -4), moved});
+        QVERIFY(f.pollOnce());
+        QCOMPARE(rowTexts(),
+                 QStringLiteral("AUDUSD 1.05000 +$3.00 / GBPUSD — $-4.00 / EURUSD — +$1.50"));
+        QCOMPARE(f.table->positionsGrid()->record(2)["current_price"].toDouble(), 1.2);
+    }
+
+    // The rows of a poll are read off the UI thread; an answer whose rows come back after the user
+    // has chosen another account is dropped, however far the read had got.
+    void rowsReadAfterTheAccountChangedAreDropped() {
+        QVERIFY(f.freshSignedIn());
+        f.serve(kOpen, positions(2));
+        QVERIFY(f.showTable());
+        QCOMPARE(f.table->openTrades().size(), 2);
+
+        // Both threads that read answers are held, so the next poll's rows wait for them.
+        auto started = std::make_shared<QSemaphore>();
+        auto gate = std::make_shared<QSemaphore>();
+        const auto release = qScopeGuard([gate] { gate->release(2); });
+        for (int i = 0; i < 2; ++i)
+            decodePool().start([started, gate] {
+                started->release();
+                gate->acquire();
+            });
+        QVERIFY(started->tryAcquire(2, 5000));
+        const qsizetype pendingBefore = f.table->pendingOrders().size();
+        f.serve(kOpen, positions(5));
+        f.serve(kPending, orders(1));
+        const auto answersLeft = [this] {
+            qint64 left = 0;
+            for (const QJsonValue& fault :
+                 f.sim->control("GET", "/faults").toObject()["faults"].toArray())
+                left += fault["count"].toInteger();
+            return left;
+        };
+        const int before = f.polls;
+        f.clock->advance(3000ms);
+        // Both answers are in and handed to the held threads.
+        QTRY_COMPARE(answersLeft(), 0);
+        testing::drainEvents(10);
+        QVERIFY(f.table->isFetching());
+        QCOMPARE(f.polls, before);
+
+        f.scope->notifier(desktopSelectedAccountProvider).set(f.accountId("DEMO"));
+        gate->release(2);
+        QTRY_COMPARE(f.polls, before + 1);
+        QVERIFY(!f.table->isFetching());
+        QCOMPARE(f.table->openTrades().size(), 2);
+        QCOMPARE(f.table->pendingOrders().size(), pendingBefore);
+        QCOMPARE(f.table->positionsGrid()->rowCount(), 2);
     }
 
     void badResponse() {

@@ -11,6 +11,7 @@
 #include "screens/desktop/trades/trades_grid.h"
 #include "screens/desktop/trades/trades_kit.h"
 #include "services/action_outcome.h"
+#include "services/api_client.h"
 #include "services/api_service.h"
 #include "services/records.h"
 #include "state/poll_clock.h"
@@ -20,11 +21,15 @@
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
 
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
+#include <QPromise>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -38,6 +43,56 @@ namespace {
 constexpr std::chrono::milliseconds kPollPeriod{3000};
 // At most 9 s between two reads of the account figures while the pane polls.
 constexpr int kPollsPerAccountRead = 3;
+
+// Both lists of a poll as read against the rows on show.
+struct PollLists {
+    ListRead open;
+    ListRead pending;
+};
+
+PollLists readPollLists(QJsonArray trades, QJsonArray orders,
+                        std::shared_ptr<const TradeRows> openBase,
+                        std::shared_ptr<const TradeRows> pendingBase, SymbolSpecTable specs) {
+    return {
+        ListRead::read(TradeRows::Kind::positions, std::move(trades), std::move(openBase), specs),
+        ListRead::read(TradeRows::Kind::orders, std::move(orders), std::move(pendingBase),
+                       std::move(specs))};
+}
+
+// Reading two thousand records into rows takes longer than a frame may wait, so it happens on
+// the threads that decode the answers, and the UI thread only applies what differs.
+QCoro::Task<PollLists> readPollListsOffThread(QJsonArray trades, QJsonArray orders,
+                                              std::shared_ptr<const TradeRows> openBase,
+                                              std::shared_ptr<const TradeRows> pendingBase,
+                                              SymbolSpecTable specs) {
+    if (!QCoreApplication::instance())
+        co_return readPollLists(std::move(trades), std::move(orders), std::move(openBase),
+                                std::move(pendingBase), std::move(specs));
+    // The lists come back through `out`, not as the future's result: a result is copied out of
+    // the future and freed with it, two thousand rows each time, on the UI thread.
+    auto out = std::make_shared<PollLists>();
+    // Shared: the pool keeps its tasks as copyable functions.
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> read = promise->future();
+    promise->start();
+    decodePool().start([promise, out, trades = std::move(trades), orders = std::move(orders),
+                        openBase = std::move(openBase), pendingBase = std::move(pendingBase),
+                        specs = std::move(specs)]() mutable {
+        *out = readPollLists(std::move(trades), std::move(orders), std::move(openBase),
+                             std::move(pendingBase), std::move(specs));
+        promise->finish();
+    });
+    co_await read;
+    co_return std::move(*out);
+}
+
+// Lists the pane has done with are freed on the same threads: a list of two thousand records
+// takes the UI thread about as long to free as to read.
+template <class... Held> void freeOffThread(Held&&... held) {
+    if (!QCoreApplication::instance())
+        return;
+    decodePool().start([... kept = std::forward<Held>(held)] {});
+}
 
 QWidget* divider(QWidget* parent) {
     auto* line = new ui_kit::Box([](const AppColors& c) { return c.border; },
@@ -623,6 +678,13 @@ QCoro::Task<> DesktopTradesTable::fetchOnce() {
         }
         if (!self || disposed_)
             co_return;
+        PollLists lists;
+        if (!failure) {
+            lists = co_await readPollListsOffThread(std::move(trades), std::move(orders), openRows_,
+                                                    pendingRows_, specs_);
+            if (!self || disposed_)
+                co_return;
+        }
         fetching_ = false;
         // Answers for an account the user has moved away from meanwhile are dropped.
         if (state::ProviderScope::current().read(desktopSelectedAccountProvider) != selected) {
@@ -637,11 +699,13 @@ QCoro::Task<> DesktopTradesTable::fetchOnce() {
             co_return;
         }
         const qsizetype before = openTrades_.size();
-        const bool openApplied = openGuard_.admit(openTrades_, trades, asIs);
-        if (openApplied && openTrades_ != trades)
-            setOpenTrades(trades);
-        if (pendingGuard_.admit(pendingOrders_, orders, asIs) && pendingOrders_ != orders)
-            setPendingOrders(orders);
+        const bool openApplied = openGuard_.admit(openTrades_, lists.open.records, asIs);
+        if (openApplied)
+            applyList(std::move(lists.open), openTrades_, openRows_, openGrid_, openDirty_);
+        if (pendingGuard_.admit(pendingOrders_, lists.pending.records, asIs))
+            applyList(std::move(lists.pending), pendingOrders_, pendingRows_, pendingGrid_,
+                      pendingDirty_);
+        freeOffThread(std::move(lists));
         loaded_ = true;
         error_.reset();
         noteGoodRead();
@@ -690,6 +754,27 @@ void DesktopTradesTable::setPendingOrders(const QJsonArray& orders) {
     pendingOrders_ = orders;
     pendingRows_ = TradeRows::read(TradeRows::Kind::orders, orders, specs_);
     pendingDirty_ = true;
+}
+
+void DesktopTradesTable::applyList(ListRead read, QJsonArray& records,
+                                   std::shared_ptr<const TradeRows>& rows, TradesGrid* grid,
+                                   bool& dirty) {
+    // The read was compared with the rows on show when it began; should others have come since,
+    // the records themselves tell.
+    const bool onShow = read.base == rows;
+    const bool same = onShow ? read.same : records == read.records;
+    if (same) {
+        freeOffThread(std::move(read));
+        return;
+    }
+    QJsonArray oldRecords = std::exchange(records, std::move(read.records));
+    std::shared_ptr<const TradeRows> oldRows = std::exchange(rows, std::move(read.rows));
+    if (onShow && !dirty && grid->rows() == read.base)
+        grid->updateRows(rows, read.changed);
+    else
+        dirty = true;
+    read.base.reset();
+    freeOffThread(std::move(oldRecords), std::move(oldRows));
 }
 
 void DesktopTradesTable::rebuild() {

@@ -136,6 +136,11 @@ private:
     mutable SymbolSpecTable specs_;
     void setOpenTrades(const QJsonArray& trades);
     void setPendingOrders(const QJsonArray& orders);
+    // Puts a poll's list on show in place of `records` and `rows` unless it holds the same
+    // records; the grid repaints only the rows that differ.
+    void applyList(trades_table::ListRead read, QJsonArray& records,
+                   std::shared_ptr<const trades_table::TradeRows>& rows,
+                   trades_table::TradesGrid* grid, bool& dirty);
     trades_table::EmptyAnswerGuard openGuard_;
     trades_table::EmptyAnswerGuard pendingGuard_;
     // Set by the pane's own successful close, cancel or close-all run: the next poll to start

@@ -180,6 +180,40 @@ void TradesGrid::setRows(std::shared_ptr<const TradeRows> rows) {
     viewport()->update();
 }
 
+void TradesGrid::updateRows(std::shared_ptr<const TradeRows> rows,
+                            const std::vector<bool>& changed) {
+    const int count = rows ? int(rows->rows.size()) : 0;
+    if (!rows_ || changed.size() != size_t(count)) {
+        setRows(std::move(rows));
+        return;
+    }
+    const int shown = rowCount();
+    rows_ = std::move(rows);
+    texts_.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        if (changed[size_t(i)])
+            texts_[size_t(i)] = QStringList();
+    }
+    if (hoverRow_ >= count)
+        setHover(-1, -1);
+    if (count != shown) {
+        // The scroll range and the rows past the old end move: all of the view is painted.
+        updateScrollRange();
+        viewport()->update();
+        return;
+    }
+    const int offset = verticalScrollBar()->value();
+    const int first = std::max(0, offset / kRowHeight);
+    const int last = std::min(count - 1, (offset + viewport()->height()) / kRowHeight);
+    QRect dirty;
+    for (int i = first; i <= last; ++i) {
+        if (changed[size_t(i)])
+            dirty |= rowRect(i);
+    }
+    if (!dirty.isEmpty())
+        viewport()->update(dirty);
+}
+
 void TradesGrid::setRecords(const QJsonArray& records,
                             const std::function<int(const QString&)>& digits) {
     SymbolSpecTable specs;

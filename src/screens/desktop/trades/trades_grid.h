@@ -56,11 +56,15 @@ public:
     // Replaces the rows, one per record in the list's order. Their texts are written when a row
     // first comes into view, so a long list costs what its rows in view cost.
     void setRows(std::shared_ptr<const TradeRows> rows);
+    // The same for rows that follow the rows on show place by place, where `changed` tells which
+    // differ: the others keep their texts, and only changed rows in view are painted again.
+    void updateRows(std::shared_ptr<const TradeRows> rows, const std::vector<bool>& changed);
     // The same from the records themselves; `digits` gives a symbol's price decimals.
     void setRecords(const QJsonArray& records, const std::function<int(const QString&)>& digits);
     // The live quotes of the "Current" column; repaints that column of the rows in view.
     void setQuotes(const QuoteMap& quotes);
 
+    const std::shared_ptr<const TradeRows>& rows() const { return rows_; }
     int rowCount() const { return rows_ ? int(rows_->rows.size()) : 0; }
     QJsonObject record(int row) const { return rowAtIndex(row).record; }
     // What a cell shows, and in which colour.

@@ -237,6 +237,24 @@ std::shared_ptr<TradeRows> TradeRows::read(Kind kind, const QJsonArray& records,
     return out;
 }
 
+ListRead ListRead::read(TradeRows::Kind kind, QJsonArray records,
+                        std::shared_ptr<const TradeRows> base, SymbolSpecTable specs) {
+    ListRead out;
+    out.rows = TradeRows::read(kind, records, specs);
+    out.base = std::move(base);
+    const std::vector<TradeRow>& now = out.rows->rows;
+    const std::vector<TradeRow>* before = out.base ? &out.base->rows : nullptr;
+    out.changed.resize(now.size(), true);
+    bool same = before && before->size() == now.size();
+    for (size_t i = 0; i < now.size(); ++i) {
+        out.changed[i] = !before || i >= before->size() || (*before)[i].record != now[i].record;
+        same = same && !out.changed[i];
+    }
+    out.same = same;
+    out.records = std::move(records);
+    return out;
+}
+
 // --- Polling --------------------------------------------------------------------------------
 
 bool EmptyAnswerGuard::admit(const QJsonArray& shown, const QJsonArray& answer, bool asIs) {

@@ -129,6 +129,24 @@ struct TradeRows {
                                            SymbolSpecTable& specs);
 };
 
+// A list as a poll answered it, read into rows and compared with the rows on show, so that the
+// UI thread only applies what differs. Reading touches no state of the pane, so it may run on
+// any thread.
+struct ListRead {
+    QJsonArray records;
+    std::shared_ptr<const TradeRows> rows;
+    // The rows it was compared with; the comparison holds only while they are the ones on show.
+    std::shared_ptr<const TradeRows> base;
+    // Every record equals the base's record at the same place, and there are as many.
+    bool same = false;
+    // Per row: its record differs from the base's record at the same place (or the base has no
+    // row there).
+    std::vector<bool> changed;
+
+    static ListRead read(TradeRows::Kind kind, QJsonArray records,
+                         std::shared_ptr<const TradeRows> base, SymbolSpecTable specs);
+};
+
 // --- Polling --------------------------------------------------------------------------------
 
 // Lets an empty answer replace a shown list only when it is the fifth empty answer in a row, so
