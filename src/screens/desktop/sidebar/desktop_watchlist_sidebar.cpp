@@ -627,16 +627,24 @@ void SymbolListView::updateEntry(int index) {
 }
 
 // One region for the frame, gathered from the rows in view only.
-void SymbolListView::updatePills(const std::function<bool(const QString&)>& symbols) {
-    const auto& entries = sidebar_->entries_;
+std::pair<int, int> SymbolListView::entriesInView() const {
     const int top = verticalScrollBar()->value();
     const int bottom = top + viewport()->height();
+    const int count = int(sidebar_->entries_.size());
+    const int first = std::max(0, entryAt(top));
+    int end = first;
+    while (end < count && offsets_[std::size_t(end)] < bottom)
+        ++end;
+    return {first, end};
+}
+
+void SymbolListView::updatePills(const std::function<bool(const QString&)>& symbols) {
+    const auto& entries = sidebar_->entries_;
     // One pill a row, rows top to bottom: the rectangles are already banded as a region keeps
     // them.
     QList<QRect> pills;
-    for (int i = std::max(0, entryAt(top)); i >= 0 && i < entries.size(); ++i) {
-        if (offsets_[std::size_t(i)] >= bottom)
-            break;
+    const auto [first, end] = entriesInView();
+    for (int i = first; i < end; ++i) {
         if (!entries[i].header && symbols(entries[i].text))
             pills << pillRect(i);
     }
@@ -664,12 +672,9 @@ void SymbolListView::quotesChanged(const QStringList& symbols, const QSet<QStrin
     // of another width moves the room the names are cut to, so the whole row.
     const auto& entries = sidebar_->entries_;
     const QRect view = viewport()->rect();
-    const int top = verticalScrollBar()->value();
-    const int bottom = top + viewport()->height();
     QList<QRect> parts;
-    for (int i = std::max(0, entryAt(top)); i >= 0 && i < entries.size(); ++i) {
-        if (offsets_[std::size_t(i)] >= bottom)
-            break;
+    const auto [first, end] = entriesInView();
+    for (int i = first; i < end; ++i) {
         if (entries[i].header || !moved.contains(entries[i].text))
             continue;
         const QRect row = entryRect(i);

@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QLineEdit;
 class QTextLayout;
@@ -216,6 +217,9 @@ private:
 
     void relayout();
     int entryAt(int contentY) const;
+    // The entries the viewport shows, as [first, end): from the one at its top edge to the last
+    // that starts above its bottom edge.
+    std::pair<int, int> entriesInView() const;
     void setHovered(int index);
     void stepFlashes();
     void updateEntry(int index);
