@@ -1,8 +1,9 @@
 // The workspace's one-second update at 1440 x 900, signed in against the stand-in back end: a
-// new quote map reaching the markets sidebar, the order ticket, a trades table with 50 open
-// positions and four charts in the grid, applied and painted. The time runs from the moment the
-// new map is published to the end of the painted frame (the request itself is not counted).
-// Target: <= 16 ms median.
+// new quote map reaching the markets sidebar, the order ticket, a trades table with 50 or 2 000
+// open positions (opened within a few pips of the market, so that every chart shows its
+// symbol's share of them as lines) and four charts in the grid, applied and painted. The time runs
+// from the moment the new map is published to the end of the painted frame (the request itself is
+// not counted). Target: <= 16 ms median.
 
 #include "desktop/trades/trades_fixture.h"
 
@@ -28,6 +29,24 @@ using trades_testing::TradesFixture;
 using bench::kTradeSymbols;
 using bench::openPositionRows;
 
+// `count` positions over the trade symbols, each opened within 25 pips of its symbol's price.
+QJsonArray positionsAtMarket(testing::SimBackend& sim, int count) {
+    QJsonArray rows = openPositionRows(count);
+    QHash<QString, double> bids;
+    for (const QString& s : kTradeSymbols)
+        bids.insert(s,
+                    sim.control("POST", "/price", {{"symbol", s}, {"delta", 0}})["bid"].toDouble());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QJsonObject row = rows[i].toObject();
+        const double bid = bids.value(row["symbol"].toString());
+        row["open_price"] = bid * (1 + (int(i % 51) - 25) * 1e-5);
+        row["sl"] = 0.0;
+        row["tp"] = 0.0;
+        rows[i] = row;
+    }
+    return rows;
+}
+
 void BM_OneSecondUpdate(benchmark::State& state) {
     TradesFixture f;
     if (!f.startSuite(31) || !f.freshSignedIn()) {
@@ -35,11 +54,11 @@ void BM_OneSecondUpdate(benchmark::State& state) {
         return;
     }
     f.sim->freeze(true);
-    // Every poll of the open positions answers the same 50.
+    // Every poll of the open positions answers the same list.
     f.sim->injectFault({{"path", "/trades/open"},
                         {"method", "GET"},
                         {"status", 200},
-                        {"body", okBody(openPositionRows(50))}});
+                        {"body", okBody(positionsAtMarket(*f.sim, int(state.range(0))))}});
     platform::Preferences::instance().setStringList("desktop_open_charts",
                                                     {"EURUSD", "GBPUSD", "XAUUSD", "BTCUSD"});
     platform::Preferences::instance().setInt("desktop_chart_split", 4);
@@ -100,6 +119,8 @@ void BM_OneSecondUpdate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OneSecondUpdate)
+    ->Arg(50)
+    ->Arg(2000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60)

@@ -35,6 +35,11 @@ ChartText alertText(double price, int digits) {
     return ChartText(formatPrice(price, digits), Qt::black, 700, 10);
 }
 
+// The chips' and badges' height, which does not depend on their text.
+double chipHeight() {
+    return ChartText::lineHeight(700, 10) + 4;
+}
+
 // The parts of a line across the plot that reach the area being painted: the line itself, its
 // chip or badge at the plot's left edge, its tag on the price axis and the tag's leader.
 struct LineParts {
@@ -45,10 +50,15 @@ struct LineParts {
 
     LineParts(const PaintArea& area, double right, double lineY, const QRectF& chipRect,
               double tagY) {
+        // A line whose tag found no room on the axis has neither tag nor leader.
+        const bool placed = !std::isnan(tagY);
+        tag = leader = placed;
         if (area.isWhole())
             return;
         line = area.touches(QRectF(0, lineY - 4, right, 8));
         chip = area.touches(chipRect);
+        if (!placed)
+            return;
         tag = area.touches(QRectF(right + 1, tagY - 16, kAxisTagWidth + 3, 32));
         const QRectF strip = leaderReach(right, lineY, tagY);
         leader = !strip.isEmpty() && area.touches(strip);
@@ -195,8 +205,7 @@ LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
         const double y = crispY(p, raw, selected ? 1.8 : 1.2);
         out.tradeY[i] = y;
         tagLabels.append({Owner::trade, i, line.price, {y, tagHeight, false}});
-        chipLabels.append(
-            {Owner::trade, i, line.price, {y, tradeLineChipRect(line, y).height(), false}});
+        chipLabels.append({Owner::trade, i, line.price, {y, chipHeight(), false}});
     }
     for (qsizetype i = 0; i < alerts; ++i) {
         const AlertLine& alert = in.alertLines[i];
@@ -206,10 +215,7 @@ LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
         const double y = crispY(p, raw, 1);
         out.alertY[i] = y;
         tagLabels.append({Owner::alert, i, alert.price, {y, tagHeight, false}});
-        chipLabels.append({Owner::alert,
-                           i,
-                           alert.price,
-                           {y, alertBadgeRect(alert.price, in.digits, y).height(), false}});
+        chipLabels.append({Owner::alert, i, alert.price, {y, chipHeight(), false}});
     }
     if (in.bidAskLine) {
         if (in.ask && *in.ask > 0) {
@@ -259,6 +265,11 @@ LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
     const QList<double> tagCentres = spreadLabels(tags, kTagGap, 0, h);
     for (qsizetype k = 0; k < tagLabels.size(); ++k) {
         const Label& r = tagLabels[k];
+        // More tags than the axis holds spill past the plot's bottom. One wholly past it is not
+        // drawn: it would only cover the corner below the axis, and its leader, running down
+        // beside the axis to nothing in sight, would join the others' in one solid bar.
+        if (tagCentres[k] - tagHeight / 2 >= h)
+            continue;
         switch (r.owner) {
         case Owner::trade:
             out.tradeTag[r.index] = tagCentres[k];

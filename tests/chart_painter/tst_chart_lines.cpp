@@ -388,6 +388,38 @@ private slots:
             QVERIFY(chips[i].second > chips[i - 1].second);
     }
 
+    void tagsWithNoRoomLeftAreNotDrawn() {
+        // Twenty buys within two pixels of 1.5: their tags need twice the plot's 200 px, so the
+        // stack spills past its bottom.
+        ChartPaintInputs in = frame();
+        for (int i = 0; i < 20; ++i)
+            in.tradeLines.append(TradeLine{1.5 + i * 0.0005, TradeLineKind::entryBuy,
+                                           QStringLiteral("BUY 0.01"), QString::number(i), false});
+        const testing::Probe p = testing::renderProbe(in);
+        const LineLabelPlaces places = placesAt(in, p.scale);
+        const double half = tagHeight() / 2;
+        int placed = 0;
+        double lowest = 0;
+        for (qsizetype i = 0; i < in.tradeLines.size(); ++i) {
+            const double centre = places.tradeTag[i];
+            if (std::isnan(centre))
+                continue;
+            ++placed;
+            lowest = std::max(lowest, centre + half);
+            QVERIFY2(centre - half < 200, qPrintable(QString::number(centre)));
+        }
+        // As many as the plot holds, the top ones, and nothing in the corner below the axis.
+        QVERIFY(placed >= 200 / int(tagHeight() + 1) && placed < 20);
+        QVERIFY(!std::isnan(places.tradeTag[19]));
+        QVERIFY(std::isnan(places.tradeTag[0]));
+        QVERIFY(!p.contains(QRectF(403, lowest + 1, 60, 20), kGreen, 30));
+        // No leaders run down beside the axis towards the tags that found no room: the placed
+        // tags' leaders end within the plot, steeper than these would be.
+        QVERIFY(!p.contains(QRectF(390.5, 160, 2, 39), kGreen, 60));
+        // The lines and their chips are all still drawn.
+        QVERIFY(near(p.at(102, 100), kGreen));
+    }
+
     void chipsMoveBelowTheLegends() {
         // Two overlay legends in the plot's top-left corner and a take-profit and an alert
         // whose lines cross them.
