@@ -959,6 +959,116 @@ void strokeLines(QPainter& painter, const QLineF* lines, int count, const QColor
     }
 }
 
+namespace {
+
+// The premultiplied pixel the engine lays down for areaBrush(color) over a clear pixel: what it
+// blends source-over for that brush everywhere. Asked of the engine itself, once per colour, so
+// that its own conversion of the colour (and of a gradient's colour table) holds. UI thread only,
+// like chart text.
+QRgb enginePixel(const QColor& color) {
+    static QHash<quint64, QRgb> known;
+    const quint64 key = quint64(color.rgba64());
+    const auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() >= 256)
+        known.clear();
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    {
+        QPainter p(&probe);
+        p.fillRect(QRect(0, 0, 1, 1), areaBrush(color));
+    }
+    const QRgb pixel = reinterpret_cast<const QRgb*>(probe.constBits())[0];
+    known.insert(key, pixel);
+    return pixel;
+}
+
+// The device pixels of `rect` inside the clip set to the opaque `pixel`.
+void fillOpaqueRect(const DirectPixels& px, const QRect& rect, QRgb pixel) {
+    for (const QRect& part : px.clip) {
+        const QRect r = rect & part;
+        if (r.isEmpty())
+            continue;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(px.bits + y * px.stride) + r.left();
+            std::fill(line, line + r.width(), pixel);
+        }
+    }
+}
+
+// Rectangles filled without edge smoothing through areaBrush(color), the way QPainter::fillRect
+// does it: each edge at the device pixel boundary nearest to it. In an opaque colour, on an image
+// under a plain whole-pixel translation, their pixels are set here: the engine pays a call and
+// its setup for every rectangle, several times what setting the pixels of a candle costs. A
+// translucent colour is left to the engine, whose blend of whole rows is faster than one here.
+class FlatRects {
+public:
+    FlatRects(QPainter& painter, const QColor& color)
+        : painter_(painter)
+        , color_(color)
+        , direct_(color.alpha() == 255 ? directPixels(painter) : std::nullopt) {
+        if (direct_)
+            src_ = enginePixel(color);
+        if (qAlpha(src_) != 255)
+            direct_.reset();
+        if (direct_) {
+            dx_ = painter.deviceTransform().dx();
+            dy_ = painter.deviceTransform().dy();
+        }
+    }
+    void fill(const QRectF& rect) {
+        if (!direct_) {
+            engineFill(rect);
+            return;
+        }
+        // As the engine rounds a rectangle it fills without smoothing. Edges the engine cannot
+        // round to an int are left to it.
+        const QRectF d = rect.translated(dx_, dy_);
+        const double edges[4] = {d.x(), d.y(), d.right(), d.bottom()};
+        for (const double e : edges) {
+            if (!(std::abs(e) < 1 << 30)) {
+                engineFill(rect);
+                return;
+            }
+        }
+        int x1 = qRound(edges[0]), y1 = qRound(edges[1]), x2 = qRound(edges[2]),
+            y2 = qRound(edges[3]);
+        if (x2 < x1)
+            std::swap(x1, x2);
+        if (y2 < y1)
+            std::swap(y1, y2);
+        if (x2 > x1 && y2 > y1)
+            fillOpaqueRect(*direct_, QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), src_);
+    }
+
+private:
+    void engineFill(const QRectF& rect) {
+        if (!look_) {
+            look_.emplace(painter_);
+            if (painter_.testRenderHint(QPainter::Antialiasing))
+                painter_.setRenderHint(QPainter::Antialiasing, false);
+            brush_ = areaBrush(color_);
+        }
+        painter_.fillRect(rect, brush_);
+    }
+
+    QPainter& painter_;
+    QColor color_;
+    std::optional<DirectPixels> direct_;
+    QRgb src_ = 0;
+    double dx_ = 0;
+    double dy_ = 0;
+    std::optional<KeepLook> look_;
+    QBrush brush_;
+};
+
+} // namespace
+
+void fillFlatRect(QPainter& painter, const QRectF& rect, const QColor& color) {
+    FlatRects(painter, color).fill(rect);
+}
+
 void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& color) {
     if (count <= 0)
         return;
@@ -968,9 +1078,7 @@ void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& co
     const auto snap = [](double v, double scale, double offset) {
         return (std::round(v * scale + offset) - offset) / scale;
     };
-    const QBrush brush = areaBrush(color);
-    const KeepLook look(painter);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    FlatRects out(painter, color);
     for (int i = 0; i < count; ++i) {
         const QRectF r = bars[i].normalized();
         if (!isFinite(r.topLeft()) || !isFinite(r.bottomRight()) || r.isEmpty())
@@ -979,7 +1087,7 @@ void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& co
         const double top = snap(r.top(), sy, t.dy());
         const double right = std::max(snap(r.right(), sx, t.dx()), left + 1 / std::abs(sx));
         const double bottom = std::max(snap(r.bottom(), sy, t.dy()), top + 1 / std::abs(sy));
-        painter.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)), brush);
+        out.fill(QRectF(QPointF(left, top), QPointF(right, bottom)));
     }
 }
 

@@ -88,7 +88,7 @@ void fillPolygon(Layer& l, const QPolygonF& polygon, const QColor& color, bool s
         l.p.drawPolygon(polygon);
 }
 
-// A faint tint of a rectangle or an ellipse, as above.
+// A faint tint of an ellipse, as above.
 template <class F> void tint(Layer& l, F&& fill) {
     const KeepLook look(l.p);
     l.p.setRenderHint(QPainter::Antialiasing, false);
@@ -140,7 +140,7 @@ void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
             if (box.isEmpty())
                 break;
         }
-        tint(l, [&] { l.p.fillRect(box, areaBrush(withOpacity(c, 0.12))); });
+        fillFlatRect(l.p, box, withOpacity(c, 0.12));
         strokeRect(l.p, box, c, w);
         break;
     }
