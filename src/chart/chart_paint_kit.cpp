@@ -9,6 +9,10 @@
 #include <QStaticText>
 #include <QVarLengthArray>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -781,7 +785,30 @@ void blendColumns(const DirectPixels& px, int left, int top, int width, int heig
         if (r.isEmpty())
             continue;
         uchar* const first = px.bits + r.top() * px.stride;
-        for (int x = r.left(); x <= r.right(); ++x) {
+        int x = r.left();
+#if defined(__SSE2__)
+        // Two neighbouring columns at a time, each channel in 16 bits: channel by channel the
+        // same rounding as the packed arithmetic below, at a third of its instructions.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(0x80);
+        for (; x + 1 <= r.right(); x += 2) {
+            const QRgb s0 = row[x - left], s1 = row[x + 1 - left];
+            const auto a0 = short(255 - qAlpha(s0)), a1 = short(255 - qAlpha(s1));
+            const __m128i alpha = _mm_setr_epi16(a0, a0, a0, a0, a1, a1, a1, a1);
+            const __m128i source = _mm_setr_epi32(int(s0), int(s1), 0, 0);
+            uchar* line = first + x * sizeof(QRgb);
+            for (int y = 0; y < r.height(); ++y, line += px.stride) {
+                const __m128i dst = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line)), zero);
+                const __m128i t = _mm_mullo_epi16(dst, alpha);
+                const __m128i scaled =
+                    _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(line),
+                                 _mm_add_epi32(source, _mm_packus_epi16(scaled, zero)));
+            }
+        }
+#endif
+        for (; x <= r.right(); ++x) {
             const QRgb src = row[x - left];
             const uint a = 255 - qAlpha(src);
             uchar* line = first + x * sizeof(QRgb);

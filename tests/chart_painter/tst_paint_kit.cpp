@@ -158,14 +158,17 @@ private slots:
                                     {20.5, -8, 20.5, 40},
                                     {33, 10.2, 33, 61.7},
                                     {44.75, 12, 44.75, 30}};
-            for (const double width : {1.4, 2.5, 1.0})
+            for (const double width : {1.4, 2.5, 1.0, 6.3})
                 paint::strokeLines(p, lines, 4, color, width);
         };
+        // Every channel value under the strokes, so any slip in the blend's rounding shows.
         QImage direct = canvas();
-        direct.fill(QColor(0xFF203040u));
+        for (int y = 0; y < direct.height(); ++y) {
+            for (int x = 0; x < direct.width(); ++x)
+                direct.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (y * 13 + x) % 256, x * y % 256));
+        }
+        QPixmap engine = QPixmap::fromImage(direct);
         paintOn(direct);
-        QPixmap engine(direct.size());
-        engine.fill(QColor(0xFF203040u));
         paintOn(engine);
         const Difference d = largestDifference(
             direct, engine.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
