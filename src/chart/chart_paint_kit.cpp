@@ -845,8 +845,8 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
         return;
     const QTransform t = painter.deviceTransform();
     const double sx = t.m11(), sy = t.m22();
-    const KeepLook look(painter);
     if (!(sx > 0) || !(sy > 0) || t.isRotating()) {
+        const KeepLook look(painter);
         painter.setPen(Qt::NoPen);
         painter.setBrush(flatGradient(color));
         painter.drawRects(rects, count);
@@ -854,7 +854,15 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
     }
     const auto toLogicalX = [&](double dev) { return (dev - t.dx()) / sx; };
     const auto toLogicalY = [&](double dev) { return (dev - t.dy()) / sy; };
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // The painter's state is only touched for what the engine paints: columns blended straight
+    // into the image need none of it, and each change of it costs the engine a refresh.
+    std::optional<KeepLook> look;
+    const auto engine = [&] {
+        if (look)
+            return;
+        look.emplace(painter);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    };
     const auto tinted = [&](double coverage) {
         QColor c = color;
         c.setAlphaF(float(color.alphaF() * std::clamp(coverage, 0.0, 1.0)));
@@ -863,6 +871,7 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
     const auto fill = [&](double left, double right, double top, double bottom, double coverage) {
         if (right <= left || coverage <= 0)
             return;
+        engine();
         painter.fillRect(QRectF(QPointF(toLogicalX(left), toLogicalY(top)),
                                 QPointF(toLogicalX(right), toLogicalY(bottom))),
                          areaBrush(tinted(coverage)));
@@ -911,6 +920,7 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
             // general path.
             const QImage rows(kept.image.constBits(), width, height, kept.image.bytesPerLine(),
                               QImage::Format_ARGB32_Premultiplied);
+            engine();
             painter.drawImage(QPointF(toLogicalX(first), toLogicalY(top)), rows);
             continue;
         }
@@ -970,8 +980,10 @@ void strokeLines(QPainter& painter, const QLineF* lines, int count, const QColor
     }
     if (!flats.isEmpty() || !uprights.isEmpty()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawRects(flats.constData(), int(flats.size()));
+        if (!flats.isEmpty()) {
+            painter.setBrush(color);
+            painter.drawRects(flats.constData(), int(flats.size()));
+        }
         painter.setBrush(Qt::NoBrush);
         fillUprights(painter, uprights.constData(), int(uprights.size()), color);
     }
