@@ -4,10 +4,12 @@
 #include "chart/desktop_chart_painter.h"
 #include "chart/paint_area.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -94,6 +96,20 @@ template <class F> void tint(Layer& l, F&& fill) {
     l.p.setRenderHint(QPainter::Antialiasing, false);
     l.p.setPen(Qt::NoPen);
     fill();
+}
+
+// A level's label, kept: the chart repaints the same few levels frame after frame, and formatting
+// their numbers costs more than painting them. Made on the UI thread only, like chart text.
+QString keptFibLevelLabel(int levelIndex, double price, int digits) {
+    static QHash<QPair<quint64, quint64>, QString> kept;
+    const QPair<quint64, quint64> key(std::bit_cast<quint64>(price),
+                                      quint64(levelIndex) << 32 | quint32(digits));
+    const auto it = kept.constFind(key);
+    if (it != kept.constEnd())
+        return *it;
+    if (kept.size() >= 4096)
+        kept.clear();
+    return *kept.insert(key, fibLevelLabel(kFibLevels[size_t(levelIndex)], price, digits));
 }
 
 void drawHorizontal(Layer& l, const HorizontalLineDrawing& d) {
@@ -199,7 +215,8 @@ void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
         const double labelX = std::max(a->x(), b->x()) + 6;
         const QColor levelColor = withOpacity(c, 0.5);
         const LegendInk ink = legendInk(withOpacity(c, 0.85), l.in.colors().bg);
-        for (const double level : kFibLevels) {
+        for (int index = 0; index < int(kFibLevels.size()); ++index) {
+            const double level = kFibLevels[size_t(index)];
             const double price = d.price1 + (d.price2 - d.price1) * level;
             const double y = l.c.priceToY(price);
             if (!(y >= 0 && y <= l.plot.height()))
@@ -214,7 +231,7 @@ void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
             if (!l.area.touches(QRectF(QPointF(labelX - 2, y - rowHalf),
                                        QPointF(l.c.size.width() + 2, y + rowHalf))))
                 continue;
-            const ChartText label(fibLevelLabel(level, price, l.in.digits), ink.text, 600, 9);
+            const ChartText label(keptFibLevelLabel(index, price, l.in.digits), ink.text, 600, 9);
             const QPointF at(labelX, y - label.height() / 2);
             if (l.area.touches(
                     QRectF(at, QSizeF(label.width(), label.height())).adjusted(-2, -2, 2, 2)))
