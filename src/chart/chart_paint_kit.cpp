@@ -1023,16 +1023,41 @@ QRgb enginePixel(const QColor& color) {
     return pixel;
 }
 
-// The device pixels of `rect` inside the clip set to the opaque `pixel`.
+// The device pixels of `rect` inside the clip set to the opaque `pixel`. Bars are narrow and
+// tall (a wick is one column), so the rows are written with a few wide stores each rather than
+// through a general fill, whose set-up would cost more than the row.
 void fillOpaqueRect(const DirectPixels& px, const QRect& rect, QRgb pixel) {
     for (const QRect& part : px.clip) {
         const QRect r = rect & part;
         if (r.isEmpty())
             continue;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(px.bits + y * px.stride) + r.left();
-            std::fill(line, line + r.width(), pixel);
+        const int width = r.width();
+        uchar* line = px.bits + r.top() * px.stride + r.left() * qsizetype(sizeof(QRgb));
+        if (width == 1) {
+            for (int y = 0; y < r.height(); ++y, line += px.stride)
+                *reinterpret_cast<QRgb*>(line) = pixel;
+            continue;
         }
+#if defined(__SSE2__)
+        const __m128i four = _mm_set1_epi32(int(pixel));
+        for (int y = 0; y < r.height(); ++y, line += px.stride) {
+            auto* out = reinterpret_cast<QRgb*>(line);
+            int x = 0;
+            for (; x + 4 <= width; x += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), four);
+            if (x + 2 <= width) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), four);
+                x += 2;
+            }
+            if (x < width)
+                out[x] = pixel;
+        }
+#else
+        for (int y = 0; y < r.height(); ++y, line += px.stride) {
+            auto* out = reinterpret_cast<QRgb*>(line);
+            std::fill(out, out + width, pixel);
+        }
+#endif
     }
 }
 
