@@ -9,6 +9,10 @@
 #include <QStaticText>
 #include <QVarLengthArray>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -781,7 +785,30 @@ void blendColumns(const DirectPixels& px, int left, int top, int width, int heig
         if (r.isEmpty())
             continue;
         uchar* const first = px.bits + r.top() * px.stride;
-        for (int x = r.left(); x <= r.right(); ++x) {
+        int x = r.left();
+#if defined(__SSE2__)
+        // Two neighbouring columns at a time, each channel in 16 bits: channel by channel the
+        // same rounding as the packed arithmetic below, at a third of its instructions.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(0x80);
+        for (; x + 1 <= r.right(); x += 2) {
+            const QRgb s0 = row[x - left], s1 = row[x + 1 - left];
+            const auto a0 = short(255 - qAlpha(s0)), a1 = short(255 - qAlpha(s1));
+            const __m128i alpha = _mm_setr_epi16(a0, a0, a0, a0, a1, a1, a1, a1);
+            const __m128i source = _mm_setr_epi32(int(s0), int(s1), 0, 0);
+            uchar* line = first + x * sizeof(QRgb);
+            for (int y = 0; y < r.height(); ++y, line += px.stride) {
+                const __m128i dst = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line)), zero);
+                const __m128i t = _mm_mullo_epi16(dst, alpha);
+                const __m128i scaled =
+                    _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(line),
+                                 _mm_add_epi32(source, _mm_packus_epi16(scaled, zero)));
+            }
+        }
+#endif
+        for (; x <= r.right(); ++x) {
             const QRgb src = row[x - left];
             const uint a = 255 - qAlpha(src);
             uchar* line = first + x * sizeof(QRgb);
@@ -818,8 +845,8 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
         return;
     const QTransform t = painter.deviceTransform();
     const double sx = t.m11(), sy = t.m22();
-    const KeepLook look(painter);
     if (!(sx > 0) || !(sy > 0) || t.isRotating()) {
+        const KeepLook look(painter);
         painter.setPen(Qt::NoPen);
         painter.setBrush(flatGradient(color));
         painter.drawRects(rects, count);
@@ -827,7 +854,15 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
     }
     const auto toLogicalX = [&](double dev) { return (dev - t.dx()) / sx; };
     const auto toLogicalY = [&](double dev) { return (dev - t.dy()) / sy; };
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // The painter's state is only touched for what the engine paints: columns blended straight
+    // into the image need none of it, and each change of it costs the engine a refresh.
+    std::optional<KeepLook> look;
+    const auto engine = [&] {
+        if (look)
+            return;
+        look.emplace(painter);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    };
     const auto tinted = [&](double coverage) {
         QColor c = color;
         c.setAlphaF(float(color.alphaF() * std::clamp(coverage, 0.0, 1.0)));
@@ -836,6 +871,7 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
     const auto fill = [&](double left, double right, double top, double bottom, double coverage) {
         if (right <= left || coverage <= 0)
             return;
+        engine();
         painter.fillRect(QRectF(QPointF(toLogicalX(left), toLogicalY(top)),
                                 QPointF(toLogicalX(right), toLogicalY(bottom))),
                          areaBrush(tinted(coverage)));
@@ -884,6 +920,7 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
             // general path.
             const QImage rows(kept.image.constBits(), width, height, kept.image.bytesPerLine(),
                               QImage::Format_ARGB32_Premultiplied);
+            engine();
             painter.drawImage(QPointF(toLogicalX(first), toLogicalY(top)), rows);
             continue;
         }
@@ -943,8 +980,10 @@ void strokeLines(QPainter& painter, const QLineF* lines, int count, const QColor
     }
     if (!flats.isEmpty() || !uprights.isEmpty()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawRects(flats.constData(), int(flats.size()));
+        if (!flats.isEmpty()) {
+            painter.setBrush(color);
+            painter.drawRects(flats.constData(), int(flats.size()));
+        }
         painter.setBrush(Qt::NoBrush);
         fillUprights(painter, uprights.constData(), int(uprights.size()), color);
     }
@@ -959,6 +998,141 @@ void strokeLines(QPainter& painter, const QLineF* lines, int count, const QColor
     }
 }
 
+namespace {
+
+// The premultiplied pixel the engine lays down for areaBrush(color) over a clear pixel: what it
+// blends source-over for that brush everywhere. Asked of the engine itself, once per colour, so
+// that its own conversion of the colour (and of a gradient's colour table) holds. UI thread only,
+// like chart text.
+QRgb enginePixel(const QColor& color) {
+    static QHash<quint64, QRgb> known;
+    const quint64 key = quint64(color.rgba64());
+    const auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() >= 256)
+        known.clear();
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    {
+        QPainter p(&probe);
+        p.fillRect(QRect(0, 0, 1, 1), areaBrush(color));
+    }
+    const QRgb pixel = reinterpret_cast<const QRgb*>(probe.constBits())[0];
+    known.insert(key, pixel);
+    return pixel;
+}
+
+// The device pixels of `rect` inside the clip set to the opaque `pixel`. Bars are narrow and
+// tall (a wick is one column), so the rows are written with a few wide stores each rather than
+// through a general fill, whose set-up would cost more than the row.
+void fillOpaqueRect(const DirectPixels& px, const QRect& rect, QRgb pixel) {
+    for (const QRect& part : px.clip) {
+        const QRect r = rect & part;
+        if (r.isEmpty())
+            continue;
+        const int width = r.width();
+        uchar* line = px.bits + r.top() * px.stride + r.left() * qsizetype(sizeof(QRgb));
+        if (width == 1) {
+            for (int y = 0; y < r.height(); ++y, line += px.stride)
+                *reinterpret_cast<QRgb*>(line) = pixel;
+            continue;
+        }
+#if defined(__SSE2__)
+        const __m128i four = _mm_set1_epi32(int(pixel));
+        for (int y = 0; y < r.height(); ++y, line += px.stride) {
+            auto* out = reinterpret_cast<QRgb*>(line);
+            int x = 0;
+            for (; x + 4 <= width; x += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), four);
+            if (x + 2 <= width) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), four);
+                x += 2;
+            }
+            if (x < width)
+                out[x] = pixel;
+        }
+#else
+        for (int y = 0; y < r.height(); ++y, line += px.stride) {
+            auto* out = reinterpret_cast<QRgb*>(line);
+            std::fill(out, out + width, pixel);
+        }
+#endif
+    }
+}
+
+// Rectangles filled without edge smoothing through areaBrush(color), the way QPainter::fillRect
+// does it: each edge at the device pixel boundary nearest to it. In an opaque colour, on an image
+// under a plain whole-pixel translation, their pixels are set here: the engine pays a call and
+// its setup for every rectangle, several times what setting the pixels of a candle costs. A
+// translucent colour is left to the engine, whose blend of whole rows is faster than one here.
+class FlatRects {
+public:
+    FlatRects(QPainter& painter, const QColor& color)
+        : painter_(painter)
+        , color_(color)
+        , direct_(color.alpha() == 255 ? directPixels(painter) : std::nullopt) {
+        if (direct_)
+            src_ = enginePixel(color);
+        if (qAlpha(src_) != 255)
+            direct_.reset();
+        if (direct_) {
+            dx_ = painter.deviceTransform().dx();
+            dy_ = painter.deviceTransform().dy();
+        }
+    }
+    void fill(const QRectF& rect) {
+        if (!direct_) {
+            engineFill(rect);
+            return;
+        }
+        // As the engine rounds a rectangle it fills without smoothing. Edges the engine cannot
+        // round to an int are left to it.
+        const QRectF d = rect.translated(dx_, dy_);
+        const double edges[4] = {d.x(), d.y(), d.right(), d.bottom()};
+        for (const double e : edges) {
+            if (!(std::abs(e) < 1 << 30)) {
+                engineFill(rect);
+                return;
+            }
+        }
+        int x1 = qRound(edges[0]), y1 = qRound(edges[1]), x2 = qRound(edges[2]),
+            y2 = qRound(edges[3]);
+        if (x2 < x1)
+            std::swap(x1, x2);
+        if (y2 < y1)
+            std::swap(y1, y2);
+        if (x2 > x1 && y2 > y1)
+            fillOpaqueRect(*direct_, QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), src_);
+    }
+
+private:
+    void engineFill(const QRectF& rect) {
+        if (!look_) {
+            look_.emplace(painter_);
+            if (painter_.testRenderHint(QPainter::Antialiasing))
+                painter_.setRenderHint(QPainter::Antialiasing, false);
+            brush_ = areaBrush(color_);
+        }
+        painter_.fillRect(rect, brush_);
+    }
+
+    QPainter& painter_;
+    QColor color_;
+    std::optional<DirectPixels> direct_;
+    QRgb src_ = 0;
+    double dx_ = 0;
+    double dy_ = 0;
+    std::optional<KeepLook> look_;
+    QBrush brush_;
+};
+
+} // namespace
+
+void fillFlatRect(QPainter& painter, const QRectF& rect, const QColor& color) {
+    FlatRects(painter, color).fill(rect);
+}
+
 void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& color) {
     if (count <= 0)
         return;
@@ -968,9 +1142,7 @@ void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& co
     const auto snap = [](double v, double scale, double offset) {
         return (std::round(v * scale + offset) - offset) / scale;
     };
-    const QBrush brush = areaBrush(color);
-    const KeepLook look(painter);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    FlatRects out(painter, color);
     for (int i = 0; i < count; ++i) {
         const QRectF r = bars[i].normalized();
         if (!isFinite(r.topLeft()) || !isFinite(r.bottomRight()) || r.isEmpty())
@@ -979,7 +1151,7 @@ void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& co
         const double top = snap(r.top(), sy, t.dy());
         const double right = std::max(snap(r.right(), sx, t.dx()), left + 1 / std::abs(sx));
         const double bottom = std::max(snap(r.bottom(), sy, t.dy()), top + 1 / std::abs(sy));
-        painter.fillRect(QRectF(QPointF(left, top), QPointF(right, bottom)), brush);
+        out.fill(QRectF(QPointF(left, top), QPointF(right, bottom)));
     }
 }
 

@@ -94,8 +94,12 @@ void strokePolyline(QPainter& painter, const QPolygonF& points, const QColor& co
                     Qt::PenCapStyle cap = Qt::FlatCap);
 // Filled bars (candle bodies and wicks, histogram bars) with their edges moved to the nearest
 // device pixel and drawn without edge smoothing: crisp bars, and solid rectangles the raster
-// engine fills directly. Every bar keeps at least one device pixel of width and height.
+// engine fills directly (in an opaque colour on an image under a whole-pixel translation, their
+// pixels are set here). Every bar keeps at least one device pixel of width and height.
 void fillBars(QPainter& painter, const QRectF* bars, int count, const QColor& color);
+// A rectangle filled through areaBrush(color) without edge smoothing, as QPainter::fillRect
+// fills it then: each edge at the nearest device pixel boundary.
+void fillFlatRect(QPainter& painter, const QRectF& rect, const QColor& color);
 
 // A rectangle with corners rounded by `radius`, filled with smoothed edges in one colour. Under a
 // plain translation a small one is blitted from an image kept for its colour, size and place

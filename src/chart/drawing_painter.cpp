@@ -4,10 +4,12 @@
 #include "chart/desktop_chart_painter.h"
 #include "chart/paint_area.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -88,12 +90,26 @@ void fillPolygon(Layer& l, const QPolygonF& polygon, const QColor& color, bool s
         l.p.drawPolygon(polygon);
 }
 
-// A faint tint of a rectangle or an ellipse, as above.
+// A faint tint of an ellipse, as above.
 template <class F> void tint(Layer& l, F&& fill) {
     const KeepLook look(l.p);
     l.p.setRenderHint(QPainter::Antialiasing, false);
     l.p.setPen(Qt::NoPen);
     fill();
+}
+
+// A level's label, kept: the chart repaints the same few levels frame after frame, and formatting
+// their numbers costs more than painting them. Made on the UI thread only, like chart text.
+QString keptFibLevelLabel(int levelIndex, double price, int digits) {
+    static QHash<QPair<quint64, quint64>, QString> kept;
+    const QPair<quint64, quint64> key(std::bit_cast<quint64>(price),
+                                      quint64(levelIndex) << 32 | quint32(digits));
+    const auto it = kept.constFind(key);
+    if (it != kept.constEnd())
+        return *it;
+    if (kept.size() >= 4096)
+        kept.clear();
+    return *kept.insert(key, fibLevelLabel(kFibLevels[size_t(levelIndex)], price, digits));
 }
 
 void drawHorizontal(Layer& l, const HorizontalLineDrawing& d) {
@@ -140,7 +156,7 @@ void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
             if (box.isEmpty())
                 break;
         }
-        tint(l, [&] { l.p.fillRect(box, areaBrush(withOpacity(c, 0.12))); });
+        fillFlatRect(l.p, box, withOpacity(c, 0.12));
         strokeRect(l.p, box, c, w);
         break;
     }
@@ -199,7 +215,8 @@ void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
         const double labelX = std::max(a->x(), b->x()) + 6;
         const QColor levelColor = withOpacity(c, 0.5);
         const LegendInk ink = legendInk(withOpacity(c, 0.85), l.in.colors().bg);
-        for (const double level : kFibLevels) {
+        for (int index = 0; index < int(kFibLevels.size()); ++index) {
+            const double level = kFibLevels[size_t(index)];
             const double price = d.price1 + (d.price2 - d.price1) * level;
             const double y = l.c.priceToY(price);
             if (!(y >= 0 && y <= l.plot.height()))
@@ -214,7 +231,7 @@ void drawTwoPoint(Layer& l, const TwoPointDrawing& d, bool selected) {
             if (!l.area.touches(QRectF(QPointF(labelX - 2, y - rowHalf),
                                        QPointF(l.c.size.width() + 2, y + rowHalf))))
                 continue;
-            const ChartText label(fibLevelLabel(level, price, l.in.digits), ink.text, 600, 9);
+            const ChartText label(keptFibLevelLabel(index, price, l.in.digits), ink.text, 600, 9);
             const QPointF at(labelX, y - label.height() / 2);
             if (l.area.touches(
                     QRectF(at, QSizeF(label.width(), label.height())).adjusted(-2, -2, 2, 2)))

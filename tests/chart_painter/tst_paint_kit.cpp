@@ -158,8 +158,76 @@ private slots:
                                     {20.5, -8, 20.5, 40},
                                     {33, 10.2, 33, 61.7},
                                     {44.75, 12, 44.75, 30}};
-            for (const double width : {1.4, 2.5, 1.0})
+            for (const double width : {1.4, 2.5, 1.0, 6.3})
                 paint::strokeLines(p, lines, 4, color, width);
+        };
+        // Every channel value under the strokes, so any slip in the blend's rounding shows.
+        QImage direct = canvas();
+        for (int y = 0; y < direct.height(); ++y) {
+            for (int x = 0; x < direct.width(); ++x)
+                direct.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (y * 13 + x) % 256, x * y % 256));
+        }
+        QPixmap engine = QPixmap::fromImage(direct);
+        paintOn(direct);
+        paintOn(engine);
+        const Difference d = largestDifference(
+            direct, engine.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QVERIFY2(d.largest == 0, qPrintable(d.of(QStringLiteral("strokes"))));
+    }
+
+    // Bars and flat rectangles in an opaque colour are set straight into an image's pixels; on
+    // any other device the engine fills them. Both must agree to the last bit wherever the edges
+    // fall within a pixel, under every kind of clip, for colours the engine converts from more
+    // than eight bits a channel too.
+    void flatRectsFillAsTheEngineDoes_data() {
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<int>("clip");
+        QTest::addColumn<QColor>("color");
+        const char* clips[] = {"no clip", "whole-pixel rectangle", "region of two parts",
+                               "rectangle inside pixels"};
+        const struct {
+            const char* name;
+            QColor color;
+        } colors[] = {{"opaque", QColor(0xFF26A69Au)},
+                      {"opaque, 16-bit channels", QColor::fromRgbF(0.3013f, 0.5527f, 0.9001f)},
+                      {"translucent", QColor::fromRgba(0x80FFD54Fu)}};
+        for (const QPointF shift : {QPointF(), QPointF(7, -3), QPointF(2.5, 1)}) {
+            for (int clip = 0; clip < 4; ++clip) {
+                for (const auto& c : colors) {
+                    QTest::newRow(qPrintable(QStringLiteral("shift (%1, %2), %3, %4")
+                                                 .arg(shift.x())
+                                                 .arg(shift.y())
+                                                 .arg(QLatin1String(clips[clip]))
+                                                 .arg(QLatin1String(c.name))))
+                        << shift << clip << c.color;
+                }
+            }
+        }
+    }
+    void flatRectsFillAsTheEngineDoes() {
+        QFETCH(QPointF, shift);
+        QFETCH(int, clip);
+        QFETCH(QColor, color);
+        const QRectF rects[] = {{10.3, 4.5, 5.2, 30.49},  {20.5, -8, 0.2, 40},
+                                {33.49, 10.51, 6, 0.4},   {44.75, 12, -3.5, 18.5},
+                                {-2.6, 50.2, 90, 3.7},    {60, 20, 0.5, 0.5},
+                                {-1e12, 40.5, 2e12, 2.1}, {70.5, -1e15, 2, 2e15}};
+        const auto paintOn = [&](QPaintDevice& device) {
+            QPainter p(&device);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(shift);
+            if (clip == 1)
+                p.setClipRect(QRect(8, 6, 40, 30));
+            else if (clip == 2)
+                p.setClipRegion(QRegion(8, 6, 12, 50) + QRegion(30, 20, 40, 9));
+            else if (clip == 3)
+                p.setClipRect(QRectF(8.4, 6.5, 40, 30.2));
+            paint::fillBars(p, rects, int(std::size(rects)), color);
+            for (const QRectF& r : rects)
+                paint::fillFlatRect(p, r.translated(1.25, 2.5), color);
+            // The painter's own state is as it was.
+            QVERIFY(p.testRenderHint(QPainter::Antialiasing));
+            QCOMPARE(p.brush().style(), Qt::NoBrush);
         };
         QImage direct = canvas();
         direct.fill(QColor(0xFF203040u));
@@ -169,7 +237,7 @@ private slots:
         paintOn(engine);
         const Difference d = largestDifference(
             direct, engine.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
-        QVERIFY2(d.largest == 0, qPrintable(d.of(QStringLiteral("strokes"))));
+        QVERIFY2(d.largest == 0, qPrintable(d.of(QStringLiteral("rectangles"))));
     }
 
     // Round ends are smoothed discs of half the width at the ends, painted over the stroke,
