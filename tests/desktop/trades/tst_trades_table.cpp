@@ -683,26 +683,31 @@ private slots:
     // grows past its cell.
     void pollPaintsWhatReadsOtherwise_data() {
         QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("rtl");
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QList<int>>("cells"); // painted again in row 1; empty: the whole row
         const QString base = "{'id':2,'symbol':'EURUSD','side':'BUY','volume_lots':0.1,"
                              "'open_price':1.1,'swap':0,'profit':%1}";
-        QTest::newRow("profit moves") << 1200 << base.arg(1.5) << base.arg(-2.25) << QList<int>{9};
+        QTest::newRow("profit moves")
+            << 1200 << false << base.arg(1.5) << base.arg(-2.25) << QList<int>{9};
         QTest::newRow("profit outgrows its cell")
-            << 1200 << base.arg(1.5) << base.arg(987654321.5) << QList<int>{9};
+            << 1200 << false << base.arg(1.5) << base.arg(987654321.5) << QList<int>{9};
         QTest::newRow("profit and swap move")
-            << 1200 << base.arg(1.5) << QString(base).replace("'swap':0", "'swap':-1.25").arg(1.75)
-            << QList<int>{7, 9};
+            << 1200 << false << base.arg(1.5)
+            << QString(base).replace("'swap':0", "'swap':-1.25").arg(1.75) << QList<int>{7, 9};
         QTest::newRow("side turns")
-            << 1200 << base.arg(1.5) << QString(base).replace("BUY", "SELL").arg(1.5)
+            << 1200 << false << base.arg(1.5) << QString(base).replace("BUY", "SELL").arg(1.5)
             << QList<int>{1};
+        QTest::newRow("right to left")
+            << 1200 << true << base.arg(1.5) << base.arg(-2.25) << QList<int>{9};
         QTest::newRow("pill and icons wider than their columns")
-            << 420 << base.arg(1.5) << base.arg(-2.25) << QList<int>{};
+            << 420 << false << base.arg(1.5) << base.arg(-2.25) << QList<int>{};
     }
 
     void pollPaintsWhatReadsOtherwise() {
         QFETCH(int, width);
+        QFETCH(bool, rtl);
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(QList<int>, cells);
@@ -713,6 +718,7 @@ private slots:
         };
         TradesGrid grid(TradesGrid::Kind::positions);
         grid.resize(width, 200);
+        grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
         grid.setRecords(records(before), [](const QString&) { return 5; });
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
