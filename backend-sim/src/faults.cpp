@@ -219,6 +219,7 @@ Fault Fault::fromJson(const QJsonObject& o) {
     f.kind = optText(o, QStringLiteral("kind")).value_or(QString());
     f.body = optText(o, QStringLiteral("body")).value_or(QString());
     f.contentType = optText(o, QStringLiteral("contentType")).value_or(QString());
+    f.contentEncoding = optText(o, QStringLiteral("contentEncoding")).value_or(QString());
     f.remaining = int(optInteger(o, QStringLiteral("count"), -1, 1000000000).value_or(-1));
     static const QStringList kinds{QString(), "html",        "malformed", "truncated",
                                    "drop",    "statusError", "hold"};
@@ -449,6 +450,11 @@ void applyFault(const Fault& f, const httplib::Request& req, httplib::Response& 
     if (status == 204 || status == 304)
         return;
     res.set_content(body.toStdString(), type.toStdString());
+    if (!f.contentEncoding.isEmpty()) {
+        // Claimed, not applied: the body is not compressed on the way out either.
+        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+        res.set_header("Content-Encoding", f.contentEncoding.toStdString());
+    }
 }
 
 } // namespace sim

@@ -24,9 +24,10 @@ struct Fault {
     QString kind;   // "", "html", "malformed", "truncated", "drop", "statusError", "hold"
     QString body;   // raw body; replaces the kind's default body
     QString contentType;
-    int remaining = -1;  // requests still to fail; -1 = unlimited
-    int waiting = 0;     // a hold's requests waiting for their release
-    bool acting = false; // a hold that keeps requests back once their action has begun
+    QString contentEncoding; // sent as the body's encoding; the body goes out as it is
+    int remaining = -1;      // requests still to fail; -1 = unlimited
+    int waiting = 0;         // a hold's requests waiting for their release
+    bool acting = false;     // a hold that keeps requests back once their action has begun
 
     bool matches(const QString& method, const QString& path) const;
     QJsonObject toJson() const;

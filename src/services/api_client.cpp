@@ -15,12 +15,22 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace {
 
 const QByteArray idempotencyHeader = QByteArrayLiteral("Idempotency-Key");
+// Qt inflates an answer it asked to be compressed on the UI thread, chunk by chunk as it
+// arrives, a few milliseconds for a list of two thousand positions. Asked for these encodings by
+// name, it hands the bytes over as they came, and they are inflated with the rest of the
+// body's decoding, on the decoding threads when the body is large.
+const QByteArray acceptEncodingHeader = QByteArrayLiteral("Accept-Encoding");
+const QByteArray inflatedEncodings = QByteArrayLiteral("gzip, deflate");
 
 struct DeleteLater {
     void operator()(QObject* object) const {
@@ -206,6 +216,7 @@ struct Collected {
     ApiReply reply; // all but the body
     QByteArray raw;
     QString contentType;
+    QByteArray contentEncoding; // lower-case; empty for none
     bool hasBody = false;
 };
 
@@ -224,6 +235,7 @@ Collected collect(QNetworkReply& reply, const ReplyWatchdog& watchdog) {
     out.hasBody = true;
     out.raw = reply.readAll();
     out.contentType = reply.header(QNetworkRequest::ContentTypeHeader).toString();
+    out.contentEncoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
     if (status >= 200 && status <= 299) {
         out.reply = ApiReply::delivered(status, {});
         return out;
@@ -249,21 +261,101 @@ QThreadPool* ownDecodePool() {
     return pool;
 }
 
-QCoro::Task<ReplyBody> decodeBody(QByteArray raw, QString contentType) {
-    if (raw.size() < kOffThreadDecodeBytes || !QCoreApplication::instance())
-        co_return ReplyBody::decode(raw, contentType);
+// The bytes of a body sent in `encoding` (gzip or deflate, as asked for), or why there are none.
+// A body that inflates past what its size makes believable is refused, as Qt refuses it.
+std::optional<QByteArray> inflateAnswer(const QByteArray& raw, const QByteArray& encoding,
+                                        QString& failure) {
+    if (encoding.isEmpty() || encoding == "identity" || raw.isEmpty())
+        return raw;
+    if (encoding != "gzip" && encoding != "x-gzip" && encoding != "deflate") {
+        failure = QStringLiteral("Decompression failed: unsupported content encoding %1")
+                      .arg(QString::fromLatin1(encoding));
+        return std::nullopt;
+    }
+    constexpr qint64 kTrustedBytes = 10 * 1024 * 1024;
+    constexpr qint64 kMostRatio = 40;
+    z_stream stream{};
+    // 32 more window bits: a gzip or a zlib header, whichever the body starts with.
+    if (inflateInit2(&stream, MAX_WBITS + 32) != Z_OK) {
+        failure = QStringLiteral("Decompression failed");
+        return std::nullopt;
+    }
+    QByteArray out;
+    out.resize(std::max<qsizetype>(raw.size() * 8, 16 * 1024));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+    stream.avail_in = uInt(raw.size());
+    qsizetype written = 0;
+    QString problem;
+    for (;;) {
+        if (written == out.size()) {
+            if (written > kTrustedBytes && written > kMostRatio * raw.size()) {
+                problem = QStringLiteral("the body inflates too far");
+                break;
+            }
+            out.resize(out.size() * 2);
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + written);
+        stream.avail_out = uInt(out.size() - written);
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        written = out.size() - qsizetype(stream.avail_out);
+        if (status == Z_STREAM_END) {
+            // Another gzip member may follow; anything else after the end is not read.
+            const auto* next = reinterpret_cast<const uchar*>(stream.next_in);
+            if (stream.avail_in < 2 || next[0] != 0x1f || next[1] != 0x8b)
+                break;
+            inflateReset(&stream);
+        } else if (status == Z_BUF_ERROR && stream.avail_out > 0) {
+            problem = QStringLiteral("the body ends early");
+            break;
+        } else if (status != Z_OK && status != Z_BUF_ERROR) {
+            problem = QString::fromLatin1(stream.msg ? stream.msg : "corrupt data");
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    if (!problem.isEmpty()) {
+        failure = QStringLiteral("Decompression failed: %1").arg(problem);
+        return std::nullopt;
+    }
+    out.truncate(written);
+    return out;
+}
+
+// A body, inflated and decoded, or why it could not be read.
+struct AnswerBody {
+    ReplyBody body;
+    QString failure;
+};
+
+AnswerBody readAnswerBody(const QByteArray& raw, const QString& contentType,
+                          const QByteArray& encoding) {
+    AnswerBody out;
+    const std::optional<QByteArray> bytes = inflateAnswer(raw, encoding, out.failure);
+    if (bytes)
+        out.body = ReplyBody::decode(*bytes, contentType);
+    return out;
+}
+
+QCoro::Task<AnswerBody> decodeBody(QByteArray raw, QString contentType, QByteArray encoding) {
+    // A compressed body holds several times its size.
+    const qsizetype offThread =
+        encoding.isEmpty() ? kOffThreadDecodeBytes : kOffThreadDecodeBytes / 16;
+    if (raw.size() < offThread || !QCoreApplication::instance())
+        co_return readAnswerBody(raw, contentType, encoding);
     // Shared: the pool keeps its tasks as copyable functions.
-    auto promise = std::make_shared<QPromise<ReplyBody>>();
-    QFuture<ReplyBody> decoded = promise->future();
+    auto promise = std::make_shared<QPromise<AnswerBody>>();
+    QFuture<AnswerBody> decoded = promise->future();
     promise->start();
-    ownDecodePool()->start([promise, raw = std::move(raw), contentType] {
-        promise->addResult(ReplyBody::decode(raw, contentType));
+    ownDecodePool()->start([promise, raw = std::move(raw), contentType, encoding] {
+        promise->addResult(readAnswerBody(raw, contentType, encoding));
         promise->finish();
     });
     co_return co_await decoded;
 }
 
 void prepare(QNetworkRequest& request) {
+    if (!request.hasRawHeader(acceptEncodingHeader))
+        request.setRawHeader(acceptEncodingHeader, inflatedEncodings);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
@@ -312,8 +404,14 @@ QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest re
     // The bytes are ours now: the reply and its buffers go while the body is read.
     reply.reset();
     ApiReply result = std::move(collected.reply);
-    if (collected.hasBody)
-        result.body = co_await decodeBody(std::move(collected.raw), collected.contentType);
+    if (collected.hasBody) {
+        AnswerBody read = co_await decodeBody(std::move(collected.raw), collected.contentType,
+                                              std::move(collected.contentEncoding));
+        // Qt reported a body that would not inflate as a broken transfer.
+        if (!read.failure.isEmpty())
+            co_return ApiReply::noReply(read.failure);
+        result.body = std::move(read.body);
+    }
     if (rejectedCredential(result, request))
         // The ended session's pages are deleted later on this turn; its callers go on after.
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));

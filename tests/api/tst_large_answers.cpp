@@ -73,7 +73,8 @@ class TestLargeAnswers : public QObject {
     QString token;
     qint64 accountId = 0;
 
-    void serve(const QString& body, const QString& contentType = {}) {
+    void serve(const QString& body, const QString& contentType = {},
+               const QString& contentEncoding = {}) {
         QJsonObject fault{{"path", "/trades/open"},
                           {"method", "GET"},
                           {"status", 200},
@@ -81,6 +82,8 @@ class TestLargeAnswers : public QObject {
                           {"body", body}};
         if (!contentType.isEmpty())
             fault.insert("contentType", contentType);
+        if (!contentEncoding.isEmpty())
+            fault.insert("contentEncoding", contentEncoding);
         QVERIFY(sim->injectFault(fault) > 0);
     }
 
@@ -172,6 +175,52 @@ private slots:
             QVERIFY(received.has_value());
             QCOMPARE(received->size(), 1200);
         }
+    }
+
+    // Answers are inflated away from Qt's own reading: one that claims an encoding its body is
+    // not in, short or long, fails as a broken transfer with the reason, and the next read of
+    // the list goes through as usual.
+    void anAnswerThatDoesNotInflateFails_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("error");
+        const QString rows = compactText({{"status", "ok"}, {"data", longPositionList(1200)}});
+        const QString broken = "Decompression failed: incorrect header check";
+        QTest::newRow("short, not gzip") << "{\"status\":\"ok\",\"data\":[]}"
+                                         << "gzip" << broken;
+        QTest::newRow("long, not gzip") << rows << "gzip" << broken;
+        QTest::newRow("long, not deflate") << rows << "deflate" << broken;
+        QTest::newRow("an encoding never asked for")
+            << rows << "br"
+            << "Decompression failed: unsupported content encoding br";
+    }
+    void anAnswerThatDoesNotInflateFails() {
+        QFETCH(QString, body);
+        QFETCH(QString, encoding);
+        QFETCH(QString, error);
+        serve(body, {}, encoding);
+        const auto readList = [this](QString& failure, std::optional<QJsonArray>& received) {
+            return [&failure, &received, this]() -> QCoro::Task<> {
+                try {
+                    received = co_await api().getOpenTradesStrict(accountId);
+                } catch (const ApiException& e) {
+                    failure = e.message();
+                }
+            };
+        };
+        QString failure;
+        std::optional<QJsonArray> received;
+        QVERIFY(testing::await(readList(failure, received)()));
+        QCOMPARE(failure, error);
+        QVERIFY(!received);
+
+        const QJsonArray rows = longPositionList(50);
+        serve(compactText({{"status", "ok"}, {"data", rows}}));
+        failure.clear();
+        QVERIFY(testing::await(readList(failure, received)()));
+        QCOMPARE(failure, QString());
+        QVERIFY(received.has_value());
+        QCOMPARE(*received, rows);
     }
 };
 

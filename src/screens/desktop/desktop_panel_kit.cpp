@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -333,6 +334,58 @@ void Painted::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     if (paint_)
         paint_(p, rect());
+}
+
+TextLine::TextLine(const QString& text, const QFont& font, Qt::LayoutDirection direction)
+    : layout_(std::make_shared<QTextLayout>(text, font)) {
+    // The options QPainter::drawText lays a single unwrapped line out with, so that the cached
+    // line lands on the same pixels.
+    QTextOption option;
+    option.setTextDirection(direction);
+    option.setAlignment(Qt::AlignLeft);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout_->setTextOption(option);
+    layout_->setCacheEnabled(true);
+    layout_->beginLayout();
+    QTextLine line = layout_->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e6);
+        line.setPosition(QPointF(0, 0));
+        // drawText centres the line's ascent and descent, not its whole-pixel height.
+        height_ = line.ascent() + line.descent();
+        advance_ = line.horizontalAdvance();
+    }
+    layout_->endLayout();
+}
+
+void TextLine::draw(QPainter& p, const QRectF& box, Qt::Alignment align) const {
+    if (!layout_ || layout_->lineCount() == 0)
+        return;
+    const qreal y = (box.height() - height_) / 2;
+    qreal x = 0;
+    if (align & Qt::AlignRight)
+        x = box.width() - advance_;
+    else if (align & Qt::AlignHCenter)
+        x = (box.width() - advance_) / 2;
+    const QRectF bounds(box.x() + x, box.y() + y, advance_, height_);
+    const bool clip = !box.contains(bounds);
+    if (clip) {
+        p.save();
+        p.setClipRect(box, Qt::IntersectClip);
+    }
+    layout_->lineAt(0).draw(&p, bounds.topLeft());
+    if (clip)
+        p.restore();
+}
+
+bool TextLine::drawsAsOneLine(const QString& text) {
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    }
+    return true;
 }
 
 QRect mirrored(const QRect& box, int width, bool rightToLeft) {

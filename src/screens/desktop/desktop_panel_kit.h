@@ -1,7 +1,7 @@
 #pragma once
 
-// Small painted pieces that the desktop history and the markets sidebar share: their icons,
-// short colour fades keyed by row, filter chips and a search field.
+// Small painted pieces that the desktop panels share: their icons, short colour fades keyed by
+// row, filter chips, a search field and lines of text laid out once.
 
 #include "app/app_colors.h"
 
@@ -12,9 +12,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QPainter;
+class QTextLayout;
 
 namespace panel_kit {
 
@@ -184,6 +186,26 @@ private:
 // The rounded card of a panel: fill, outline of `width`, radius.
 void paintCard(QPainter& p, const QRectF& rect, const QColor& fill, const QColor& outline,
                qreal width, qreal radius);
+
+// One line of text laid out once and drawn, without being shaped again, where
+// QPainter::drawText(box, align | Qt::AlignVCenter, text) would draw it.
+class TextLine {
+public:
+    TextLine() = default;
+    TextLine(const QString& text, const QFont& font, Qt::LayoutDirection direction);
+    qreal advance() const { return advance_; }
+    void draw(QPainter& p, const QRectF& box, Qt::Alignment align) const;
+
+    // Whether drawText would draw `text` as this one line does: it breaks lines at line feeds,
+    // turns other control characters into spaces and aligns a line by its text without the
+    // spaces at its ends, none of which a single laid-out line does.
+    static bool drawsAsOneLine(const QString& text);
+
+private:
+    std::shared_ptr<QTextLayout> layout_;
+    qreal height_ = 0;
+    qreal advance_ = 0;
+};
 
 // The painted panes lay their cells out from the left and, on a right-to-left page, mirror the
 // whole layout; the texts themselves (English words, signed figures) are drawn left to right so

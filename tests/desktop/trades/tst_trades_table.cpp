@@ -10,6 +10,7 @@
 #include "services/action_outcome.h"
 #include "services/api_client.h"
 
+#include <QPaintEvent>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QStyleHints>
@@ -44,6 +45,33 @@ QJsonArray orders(int n) {
                                 {"volume_lots", 0.2},
                                 {"entry_price", 1.2}});
     return rows;
+}
+
+// The regions a widget was asked to paint.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// What the window shows of a grid's rows equals what a fresh paint of them shows.
+bool shownAsFresh(TradesGrid& grid) {
+    QWidget* viewport = grid.viewport();
+    const QRect area(viewport->mapTo(viewport->window(), QPoint(0, 0)), viewport->size());
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(viewport->window()->winId(), area.x(), area.y(),
+                                          area.width(), area.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown == fresh;
 }
 
 } // namespace
@@ -647,6 +675,72 @@ private slots:
         QCOMPARE(grid.cellText(1, 1), QStringLiteral("Buy Limit"));
         QCOMPARE(grid.cellText(1, 4), QStringLiteral("1.04000"));
         QCOMPARE(grid.cellText(1, 5), QStringLiteral("—"));
+    }
+
+    // A poll that changes rows in view paints again only the cells that now read otherwise, unless
+    // something of the row reaches past its own cell (a side pill wider than its column): then
+    // the whole row. Either way the window shows what a fresh paint shows, also where a figure
+    // grows past its cell.
+    void pollPaintsWhatReadsOtherwise_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("rtl");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QList<int>>("cells"); // painted again in row 1; empty: the whole row
+        const QString base = "{'id':2,'symbol':'EURUSD','side':'BUY','volume_lots':0.1,"
+                             "'open_price':1.1,'swap':0,'profit':%1}";
+        QTest::newRow("profit moves")
+            << 1200 << false << base.arg(1.5) << base.arg(-2.25) << QList<int>{9};
+        QTest::newRow("profit outgrows its cell")
+            << 1200 << false << base.arg(1.5) << base.arg(987654321.5) << QList<int>{9};
+        QTest::newRow("profit and swap move")
+            << 1200 << false << base.arg(1.5)
+            << QString(base).replace("'swap':0", "'swap':-1.25").arg(1.75) << QList<int>{7, 9};
+        QTest::newRow("side turns")
+            << 1200 << false << base.arg(1.5) << QString(base).replace("BUY", "SELL").arg(1.5)
+            << QList<int>{1};
+        QTest::newRow("right to left")
+            << 1200 << true << base.arg(1.5) << base.arg(-2.25) << QList<int>{9};
+        QTest::newRow("pill and icons wider than their columns")
+            << 420 << false << base.arg(1.5) << base.arg(-2.25) << QList<int>{};
+    }
+
+    void pollPaintsWhatReadsOtherwise() {
+        QFETCH(int, width);
+        QFETCH(bool, rtl);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QList<int>, cells);
+        const auto records = [](const QString& second) {
+            return rowsOf(qPrintable("[{'id':1,'symbol':'GBPUSD','side':'SELL','volume_lots':1,"
+                                     "'open_price':1.3,'profit':4}," +
+                                     second + "]"));
+        };
+        TradesGrid grid(TradesGrid::Kind::positions);
+        grid.resize(width, 200);
+        grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        grid.setRecords(records(before), [](const QString&) { return 5; });
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        testing::drainEvents(5);
+        QVERIFY(shownAsFresh(grid));
+
+        SymbolSpecTable specs;
+        auto rows = trades_table::TradeRows::read(trades_table::TradeRows::Kind::positions,
+                                                  records(after), specs);
+        for (trades_table::TradeRow& row : rows->rows)
+            row.digits = 5;
+        const PaintLog paints(grid.viewport());
+        grid.updateRows(std::move(rows), {false, true});
+        testing::drainEvents(5);
+        QRegion expected;
+        for (const int c : cells)
+            expected += grid.cellRect(1, c);
+        if (cells.isEmpty())
+            expected =
+                QRect(0, grid.cellRect(1, 0).y(), grid.viewport()->width(), TradesGrid::kRowHeight);
+        QCOMPARE(paints.painted, expected);
+        QVERIFY(shownAsFresh(grid));
     }
 
     void hoverAndActionTooltip() {

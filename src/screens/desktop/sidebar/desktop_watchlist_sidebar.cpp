@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStackedLayout>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 using namespace watchlist;
@@ -479,48 +478,6 @@ void DesktopWatchlistSidebar::rebuild() {
 // ---- SymbolListView --------------------------------------------------------------------------
 
 namespace watchlist {
-
-TextLine::TextLine(const QString& text, const QFont& font, Qt::LayoutDirection direction)
-    : layout_(std::make_shared<QTextLayout>(text, font)) {
-    // The options QPainter::drawText lays a single unwrapped line out with, so that the cached
-    // line lands on the same pixels.
-    QTextOption option;
-    option.setTextDirection(direction);
-    option.setAlignment(Qt::AlignLeft);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout_->setTextOption(option);
-    layout_->setCacheEnabled(true);
-    layout_->beginLayout();
-    QTextLine line = layout_->createLine();
-    if (line.isValid()) {
-        line.setLineWidth(1e6);
-        line.setPosition(QPointF(0, 0));
-        // drawText centres the line's ascent and descent, not its whole-pixel height.
-        height_ = line.ascent() + line.descent();
-        advance_ = line.horizontalAdvance();
-    }
-    layout_->endLayout();
-}
-
-void TextLine::draw(QPainter& p, const QRectF& box, Qt::Alignment align) const {
-    if (!layout_ || layout_->lineCount() == 0)
-        return;
-    const qreal y = (box.height() - height_) / 2;
-    qreal x = 0;
-    if (align & Qt::AlignRight)
-        x = box.width() - advance_;
-    else if (align & Qt::AlignHCenter)
-        x = (box.width() - advance_) / 2;
-    const QRectF bounds(box.x() + x, box.y() + y, advance_, height_);
-    const bool clip = !box.contains(bounds);
-    if (clip) {
-        p.save();
-        p.setClipRect(box, Qt::IntersectClip);
-    }
-    layout_->lineAt(0).draw(&p, bounds.topLeft());
-    if (clip)
-        p.restore();
-}
 
 SymbolListView::SymbolListView(DesktopWatchlistSidebar* sidebar)
     : QAbstractScrollArea(sidebar)

@@ -30,7 +30,6 @@
 #include <utility>
 
 class QLineEdit;
-class QTextLayout;
 class QStackedLayout;
 
 namespace watchlist {
@@ -133,20 +132,7 @@ namespace watchlist {
 inline constexpr int rowHeight = 50;
 inline constexpr int headerHeight = 32;
 
-// One line of text laid out once and drawn, without being shaped again, where
-// QPainter::drawText(box, align | Qt::AlignVCenter, text) would draw it.
-class TextLine {
-public:
-    TextLine() = default;
-    TextLine(const QString& text, const QFont& font, Qt::LayoutDirection direction);
-    qreal advance() const { return advance_; }
-    void draw(QPainter& p, const QRectF& box, Qt::Alignment align) const;
-
-private:
-    std::shared_ptr<QTextLayout> layout_;
-    qreal height_ = 0;
-    qreal advance_ = 0;
-};
+using panel_kit::TextLine;
 
 // The painted list: only the lines in view are painted, opaquely, and a change repaints only
 // the part of the rows it touches. A flash fades in a few steps, all rows on one beat, repainting

@@ -44,6 +44,27 @@ QColor actionColor(CellKind kind) {
     return kind == CellKind::modify ? c.accent : c.negative;
 }
 
+// The fonts of the cells; the texts in the first three are laid out once and kept.
+enum class TradesCellFont { regular, semiBold, bold, pill };
+
+const QFont& tradesCellFont(TradesCellFont which) {
+    static const QFont fonts[] = {AppTheme::font(12), AppTheme::font(12, QFont::DemiBold),
+                                  AppTheme::font(12, QFont::Bold),
+                                  AppTheme::font(10, QFont::Bold, 0.4)};
+    return fonts[int(which)];
+}
+
+TradesCellFont tradesTextFont(CellKind kind) {
+    switch (kind) {
+    case CellKind::symbol:
+        return TradesCellFont::semiBold;
+    case CellKind::pnl:
+        return TradesCellFont::bold;
+    default:
+        return TradesCellFont::regular;
+    }
+}
+
 trades_kit::Glyph actionGlyph(CellKind kind) {
     switch (kind) {
     case CellKind::modify:
@@ -188,15 +209,15 @@ void TradesGrid::updateRows(std::shared_ptr<const TradeRows> rows,
         return;
     }
     const int shown = rowCount();
-    rows_ = std::move(rows);
+    const std::shared_ptr<const TradeRows> old = std::exchange(rows_, std::move(rows));
     texts_.resize(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        if (changed[size_t(i)])
-            texts_[size_t(i)] = QStringList();
-    }
     if (hoverRow_ >= count)
         setHover(-1, -1);
     if (count != shown) {
+        for (int i = 0; i < count; ++i) {
+            if (changed[size_t(i)])
+                texts_[size_t(i)] = QStringList();
+        }
         // The scroll range and the rows past the old end move: all of the view is painted.
         updateScrollRange();
         viewport()->update();
@@ -205,10 +226,14 @@ void TradesGrid::updateRows(std::shared_ptr<const TradeRows> rows,
     const int offset = verticalScrollBar()->value();
     const int first = std::max(0, offset / kRowHeight);
     const int last = std::min(count - 1, (offset + viewport()->height()) / kRowHeight);
-    QRect dirty;
-    for (int i = first; i <= last; ++i) {
-        if (changed[size_t(i)])
-            dirty |= rowRect(i);
+    const std::vector<int> edges = columnEdges();
+    QRegion dirty;
+    for (int i = 0; i < count; ++i) {
+        if (!changed[size_t(i)])
+            continue;
+        QStringList oldTexts = std::exchange(texts_[size_t(i)], QStringList());
+        if (i >= first && i <= last)
+            dirty += changedArea(old->rows[size_t(i)], oldTexts, i, edges);
     }
     if (!dirty.isEmpty())
         viewport()->update(dirty);
@@ -325,8 +350,11 @@ QString TradesGrid::cellText(int row, int column) const {
 }
 
 QColor TradesGrid::cellColor(int row, int column) const {
+    return colorOf(rowAtIndex(row), column);
+}
+
+QColor TradesGrid::colorOf(const TradeRow& r, int column) const {
     const AppColors& c = AppColors::current();
-    const TradeRow& r = rowAtIndex(row);
     switch (columns_[column].kind) {
     case CellKind::side:
         return r.side == QLatin1String("BUY") ? c.positive : c.negative;
@@ -369,6 +397,88 @@ std::vector<int> TradesGrid::columnEdges() const {
 QRect TradesGrid::rowRect(int row) const {
     return QRect(0, row * kRowHeight - verticalScrollBar()->value(), viewport()->width(),
                  kRowHeight);
+}
+
+QRect TradesGrid::cellArea(int row, int column, const std::vector<int>& edges) const {
+    const QRect r = rowRect(row);
+    return panel_kit::mirrored(QRect(edges[size_t(column)], r.y(),
+                                     edges[size_t(column) + 1] - edges[size_t(column)], r.height()),
+                               viewport()->width(), isRightToLeft());
+}
+
+int TradesGrid::sidePillWidth(const QString& side) {
+    if (const auto found = pillWidths_.constFind(side); found != pillWidths_.constEnd())
+        return *found;
+    if (pillWidths_.size() >= 16)
+        pillWidths_.clear();
+    const int width =
+        QFontMetrics(tradesCellFont(TradesCellFont::pill)).horizontalAdvance(side) + 14;
+    pillWidths_.insert(side, width);
+    return width;
+}
+
+bool TradesGrid::paintsInsideCells(const TradeRow& row, const std::vector<int>& edges) {
+    // A text is drawn clipped to its cell less the padding once it does not fit, and a glyph
+    // reaches no further past its advance than the padding; the side's pill and the action icons
+    // are drawn whole, wherever they end.
+    for (int c = 0; c < columns_.size(); ++c) {
+        const int width = edges[size_t(c) + 1] - edges[size_t(c)];
+        const CellKind kind = columns_[c].kind;
+        if (isAction(kind) && width < kActionBox + kCellPadding)
+            return false;
+        if (kind == CellKind::side && !row.side.isEmpty() &&
+            sidePillWidth(row.side) > width - 2 * kCellPadding)
+            return false;
+    }
+    return true;
+}
+
+QRegion TradesGrid::changedArea(const TradeRow& old, const QStringList& oldTexts, int index,
+                                const std::vector<int>& edges) {
+    const TradeRow& now = rowAtIndex(index);
+    // A row whose texts were never written has not been painted as it was.
+    if (oldTexts.size() != columns_.size() || !paintsInsideCells(old, edges) ||
+        !paintsInsideCells(now, edges))
+        return rowRect(index);
+    const QStringList& nowTexts = texts(index);
+    QRegion area;
+    for (int c = 0; c < columns_.size(); ++c) {
+        bool same = true;
+        switch (columns_[c].kind) {
+        case CellKind::side:
+            same = old.side == now.side;
+            break;
+        case CellKind::modify:
+            break;
+        case CellKind::close:
+        case CellKind::cancel:
+            same = busy_.contains(old.id) == busy_.contains(now.id);
+            break;
+        case CellKind::currentPrice:
+            same = currentText(old) == currentText(now);
+            break;
+        default:
+            same = oldTexts[c] == nowTexts[c] && colorOf(old, c) == colorOf(now, c);
+            break;
+        }
+        if (!same)
+            area += cellArea(index, c, edges);
+    }
+    return area;
+}
+
+const panel_kit::TextLine& TradesGrid::textLine(const QString& text, int font) {
+    const QString key = QChar(u'0' + font) + text;
+    if (const auto found = lines_.constFind(key); found != lines_.constEnd())
+        return *found;
+    panel_kit::TextLine line;
+    if (const auto older = olderLines_.constFind(key); older != olderLines_.constEnd())
+        line = *older;
+    else
+        line = panel_kit::TextLine(text, tradesCellFont(TradesCellFont(font)), Qt::LeftToRight);
+    if (lines_.size() >= 512)
+        olderLines_ = std::exchange(lines_, {});
+    return *lines_.insert(key, line);
 }
 
 int TradesGrid::rowAt(const QPoint& pos) const {
@@ -511,17 +621,13 @@ void TradesGrid::paintCell(QPainter& p, const TradeRow& row, int rowIndex, int c
     const bool rtl = isRightToLeft();
     const Qt::Alignment align = panel_kit::mirrored(
         Qt::AlignVCenter | (col.alignRight ? Qt::AlignRight : Qt::AlignLeft), rtl);
-    static const QFont regular = AppTheme::font(12);
-    static const QFont semiBold = AppTheme::font(12, QFont::DemiBold);
-    static const QFont bold = AppTheme::font(12, QFont::Bold);
-    static const QFont pill = AppTheme::font(10, QFont::Bold, 0.4);
     switch (col.kind) {
     case CellKind::side: {
         if (row.side.isEmpty())
             return;
-        const QColor color = cellColor(rowIndex, column);
-        p.setFont(pill);
-        const int w = QFontMetrics(pill).horizontalAdvance(row.side) + 14;
+        const QColor color = colorOf(row, column);
+        p.setFont(tradesCellFont(TradesCellFont::pill));
+        const int w = sidePillWidth(row.side);
         const QRectF box(rtl ? inner.right() + 1 - w : inner.x(), inner.center().y() - 9 + 0.5, w,
                          18);
         p.setPen(Qt::NoPen);
@@ -546,20 +652,19 @@ void TradesGrid::paintCell(QPainter& p, const TradeRow& row, int rowIndex, int c
         trades_kit::paintGlyph(p, actionGlyph(col.kind), QRectF(box).adjusted(5, 5, -5, -5), color);
         return;
     }
-    case CellKind::symbol:
-        p.setFont(semiBold);
-        break;
-    case CellKind::pnl:
-        p.setFont(bold);
-        break;
     default:
-        p.setFont(regular);
         break;
     }
-    p.setPen(col.kind == CellKind::symbol ? c.textPrimary : cellColor(rowIndex, column));
+    p.setPen(col.kind == CellKind::symbol ? c.textPrimary : colorOf(row, column));
     const QString text =
         col.kind == CellKind::currentPrice ? currentText(row) : texts(rowIndex)[column];
-    p.drawText(inner, align, text);
+    const TradesCellFont font = tradesTextFont(col.kind);
+    if (panel_kit::TextLine::drawsAsOneLine(text)) {
+        textLine(text, int(font)).draw(p, inner, align);
+    } else {
+        p.setFont(tradesCellFont(font));
+        p.drawText(inner, align, text);
+    }
 }
 
 void TradesGrid::paintEvent(QPaintEvent* event) {
@@ -567,6 +672,8 @@ void TradesGrid::paintEvent(QPaintEvent* event) {
     QPainter p(viewport());
     p.setRenderHint(QPainter::Antialiasing);
     const QRect dirty = event->rect();
+    // The cells of a poll's changes lie apart: only those the region touches are drawn.
+    const QRegion& region = event->region();
     p.fillRect(dirty, c.cardBackground);
     p.setLayoutDirection(Qt::LeftToRight);
     const bool rtl = isRightToLeft();
@@ -588,7 +695,7 @@ void TradesGrid::paintEvent(QPaintEvent* event) {
                 panel_kit::mirrored(QRect(edges[size_t(col)], r.y(),
                                           edges[size_t(col) + 1] - edges[size_t(col)], r.height()),
                                     viewport()->width(), rtl);
-            if (cell.intersects(dirty))
+            if (region.intersects(cell))
                 paintCell(p, row, i, col, cell);
         }
     }

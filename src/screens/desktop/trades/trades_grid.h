@@ -6,9 +6,11 @@
 // or cancel); a click elsewhere on the row opens the row's symbol.
 
 #include "providers/market_providers.h"
+#include "screens/desktop/desktop_panel_kit.h"
 #include "screens/desktop/trades/trades_table_state.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -57,7 +59,8 @@ public:
     // first comes into view, so a long list costs what its rows in view cost.
     void setRows(std::shared_ptr<const TradeRows> rows);
     // The same for rows that follow the rows on show place by place, where `changed` tells which
-    // differ: the others keep their texts, and only changed rows in view are painted again.
+    // differ: the others keep their texts, and of the changed rows in view only the cells that
+    // now read otherwise are painted again.
     void updateRows(std::shared_ptr<const TradeRows> rows, const std::vector<bool>& changed);
     // The same from the records themselves; `digits` gives a symbol's price decimals.
     void setRecords(const QJsonArray& records, const std::function<int(const QString&)>& digits);
@@ -105,12 +108,24 @@ private:
     const QStringList& texts(int row) const;
     // The figure of a money cell (swap, commission, P/L).
     double cellValue(const TradeRow& row, int column) const;
+    QColor colorOf(const TradeRow& row, int column) const;
 
     void updateScrollRange();
     void setHover(int row, int action);
     // The column edges at the viewport's width.
     std::vector<int> columnEdges() const;
     QRect rowRect(int row) const;
+    QRect cellArea(int row, int column, const std::vector<int>& edges) const;
+    // What of row `index`, shown before as `old` with the texts `oldTexts`, is to be painted
+    // again now that it reads as the row at `index`.
+    QRegion changedArea(const TradeRow& old, const QStringList& oldTexts, int index,
+                        const std::vector<int>& edges);
+    // Whether everything the row paints stays inside its own cells, so that a cell can be painted
+    // again alone.
+    bool paintsInsideCells(const TradeRow& row, const std::vector<int>& edges);
+    int sidePillWidth(const QString& side);
+    // The laid-out line of a cell's text in one of the grid's text fonts.
+    const panel_kit::TextLine& textLine(const QString& text, int font);
     int rowAt(const QPoint& pos) const;
     int actionAt(int row, const QPoint& pos) const;
     void paintCell(QPainter& p, const TradeRow& row, int rowIndex, int column, const QRect& cell);
@@ -121,6 +136,11 @@ private:
     QList<Col> columns_;
     std::shared_ptr<const TradeRows> rows_;
     mutable std::vector<QStringList> texts_;
+    // Two generations of laid-out cell texts keep those of the last polls and no more: a poll
+    // moves every P/L, but over and over to figures seen a moment before.
+    QHash<QString, panel_kit::TextLine> lines_;
+    QHash<QString, panel_kit::TextLine> olderLines_;
+    QHash<QString, int> pillWidths_;
     QuoteMap quotes_;
     Header* header_;
     int hoverRow_ = -1;
