@@ -72,6 +72,21 @@ QString upperSymbolOf(const QJsonObject& record) {
     return value.isString() ? value.toString().toUpper() : symbolOf(record);
 }
 
+bool isGivenValue(const QJsonValue& value) {
+    return !value.isUndefined() && !value.isNull();
+}
+
+// The value a reader of `keys` goes by: the first present one, else undefined. Compared as it
+// is, without making a price or a text of it.
+QJsonValue shownValue(const QJsonObject& record, const QStringList& keys) {
+    for (const QString& key : keys) {
+        QJsonValue value = record.value(key);
+        if (isGivenValue(value))
+            return value;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
 bool above0(const std::optional<double>& v) {
     return v && *v > 0;
 }
@@ -392,23 +407,17 @@ QList<GhostHandle> buildGhostHandles(const std::optional<QJsonArray>& trades, co
 
 ShownTrade shownTrade(const QJsonObject& r) {
     const QJsonValue id = r.value(kOnlyId.first());
-    return ShownTrade{idAt(r, kIdKeys),
-                      !id.isUndefined() && !id.isNull(),
-                      isBuySide(r, kTradeSideKeys),
-                      priceAt(r, kEntryKeys),
-                      priceAt(r, kTpKey),
-                      priceAt(r, kSlKey),
-                      numberAt(r, kLineVolumeKeys)};
+    return ShownTrade{shownValue(r, kIdKeys),        isGivenValue(id),
+                      shownValue(r, kTradeSideKeys), shownValue(r, kEntryKeys),
+                      shownValue(r, kTpKey),         shownValue(r, kSlKey),
+                      shownValue(r, kLineVolumeKeys)};
 }
 
 ShownOrder shownOrder(const QJsonObject& r) {
-    return ShownOrder{idAt(r, kIdKeys),
-                      isBuySide(r, kOrderSideKeys),
-                      textAt(r, kOrderTypeKeys).value_or(QString()).toUpper(),
-                      priceAt(r, kEntryKeys),
-                      priceAt(r, kTpKey),
-                      priceAt(r, kSlKey),
-                      numberAt(r, kLineVolumeKeys)};
+    return ShownOrder{shownValue(r, kIdKeys),        shownValue(r, kOrderSideKeys),
+                      shownValue(r, kOrderTypeKeys), shownValue(r, kEntryKeys),
+                      shownValue(r, kTpKey),         shownValue(r, kSlKey),
+                      shownValue(r, kLineVolumeKeys)};
 }
 
 PositionsSummary summarizePositions(const QJsonArray& trades, const QString& symbol) {

@@ -139,30 +139,32 @@ PositionsSummary summarizePositions(const QJsonArray& trades, const QString& sym
 // "2 pos · 0.30 lots · +$12.50"; a loss shows "$-3.20".
 QString positionsChipText(const PositionsSummary& summary);
 
-// What the chart shows of one position: every field its lines and ghost handles read but the
-// symbol. The lists move on every poll (prices, profit, swap, margin) while these rarely do.
+// What the chart shows of one position: every value its lines and ghost handles are made from,
+// as the record gives it (the first present of the keys each one is read from), the symbol
+// aside. What a line makes of a value depends on that value alone, so records alike here draw
+// alike; the lists move on every poll (prices, profit, swap, margin) while these rarely do.
 struct ShownTrade {
-    std::optional<QString> id;
+    QJsonValue id;
     // The id is given under "id", the only key the ghost handles read it from.
     bool idUnderId = false;
-    bool buy = true;
-    std::optional<double> entry;
-    std::optional<double> tp;
-    std::optional<double> sl;
-    std::optional<double> lots;
+    QJsonValue side;
+    QJsonValue entry;
+    QJsonValue tp;
+    QJsonValue sl;
+    QJsonValue lots;
     bool operator==(const ShownTrade&) const = default;
 };
 ShownTrade shownTrade(const QJsonObject& record);
 
-// What the chart shows of one pending order.
+// The same of one pending order.
 struct ShownOrder {
-    std::optional<QString> id;
-    bool buy = true;
-    QString type;
-    std::optional<double> entry;
-    std::optional<double> tp;
-    std::optional<double> sl;
-    std::optional<double> lots;
+    QJsonValue id;
+    QJsonValue side;
+    QJsonValue type;
+    QJsonValue entry;
+    QJsonValue tp;
+    QJsonValue sl;
+    QJsonValue lots;
     bool operator==(const ShownOrder&) const = default;
 };
 ShownOrder shownOrder(const QJsonObject& record);
