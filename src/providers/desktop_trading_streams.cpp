@@ -75,8 +75,8 @@ void buildStream(state::Ref& ref, state::StreamSink<QJsonArray> sink,
     // Listened to, not watched: a bump asks for a read without rebuilding the instance.
     ref.listen(trigger, [run, sink](int) { tick(run, sink); });
     tick(run, sink);
-    state::PollClock::current().every(ref.context(), desktop_streams::pollPeriod,
-                                      [run, sink] { tick(run, sink); });
+    state::PollClock::current().inStep(ref.context(), desktop_streams::pollPeriod,
+                                       [run, sink] { tick(run, sink); });
 }
 
 } // namespace
@@ -84,7 +84,7 @@ void buildStream(state::Ref& ref, state::StreamSink<QJsonArray> sink,
 const state::StreamProvider<QJsonArray> desktopOpenTradesProvider(
     QStringLiteral("desktopOpenTradesProvider"),
     [](state::Ref& ref, state::StreamSink<QJsonArray> sink) {
-        buildStream(ref, sink, desktopTradesRefreshTrigger, &ApiService::getOpenTradesStrict,
+        buildStream(ref, sink, desktopTradesRefreshTrigger, &ApiService::getOpenTradesShared,
                     "open trades");
     },
     state::Lifetime::autoDispose);
@@ -92,7 +92,7 @@ const state::StreamProvider<QJsonArray> desktopOpenTradesProvider(
 const state::StreamProvider<QJsonArray> desktopPendingOrdersProvider(
     QStringLiteral("desktopPendingOrdersProvider"),
     [](state::Ref& ref, state::StreamSink<QJsonArray> sink) {
-        buildStream(ref, sink, desktopPendingsRefreshTrigger, &ApiService::getPendingOrdersStrict,
+        buildStream(ref, sink, desktopPendingsRefreshTrigger, &ApiService::getPendingOrdersShared,
                     "pending orders");
     },
     state::Lifetime::autoDispose);

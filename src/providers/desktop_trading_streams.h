@@ -2,7 +2,8 @@
 
 // The open positions and pending orders of the desktop's selected account, polled for the
 // desktop chart. Each stream reads its list at once, then every three seconds while it is
-// watched, and at once whenever its refresh trigger is bumped after an action on the chart.
+// watched (in step with the desktop trades pane, whose reads of the same lists it shares), and
+// at once whenever its refresh trigger is bumped after an action on the chart.
 // A read that fails, and up to four empty answers in a row after a non-empty list, deliver the
 // last list again, so the chart's lines do not flicker away on a hiccup of the back end.
 

@@ -18,9 +18,20 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <coroutine>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
+#include <vector>
+
+struct SharedRead {
+    // writesSeen when the read went out.
+    quint64 writesBefore = 0;
+    ClientTimeouts timeouts;
+    std::optional<ApiReply> reply;
+    std::vector<std::coroutine_handle<>> waiting;
+};
 
 namespace {
 
@@ -31,6 +42,11 @@ const QByteArray idempotencyHeader = QByteArrayLiteral("Idempotency-Key");
 // body's decoding, on the decoding threads when the body is large.
 const QByteArray acceptEncodingHeader = QByteArrayLiteral("Accept-Encoding");
 const QByteArray inflatedEncodings = QByteArrayLiteral("gzip, deflate");
+
+// Counts every write of any client as it goes out and again as its answer comes in. A shared
+// read that went out before the count last moved may not show what that write did: nobody joins
+// it any more.
+quint64 writesSeen = 0;
 
 struct DeleteLater {
     void operator()(QObject* object) const {
@@ -384,6 +400,9 @@ bool rejectedCredential(const ApiReply& reply, const QNetworkRequest& sent) {
 QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest request,
                               QByteArray verb, Payload payload, ClientTimeouts timeouts) {
     prepare(request);
+    const bool write = isActionMethod(verb) || request.hasRawHeader(idempotencyHeader);
+    if (write)
+        ++writesSeen;
     QNetworkReply* raw = nullptr;
     auto* const* multipart = std::get_if<QHttpMultiPart*>(&payload);
     if (multipart && *multipart) {
@@ -404,14 +423,18 @@ QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest re
     // The bytes are ours now: the reply and its buffers go while the body is read.
     reply.reset();
     ApiReply result = std::move(collected.reply);
+    QString unreadable;
     if (collected.hasBody) {
         AnswerBody read = co_await decodeBody(std::move(collected.raw), collected.contentType,
                                               std::move(collected.contentEncoding));
-        // Qt reported a body that would not inflate as a broken transfer.
-        if (!read.failure.isEmpty())
-            co_return ApiReply::noReply(read.failure);
+        unreadable = std::move(read.failure);
         result.body = std::move(read.body);
     }
+    if (write)
+        ++writesSeen;
+    // Qt reported a body that would not inflate as a broken transfer.
+    if (!unreadable.isEmpty())
+        co_return ApiReply::noReply(unreadable);
     if (rejectedCredential(result, request))
         // The ended session's pages are deleted later on this turn; its callers go on after.
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
@@ -466,6 +489,8 @@ HeaderList ApiClient::defaultHeaders() const {
 }
 
 void ApiClient::setDefaultHeader(const QByteArray& name, const QByteArray& value) {
+    // A read of the previous credential is not one of the new session.
+    sharedReads_.clear();
     for (auto& header : headers_) {
         if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
             header.second = value;
@@ -476,6 +501,7 @@ void ApiClient::setDefaultHeader(const QByteArray& name, const QByteArray& value
 }
 
 void ApiClient::removeDefaultHeader(const QByteArray& name) {
+    sharedReads_.clear();
     headers_.removeIf(
         [&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
@@ -501,6 +527,30 @@ QCoro::Task<ApiReply> performKeptAction(QNetworkAccessManager& manager, QNetwork
     co_return reply;
 }
 
+// What makes two shared reads the same read: the address as sent and every header.
+QByteArray sharedReadKey(const QNetworkRequest& request) {
+    QByteArray key = request.url().toEncoded();
+    for (const QByteArray& name : request.rawHeaderList())
+        key += '\n' + name + ": " + request.rawHeader(name);
+    return key;
+}
+
+// Named, not a temporary: gcc 12 can destroy an awaited temporary twice, and this one owns a
+// shared pointer.
+struct SharedReadAwaiter {
+    std::shared_ptr<SharedRead> read;
+
+    bool await_ready() const noexcept { return read->reply.has_value(); }
+    void await_suspend(std::coroutine_handle<> handle) { read->waiting.push_back(handle); }
+    ApiReply await_resume() const { return *read->reply; }
+};
+
+QCoro::Task<ApiReply> awaitSharedRead(std::shared_ptr<SharedRead> read) {
+    SharedReadAwaiter awaiter{std::move(read)};
+    ApiReply reply = co_await awaiter;
+    co_return reply;
+}
+
 } // namespace
 
 QCoro::Task<ApiReply> ApiClient::send(const ApiRequest& request) {
@@ -520,6 +570,52 @@ QCoro::Task<ApiReply> ApiClient::send(const ApiRequest& request) {
     sent.setRawHeader(idempotencyHeader, ActionKeys::instance().keyFor(content));
     return performKeptAction(actionManager_, std::move(sent), request.method(), std::move(body),
                              timeouts, content);
+}
+
+QCoro::Task<ApiReply> ApiClient::sendShared(const ApiRequest& request) {
+    const QUrl url = urlFor(request);
+    if (!url.isValid() || request.isAction() || request.method() != "GET" || request.body())
+        return send(request);
+    QNetworkRequest sent = newRequest(url);
+    QByteArray key = sharedReadKey(sent);
+    if (const auto found = sharedReads_.constFind(key); found != sharedReads_.constEnd()) {
+        const std::shared_ptr<SharedRead>& read = *found;
+        if (read->writesBefore == writesSeen && read->timeouts == timeouts_)
+            return awaitSharedRead(read);
+    }
+    auto read = std::make_shared<SharedRead>();
+    read->writesBefore = writesSeen;
+    read->timeouts = timeouts_;
+    sharedReads_.insert(key, read);
+    // The first caller waits like any joiner, so the reply reaches everyone the same way.
+    auto joined = awaitSharedRead(read);
+    seeSharedReadThrough(
+        read, performRequest(manager_, std::move(sent), request.method(), QByteArray(), timeouts_),
+        QPointer<ApiClient>(this), std::move(key));
+    return joined;
+}
+
+void ApiClient::forgetSharedRead(const QByteArray& key, const SharedRead* read) {
+    const auto found = sharedReads_.constFind(key);
+    if (found != sharedReads_.constEnd() && found->get() == read)
+        sharedReads_.erase(found);
+}
+
+QCoro::Task<> ApiClient::seeSharedReadThrough(std::shared_ptr<SharedRead> read,
+                                              QCoro::Task<ApiReply> pending,
+                                              QPointer<ApiClient> client, QByteArray key) {
+    try {
+        ApiReply reply = co_await std::move(pending);
+        read->reply = std::move(reply);
+    } catch (...) {
+        read->reply = ApiReply::noReply(QStringLiteral("The request failed"));
+    }
+    // A read asked for from now on goes out afresh, also one asked for by a caller resumed below.
+    if (client)
+        client->forgetSharedRead(key, read.get());
+    const std::vector<std::coroutine_handle<>> waiting = std::exchange(read->waiting, {});
+    for (const std::coroutine_handle<> handle : waiting)
+        handle.resume();
 }
 
 void markAsAction(QNetworkRequest& request) {

@@ -14,17 +14,23 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QHttpMultiPart;
 class QThreadPool;
+
+// A shared read on its way, for the callers that wait on it together (ApiClient::sendShared).
+struct SharedRead;
 
 // Told of every answer 401 to a request that went out with a bearer token, with that request as
 // sent. It answers whether the request is to be dropped: true when that credential is no longer
@@ -120,6 +126,14 @@ public:
     // unknown, the same action sent again is the same action to the back end, which answers it
     // once. A done answer or a definite refusal ends that key.
     QCoro::Task<ApiReply> send(const ApiRequest& request);
+    // Sends a read that pollers of the same list share: a GET without a body that is the same as
+    // a shared read still on its way (address, query, every header, time limits) is not sent
+    // again; it waits for that one and gets the same reply, failure included, so that screens
+    // polling one list on the same beat cost one request and one decoding. A read joins only one
+    // that went out after the last write of any client began and after it ended, and after the
+    // last change of this client's headers (another session): what a write changed is never
+    // answered by a read that may have left before it. Anything else is sent as send() does.
+    QCoro::Task<ApiReply> sendShared(const ApiRequest& request);
     // Sends a request built by the caller (for instance with newRequest) with this client's
     // time-outs; any method but GET, HEAD and OPTIONS counts as an action (its own key, the
     // action connections). With a multipart body the "Content-Type" is left to the multipart.
@@ -127,9 +141,18 @@ public:
     QCoro::Task<ApiReply> send(QNetworkRequest request, QByteArray verb, QHttpMultiPart* multipart);
 
 private:
+    // Started without being awaited: sees a shared read through, then hands its reply to every
+    // caller waiting on it, in the order they came.
+    static QCoro::Task<> seeSharedReadThrough(std::shared_ptr<SharedRead> read,
+                                              QCoro::Task<ApiReply> pending,
+                                              QPointer<ApiClient> client, QByteArray key);
+    void forgetSharedRead(const QByteArray& key, const SharedRead* read);
+
     QNetworkAccessManager manager_;
     QNetworkAccessManager actionManager_;
     QNetworkAccessManager transferManager_;
     HeaderList headers_;
     ClientTimeouts timeouts_;
+    // The shared reads on their way that a caller may still join, by what makes them the same.
+    QHash<QByteArray, std::shared_ptr<SharedRead>> sharedReads_;
 };

@@ -292,6 +292,18 @@ QCoro::Task<QJsonArray> ApiService::getPendingOrdersStrict(qint64 accountId) {
         QStringLiteral("getPendingOrdersStrict"));
 }
 
+QCoro::Task<QJsonArray> ApiService::getOpenTradesShared(qint64 accountId) {
+    return readListStrict(
+        mainClient_.sendShared(accountQuery(QStringLiteral("/trades/open"), accountId)),
+        QStringLiteral("getOpenTradesStrict"));
+}
+
+QCoro::Task<QJsonArray> ApiService::getPendingOrdersShared(qint64 accountId) {
+    return readListStrict(
+        mainClient_.sendShared(accountQuery(QStringLiteral("/trades/pending"), accountId)),
+        QStringLiteral("getPendingOrdersStrict"));
+}
+
 QCoro::Task<QJsonArray> ApiService::getTradeHistory(qint64 accountId) {
     return readList(mainClient_.send(accountQuery(QStringLiteral("/trades/history"), accountId)),
                     isHttp200);

@@ -73,6 +73,11 @@ public:
     QCoro::Task<QJsonArray> getOpenTradesStrict(qint64 accountId);
     QCoro::Task<QJsonArray> getPendingOrders(qint64 accountId);
     QCoro::Task<QJsonArray> getPendingOrdersStrict(qint64 accountId);
+    // The strict reads of the pollers of these lists (the desktop trades pane and the chart's
+    // trading streams), with the same messages: a read of the same list still on its way is
+    // joined rather than sent again (ApiClient::sendShared). Every other reader keeps its own.
+    QCoro::Task<QJsonArray> getOpenTradesShared(qint64 accountId);
+    QCoro::Task<QJsonArray> getPendingOrdersShared(qint64 accountId);
     QCoro::Task<QJsonArray> getTradeHistory(qint64 accountId);
     // The desktop history's read: transport failures pass through; other answers than a 200
     // with a "data" list raise "getTradeHistoryStrict: bad response (status N)".

@@ -1,15 +1,74 @@
 #include "state/poll_clock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <algorithm>
 #include <coroutine>
+#include <map>
 #include <memory>
 
 namespace state {
 
 namespace {
+
+// The one timer of the in-step timers of a period: each of them is a member, a handle object
+// owned by its context; a member goes with its handle, and the beat with its last member.
+class Beat : public QObject {
+public:
+    explicit Beat(std::chrono::milliseconds period)
+        : QObject(QCoreApplication::instance())
+        , period_(period) {
+        clock_.start();
+        connect(&timer_, &QTimer::timeout, this, [this] { fire(); });
+        timer_.start(period_);
+    }
+
+    QObject* join(QObject* context, std::function<void()> tick) {
+        auto member = std::make_shared<Member>();
+        member->handle = new QObject(context);
+        member->tick = std::move(tick);
+        // Never sooner than half a period: the first beat from there is the nearest to one
+        // period from now. A first member meets the beat one period from now.
+        member->notBeforeMs = clock_.elapsed() + period_.count() / 2;
+        members_.push_back(member);
+        connect(member->handle, &QObject::destroyed, this, [this] { prune(); });
+        return member->handle;
+    }
+
+    bool isEmpty() const { return members_.empty(); }
+
+private:
+    struct Member {
+        QPointer<QObject> handle;
+        std::function<void()> tick;
+        qint64 notBeforeMs = 0;
+    };
+
+    void fire() {
+        const qint64 now = clock_.elapsed();
+        // Held by copies: a tick may end its own timer or others, or start new ones.
+        const std::vector<std::shared_ptr<Member>> due = members_;
+        for (const auto& member : due) {
+            if (member->handle && now >= member->notBeforeMs)
+                member->tick();
+        }
+    }
+
+    void prune() {
+        std::erase_if(members_, [](const auto& m) { return m->handle.isNull(); });
+        if (members_.empty()) {
+            timer_.stop();
+            deleteLater();
+        }
+    }
+
+    std::chrono::milliseconds period_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    std::vector<std::shared_ptr<Member>> members_;
+};
 
 class TimerClock : public PollClock {
 public:
@@ -19,6 +78,14 @@ public:
         QObject::connect(timer, &QTimer::timeout, timer, std::move(tick));
         timer->start(period);
         return timer;
+    }
+    QObject* inStep(QObject* context, std::chrono::milliseconds period,
+                    std::function<void()> tick) override {
+        QPointer<Beat>& beat = beats_[period.count()];
+        // A beat whose last member has just gone is on its way out.
+        if (!beat || beat->isEmpty())
+            beat = new Beat(period);
+        return beat->join(context, std::move(tick));
     }
     QObject* after(QObject* context, std::chrono::milliseconds delay,
                    std::function<void()> fire) override {
@@ -31,6 +98,9 @@ public:
         timer->start(delay);
         return timer;
     }
+
+private:
+    std::map<qint64, QPointer<Beat>> beats_;
 };
 
 TimerClock timerClock;
@@ -112,6 +182,28 @@ QObject* ManualPollClock::every(QObject* context, std::chrono::milliseconds peri
     entry->order = started_++;
     entries_.push_back(entry);
     return entry->handle;
+}
+
+QObject* ManualPollClock::inStep(QObject* context, std::chrono::milliseconds period,
+                                 std::function<void()> tick) {
+    QObject* handle = every(context, period, std::move(tick));
+    const std::shared_ptr<Entry> entry = entries_.back();
+    entry->inStep = true;
+    prune();
+    const auto beat = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) {
+        return e != entry && e->inStep && e->period == entry->period;
+    });
+    if (beat == entries_.end())
+        return handle;
+    // The beat of that period nearest to one period from now, at least half a period away.
+    const auto notBefore = now_ + entry->period / 2;
+    auto due = (*beat)->due;
+    while (due < notBefore)
+        due += entry->period;
+    while (due - entry->period >= notBefore)
+        due -= entry->period;
+    entry->due = due;
+    return handle;
 }
 
 QObject* ManualPollClock::after(QObject* context, std::chrono::milliseconds delay,

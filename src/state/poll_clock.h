@@ -3,6 +3,9 @@
 // The clock of the polling loops. Every loop that refreshes data on a period (the quote feed,
 // the desktop trading streams) starts its repeating timer through PollClock::current(), so that
 // tests can put a ManualPollClock in place and move time by hand instead of waiting real seconds.
+//
+// Loops that poll the same data on the same period (the desktop trades pane and the chart's
+// trading streams) tick in step, so that their reads go out together and share one request.
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -23,6 +26,13 @@ public:
     // `context` (its parent) is destroyed.
     virtual QObject* every(QObject* context, std::chrono::milliseconds period,
                            std::function<void()> tick) = 0;
+    // Like every(), in step with every other timer of the same period started this way: all of
+    // them fire in the same event-loop turn. Their common beat is set by the first of them, one
+    // period after it starts; a later one first fires on the first beat at least half a period
+    // after it starts (the beat nearest to one period from then). The beat ends with the last
+    // of them, and the next one sets a new beat.
+    virtual QObject* inStep(QObject* context, std::chrono::milliseconds period,
+                            std::function<void()> tick) = 0;
     // Calls `fire` once, `delay` from now, unless the returned timer object or `context` (its
     // parent) is destroyed first. The timer object goes away by itself once it has fired.
     virtual QObject* after(QObject* context, std::chrono::milliseconds delay,
@@ -45,6 +55,8 @@ class ManualPollClock : public PollClock {
 public:
     QObject* every(QObject* context, std::chrono::milliseconds period,
                    std::function<void()> tick) override;
+    QObject* inStep(QObject* context, std::chrono::milliseconds period,
+                    std::function<void()> tick) override;
     QObject* after(QObject* context, std::chrono::milliseconds delay,
                    std::function<void()> fire) override;
 
@@ -63,6 +75,7 @@ private:
         std::function<void()> tick;
         quint64 order = 0;
         bool once = false;
+        bool inStep = false;
     };
     void prune();
 

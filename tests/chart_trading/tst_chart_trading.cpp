@@ -58,6 +58,7 @@ class TestChartTrading : public QObject {
     ChartCoords coords = plotCoords();
     std::optional<double> lastClose = kMarket;
     QStringList messages; // "text" or "!text" for errors
+    int repaints = 0;     // the layer asked its chart to lay out and repaint
 
     ApiService& api() { return ApiService::instance(); }
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
@@ -72,6 +73,7 @@ class TestChartTrading : public QObject {
         host.coords = [this] { return std::optional<ChartCoords>(coords); };
         host.lastClose = [this] { return lastClose; };
         host.changed = [this] {
+            ++repaints;
             if (layer)
                 layer->rebuild();
         };
@@ -289,6 +291,35 @@ private slots:
         QVERIFY(lineOf(other->tradeLines(), euro, TradeLineKind::sl).has_value());
         QCOMPARE(other->positions().count, 1);
         QCOMPARE(other->positions().lots, 0.1);
+    }
+
+    // A poll whose list moved only in what no line shows (the price and with it the profit)
+    // leaves the chart's frame alone and updates the chip; one that moved a level repaints.
+    void onlyWhatTheLinesShowRepaintsTheChart() {
+        const QString id = openPosition("BUY", 0.2, 1.095, std::nullopt);
+        testing::await(
+            api().openTrade(account, "EURUSD", "BUY", 0.1, 0.0, 0.0, 1.098, QString("LIMIT")));
+        QVERIFY(pollUntil([&] {
+            return tradeLinePrice(id, TradeLineKind::sl).has_value() &&
+                   layer->pendingLines().size() == 1;
+        }));
+        QTRY_VERIFY(layer->positionsChip()->isVisible());
+        const QString chipBefore = layer->positionsChip()->text();
+        const QList<TradeLine> linesBefore = layer->tradeLines();
+
+        int before = repaints;
+        f.sim->setPrice("EURUSD", kMarket + 0.002);
+        poll();
+        QVERIFY(pollUntil([&] { return layer->positionsChip()->text() != chipBefore; }));
+        QCOMPARE(repaints, before);
+        QVERIFY(layer->positionsChip()->text().startsWith("1 pos · 0.20 lots · +$"));
+        layer->rebuild();
+        QCOMPARE(layer->tradeLines(), linesBefore);
+
+        before = repaints;
+        testing::await(api().modifyTrade(id, 1.094, std::nullopt));
+        QVERIFY(pollUntil([&] { return near(tradeLinePrice(id, TradeLineKind::sl), 1.094); }));
+        QVERIFY(repaints > before);
     }
 
     // --- Take-profit, stop-loss and ghost drags --------------------------------------------------

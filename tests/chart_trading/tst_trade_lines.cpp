@@ -201,6 +201,64 @@ private slots:
                     .isEmpty());
     }
 
+    // A chart repaints only when what it shows of a record changed: two records with the same
+    // shown fields build the same lines and handles, and a field any of them shows tells them
+    // apart.
+    void shownFieldsDecideTheLines_data() {
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("current price") << "'current_price':1.6" << false;
+        QTest::newRow("profit") << "'profit':-3" << false;
+        QTest::newRow("swap and margin") << "'swap':-1,'margin':40" << false;
+        QTest::newRow("stop-loss") << "'sl':1.45" << true;
+        QTest::newRow("take-profit set") << "'tp':1.6" << true;
+        QTest::newRow("entry") << "'entry_price':1.51" << true;
+        QTest::newRow("side") << "'side':'SELL'" << true;
+        QTest::newRow("lots") << "'volume_lots':0.3" << true;
+        QTest::newRow("id") << "'id':8" << true;
+        QTest::newRow("ghost id only") << "'id':null,'_id':7" << true;
+    }
+    void shownFieldsDecideTheLines() {
+        QFETCH(QString, changed);
+        QFETCH(bool, shown);
+        const QString base = "'symbol':'EURUSD','side':'BUY','entry_price':1.5,'sl':1.4,"
+                             "'volume_lots':0.2,'current_price':1.55,'profit':10,'swap':0";
+        const QJsonArray before = list("[{'id':7," + base + "}]");
+        const QJsonObject after = [&] {
+            QJsonObject record = before[0].toObject();
+            const QJsonObject change = list("[{" + changed + "}]")[0].toObject();
+            for (auto it = change.begin(); it != change.end(); ++it) {
+                if (it->isNull())
+                    record.remove(it.key());
+                else
+                    record.insert(it.key(), *it);
+            }
+            return record;
+        }();
+        QCOMPARE(!(shownTrade(after) == shownTrade(before[0].toObject())), shown);
+        const bool linesDiffer =
+            buildTradeLines(QJsonArray{after}, "EURUSD") != buildTradeLines(before, "EURUSD") ||
+            describe(buildGhostHandles(QJsonArray{after}, "EURUSD", QString("7"))) !=
+                describe(buildGhostHandles(before, "EURUSD", QString("7")));
+        QCOMPARE(linesDiffer, shown);
+    }
+
+    void shownOrderFields() {
+        const QJsonObject order = list("[{'id':3,'symbol':'EURUSD','side':'BUY','order_type':"
+                                       "'limit','entry_price':1.5,'volume_lots':0.1}]")[0]
+                                      .toObject();
+        QJsonObject moved = order;
+        moved.insert("current_price", 1.52);
+        QVERIFY(shownOrder(moved) == shownOrder(order));
+        const std::pair<QString, QJsonValue> edits[] = {
+            {"order_type", "STOP"}, {"tp", 1.7}, {"side", "SELL"}};
+        for (const auto& [key, value] : edits) {
+            QJsonObject edited = order;
+            edited.insert(key, value);
+            QVERIFY2(!(shownOrder(edited) == shownOrder(order)), qPrintable(key));
+        }
+    }
+
     void positionsChip() {
         const QJsonArray trades =
             list("[{'id':1,'symbol':'EURUSD','volume_lots':0.1,'profit':'-5.5'},"

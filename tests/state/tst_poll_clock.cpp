@@ -1,9 +1,11 @@
-// The hand-moved clock's single-shot waits, on which polls that wait for their own answer rely.
+// The hand-moved clock's single-shot waits, on which polls that wait for their own answer rely,
+// and the in-step timers that let pollers of the same data share their reads.
 
 #include "state/poll_clock.h"
 #include "support/suite_registry.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -56,6 +58,65 @@ private slots:
         clock.advance(5s);
         QCOMPARE(fired, 0);
         QCOMPARE(clock.activeTimers(), 0);
+    }
+
+    // The first in-step timer of a period sets the beat one period on; a later one first fires on
+    // the beat nearest one period after its start (never sooner than half a period), and every
+    // beat fires all of them, in the order they started. Other periods keep their own time, and
+    // with its last timer gone the beat ends: the next timer sets a new one.
+    void inStepTimersShareTheBeatOfTheirPeriod() {
+        state::ManualPollClock clock;
+        QObject context;
+        QStringList fired;
+        const auto timer = [&](const QString& name) {
+            return [&fired, &clock, name] {
+                fired.append(QStringLiteral("%1@%2").arg(name).arg(clock.now().count()));
+            };
+        };
+        QObject* a = clock.inStep(&context, 3s, timer("a"));
+        clock.advance(1000ms);
+        QObject* b = clock.inStep(&context, 3s, timer("b"));
+        QObject* other = clock.inStep(&context, 2s, timer("x"));
+        clock.advance(1000ms);
+        QObject* c = clock.inStep(&context, 3s, timer("c"));
+        clock.advance(4000ms);
+        QCOMPARE(fired, (QStringList{"a@3000", "b@3000", "x@3000", "x@5000", "a@6000", "b@6000",
+                                     "c@6000"}));
+
+        fired.clear();
+        delete a;
+        delete b;
+        delete c;
+        delete other;
+        clock.advance(500ms);
+        clock.inStep(&context, 3s, timer("d"));
+        clock.advance(3000ms);
+        QCOMPARE(fired, (QStringList{"d@9500"}));
+    }
+
+    // On the real clock too, in-step timers started apart fire in the same event-loop turn.
+    void realInStepTimersFireInTheSameTurn() {
+        state::PollClock::setCurrent(nullptr);
+        QObject context;
+        // A turn is numbered at its first tick; it ends with the events posted meanwhile.
+        int turn = 0;
+        bool inTurn = false;
+        const auto turnNow = [&] {
+            if (!inTurn) {
+                inTurn = true;
+                ++turn;
+                QTimer::singleShot(0, &context, [&inTurn] { inTurn = false; });
+            }
+            return turn;
+        };
+        QList<int> first;
+        QList<int> second;
+        state::PollClock::current().inStep(&context, 60ms, [&] { first.append(turnNow()); });
+        QTRY_COMPARE(first.size(), 1);
+        state::PollClock::current().inStep(&context, 60ms, [&] { second.append(turnNow()); });
+        QTRY_VERIFY(second.size() >= 3);
+        for (const int t : second)
+            QVERIFY2(first.contains(t), "an in-step timer fired on its own");
     }
 
     // The real clock's wait also removes its own timer once it has fired.

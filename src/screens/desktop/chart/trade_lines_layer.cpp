@@ -43,6 +43,8 @@ const QStringList kChipVolumeKeys{QStringLiteral("volume_lots"), QStringLiteral(
 const QStringList kTpKey{QStringLiteral("tp")};
 const QStringList kSlKey{QStringLiteral("sl")};
 const QStringList kOnlyId{QStringLiteral("id")};
+const QStringList kProfitKey{QStringLiteral("profit")};
+const QString kSymbolKey = QStringLiteral("symbol");
 
 constexpr double kLineHitPx = 8;
 constexpr double kAlertHitPx = 6;
@@ -61,6 +63,28 @@ std::optional<QString> idAt(const QJsonObject& record, const QStringList& keys) 
 
 bool isBuySide(const QJsonObject& record, const QStringList& keys) {
     return textAt(record, keys).value_or(QStringLiteral("BUY")).toUpper() == QLatin1String("BUY");
+}
+
+// symbolOf() without building a list of keys for a symbol given as text, the usual case: the
+// charts read the symbol of every record of every list.
+QString upperSymbolOf(const QJsonObject& record) {
+    const QJsonValue value = record.value(kSymbolKey);
+    return value.isString() ? value.toString().toUpper() : symbolOf(record);
+}
+
+bool isGivenValue(const QJsonValue& value) {
+    return !value.isUndefined() && !value.isNull();
+}
+
+// The value a reader of `keys` goes by: the first present one, else undefined. Compared as it
+// is, without making a price or a text of it.
+QJsonValue shownValue(const QJsonObject& record, const QStringList& keys) {
+    for (const QString& key : keys) {
+        QJsonValue value = record.value(key);
+        if (isGivenValue(value))
+            return value;
+    }
+    return QJsonValue(QJsonValue::Undefined);
 }
 
 bool above0(const std::optional<double>& v) {
@@ -116,31 +140,58 @@ bool samePrice(double a, double b, double tolerance) {
     return std::abs(a - b) <= tolerance;
 }
 
-// The records of one list by upper-cased symbol. The charts of a workspace get the same list from
-// one stream, so it is grouped once, when the first chart asks, and each chart takes its share.
-struct SymbolGroups {
-    QJsonArray list;
-    QHash<QString, QJsonArray> groups;
+// One symbol's records of a list, with what a chart shows of them and the chip's summary.
+struct SymbolShare {
+    QJsonArray records;
+    QList<ShownTrade> trades;
+    QList<ShownOrder> orders;
+    PositionsSummary summary;
+    bool shownTaken = false;
 };
 
-QJsonArray recordsOf(SymbolGroups& cache, const QJsonArray& list, const QString& symbol) {
+// The records of one list by upper-cased symbol. The charts of a workspace get the same list from
+// one stream, so it is grouped once, when the first chart asks, and each chart takes its share;
+// what a share shows is read once, when the first chart of its symbol asks.
+struct SymbolGroups {
+    QJsonArray list;
+    QHash<QString, SymbolShare> groups;
+    bool positions = true;
+};
+
+const SymbolShare& shareOf(SymbolGroups& cache, const QJsonArray& list, const QString& symbol) {
+    static const SymbolShare none{{}, {}, {}, {}, true};
     // Copies of one delivered list share their data, and so compare at once.
     if (cache.list != list) {
         cache.list = list;
         cache.groups.clear();
         for (const QJsonValue& value : list)
-            cache.groups[symbolOf(value.toObject())].append(value);
+            cache.groups[upperSymbolOf(value.toObject())].records.append(value);
     }
-    return cache.groups.value(symbol);
+    const auto found = cache.groups.find(symbol);
+    if (found == cache.groups.end())
+        return none;
+    SymbolShare& share = *found;
+    if (!share.shownTaken) {
+        share.shownTaken = true;
+        for (const QJsonValue& value : share.records) {
+            if (cache.positions)
+                share.trades.append(shownTrade(value.toObject()));
+            else
+                share.orders.append(shownOrder(value.toObject()));
+        }
+        if (cache.positions)
+            share.summary = summarizePositions(share.records, symbol);
+    }
+    return share;
 }
 
 SymbolGroups& tradeGroups() {
-    static SymbolGroups groups;
+    static SymbolGroups groups{{}, {}, true};
     return groups;
 }
 
 SymbolGroups& pendingGroups() {
-    static SymbolGroups groups;
+    static SymbolGroups groups{{}, {}, false};
     return groups;
 }
 
@@ -354,15 +405,30 @@ QList<GhostHandle> buildGhostHandles(const std::optional<QJsonArray>& trades, co
     return handles;
 }
 
+ShownTrade shownTrade(const QJsonObject& r) {
+    const QJsonValue id = r.value(kOnlyId.first());
+    return ShownTrade{shownValue(r, kIdKeys),        isGivenValue(id),
+                      shownValue(r, kTradeSideKeys), shownValue(r, kEntryKeys),
+                      shownValue(r, kTpKey),         shownValue(r, kSlKey),
+                      shownValue(r, kLineVolumeKeys)};
+}
+
+ShownOrder shownOrder(const QJsonObject& r) {
+    return ShownOrder{shownValue(r, kIdKeys),        shownValue(r, kOrderSideKeys),
+                      shownValue(r, kOrderTypeKeys), shownValue(r, kEntryKeys),
+                      shownValue(r, kTpKey),         shownValue(r, kSlKey),
+                      shownValue(r, kLineVolumeKeys)};
+}
+
 PositionsSummary summarizePositions(const QJsonArray& trades, const QString& symbol) {
     PositionsSummary summary;
     const QString sym = symbol.toUpper();
     for (const QJsonValue& value : trades) {
         const QJsonObject r = value.toObject();
-        if (symbolOf(r) != sym)
+        if (upperSymbolOf(r) != sym)
             continue;
         ++summary.count;
-        summary.profit += numberAt(r, {QStringLiteral("profit")}).value_or(0);
+        summary.profit += numberAt(r, kProfitKey).value_or(0);
         summary.lots += numberAt(r, kChipVolumeKeys).value_or(0);
     }
     return summary;
@@ -490,8 +556,7 @@ TradeLinesLayer::TradeLinesLayer(QWidget* canvas, TradeLinesHost host)
         pendings_ = v.data;
         if (v.data)
             lastPendings_ = *v.data;
-        if (takeShares())
-            changed();
+        takeSharesAndShow();
     });
     scope.watch(desktopAlertsProvider, this, [this](const state::AsyncValue<QList<ChartAlert>>& v) {
         alerts_ = v.data;
@@ -542,7 +607,8 @@ void TradeLinesLayer::changed() {
 }
 
 void TradeLinesLayer::onTrades(const std::optional<QJsonArray>& data) {
-    const bool newList = data && (!trades_ || *trades_ != *data);
+    // Only a change the chart sent waits for new lists; the rest reads this list's share.
+    const bool newList = !sent_.isEmpty() && data && (!trades_ || *trades_ != *data);
     trades_ = data;
     if (data)
         lastTrades_ = *data;
@@ -571,27 +637,48 @@ void TradeLinesLayer::onTrades(const std::optional<QJsonArray>& data) {
                 ++it;
         }
     }
-    // Another symbol's positions move the lines of none of this chart's.
-    if (takeShares())
-        changed();
+    // Another symbol's positions, and the moving figures of this one's that no line shows, move
+    // none of this chart's lines.
+    takeSharesAndShow();
 }
 
-bool TradeLinesLayer::takeShares() {
+TradeLinesLayer::ShareChange TradeLinesLayer::takeShares() {
     const QString sym = symbol().toUpper();
     const bool hadTrades = symbolTrades_.has_value();
     const bool symbolChanged = sym != sharesSymbol_;
     sharesSymbol_ = sym;
-    std::optional<QJsonArray> trades;
+    const SymbolShare& last = shareOf(tradeGroups(), trades(), sym);
+    const SymbolShare& pendings = shareOf(pendingGroups(), this->pendings(), sym);
+    const bool sameLines = !symbolChanged && hadTrades == trades_.has_value() &&
+                           last.trades == shownTrades_ && pendings.orders == shownPendings_;
+    const bool sameChip = !symbolChanged && last.summary == summary_;
     if (trades_)
-        trades = recordsOf(tradeGroups(), *trades_, sym);
-    const QJsonArray last = trades ? *trades : recordsOf(tradeGroups(), lastTrades_, sym);
-    const QJsonArray pendings = recordsOf(pendingGroups(), this->pendings(), sym);
-    const bool same = !symbolChanged && hadTrades == trades.has_value() &&
-                      last == lastSymbolTrades_ && pendings == symbolPendings_;
-    symbolTrades_ = std::move(trades);
-    lastSymbolTrades_ = last;
-    symbolPendings_ = pendings;
-    return !same;
+        symbolTrades_ = last.records;
+    else
+        symbolTrades_.reset();
+    lastSymbolTrades_ = last.records;
+    symbolPendings_ = pendings.records;
+    shownTrades_ = last.trades;
+    shownPendings_ = pendings.orders;
+    summary_ = last.summary;
+    if (!sameLines)
+        return ShareChange::lines;
+    return sameChip ? ShareChange::none : ShareChange::chip;
+}
+
+void TradeLinesLayer::takeSharesAndShow() {
+    switch (takeShares()) {
+    case ShareChange::none:
+        break;
+    case ShareChange::chip:
+        // Only the chip's figures moved: it repaints itself, the chart keeps its frame.
+        if (constructed_)
+            syncOverlays();
+        break;
+    case ShareChange::lines:
+        changed();
+        break;
+    }
 }
 
 bool TradeLinesLayer::eventFilter(QObject* watched, QEvent* event) {
@@ -605,7 +692,7 @@ bool TradeLinesLayer::eventFilter(QObject* watched, QEvent* event) {
 PositionsSummary TradeLinesLayer::positions() const {
     if (symbol().toUpper() != sharesSymbol_)
         return summarizePositions(trades(), symbol());
-    return linesStale_ ? summarizePositions(lastSymbolTrades_, sharesSymbol_) : summary_;
+    return summary_;
 }
 
 void TradeLinesLayer::rebuild() {
@@ -623,7 +710,6 @@ void TradeLinesLayer::rebuild() {
         alertLines_ = buildAlertLines(alerts_.value_or(lastAlerts_), sym, alertDrag_);
         ghostHandles_ =
             buildGhostHandles(symbolTrades_, sym, selection_.selectedTradeId, ghostDrag_);
-        summary_ = summarizePositions(lastSymbolTrades_, sym);
     }
 
     // A layout pass may run while the canvas paints, where widgets must not change: the

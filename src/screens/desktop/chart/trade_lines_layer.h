@@ -139,6 +139,36 @@ PositionsSummary summarizePositions(const QJsonArray& trades, const QString& sym
 // "2 pos · 0.30 lots · +$12.50"; a loss shows "$-3.20".
 QString positionsChipText(const PositionsSummary& summary);
 
+// What the chart shows of one position: every value its lines and ghost handles are made from,
+// as the record gives it (the first present of the keys each one is read from), the symbol
+// aside. What a line makes of a value depends on that value alone, so records alike here draw
+// alike; the lists move on every poll (prices, profit, swap, margin) while these rarely do.
+struct ShownTrade {
+    QJsonValue id;
+    // The id is given under "id", the only key the ghost handles read it from.
+    bool idUnderId = false;
+    QJsonValue side;
+    QJsonValue entry;
+    QJsonValue tp;
+    QJsonValue sl;
+    QJsonValue lots;
+    bool operator==(const ShownTrade&) const = default;
+};
+ShownTrade shownTrade(const QJsonObject& record);
+
+// The same of one pending order.
+struct ShownOrder {
+    QJsonValue id;
+    QJsonValue side;
+    QJsonValue type;
+    QJsonValue entry;
+    QJsonValue tp;
+    QJsonValue sl;
+    QJsonValue lots;
+    bool operator==(const ShownOrder&) const = default;
+};
+ShownOrder shownOrder(const QJsonObject& record);
+
 // --- Hit tests and selection -----------------------------------------------------------------
 
 // The line nearest to the position's height, within 8 px, among the lines with an id; the
@@ -332,8 +362,12 @@ private:
     // A level was sent for a position from a drag; created for a ghost handle.
     QCoro::Task<> sendLevel(QString tradeId, bool isSl, double price, bool created);
     void onTrades(const std::optional<QJsonArray>& data);
-    // Takes this symbol's share of the lists; true when it differs from the share held.
-    bool takeShares();
+    // What taking a new share of the lists changes of what the chart shows.
+    enum class ShareChange { none, chip, lines };
+    // Takes this symbol's share of the lists and tells how it differs from the share held.
+    ShareChange takeShares();
+    // The same, then repaints what changed: the lines with the chart, else the chip alone.
+    void takeSharesAndShow();
     void changed();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -349,11 +383,14 @@ private:
     QJsonArray lastPendings_;
     QList<ChartAlert> lastAlerts_;
     // This chart's symbol's records of the lists above, which its lines are built from:
-    // symbolTrades_ from the stream's own data, lastSymbolTrades_ from the latest list.
+    // symbolTrades_ from the stream's own data, lastSymbolTrades_ from the latest list; what
+    // the lines show of them, and the chip's summary of lastSymbolTrades_.
     QString sharesSymbol_;
     std::optional<QJsonArray> symbolTrades_;
     QJsonArray lastSymbolTrades_;
     QJsonArray symbolPendings_;
+    QList<ShownTrade> shownTrades_;
+    QList<ShownOrder> shownPendings_;
     PositionsSummary summary_;
     // The lines no longer show the state: the next layout pass builds them again.
     bool linesStale_ = true;

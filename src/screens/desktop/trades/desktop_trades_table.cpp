@@ -596,7 +596,8 @@ void DesktopTradesTable::showEvent(QShowEvent* event) {
 void DesktopTradesTable::startPolling() {
     delete pollTimer_;
     runPoll();
-    pollTimer_ = state::PollClock::current().every(this, kPollPeriod, [this] { runPoll(); });
+    // In step with the chart's trading streams: the lists both read go out once.
+    pollTimer_ = state::PollClock::current().inStep(this, kPollPeriod, [this] { runPoll(); });
 }
 
 void DesktopTradesTable::runPoll() {
@@ -660,8 +661,8 @@ QCoro::Task<> DesktopTradesTable::fetchOnce() {
         }
 
         ApiService& api = ApiService::instance();
-        auto tradesRead = api.getOpenTradesStrict(selected);
-        auto ordersRead = api.getPendingOrdersStrict(selected);
+        auto tradesRead = api.getOpenTradesShared(selected);
+        auto ordersRead = api.getPendingOrdersShared(selected);
         QJsonArray trades;
         QJsonArray orders;
         std::optional<QString> failure;
