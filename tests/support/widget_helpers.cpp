@@ -6,13 +6,26 @@
 #include "widgets/modal_overlay.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QVariantAnimation>
 
 namespace testing {
+
+bool showsAsFreshPaint(QWidget* widget) {
+    const QRect area(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    const QImage shown =
+        QGuiApplication::primaryScreen()
+            ->grabWindow(widget->window()->winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shown == fresh;
+}
 
 void typeText(QWidget* widget, const QString& text) {
     for (const QChar ch : text) {

@@ -29,6 +29,10 @@ template <class T> T* child(QWidget* root, const QString& name) {
     return found;
 }
 
+// Whether the window shows `widget` as a fresh paint of it would: a widget that repaints only
+// what changed must leave nothing stale behind.
+bool showsAsFreshPaint(QWidget* widget);
+
 // The texts of the labels under `root` that show with it; empty ones left out.
 QStringList visibleTexts(QWidget* root);
 

@@ -4,6 +4,7 @@
 
 #include "desktop/history/history_fixture.h"
 #include "support/suite_registry.h"
+#include "support/widget_helpers.h"
 
 #include "platform/preferences.h"
 #include "providers/market_providers.h"
@@ -441,17 +442,7 @@ private slots:
             sidebar->applyQuotes({{"EURUSD", quote(eurusd)}, {"AUDUSD", quote(audusd)}});
             testing::drainEvents(5);
         };
-        const auto shownAsFresh = [&] {
-            QWidget* viewport = list->viewport();
-            const QRect area(viewport->mapTo(viewport->window(), QPoint(0, 0)), viewport->size());
-            const QImage shown = QGuiApplication::primaryScreen()
-                                     ->grabWindow(viewport->window()->winId(), area.x(), area.y(),
-                                                  area.width(), area.height())
-                                     .toImage()
-                                     .convertToFormat(QImage::Format_RGB32);
-            const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            return shown == fresh;
-        };
+        const auto shownAsFresh = [&] { return testing::showsAsFreshPaint(list->viewport()); };
         apply(1.1);
         QVERIFY(shownAsFresh());
 

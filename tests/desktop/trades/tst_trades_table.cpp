@@ -3,6 +3,7 @@
 // the summary strip and the tab bar.
 
 #include "support/suite_registry.h"
+#include "support/widget_helpers.h"
 #include "trades_fixture.h"
 
 #include "providers/market_providers.h"
@@ -63,15 +64,7 @@ protected:
 
 // What the window shows of a grid's rows equals what a fresh paint of them shows.
 bool shownAsFresh(TradesGrid& grid) {
-    QWidget* viewport = grid.viewport();
-    const QRect area(viewport->mapTo(viewport->window(), QPoint(0, 0)), viewport->size());
-    const QImage shown = QGuiApplication::primaryScreen()
-                             ->grabWindow(viewport->window()->winId(), area.x(), area.y(),
-                                          area.width(), area.height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    const QImage fresh = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    return shown == fresh;
+    return testing::showsAsFreshPaint(grid.viewport());
 }
 
 } // namespace
