@@ -7,7 +7,7 @@ packages=(
     g++ clang libclang-rt-14-dev lld cmake ninja-build pkg-config ccache git
     qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qcoro-qt6-dev qtkeychain-qt6-dev libqrencode-dev libgl-dev libzbar-dev
-    libbenchmark-dev libcpp-httplib-dev
+    libbenchmark-dev libcpp-httplib-dev zlib1g-dev
     clang-format
     xvfb xauth imagemagick fonts-dejavu-core fonts-noto-core fonts-noto-cjk
 )
