@@ -35,7 +35,13 @@ std::optional<QString> textAt(const QJsonObject& record, const QStringList& keys
 }
 
 QString symbolOf(const QJsonObject& record) {
-    return textAt(record, {QStringLiteral("symbol")}).value_or(QString()).toUpper();
+    static const QString key = QStringLiteral("symbol");
+    // Given as text, the usual case, without building a list of keys: the charts read the symbol
+    // of every record of every list.
+    const QJsonValue value = record.value(key);
+    if (value.isString())
+        return value.toString().toUpper();
+    return textAt(record, {key}).value_or(QString()).toUpper();
 }
 
 QString lotsText(double lots) {

@@ -44,7 +44,6 @@ const QStringList kTpKey{QStringLiteral("tp")};
 const QStringList kSlKey{QStringLiteral("sl")};
 const QStringList kOnlyId{QStringLiteral("id")};
 const QStringList kProfitKey{QStringLiteral("profit")};
-const QString kSymbolKey = QStringLiteral("symbol");
 
 constexpr double kLineHitPx = 8;
 constexpr double kAlertHitPx = 6;
@@ -63,13 +62,6 @@ std::optional<QString> idAt(const QJsonObject& record, const QStringList& keys) 
 
 bool isBuySide(const QJsonObject& record, const QStringList& keys) {
     return textAt(record, keys).value_or(QStringLiteral("BUY")).toUpper() == QLatin1String("BUY");
-}
-
-// symbolOf() without building a list of keys for a symbol given as text, the usual case: the
-// charts read the symbol of every record of every list.
-QString upperSymbolOf(const QJsonObject& record) {
-    const QJsonValue value = record.value(kSymbolKey);
-    return value.isString() ? value.toString().toUpper() : symbolOf(record);
 }
 
 bool isGivenValue(const QJsonValue& value) {
@@ -165,7 +157,7 @@ const SymbolShare& shareOf(SymbolGroups& cache, const QJsonArray& list, const QS
         cache.list = list;
         cache.groups.clear();
         for (const QJsonValue& value : list)
-            cache.groups[upperSymbolOf(value.toObject())].records.append(value);
+            cache.groups[symbolOf(value.toObject())].records.append(value);
     }
     const auto found = cache.groups.find(symbol);
     if (found == cache.groups.end())
@@ -425,7 +417,7 @@ PositionsSummary summarizePositions(const QJsonArray& trades, const QString& sym
     const QString sym = symbol.toUpper();
     for (const QJsonValue& value : trades) {
         const QJsonObject r = value.toObject();
-        if (upperSymbolOf(r) != sym)
+        if (symbolOf(r) != sym)
             continue;
         ++summary.count;
         summary.profit += numberAt(r, kProfitKey).value_or(0);

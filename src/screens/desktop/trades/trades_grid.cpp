@@ -676,7 +676,6 @@ void TradesGrid::paintEvent(QPaintEvent* event) {
     const QRegion& region = event->region();
     p.fillRect(dirty, c.cardBackground);
     p.setLayoutDirection(Qt::LeftToRight);
-    const bool rtl = isRightToLeft();
     if (rowCount() == 0)
         return;
     const int offset = verticalScrollBar()->value();
@@ -691,10 +690,7 @@ void TradesGrid::paintEvent(QPaintEvent* event) {
         p.fillRect(QRect(r.x(), r.bottom(), r.width(), 1), divider);
         const TradeRow& row = rowAtIndex(i);
         for (int col = 0; col < columns_.size(); ++col) {
-            const QRect cell =
-                panel_kit::mirrored(QRect(edges[size_t(col)], r.y(),
-                                          edges[size_t(col) + 1] - edges[size_t(col)], r.height()),
-                                    viewport()->width(), rtl);
+            const QRect cell = cellArea(i, col, edges);
             if (region.intersects(cell))
                 paintCell(p, row, i, col, cell);
         }
