@@ -170,8 +170,68 @@ LineLabelPlaces placeLineLabels(const QPainter& p, const ChartPaintInputs& in,
     return placeLineLabels(p.deviceTransform(), in, c);
 }
 
+namespace {
+
+LineLabelPlaces placeLabelsNow(const QTransform& p, const ChartPaintInputs& in,
+                               const ChartCoords& c);
+
+// What the places of a frame's labels depend on.
+struct LabelPlacesKey {
+    QTransform device;
+    ChartCoords coords;
+    QList<TradeLine> tradeLines;
+    QList<AlertLine> alertLines;
+    std::optional<QString> selectedTradeId;
+    bool bidAskLine = true;
+    std::optional<double> ask;
+    double livePrice = 0;
+    double badgesBottom = 0;
+    double tagHeight = 0;
+    double chipHeight = 0;
+
+    bool operator==(const LabelPlacesKey&) const = default;
+};
+
+// The places of the last few frames of this thread. A quote works them out for the frame before
+// and after it, to find what moved, and the paint then needs the second again; with a few charts
+// on screen each takes its turn. The lists of lines are shared between those frames, so a key
+// compares in a few steps.
+struct LabelPlacesMemo {
+    static constexpr qsizetype kKept = 8;
+    QList<std::pair<LabelPlacesKey, LineLabelPlaces>> recent; // most recent first
+
+    LineLabelPlaces placesFor(LabelPlacesKey key, const ChartPaintInputs& in,
+                              const ChartCoords& c) {
+        for (qsizetype i = 0; i < recent.size(); ++i) {
+            if (recent[i].first == key) {
+                if (i > 0)
+                    recent.move(i, 0);
+                return recent.front().second;
+            }
+        }
+        LineLabelPlaces places = placeLabelsNow(key.device, in, c);
+        if (recent.size() == kKept)
+            recent.removeLast();
+        recent.prepend({std::move(key), places});
+        return places;
+    }
+};
+
+} // namespace
+
 LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
                                 const ChartCoords& c) {
+    thread_local LabelPlacesMemo memo;
+    return memo.placesFor({p, c, in.tradeLines, in.alertLines, in.selectedTradeId, in.bidAskLine,
+                           in.ask, livePrice(in), indicatorBadgesBottom(in, c), axisTagHeight(),
+                           chipHeight()},
+                          in, c);
+}
+
+namespace {
+
+LineLabelPlaces placeLabelsNow(const QTransform& p, const ChartPaintInputs& in,
+                               const ChartCoords& c) {
     LineLabelPlaces out;
     const double h = c.plotHeight();
     const qsizetype trades = in.tradeLines.size();
@@ -295,6 +355,8 @@ LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
     }
     return out;
 }
+
+} // namespace
 
 void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
     if (!in.tradeLines.isEmpty())

@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <thread>
+
 using namespace chart;
 using testing::near;
 using testing::over;
@@ -85,9 +87,102 @@ QList<SeenTag> tagsInColumn(const testing::Probe& p, double height, const QList<
 
 } // namespace
 
+// NaN-aware: a label that is not drawn equals another that is not.
+bool samePlaces(const QList<double>& a, const QList<double>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](double x, double y) {
+        return x == y || (std::isnan(x) && std::isnan(y));
+    });
+}
+
+bool samePlaces(const LineLabelPlaces& a, const LineLabelPlaces& b) {
+    const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    return samePlaces(a.tradeY, b.tradeY) && samePlaces(a.tradeTag, b.tradeTag) &&
+           samePlaces(a.tradeChip, b.tradeChip) && samePlaces(a.alertY, b.alertY) &&
+           samePlaces(a.alertTag, b.alertTag) && samePlaces(a.alertBadge, b.alertBadge) &&
+           same(a.bidY, b.bidY) && same(a.bidTag, b.bidTag) && same(a.askY, b.askY) &&
+           same(a.askTag, b.askTag);
+}
+
+// The places a thread that never placed labels before works out: nothing kept to reuse.
+LineLabelPlaces freshPlaces(const QTransform& device, const ChartPaintInputs& in) {
+    LineLabelPlaces out;
+    std::thread([&] { out = placeLineLabels(device, in, in.coords); }).join();
+    return out;
+}
+
 class TestChartLines : public QObject {
     Q_OBJECT
 private slots:
+    void placesFollowEveryInput_data() {
+        QTest::addColumn<int>("change");
+        const char* names[] = {"a trade's price",  "the selected trade",
+                               "an alert's price", "the ask",
+                               "the bid",          "no live lines",
+                               "a legend",         "the price range",
+                               "the pixel ratio",  "a shift"};
+        for (int i = 0; i < int(std::size(names)); ++i)
+            QTest::newRow(names[i]) << i;
+    }
+
+    void placesFollowEveryInput() {
+        // Crowded enough that every change moves some label: lines a few pixels apart around
+        // the live price, an alert among them. Each change must reach the places, although the
+        // places of recent frames are kept.
+        ChartPaintInputs in = frame();
+        for (int i = 0; i < 8; ++i)
+            in.tradeLines.append(TradeLine{1.5 + i * 0.01, TradeLineKind::entryBuy,
+                                           QStringLiteral("BUY 0.01"), QString::number(i), false});
+        // A take-profit whose chip sits where a legend would go.
+        in.tradeLines.append(TradeLine{1.99, TradeLineKind::tp, "TP", "t-1", false});
+        in.alertLines = {AlertLine{7, 1.52, "ABOVE"}};
+        in.livePrice = 1.53;
+        in.ask = 1.531;
+        in.bidAskLine = true;
+        QTransform device;
+        QFETCH(int, change);
+        const ChartPaintInputs before = in;
+        const QTransform deviceBefore = device;
+        const LineLabelPlaces was = placeLineLabels(device, in, in.coords);
+        switch (change) {
+        case 0:
+            in.tradeLines[3].price = 1.546;
+            break;
+        case 1:
+            in.selectedTradeId = QStringLiteral("2");
+            break;
+        case 2:
+            in.alertLines[0].price = 1.555;
+            break;
+        case 3:
+            in.ask = 1.562;
+            break;
+        case 4:
+            in.livePrice = 1.518;
+            break;
+        case 5:
+            in.bidAskLine = false;
+            break;
+        case 6:
+            in.overlaySeries = {IndicatorSeries{}};
+            break;
+        case 7:
+            in.coords.minPrice = 1.2;
+            in.coords.maxPrice = 1.8;
+            break;
+        case 8:
+            device = QTransform::fromScale(1.5, 1.5);
+            break;
+        case 9:
+            device = QTransform::fromTranslate(0, 0.5);
+            break;
+        }
+        const LineLabelPlaces now = placeLineLabels(device, in, in.coords);
+        QVERIFY(!samePlaces(now, was));
+        QVERIFY(samePlaces(now, freshPlaces(device, in)));
+        // Back to the first frame, as a quote's repaint asks for it again.
+        QVERIFY(samePlaces(placeLineLabels(deviceBefore, before, before.coords), was));
+    }
+
     void kindsHaveTheirTextForm() {
         QCOMPARE(toString(TradeLineKind::entryBuy), QStringLiteral("TradeLineKind.entryBuy"));
         QCOMPARE(toString(TradeLineKind::sl), QStringLiteral("TradeLineKind.sl"));
