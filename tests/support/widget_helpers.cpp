@@ -27,6 +27,23 @@ bool showsAsFreshPaint(QWidget* widget) {
     return shown == fresh;
 }
 
+PaintLog::PaintLog(QWidget* widget) {
+    widget->installEventFilter(this);
+}
+
+QRegion PaintLog::painted() const {
+    QRegion all;
+    for (const QRegion& r : regions)
+        all += r;
+    return all;
+}
+
+bool PaintLog::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::Paint)
+        regions << static_cast<QPaintEvent*>(event)->region();
+    return false;
+}
+
 void typeText(QWidget* widget, const QString& text) {
     for (const QChar ch : text) {
         if (ch.unicode() < 256)

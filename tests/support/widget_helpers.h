@@ -3,6 +3,8 @@
 // Finding and showing widgets in the suites that drive pages and dialogs offscreen.
 
 #include <QColor>
+#include <QList>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,18 @@ template <class T> T* child(QWidget* root, const QString& name) {
 // Whether the window shows `widget` as a fresh paint of it would: a widget that repaints only
 // what changed must leave nothing stale behind.
 bool showsAsFreshPaint(QWidget* widget);
+
+// The regions a widget is asked to paint from its making on.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* widget);
+    QList<QRegion> regions;
+    // All of them together.
+    QRegion painted() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 // The texts of the labels under `root` that show with it; empty ones left out.
 QStringList visibleTexts(QWidget* root);

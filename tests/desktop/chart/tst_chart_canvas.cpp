@@ -5,6 +5,7 @@
 
 #include "chart_window_fixture.h"
 #include "support/suite_registry.h"
+#include "support/widget_helpers.h"
 
 #include "providers/market_providers.h"
 #include "screens/desktop/chart/canvas_layers.h"
@@ -322,15 +323,7 @@ private slots:
         const DCandle newest = s().candles.constLast();
         DesktopChartCanvas::setWallClock([t = newest.time] { return t + 30000; });
         canvas->repaint();
-        struct PaintLog : QObject {
-            QRegion painted;
-            bool eventFilter(QObject*, QEvent* event) override {
-                if (event->type() == QEvent::Paint)
-                    painted += static_cast<QPaintEvent*>(event)->region();
-                return false;
-            }
-        } log;
-        canvas->installEventFilter(&log);
+        testing::PaintLog log(canvas);
         const std::optional<ChartCoords> before = canvas->buildCoords();
         QVERIFY(before);
         QList<double> livePrices{s().liveBid > 0 ? s().liveBid : newest.close};
@@ -352,18 +345,18 @@ private slots:
         canvas->applyLiveTick(price);
         const double bid = price;
         QCOMPARE(canvas->buildCoords(), before);
-        QTRY_VERIFY(!log.painted.isEmpty());
+        QTRY_VERIFY(!log.painted().isEmpty());
         canvas->removeEventFilter(&log);
 
         // The newest candle's column, at the new close (only the rows its candle and the
         // overlays reach are repainted).
         const QPoint column(int(before->candleCenterX(int(s().candles.size()) - 1)),
                             int(before->priceToY(price)));
-        QVERIFY(log.painted.contains(column));
+        QVERIFY(log.painted().contains(column));
         const int axisX = canvas->width() - 10;
         // The bid tag shows the market's bid, or the newest close without one.
         const double tagPrice = s().liveBid > 0 ? s().liveBid : bid;
-        QVERIFY(log.painted.contains(QPoint(axisX, int(before->priceToY(tagPrice)))));
+        QVERIFY(log.painted().contains(QPoint(axisX, int(before->priceToY(tagPrice)))));
         // A row of the axis well away from the live tags, before and after, keeps its pixels.
         livePrices.append(tagPrice);
         if (s().liveAsk > 0)
@@ -374,9 +367,9 @@ private slots:
         const double lowest = *std::max_element(tags.cbegin(), tags.cend());
         const double highest = *std::min_element(tags.cbegin(), tags.cend());
         const int away = highest > 60 ? 10 : int(std::min(lowest + 60, before->plotHeight() - 5));
-        QVERIFY2(!log.painted.contains(QPoint(axisX, away)), qPrintable(QString::number(away)));
+        QVERIFY2(!log.painted().contains(QPoint(axisX, away)), qPrintable(QString::number(away)));
         qint64 area = 0;
-        for (const QRect& r : log.painted)
+        for (const QRect& r : log.painted())
             area += qint64(r.width()) * r.height();
         QVERIFY2(area < qint64(canvas->width()) * canvas->height() / 3,
                  qPrintable(QString::number(area)));

@@ -5,6 +5,7 @@
 
 #include "chart_window_fixture.h"
 #include "support/suite_registry.h"
+#include "support/widget_helpers.h"
 
 #include "platform/preferences.h"
 #include "providers/chart_fullscreen.h"
@@ -270,6 +271,67 @@ private slots:
         QCOMPARE(toolbar.symbolBlock()->priceText(), priceText);
         QCOMPARE(toolbar.symbolBlock()->badgeText(), badge);
         QCOMPARE(toolbar.symbolBlock()->arrowUp(), up);
+    }
+
+    void aQuoteRepaintsOnlyThePriceLine_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("change");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("painted"); // "none", "price line", "all"
+        QTest::newRow("the same quote") << 1.1 << 0.5 << "EURUSD"
+                                        << "none";
+        QTest::newRow("the price moves") << 1.10003 << 0.5 << "EURUSD"
+                                         << "price line";
+        QTest::newRow("the change moves") << 1.1 << 0.51 << "EURUSD"
+                                          << "price line";
+        QTest::newRow("the price turns down") << 1.1 << -0.5 << "EURUSD"
+                                              << "price line";
+        // The block grows with it, and a widget that changes size paints whole.
+        QTest::newRow("a wider price") << 11.1 << 0.5 << "EURUSD"
+                                       << "all";
+        QTest::newRow("another symbol") << 1.1 << 0.5 << "GBPUSD"
+                                        << "all";
+    }
+
+    void aQuoteRepaintsOnlyThePriceLine() {
+        QFETCH(double, price);
+        QFETCH(double, change);
+        QFETCH(QString, symbol);
+        QFETCH(QString, painted);
+        QWidget window;
+        auto* toolbar = new ChartToolbar(&window);
+        toolbar->resize(700, ChartToolbar::kHeight);
+        window.resize(700, ChartToolbar::kHeight);
+        ChartToolbarModel model;
+        model.symbol = "EURUSD";
+        model.displayName = "EUR/USD";
+        model.price = 1.1;
+        model.changePct = 0.5;
+        toolbar->setModel(model);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        testing::drainEvents(5);
+
+        ToolbarSymbolBlock* block = toolbar->symbolBlock();
+        const testing::PaintLog paints(block);
+        model.symbol = symbol;
+        model.displayName = symbol == "EURUSD" ? "EUR/USD" : "GBP/USD";
+        model.price = price;
+        model.changePct = change;
+        model.isUp = change >= 0;
+        toolbar->setModel(model);
+        testing::drainEvents(5);
+
+        const QRegion got = paints.painted();
+        // The symbol line's rows: its glyphs reach from the top down to its name's baseline.
+        const QRect symbolLine(0, 0, block->width(), block->height() / 2 - 2);
+        if (painted == "none")
+            QVERIFY(got.isEmpty());
+        else if (painted == "price line")
+            QVERIFY(!got.isEmpty() && !got.intersects(symbolLine));
+        else
+            QVERIFY(got.contains(symbolLine.center()));
+        QVERIFY(testing::showsAsFreshPaint(toolbar));
     }
 
     void displayNames_data() {

@@ -34,20 +34,6 @@ QString feedBody(const QList<std::tuple<QString, double, double>>& quotes) {
                                  .toJson(QJsonDocument::Compact));
 }
 
-// The regions a widget was asked to paint.
-class PaintLog : public QObject {
-public:
-    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
-    QList<QRegion> regions;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            regions << static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
-
 } // namespace
 
 class TestMarketsSidebar : public QObject {
@@ -394,8 +380,8 @@ private slots:
             }
         }
         QVERIFY(!pills.isEmpty());
-        const PaintLog listPaints(list->viewport());
-        const PaintLog sidebarPaints(sidebar);
+        const testing::PaintLog listPaints(list->viewport());
+        const testing::PaintLog sidebarPaints(sidebar);
 
         serveQuotes({{"EURUSD", 1.1002, 1.1003}, {"GBPUSD", 1.3, 1.3001}});
         QVERIFY(feedUntilBid("EURUSD", "1.10020"));
@@ -453,11 +439,9 @@ private slots:
         // 1.10004 is under the 0.005 % that shows a change; 1.10020 is over it.
         for (const Step step : {Step{1.10004, false}, Step{1.10020, true}}) {
             const QRegion pill = list->pillRect(moving);
-            const PaintLog paints(list->viewport());
+            const testing::PaintLog paints(list->viewport());
             apply(step.bid);
-            QRegion painted;
-            for (const QRegion& r : paints.regions)
-                painted += r;
+            const QRegion painted = paints.painted();
             QVERIFY(painted.intersects(pill));
             QVERIFY(!painted.intersects(list->entryRect(still)));
             QCOMPARE((painted - pill).isEmpty(), !step.subLine);

@@ -48,20 +48,6 @@ QJsonArray orders(int n) {
     return rows;
 }
 
-// The regions a widget was asked to paint.
-class PaintLog : public QObject {
-public:
-    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(event)->region();
-        return false;
-    }
-};
-
 // What the window shows of a grid's rows equals what a fresh paint of them shows.
 bool shownAsFresh(TradesGrid& grid) {
     return testing::showsAsFreshPaint(grid.viewport());
@@ -723,7 +709,7 @@ private slots:
                                                   records(after), specs);
         for (trades_table::TradeRow& row : rows->rows)
             row.digits = 5;
-        const PaintLog paints(grid.viewport());
+        const testing::PaintLog paints(grid.viewport());
         grid.updateRows(std::move(rows), {false, true});
         testing::drainEvents(5);
         QRegion expected;
@@ -732,7 +718,7 @@ private slots:
         if (cells.isEmpty())
             expected =
                 QRect(0, grid.cellRect(1, 0).y(), grid.viewport()->width(), TradesGrid::kRowHeight);
-        QCOMPARE(paints.painted, expected);
+        QCOMPARE(paints.painted(), expected);
         QVERIFY(shownAsFresh(grid));
     }
 

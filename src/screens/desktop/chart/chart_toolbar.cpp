@@ -454,25 +454,68 @@ constexpr double kBadgeArrow = 14;
 
 } // namespace
 
+double ToolbarSymbolBlock::Advance::of(const QFont& font, const QString& text) {
+    if (!known || text != measured) {
+        measured = text;
+        advance = QFontMetricsF(font).horizontalAdvance(text);
+        known = true;
+    }
+    return advance;
+}
+
 ToolbarSymbolBlock::ToolbarSymbolBlock(QWidget* parent)
     : QWidget(parent) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
+    connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
+        symbolAdvance_ = priceAdvance_ = badgeAdvance_ = Advance();
+        update();
+    });
 }
 
 void ToolbarSymbolBlock::setModel(const ChartToolbarModel& m) {
     const bool renamed = m.symbol != symbol_ || m.displayName != displayName_;
     const QString oldPrice = priceText();
     const QString oldBadge = badgeText();
+    const bool wasUp = isUp_;
     symbol_ = m.symbol;
     displayName_ = m.displayName;
     price_ = m.price;
     digits_ = m.digits;
     changePct_ = m.changePct;
     isUp_ = m.isUp;
-    if (renamed || priceText().size() != oldPrice.size() || badgeText().size() != oldBadge.size())
+    const QString price = priceText();
+    const QString badge = badgeText();
+    if (renamed || price.size() != oldPrice.size() || badge.size() != oldBadge.size())
         updateGeometry();
-    update();
+    // Every quote of the chart's symbol lands here, most of them moving only the price line,
+    // whose texts are shaped again for each paint; the symbol line keeps its pixels.
+    if (renamed)
+        update();
+    else if (price != oldPrice || badge != oldBadge || isUp_ != wasUp)
+        update(priceLineArea());
+}
+
+ToolbarSymbolBlock::Lines ToolbarSymbolBlock::lines() const {
+    const QFontMetricsF sym(symbolFont());
+    const QFontMetricsF name(nameFont());
+    const QFontMetricsF price(priceFont());
+    const QFontMetricsF badge(badgeFont());
+    Lines out;
+    out.line1 = std::max(sym.height(), name.height());
+    out.badgeHeight = std::max(kBadgeArrow, badge.height()) + kBadgePadV * 2;
+    out.line2 = std::max(price.height(), changePct_ ? out.badgeHeight : 0.0);
+    out.top = (height() - (out.line1 + 2 + out.line2)) / 2;
+    out.base1 = out.top + out.line1 - std::max(sym.descent(), name.descent());
+    out.top2 = out.top + out.line1 + 2;
+    return out;
+}
+
+QRect ToolbarSymbolBlock::priceLineArea() const {
+    // The symbol line ends 2 px above the price line, so the price line's first pixel row holds
+    // none of it; below, glyphs and the badge's antialiased edge may reach past their boxes.
+    const Lines l = lines();
+    const int from = int(std::floor(l.top2));
+    return QRect(0, from, width(), int(std::ceil(l.top2 + l.line2)) + 2 - from);
 }
 
 QString ToolbarSymbolBlock::priceText() const {
@@ -503,43 +546,38 @@ QSize ToolbarSymbolBlock::sizeHint() const {
     return {int(std::ceil(std::max(line1, line2))) + 2, ChartToolbar::kHeight};
 }
 
-void ToolbarSymbolBlock::paintEvent(QPaintEvent*) {
+void ToolbarSymbolBlock::paintEvent(QPaintEvent* event) {
     const AppColors& c = appColors(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QFontMetricsF sym(symbolFont());
-    const QFontMetricsF name(nameFont());
-    const QFontMetricsF price(priceFont());
-    const QFontMetricsF badge(badgeFont());
-    const double line1 = std::max(sym.height(), name.height());
-    const double badgeHeight = std::max(kBadgeArrow, badge.height()) + kBadgePadV * 2;
-    const double line2 = std::max(price.height(), changePct_ ? badgeHeight : 0.0);
-    const double top = (height() - (line1 + 2 + line2)) / 2;
+    const Lines l = lines();
 
-    // Line 1: symbol and display name on one baseline.
-    const double base1 = top + line1 - std::max(sym.descent(), name.descent());
-    p.setFont(symbolFont());
-    p.setPen(c.textPrimary);
-    p.drawText(QPointF(0, base1), symbol_);
-    p.setFont(nameFont());
-    p.setPen(c.textSecondary);
-    p.drawText(QPointF(sym.horizontalAdvance(symbol_) + 8, base1), displayName_);
+    // Line 1: symbol and display name on one baseline; outside a price-line repaint's clip.
+    if (event->rect().top() < std::floor(l.top2)) {
+        p.setFont(symbolFont());
+        p.setPen(c.textPrimary);
+        p.drawText(QPointF(0, l.base1), symbol_);
+        p.setFont(nameFont());
+        p.setPen(c.textSecondary);
+        p.drawText(QPointF(symbolAdvance_.of(symbolFont(), symbol_) + 8, l.base1), displayName_);
+    }
 
     // Line 2: price and change badge.
     const QColor tone = priceColor();
-    const double top2 = top + line1 + 2;
     p.setFont(priceFont());
     p.setPen(tone);
     const QString priceStr = priceText();
-    p.drawText(QRectF(0, top2, price.horizontalAdvance(priceStr) + 1, line2),
-               Qt::AlignLeft | Qt::AlignVCenter, priceStr);
+    const double priceWidth = priceAdvance_.of(priceFont(), priceStr);
+    p.drawText(QRectF(0, l.top2, priceWidth + 1, l.line2), Qt::AlignLeft | Qt::AlignVCenter,
+               priceStr);
     if (!changePct_)
         return;
     const QString text = badgeText();
-    const double x = price.horizontalAdvance(priceStr) + 8;
-    const QRectF box(x, top2 + (line2 - badgeHeight) / 2,
-                     kBadgePadH * 2 + kBadgeArrow + 2 + badge.horizontalAdvance(text), badgeHeight);
+    const double badgeWidth = badgeAdvance_.of(badgeFont(), text);
+    const double x = priceWidth + 8;
+    const QRectF box(x, l.top2 + (l.line2 - l.badgeHeight) / 2,
+                     kBadgePadH * 2 + kBadgeArrow + 2 + badgeWidth, l.badgeHeight);
     p.setPen(Qt::NoPen);
     p.setBrush(::withOpacity(tone, 0.14));
     p.drawRoundedRect(box, 4, 4);
@@ -549,9 +587,9 @@ void ToolbarSymbolBlock::paintEvent(QPaintEvent*) {
                     isUp_, tone);
     p.setFont(badgeFont());
     p.setPen(tone);
-    p.drawText(QRectF(box.left() + kBadgePadH + kBadgeArrow + 2, box.top(),
-                      badge.horizontalAdvance(text) + 1, box.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, text);
+    p.drawText(
+        QRectF(box.left() + kBadgePadH + kBadgeArrow + 2, box.top(), badgeWidth + 1, box.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, text);
 }
 
 // ---- the bar ---------------------------------------------------------------------------------

@@ -148,12 +148,30 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The rows of the two lines at the block's height.
+    struct Lines {
+        double line1 = 0, line2 = 0, badgeHeight = 0;
+        double top = 0, base1 = 0, top2 = 0;
+    };
+    Lines lines() const;
+    // What a change of the price line repaints.
+    QRect priceLineArea() const;
+
+    // A text's width, measured again only when the text changes (the theme's fonts reset it).
+    struct Advance {
+        QString measured;
+        double advance = 0;
+        bool known = false;
+        double of(const QFont& font, const QString& text);
+    };
+
     QString symbol_;
     QString displayName_;
     std::optional<double> price_;
     int digits_ = 5;
     std::optional<double> changePct_;
     bool isUp_ = true;
+    Advance symbolAdvance_, priceAdvance_, badgeAdvance_;
 };
 
 class ChartToolbar : public QWidget {
