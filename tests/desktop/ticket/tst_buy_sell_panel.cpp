@@ -235,6 +235,50 @@ private slots:
         QVERIFY(panel->minimumSizeHint().width() <= window->width());
     }
 
+    void aQuotePaintsOnlyThePricesItMoved_data() {
+        QTest::addColumn<QString>("quote");
+        QTest::addColumn<QStringList>("painted"); // of "sell", "buy", "spread"
+        QTest::newRow("the bid") << "'bid':1.0999,'ask':1.1002" << QStringList{"sell", "spread"};
+        QTest::newRow("the ask") << "'bid':1.1,'ask':1.1003" << QStringList{"buy", "spread"};
+        QTest::newRow("both, one spread")
+            << "'bid':1.1001,'ask':1.1003" << QStringList{"sell", "buy"};
+        QTest::newRow("the same") << "'bid':1.1,'ask':1.1002" << QStringList{};
+    }
+
+    void aQuotePaintsOnlyThePricesItMoved() {
+        QFETCH(QString, quote);
+        QFETCH(QStringList, painted);
+        const qint64 first =
+            f.sim->injectFault({{"path", "/feed/bulk"},
+                                {"status", 200},
+                                {"body", feedBody("'EURUSD':{'bid':1.1,'ask':1.1002}")}});
+        serve("/app/accounts", accountsBody("100"));
+        open();
+        QTRY_VERIFY(!panel->isLoadingAccounts());
+        QTRY_COMPARE(panel->spreadText(), QString("Spread: 20.0"));
+        testing::drainEvents(5);
+        auto* quotes = panel->findChild<QWidget*>("symbolQuotes");
+        const testing::PaintLog paints(quotes);
+
+        f.sim->removeFault(first);
+        serve("/feed/bulk", feedBody("'EURUSD':{" + quote + "}"));
+        const testing::AnswerCounter answers("/feed/bulk");
+        f.clock->advance(std::chrono::seconds(1));
+        QTRY_VERIFY(answers.answered() >= 1);
+        testing::drainEvents(5);
+
+        // The rows of the ticket's quote block: symbol, the two price cells side by side, spread.
+        const QRegion got = paints.painted();
+        const int half = quotes->width() / 2;
+        const QMap<QString, QPoint> parts{{"sell", QPoint(half / 2, 58)},
+                                          {"buy", QPoint(half + half / 2, 58)},
+                                          {"spread", QPoint(half, 100)}};
+        for (auto it = parts.begin(); it != parts.end(); ++it)
+            QVERIFY2(got.contains(*it) == painted.contains(it.key()), qPrintable(it.key()));
+        QVERIFY(!got.contains(QPoint(4, 12)));
+        QVERIFY(testing::showsAsFreshPaint(panel));
+    }
+
     void quotesLimitOrderAndMarketOrder() {
         serve("/trades/open", J("{'status':'ok'}"));
         openLoaded("'EURUSD':{'bid':1.1,'ask':1.1002}");

@@ -417,12 +417,23 @@ public:
         // Every quote rebuilds the panel: what reads the same is not painted again.
         if (symbol == symbol_ && sell == sell_ && buy == buy_ && spread == spread_)
             return;
+        const bool whole = symbol != symbol_ || spread.isEmpty() != spread_.isEmpty();
+        QRegion moved;
+        if (sell != sell_)
+            moved += sellCell().toAlignedRect();
+        if (buy != buy_)
+            moved += buyCell().toAlignedRect();
+        if (spread != spread_)
+            moved += spreadRow().toAlignedRect();
         symbol_ = symbol;
         sell_ = sell;
         buy_ = buy;
         spread_ = spread;
         setFixedHeight(spread_.isEmpty() ? 90 : 110);
-        update();
+        if (whole)
+            update();
+        else
+            update(moved);
     }
 
     const QString& sellText() const { return sell_; }
@@ -430,31 +441,42 @@ public:
     const QString& spreadText() const { return spread_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         const AppColors& c = AppColors::current();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QFont symbolFont = AppTheme::font(15, QFont::Bold);
-        p.setFont(symbolFont);
-        p.setPen(c.textPrimary);
-        const QFontMetricsF fm(symbolFont);
-        p.drawText(QRectF(0, 0, width(), 24), Qt::AlignLeft | Qt::AlignVCenter,
-                   fm.elidedText(symbol_, Qt::ElideRight, width()));
-        const qreal gap = 8;
-        const qreal cellWidth = (width() - gap) / 2;
-        // Each price stands over its own button, which the button row places by direction.
-        quoteCell(p, visual(this, QRectF(0, 30, cellWidth, 56)), QStringLiteral("SELL"), sell_,
-                  c.negative);
-        quoteCell(p, visual(this, QRectF(cellWidth + gap, 30, cellWidth, 56)),
-                  QStringLiteral("BUY"), buy_, c.positive);
-        if (!spread_.isEmpty()) {
+        // A quote repaints only the parts it moved; the others are not drawn (nor shaped) again.
+        const QRegion& dirty = event->region();
+        const QRectF symbolRow(0, 0, width(), 24);
+        if (dirty.intersects(symbolRow.toAlignedRect())) {
+            const QFont symbolFont = AppTheme::font(15, QFont::Bold);
+            p.setFont(symbolFont);
+            p.setPen(c.textPrimary);
+            const QFontMetricsF fm(symbolFont);
+            p.drawText(symbolRow, Qt::AlignLeft | Qt::AlignVCenter,
+                       fm.elidedText(symbol_, Qt::ElideRight, width()));
+        }
+        if (dirty.intersects(sellCell().toAlignedRect()))
+            quoteCell(p, sellCell(), QStringLiteral("SELL"), sell_, c.negative);
+        if (dirty.intersects(buyCell().toAlignedRect()))
+            quoteCell(p, buyCell(), QStringLiteral("BUY"), buy_, c.positive);
+        if (!spread_.isEmpty() && dirty.intersects(spreadRow().toAlignedRect())) {
             p.setFont(AppTheme::font(11, QFont::Medium));
             p.setPen(c.textSecondary);
-            p.drawText(QRectF(0, 90, width(), 20), Qt::AlignCenter, spread_);
+            p.drawText(spreadRow(), Qt::AlignCenter, spread_);
         }
     }
 
 private:
+    // Each price stands over its own button, which the button row places by direction.
+    qreal cellWidth() const { return (width() - kCellGap) / 2; }
+    QRectF sellCell() const { return visual(this, QRectF(0, 30, cellWidth(), 56)); }
+    QRectF buyCell() const {
+        return visual(this, QRectF(cellWidth() + kCellGap, 30, cellWidth(), 56));
+    }
+    QRectF spreadRow() const { return QRectF(0, 90, width(), 20); }
+    static constexpr qreal kCellGap = 8;
+
     static void quoteCell(QPainter& p, const QRectF& cell, const QString& label,
                           const QString& price, const QColor& color) {
         p.setPen(QPen(withOpacity(color, 0.35), 1));
