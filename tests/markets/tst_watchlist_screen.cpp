@@ -72,12 +72,14 @@ private slots:
         QCOMPARE(f.screen->strip()->selected(), 2);
         QVERIFY(!f.screen->header()->editButton()->isVisible());
         QVERIFY(f.screen->header()->searchButton()->isVisible());
-        QTRY_COMPARE(f.lastFeedSymbols(), QStringList({"BTCUSD", "ETHUSD"}));
+        // The feed asks again at once, over the network: with every core busy that can take
+        // longer than the usual five seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(f.lastFeedSymbols(), QStringList({"BTCUSD", "ETHUSD"}), 15000);
         // The glide passes the Forex page without publishing it.
         QTRY_COMPARE(f.screen->pages()->position(), 2.0);
         QTRY_VERIFY(!f.screen->pages()->isAnimating());
         QCOMPARE(publishes_, QList<QStringList>({{"BTCUSD", "ETHUSD"}}));
-        QTRY_VERIFY(f.screen->row(2, "ETHUSD")->values().bidValid());
+        QTRY_VERIFY_WITH_TIMEOUT(f.screen->row(2, "ETHUSD")->values().bidValid(), 15000);
 
         // Someone else replaces the list; a tap on the chip shown publishes it again in place.
         f.scope->notifier(watchlistSymbolsProvider).set({"EURUSD"});
