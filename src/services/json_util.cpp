@@ -155,13 +155,16 @@ std::optional<QString> toText(const QJsonValue& value) {
     return std::nullopt;
 }
 
+std::optional<QString> idFromText(const QString& text) {
+    QString s = text.trimmed();
+    if (s.isEmpty())
+        return std::nullopt;
+    return s;
+}
+
 std::optional<QString> toIdText(const QJsonValue& value) {
-    if (value.isString()) {
-        const QString s = value.toString().trimmed();
-        if (s.isEmpty())
-            return std::nullopt;
-        return s;
-    }
+    if (value.isString())
+        return idFromText(value.toString());
     if (value.isDouble()) {
         if (const auto n = integralDouble(value.toDouble()))
             return QString::number(*n);

@@ -80,6 +80,8 @@ std::optional<qint64> toInteger(const QJsonValue& value);
 std::optional<QString> toText(const QJsonValue& value);
 // An id in text form: a text as it is, an integral number in decimal; anything else is nothing.
 std::optional<QString> toIdText(const QJsonValue& value);
+// An id given as text: without the blanks around it; an empty one is none.
+std::optional<QString> idFromText(const QString& text);
 
 std::optional<double> numberOf(const QJsonObject& obj, const Keys& keys);
 std::optional<double> priceOf(const QJsonObject& obj, const Keys& keys);

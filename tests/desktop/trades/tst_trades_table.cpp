@@ -656,6 +656,73 @@ private slots:
         QCOMPARE(grid.cellText(1, 5), QStringLiteral("—"));
     }
 
+    // A list is read in one walk of each record that counts on the records sharing a shape; a
+    // record of another shape, wherever it stands, still reads as it reads alone.
+    void recordsOfDifferentShapesReadAsAlone() {
+        const QJsonArray list = rowsOf(
+            "[{'id':1,'symbol':'EURUSD','side':'buy','volume_lots':0.1,'open_price':1.1,"
+            "'sl':1.0,'profit':2,'swap':-1,'commission':-0.5,'type':'buy_limit'},"
+            "{'id':2,'symbol':'EURUSD','side':'buy','volume_lots':0.2,'open_price':1.2,"
+            "'sl':1.1,'profit':3,'swap':-2,'commission':-0.6,'type':'sell_stop'},"
+            // The same keys in another order, and keys the others lack.
+            "{'profit':'4.5','commission':null,'id':'t-3','side':'SELL','symbol':'GBPUSD',"
+            "'comm':-1,'swaps':-3,'order_type':'buy_stop','price':1.3,'created_at':'today'},"
+            // A preferred key given as null gives way to the next one.
+            "{'id':4,'symbol':'EURUSD','type':null,'order_type':'sell_limit','entry_price':null,"
+            "'entryPrice':1.4,'open_price':1.5,'volume_lots':'1'},"
+            "7,"
+            "{},"
+            "{'id':5,'symbol':'EURUSD','side':'buy','volume_lots':0.3,'open_price':1.3,"
+            "'sl':1.2,'profit':4,'swap':-3,'commission':-0.7,'type':'buy_limit'}]");
+        const auto textOf = [](const trades_table::TradeRow& r) {
+            const auto opt = [](const std::optional<double>& v) {
+                return v ? QString::number(*v) : QStringLiteral("none");
+            };
+            return QStringList{r.id,
+                               r.symbol,
+                               r.side,
+                               QString::number(r.volume),
+                               opt(r.sl),
+                               opt(r.tp),
+                               QString::number(r.openPrice),
+                               QString::number(r.swap),
+                               QString::number(r.swaps),
+                               QString::number(r.commission),
+                               QString::number(r.comm),
+                               QString::number(r.profit),
+                               r.type,
+                               QString::number(r.entry),
+                               r.createdAt}
+                .join('|');
+        };
+        SymbolSpecTable specs;
+        for (const auto kind :
+             {trades_table::TradeRows::Kind::positions, trades_table::TradeRows::Kind::orders}) {
+            const auto rows = trades_table::TradeRows::read(kind, list, specs);
+            QCOMPARE(qsizetype(rows->rows.size()), list.size());
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const QJsonObject record = list[i].toObject();
+                const trades_table::TradeRow alone =
+                    kind == trades_table::TradeRows::Kind::positions
+                        ? trades_table::readPosition(record)
+                        : trades_table::readOrder(record);
+                QCOMPARE(textOf(rows->rows[size_t(i)]), textOf(alone));
+                QCOMPARE(rows->rows[size_t(i)].record, record);
+            }
+        }
+        // What the readers make of the odd ones.
+        const auto positions =
+            trades_table::TradeRows::read(trades_table::TradeRows::Kind::positions, list, specs);
+        QCOMPARE(textOf(positions->rows[2]),
+                 QStringLiteral("t-3|GBPUSD|SELL|0|none|none|0|0|-3|0|-1|4.5||0|"));
+        const auto orders =
+            trades_table::TradeRows::read(trades_table::TradeRows::Kind::orders, list, specs);
+        QCOMPARE(orders->rows[3].type, QStringLiteral("sell_limit"));
+        QCOMPARE(orders->rows[3].entry, 1.4);
+        QCOMPARE(orders->rows[2].entry, 1.3);
+        QCOMPARE(textOf(orders->rows[4]), QStringLiteral("|||0|none|none|0|0|0|0|0|0||0|"));
+    }
+
     // A poll that changes rows in view paints again only the cells that now read otherwise, unless
     // something of the row reaches past its own cell (a side pill wider than its column): then
     // the whole row. Either way the window shows what a fresh paint shows, also where a figure

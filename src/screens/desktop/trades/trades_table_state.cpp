@@ -3,16 +3,20 @@
 #include "app/app_colors.h"
 #include "screens/desktop/trades/symbol_specs.h"
 #include "services/json_util.h"
+#include "services/record_fields.h"
 #include "services/records.h"
 #include "widgets/money_text.h"
 #include "widgets/typed_number.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace trades_table {
@@ -156,54 +160,170 @@ QString shortDate(const QString& text) {
 
 namespace {
 
-// Each reader of a row takes its one key straight from the record; read this way a value means
-// what the lenient readers above make of it.
-QJsonValue at(const QJsonObject& r, const char* key) {
-    return r.value(QLatin1String(key));
-}
+// The keys the rows read. Each record is walked once (`json::RecordFields`): a lookup of each
+// key costs several hundred instructions, which with thousands of positions every poll was most
+// of reading them.
+enum RowField {
+    fieldId,
+    fieldSymbol,
+    fieldSide,
+    fieldVolumeLots,
+    fieldSl,
+    fieldTp,
+    fieldOpenPrice,
+    fieldSwap,
+    fieldSwaps,
+    fieldCommission,
+    fieldComm,
+    fieldProfit,
+    fieldType,
+    fieldOrderType,
+    fieldEntryPrice,
+    fieldEntryPriceCamel,
+    fieldPrice,
+    fieldCreatedAt,
+    rowFieldCount
+};
 
-// Of the keys, the first whose value is present (not missing, not null).
-QJsonValue firstOf(const QJsonObject& r, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const QJsonValue v = at(r, key);
-        if (json::isPresent(v))
-            return v;
+constexpr std::array<QLatin1StringView, rowFieldCount> kRowKeys{
+    QLatin1StringView("id"),          QLatin1StringView("symbol"),
+    QLatin1StringView("side"),        QLatin1StringView("volume_lots"),
+    QLatin1StringView("sl"),          QLatin1StringView("tp"),
+    QLatin1StringView("open_price"),  QLatin1StringView("swap"),
+    QLatin1StringView("swaps"),       QLatin1StringView("commission"),
+    QLatin1StringView("comm"),        QLatin1StringView("profit"),
+    QLatin1StringView("type"),        QLatin1StringView("order_type"),
+    QLatin1StringView("entry_price"), QLatin1StringView("entryPrice"),
+    QLatin1StringView("price"),       QLatin1StringView("created_at")};
+
+// The values of one record under the keys above, where the record holds them; each is read as
+// the JSON value its key's lookup would give, so a value means what the lenient readers above
+// make of it.
+class RowValues {
+public:
+    void set(int field, QCborValueConstRef value) { values_[size_t(field)].emplace(value); }
+
+    QJsonValue at(RowField field) const {
+        const auto& v = values_[size_t(field)];
+        if (!v)
+            return QJsonValue(QJsonValue::Undefined);
+        // Numbers, texts and nulls, nearly every value of a list, made straight from the record:
+        // the general conversion costs several times as much.
+        switch (v->type()) {
+        case QCborValue::Integer:
+            return QJsonValue(v->toInteger());
+        case QCborValue::Double:
+            return QJsonValue(v->toDouble());
+        case QCborValue::String:
+            return QJsonValue(v->toString());
+        case QCborValue::Null:
+            return QJsonValue(QJsonValue::Null);
+        default:
+            return v->toJsonValue();
+        }
     }
-    return {};
+
+    // Texts, most of a row's, read without a JSON value made of them first.
+    std::optional<QString> text(RowField field) const {
+        if (isText(field))
+            return values_[size_t(field)]->toString();
+        return json::toText(at(field));
+    }
+    std::optional<QString> idText(RowField field) const {
+        if (isText(field))
+            return json::idFromText(values_[size_t(field)]->toString());
+        return json::toIdText(at(field));
+    }
+
+    // Of the fields, the first whose value is present (not missing, not null).
+    QJsonValue firstOf(std::initializer_list<RowField> fields) const {
+        for (const RowField field : fields) {
+            const QJsonValue v = at(field);
+            if (json::isPresent(v))
+                return v;
+        }
+        return {};
+    }
+
+private:
+    bool isText(RowField field) const {
+        const auto& v = values_[size_t(field)];
+        return v && v->type() == QCborValue::String;
+    }
+
+    std::array<std::optional<QCborValueConstRef>, rowFieldCount> values_;
+};
+
+void readCommon(TradeRow& row, const RowValues& r) {
+    row.id = r.idText(fieldId).value_or(QString());
+    row.symbol = r.text(fieldSymbol).value_or(QString());
+    row.side = r.text(fieldSide).value_or(QString()).toUpper();
+    row.volume = json::toVolume(r.at(fieldVolumeLots)).value_or(0.0);
+    row.sl = json::toPrice(r.at(fieldSl));
+    row.tp = json::toPrice(r.at(fieldTp));
 }
 
-void readCommon(TradeRow& row, const QJsonObject& r) {
-    row.record = r;
-    row.id = json::toIdText(at(r, "id")).value_or(QString());
-    row.symbol = json::toText(at(r, "symbol")).value_or(QString());
-    row.side = json::toText(at(r, "side")).value_or(QString()).toUpper();
-    row.volume = json::toVolume(at(r, "volume_lots")).value_or(0.0);
-    row.sl = json::toPrice(at(r, "sl"));
-    row.tp = json::toPrice(at(r, "tp"));
+TradeRow positionFrom(const RowValues& r) {
+    TradeRow row;
+    readCommon(row, r);
+    row.openPrice = json::toPrice(r.at(fieldOpenPrice)).value_or(0.0);
+    row.swap = json::toMoney(r.at(fieldSwap)).value_or(0.0);
+    row.swaps = json::toMoney(r.at(fieldSwaps)).value_or(0.0);
+    row.commission = json::toMoney(r.at(fieldCommission)).value_or(0.0);
+    row.comm = json::toMoney(r.at(fieldComm)).value_or(0.0);
+    row.profit = json::toMoney(r.at(fieldProfit)).value_or(0.0);
+    return row;
+}
+
+TradeRow orderFrom(const RowValues& r) {
+    TradeRow row;
+    readCommon(row, r);
+    row.type = json::toText(r.firstOf({fieldType, fieldOrderType})).value_or(QString());
+    row.entry = json::toPrice(
+                    r.firstOf({fieldEntryPrice, fieldEntryPriceCamel, fieldPrice, fieldOpenPrice}))
+                    .value_or(0.0);
+    row.createdAt = r.text(fieldCreatedAt).value_or(QString());
+    return row;
+}
+
+// Reads the records of one list in turn; the records of a list share a shape, which the walk
+// of each record counts on (see json::RecordFields).
+class RowReader {
+public:
+    explicit RowReader(TradeRows::Kind kind)
+        : kind_(kind) {}
+
+    // `record` is the JSON form of `map`, which the row keeps.
+    TradeRow rowOf(const QCborValueConstRef& map, QJsonObject record) {
+        RowValues values;
+        // A record that is not an object reads as an empty one.
+        const QCborMap fields = map.isMap() ? map.toMap() : QCborMap();
+        fields_.read(fields,
+                     [&values](int field, QCborValueConstRef value) { values.set(field, value); });
+        TradeRow row =
+            kind_ == TradeRows::Kind::positions ? positionFrom(values) : orderFrom(values);
+        row.record = std::move(record);
+        return row;
+    }
+
+private:
+    TradeRows::Kind kind_;
+    json::RecordFields<rowFieldCount> fields_{kRowKeys};
+};
+
+TradeRow readOne(TradeRows::Kind kind, const QJsonObject& record) {
+    const QCborArray one = QCborArray::fromJsonArray(QJsonArray{record});
+    return RowReader(kind).rowOf(*one.constBegin(), record);
 }
 
 } // namespace
 
 TradeRow readPosition(const QJsonObject& r) {
-    TradeRow row;
-    readCommon(row, r);
-    row.openPrice = json::toPrice(at(r, "open_price")).value_or(0.0);
-    row.swap = json::toMoney(at(r, "swap")).value_or(0.0);
-    row.swaps = json::toMoney(at(r, "swaps")).value_or(0.0);
-    row.commission = json::toMoney(at(r, "commission")).value_or(0.0);
-    row.comm = json::toMoney(at(r, "comm")).value_or(0.0);
-    row.profit = json::toMoney(at(r, "profit")).value_or(0.0);
-    return row;
+    return readOne(TradeRows::Kind::positions, r);
 }
 
 TradeRow readOrder(const QJsonObject& r) {
-    TradeRow row;
-    readCommon(row, r);
-    row.type = json::toText(firstOf(r, {"type", "order_type"})).value_or(QString());
-    row.entry = json::toPrice(firstOf(r, {"entry_price", "entryPrice", "price", "open_price"}))
-                    .value_or(0.0);
-    row.createdAt = json::toText(at(r, "created_at")).value_or(QString());
-    return row;
+    return readOne(TradeRows::Kind::orders, r);
 }
 
 std::shared_ptr<TradeRows> TradeRows::read(Kind kind, const QJsonArray& records,
@@ -212,16 +332,19 @@ std::shared_ptr<TradeRows> TradeRows::read(Kind kind, const QJsonArray& records,
     out->kind = kind;
     out->rows.reserve(size_t(records.size()));
     QHash<QString, int> symbolIndex;
-    for (const QJsonValue& v : records) {
-        const QJsonObject r = v.toObject();
-        TradeRow row = kind == Kind::positions ? readPosition(r) : readOrder(r);
-        auto it = symbolIndex.constFind(row.symbol);
-        if (it == symbolIndex.constEnd()) {
-            it = symbolIndex.insert(row.symbol, int(out->symbols.size()));
+    RowReader reader(kind);
+    // The CBOR form shares the list's data: no copy.
+    const QCborArray maps = QCborArray::fromJsonArray(records);
+    qsizetype i = 0;
+    for (auto it = maps.constBegin(), end = maps.constEnd(); it != end; ++it, ++i) {
+        TradeRow row = reader.rowOf(*it, records.at(i).toObject());
+        auto found = symbolIndex.constFind(row.symbol);
+        if (found == symbolIndex.constEnd()) {
+            found = symbolIndex.insert(row.symbol, int(out->symbols.size()));
             out->symbols.push_back({row.symbol, specs.of(row.symbol), 0, false});
         }
-        row.symbolIndex = *it;
-        SymbolTotals& totals = out->symbols[size_t(*it)];
+        row.symbolIndex = *found;
+        SymbolTotals& totals = out->symbols[size_t(*found)];
         row.digits = totals.spec.digits;
         if (kind == Kind::positions) {
             out->floating += row.profit;
