@@ -9,12 +9,17 @@
 // compared with the key the record before had at that position, which in a list of one shape is
 // the same: one comparison per field. Any other key is looked for among the wanted ones.
 
+#include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
+#include <QJsonArray>
+#include <QJsonValue>
 #include <QLatin1StringView>
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace json {
@@ -59,6 +64,69 @@ private:
     };
     std::array<QCborValue, N> keys_;
     std::vector<Seen> seen_;
+};
+
+// The values one walk of a record found under the wanted keys, read where the record holds them
+// (the record must outlive them). Each reads as the JSON value a lookup of its key gives.
+template <std::size_t N> class RecordValues {
+public:
+    void set(int field, QCborValueConstRef value) { values_[std::size_t(field)].emplace(value); }
+
+    QJsonValue at(int field) const {
+        const auto& v = values_[std::size_t(field)];
+        if (!v)
+            return QJsonValue(QJsonValue::Undefined);
+        // Numbers and nulls, most values of a list, made straight from the record: the general
+        // conversion costs several times as much.
+        switch (v->type()) {
+        case QCborValue::Integer:
+            return QJsonValue(v->toInteger());
+        case QCborValue::Double:
+            return QJsonValue(v->toDouble());
+        case QCborValue::Null:
+            return QJsonValue(QJsonValue::Null);
+        default:
+            return v->toJsonValue();
+        }
+    }
+
+    // Of the fields, the first whose value is present (not missing, not null); undefined for
+    // none.
+    QJsonValue firstGiven(std::initializer_list<int> fields) const {
+        for (const int field : fields) {
+            QJsonValue v = at(field);
+            if (!v.isUndefined() && !v.isNull())
+                return v;
+        }
+        return QJsonValue(QJsonValue::Undefined);
+    }
+
+    // A text value as its text, without a JSON value made of it first.
+    std::optional<QString> textIfText(int field) const {
+        const auto& v = values_[std::size_t(field)];
+        if (v && v->type() == QCborValue::String)
+            return v->toString();
+        return std::nullopt;
+    }
+
+    // Walks each record of `list` once, in order, calling `row(index, values)`; a record that
+    // is not an object has no values.
+    template <class Row>
+    static void readList(const QJsonArray& list, RecordFields<N>& fields, Row&& row) {
+        // The CBOR form shares the list's data: no copy.
+        const QCborArray maps = QCborArray::fromJsonArray(list);
+        qsizetype index = 0;
+        for (auto it = maps.constBegin(), end = maps.constEnd(); it != end; ++it, ++index) {
+            RecordValues values;
+            const QCborMap map = (*it).isMap() ? (*it).toMap() : QCborMap();
+            fields.read(
+                map, [&values](int field, QCborValueConstRef value) { values.set(field, value); });
+            row(index, std::as_const(values));
+        }
+    }
+
+private:
+    std::array<std::optional<QCborValueConstRef>, N> values_;
 };
 
 } // namespace json

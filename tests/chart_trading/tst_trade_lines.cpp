@@ -217,6 +217,16 @@ private slots:
         QTest::newRow("lots") << "'volume_lots':0.3" << true;
         QTest::newRow("id") << "'id':8" << true;
         QTest::newRow("ghost id only") << "'id':null,'_id':7" << true;
+        // Every other name a shown value goes by.
+        QTest::newRow("ticket") << "'id':null,'ticket':9" << true;
+        QTest::newRow("side as type") << "'side':null,'type':'SELL'" << true;
+        QTest::newRow("entryPrice") << "'entry_price':null,'entryPrice':1.52" << true;
+        QTest::newRow("price") << "'entry_price':null,'price':1.52" << true;
+        QTest::newRow("open price") << "'entry_price':null,'open_price':1.52" << true;
+        QTest::newRow("volume") << "'volume_lots':null,'volume':0.3" << true;
+        QTest::newRow("lots") << "'volume_lots':null,'lots':0.3" << true;
+        QTest::newRow("size") << "'volume_lots':null,'size':0.3" << true;
+        QTest::newRow("open price behind the entry") << "'open_price':1.7" << false;
     }
     void shownFieldsDecideTheLines() {
         QFETCH(QString, changed);

@@ -13,6 +13,7 @@
 #include "screens/desktop/trades/trades_kit.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
+#include "services/record_fields.h"
 #include "widgets/snack_bar.h"
 
 #include <QCoro/QCoroFuture>
@@ -38,12 +39,9 @@ const QStringList kEntryKeys{QStringLiteral("entry_price"), QStringLiteral("entr
                              QStringLiteral("price"), QStringLiteral("open_price")};
 const QStringList kLineVolumeKeys{QStringLiteral("volume_lots"), QStringLiteral("volume"),
                                   QStringLiteral("lots"), QStringLiteral("size")};
-const QStringList kChipVolumeKeys{QStringLiteral("volume_lots"), QStringLiteral("volume"),
-                                  QStringLiteral("lots")};
 const QStringList kTpKey{QStringLiteral("tp")};
 const QStringList kSlKey{QStringLiteral("sl")};
 const QStringList kOnlyId{QStringLiteral("id")};
-const QStringList kProfitKey{QStringLiteral("profit")};
 
 constexpr double kLineHitPx = 8;
 constexpr double kAlertHitPx = 6;
@@ -68,15 +66,83 @@ bool isGivenValue(const QJsonValue& value) {
     return !value.isUndefined() && !value.isNull();
 }
 
-// The value a reader of `keys` goes by: the first present one, else undefined. Compared as it
-// is, without making a price or a text of it.
-QJsonValue shownValue(const QJsonObject& record, const QStringList& keys) {
-    for (const QString& key : keys) {
-        QJsonValue value = record.value(key);
-        if (isGivenValue(value))
-            return value;
-    }
-    return QJsonValue(QJsonValue::Undefined);
+// The same keys as places in one walk of a record (json::RecordFields), for what a chart shows
+// of every record of its symbol on every poll: a lookup of each key costs several hundred
+// instructions.
+enum ShownField {
+    shownId,
+    shownUnderscoreId,
+    shownTicket,
+    shownSide,
+    shownType,
+    shownOrderType,
+    shownEntryPrice,
+    shownEntryPriceCamel,
+    shownPrice,
+    shownOpenPrice,
+    shownTp,
+    shownSl,
+    shownVolumeLots,
+    shownVolume,
+    shownLots,
+    shownSize,
+    shownProfit,
+    shownFieldCount
+};
+constexpr std::array<QLatin1StringView, shownFieldCount> kShownKeys{
+    QLatin1StringView("id"),          QLatin1StringView("_id"),
+    QLatin1StringView("ticket"),      QLatin1StringView("side"),
+    QLatin1StringView("type"),        QLatin1StringView("order_type"),
+    QLatin1StringView("entry_price"), QLatin1StringView("entryPrice"),
+    QLatin1StringView("price"),       QLatin1StringView("open_price"),
+    QLatin1StringView("tp"),          QLatin1StringView("sl"),
+    QLatin1StringView("volume_lots"), QLatin1StringView("volume"),
+    QLatin1StringView("lots"),        QLatin1StringView("size"),
+    QLatin1StringView("profit")};
+using ShownValues = ::json::RecordValues<shownFieldCount>;
+
+// kIdKeys, kEntryKeys and kLineVolumeKeys as fields, and the chip's volume keys.
+constexpr std::initializer_list<int> kIdFields{shownId, shownUnderscoreId, shownTicket};
+constexpr std::initializer_list<int> kEntryFields{shownEntryPrice, shownEntryPriceCamel, shownPrice,
+                                                  shownOpenPrice};
+constexpr std::initializer_list<int> kLineVolumeFields{shownVolumeLots, shownVolume, shownLots,
+                                                       shownSize};
+constexpr std::initializer_list<int> kChipVolumeFields{shownVolumeLots, shownVolume, shownLots};
+
+ShownTrade shownTradeOf(const ShownValues& r) {
+    return ShownTrade{r.firstGiven(kIdFields),
+                      isGivenValue(r.at(shownId)),
+                      r.firstGiven({shownSide, shownType}),
+                      r.firstGiven(kEntryFields),
+                      r.firstGiven({shownTp}),
+                      r.firstGiven({shownSl}),
+                      r.firstGiven(kLineVolumeFields)};
+}
+
+ShownOrder shownOrderOf(const ShownValues& r) {
+    return ShownOrder{r.firstGiven(kIdFields),
+                      r.firstGiven({shownSide}),
+                      r.firstGiven({shownType, shownOrderType}),
+                      r.firstGiven(kEntryFields),
+                      r.firstGiven({shownTp}),
+                      r.firstGiven({shownSl}),
+                      r.firstGiven(kLineVolumeFields)};
+}
+
+// One position of the symbol into the chip's sums.
+void countPosition(PositionsSummary& summary, const ShownValues& r) {
+    ++summary.count;
+    summary.profit += asDouble(r.firstGiven({shownProfit})).value_or(0);
+    summary.lots += asDouble(r.firstGiven(kChipVolumeFields)).value_or(0);
+}
+
+// The fields of one record, read as every record of a list is.
+template <class Read> auto readShown(const QJsonObject& record, Read read) {
+    ::json::RecordFields<shownFieldCount> fields(kShownKeys);
+    decltype(read(std::declval<const ShownValues&>())) out{};
+    ShownValues::readList(QJsonArray{record}, fields,
+                          [&](qsizetype, const ShownValues& values) { out = read(values); });
+    return out;
 }
 
 bool above0(const std::optional<double>& v) {
@@ -165,14 +231,16 @@ const SymbolShare& shareOf(SymbolGroups& cache, const QJsonArray& list, const QS
     SymbolShare& share = *found;
     if (!share.shownTaken) {
         share.shownTaken = true;
-        for (const QJsonValue& value : share.records) {
-            if (cache.positions)
-                share.trades.append(shownTrade(value.toObject()));
-            else
-                share.orders.append(shownOrder(value.toObject()));
-        }
-        if (cache.positions)
-            share.summary = summarizePositions(share.records, symbol);
+        // The records of a list share a shape, which the walk of each record counts on.
+        ::json::RecordFields<shownFieldCount> fields(kShownKeys);
+        ShownValues::readList(share.records, fields, [&](qsizetype, const ShownValues& values) {
+            if (cache.positions) {
+                share.trades.append(shownTradeOf(values));
+                countPosition(share.summary, values);
+            } else {
+                share.orders.append(shownOrderOf(values));
+            }
+        });
     }
     return share;
 }
@@ -398,31 +466,25 @@ QList<GhostHandle> buildGhostHandles(const std::optional<QJsonArray>& trades, co
 }
 
 ShownTrade shownTrade(const QJsonObject& r) {
-    const QJsonValue id = r.value(kOnlyId.first());
-    return ShownTrade{shownValue(r, kIdKeys),        isGivenValue(id),
-                      shownValue(r, kTradeSideKeys), shownValue(r, kEntryKeys),
-                      shownValue(r, kTpKey),         shownValue(r, kSlKey),
-                      shownValue(r, kLineVolumeKeys)};
+    return readShown(r, shownTradeOf);
 }
 
 ShownOrder shownOrder(const QJsonObject& r) {
-    return ShownOrder{shownValue(r, kIdKeys),        shownValue(r, kOrderSideKeys),
-                      shownValue(r, kOrderTypeKeys), shownValue(r, kEntryKeys),
-                      shownValue(r, kTpKey),         shownValue(r, kSlKey),
-                      shownValue(r, kLineVolumeKeys)};
+    return readShown(r, shownOrderOf);
 }
 
 PositionsSummary summarizePositions(const QJsonArray& trades, const QString& symbol) {
     PositionsSummary summary;
     const QString sym = symbol.toUpper();
+    QJsonArray mine;
     for (const QJsonValue& value : trades) {
-        const QJsonObject r = value.toObject();
-        if (symbolOf(r) != sym)
-            continue;
-        ++summary.count;
-        summary.profit += numberAt(r, kProfitKey).value_or(0);
-        summary.lots += numberAt(r, kChipVolumeKeys).value_or(0);
+        if (symbolOf(value.toObject()) == sym)
+            mine.append(value);
     }
+    ::json::RecordFields<shownFieldCount> fields(kShownKeys);
+    ShownValues::readList(mine, fields, [&summary](qsizetype, const ShownValues& values) {
+        countPosition(summary, values);
+    });
     return summary;
 }
 

@@ -196,68 +196,24 @@ constexpr std::array<QLatin1StringView, rowFieldCount> kRowKeys{
     QLatin1StringView("entry_price"), QLatin1StringView("entryPrice"),
     QLatin1StringView("price"),       QLatin1StringView("created_at")};
 
-// The values of one record under the keys above, where the record holds them; each is read as
-// the JSON value its key's lookup would give, so a value means what the lenient readers above
-// make of it.
-class RowValues {
-public:
-    void set(int field, QCborValueConstRef value) { values_[size_t(field)].emplace(value); }
+using RowValues = json::RecordValues<rowFieldCount>;
 
-    QJsonValue at(RowField field) const {
-        const auto& v = values_[size_t(field)];
-        if (!v)
-            return QJsonValue(QJsonValue::Undefined);
-        // Numbers, texts and nulls, nearly every value of a list, made straight from the record:
-        // the general conversion costs several times as much.
-        switch (v->type()) {
-        case QCborValue::Integer:
-            return QJsonValue(v->toInteger());
-        case QCborValue::Double:
-            return QJsonValue(v->toDouble());
-        case QCborValue::String:
-            return QJsonValue(v->toString());
-        case QCborValue::Null:
-            return QJsonValue(QJsonValue::Null);
-        default:
-            return v->toJsonValue();
-        }
-    }
+std::optional<QString> rowText(const RowValues& r, RowField field) {
+    if (auto text = r.textIfText(field))
+        return text;
+    return json::toText(r.at(field));
+}
 
-    // Texts, most of a row's, read without a JSON value made of them first.
-    std::optional<QString> text(RowField field) const {
-        if (isText(field))
-            return values_[size_t(field)]->toString();
-        return json::toText(at(field));
-    }
-    std::optional<QString> idText(RowField field) const {
-        if (isText(field))
-            return json::idFromText(values_[size_t(field)]->toString());
-        return json::toIdText(at(field));
-    }
-
-    // Of the fields, the first whose value is present (not missing, not null).
-    QJsonValue firstOf(std::initializer_list<RowField> fields) const {
-        for (const RowField field : fields) {
-            const QJsonValue v = at(field);
-            if (json::isPresent(v))
-                return v;
-        }
-        return {};
-    }
-
-private:
-    bool isText(RowField field) const {
-        const auto& v = values_[size_t(field)];
-        return v && v->type() == QCborValue::String;
-    }
-
-    std::array<std::optional<QCborValueConstRef>, rowFieldCount> values_;
-};
+std::optional<QString> rowId(const RowValues& r, RowField field) {
+    if (const auto text = r.textIfText(field))
+        return json::idFromText(*text);
+    return json::toIdText(r.at(field));
+}
 
 void readCommon(TradeRow& row, const RowValues& r) {
-    row.id = r.idText(fieldId).value_or(QString());
-    row.symbol = r.text(fieldSymbol).value_or(QString());
-    row.side = r.text(fieldSide).value_or(QString()).toUpper();
+    row.id = rowId(r, fieldId).value_or(QString());
+    row.symbol = rowText(r, fieldSymbol).value_or(QString());
+    row.side = rowText(r, fieldSide).value_or(QString()).toUpper();
     row.volume = json::toVolume(r.at(fieldVolumeLots)).value_or(0.0);
     row.sl = json::toPrice(r.at(fieldSl));
     row.tp = json::toPrice(r.at(fieldTp));
@@ -278,42 +234,26 @@ TradeRow positionFrom(const RowValues& r) {
 TradeRow orderFrom(const RowValues& r) {
     TradeRow row;
     readCommon(row, r);
-    row.type = json::toText(r.firstOf({fieldType, fieldOrderType})).value_or(QString());
-    row.entry = json::toPrice(
-                    r.firstOf({fieldEntryPrice, fieldEntryPriceCamel, fieldPrice, fieldOpenPrice}))
+    row.type = json::toText(r.firstGiven({fieldType, fieldOrderType})).value_or(QString());
+    row.entry = json::toPrice(r.firstGiven({fieldEntryPrice, fieldEntryPriceCamel, fieldPrice,
+                                            fieldOpenPrice}))
                     .value_or(0.0);
-    row.createdAt = r.text(fieldCreatedAt).value_or(QString());
+    row.createdAt = rowText(r, fieldCreatedAt).value_or(QString());
     return row;
 }
 
-// Reads the records of one list in turn; the records of a list share a shape, which the walk
-// of each record counts on (see json::RecordFields).
-class RowReader {
-public:
-    explicit RowReader(TradeRows::Kind kind)
-        : kind_(kind) {}
-
-    // `record` is the JSON form of `map`, which the row keeps.
-    TradeRow rowOf(const QCborValueConstRef& map, QJsonObject record) {
-        RowValues values;
-        // A record that is not an object reads as an empty one.
-        const QCborMap fields = map.isMap() ? map.toMap() : QCborMap();
-        fields_.read(fields,
-                     [&values](int field, QCborValueConstRef value) { values.set(field, value); });
-        TradeRow row =
-            kind_ == TradeRows::Kind::positions ? positionFrom(values) : orderFrom(values);
-        row.record = std::move(record);
-        return row;
-    }
-
-private:
-    TradeRows::Kind kind_;
-    json::RecordFields<rowFieldCount> fields_{kRowKeys};
-};
+TradeRow tradeRowFrom(TradeRows::Kind kind, const RowValues& values) {
+    return kind == TradeRows::Kind::positions ? positionFrom(values) : orderFrom(values);
+}
 
 TradeRow readOne(TradeRows::Kind kind, const QJsonObject& record) {
-    const QCborArray one = QCborArray::fromJsonArray(QJsonArray{record});
-    return RowReader(kind).rowOf(*one.constBegin(), record);
+    json::RecordFields<rowFieldCount> fields(kRowKeys);
+    TradeRow row;
+    RowValues::readList(QJsonArray{record}, fields, [&](qsizetype, const RowValues& values) {
+        row = tradeRowFrom(kind, values);
+    });
+    row.record = record;
+    return row;
 }
 
 } // namespace
@@ -332,12 +272,11 @@ std::shared_ptr<TradeRows> TradeRows::read(Kind kind, const QJsonArray& records,
     out->kind = kind;
     out->rows.reserve(size_t(records.size()));
     QHash<QString, int> symbolIndex;
-    RowReader reader(kind);
-    // The CBOR form shares the list's data: no copy.
-    const QCborArray maps = QCborArray::fromJsonArray(records);
-    qsizetype i = 0;
-    for (auto it = maps.constBegin(), end = maps.constEnd(); it != end; ++it, ++i) {
-        TradeRow row = reader.rowOf(*it, records.at(i).toObject());
+    // A list's records share a shape, which the walk of each record counts on.
+    json::RecordFields<rowFieldCount> fields(kRowKeys);
+    RowValues::readList(records, fields, [&](qsizetype i, const RowValues& values) {
+        TradeRow row = tradeRowFrom(kind, values);
+        row.record = records.at(i).toObject();
         auto found = symbolIndex.constFind(row.symbol);
         if (found == symbolIndex.constEnd()) {
             found = symbolIndex.insert(row.symbol, int(out->symbols.size()));
@@ -356,7 +295,7 @@ std::shared_ptr<TradeRows> TradeRows::read(Kind kind, const QJsonArray& records,
             }
         }
         out->rows.push_back(std::move(row));
-    }
+    });
     return out;
 }
 
