@@ -721,6 +721,38 @@ QBrush areaBrush(const QColor& color) {
 
 namespace {
 
+// The premultiplied pixel the engine lays down for areaBrush(color) (or, with `solid`, for a
+// plain brush or pen of the colour) over a clear pixel: what it blends source-over for that brush
+// everywhere. Asked of the engine itself, once per colour, so that its own conversion of the
+// colour (and of a gradient's colour table) holds. UI thread only, like chart text.
+QRgb enginePixel(const QColor& color, bool solid = false) {
+    static QHash<QPair<quint64, bool>, QRgb> known;
+    const QPair<quint64, bool> key(quint64(color.rgba64()), solid);
+    const auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() >= 256)
+        known.clear();
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    {
+        QPainter p(&probe);
+        p.fillRect(QRect(0, 0, 1, 1), solid ? QBrush(color) : areaBrush(color));
+    }
+    const QRgb pixel = reinterpret_cast<const QRgb*>(probe.constBits())[0];
+    known.insert(key, pixel);
+    return pixel;
+}
+
+// x * a / 255 channel by channel, rounded as the engine's blends round it.
+inline QRgb engineByteMul(QRgb x, uint a) {
+    uint rb = (x & 0xff00ff) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint ag = ((x >> 8) & 0xff00ff) * a;
+    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return ag | rb;
+}
+
 // The image of the last vertical stroke's columns, kept: strokes at candle centres share their
 // pattern of coverage, so most only blend it again. UI thread only, like chart text.
 constexpr int kMaxBlitColumns = 32;
@@ -934,6 +966,249 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
     }
 }
 
+// One-device-pixel smoothed lines blended straight into an image, pixel for pixel as the raster
+// engine's cosmetic stroker blends them when it writes into such an image itself: the same
+// float cut to just beyond the image, the same steps in 26.6 and 16.16 fixed point along the
+// major axis, the same two-pixel coverage across it and the same rounding. The engine spends most
+// of a drawing frame there, pixel by pixel through its general set-up for each line; here the
+// shades of the colour are worked out once for all the lines. Only taken where the engine takes
+// that path too: an ARGB32 premultiplied image, smoothing on, source-over at full opacity, no
+// rotation, a solid pen that covers one device pixel at full strength, and no clip or a single
+// rectangle of whole device pixels.
+class ThinLines {
+public:
+    static std::optional<ThinLines> of(const QPainter& painter, const QPen& pen) {
+        QPaintDevice* device = painter.device();
+        if (!device || device->devType() != QInternal::Image)
+            return std::nullopt;
+        auto* image = static_cast<QImage*>(device);
+        const QTransform t = painter.deviceTransform();
+        const bool fullStrength = pen.isCosmetic()
+                                      ? pen.widthF() == 1
+                                      : pen.widthF() == 1 && t.type() <= QTransform::TxTranslate;
+        if (image->format() != QImage::Format_ARGB32_Premultiplied || image->isNull() ||
+            !painter.testRenderHint(QPainter::Antialiasing) ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            painter.opacity() != 1 || t.type() > QTransform::TxScale || !fullStrength ||
+            pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
+            !(std::abs(t.dx()) < 1e6) || !(std::abs(t.dy()) < 1e6) || !(std::abs(t.m11()) < 1e3) ||
+            !(std::abs(t.m22()) < 1e3))
+            return std::nullopt;
+        QRect clip(QPoint(0, 0), image->size());
+        if (painter.hasClipping()) {
+            // The engine cuts to a single rectangle of whole pixels in its direct path; anything
+            // else it cuts span by span, which is left to it.
+            const QRegion region = painter.clipRegion();
+            const QRectF logical = painter.clipBoundingRect();
+            if (region.rectCount() != 1 || QRectF(region.boundingRect()) != logical)
+                return std::nullopt;
+            const QRectF inDevice = t.mapRect(logical);
+            const double edges[4] = {inDevice.left(), inDevice.top(), inDevice.right(),
+                                     inDevice.bottom()};
+            for (const double e : edges) {
+                if (!(std::abs(e) < 1e6) || e != std::floor(e))
+                    return std::nullopt;
+            }
+            clip &= inDevice.toRect();
+        }
+        ThinLines out;
+        out.t_ = t;
+        out.pixels_ = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));
+        out.perLine_ = image->bytesPerLine() / qsizetype(sizeof(QRgb));
+        out.clip_ = clip;
+        out.xmax_ = image->width() + 1;
+        out.ymax_ = image->height() + 1;
+        out.shades_ = &shadesOf(enginePixel(pen.color(), true));
+        return out;
+    }
+
+    // False when the engine draws the line some other way (a line of no length is a dot).
+    bool draw(const QLineF& line) {
+        if (line.p1() == line.p2())
+            return false;
+        const QPointF a = t_.map(line.p1());
+        const QPointF b = t_.map(line.p2());
+        stroke(a.x(), a.y(), b.x(), b.y());
+        return true;
+    }
+
+private:
+    ThinLines() = default;
+
+    // The engine's float cut to one pixel beyond the image; true when nothing is left.
+    bool cut(double& x1, double& y1, double& x2, double& y2) const {
+        constexpr double lo = -1;
+        if (x1 < lo) {
+            if (x2 <= lo)
+                return true;
+            y1 += (y2 - y1) / (x2 - x1) * (lo - x1);
+            x1 = lo;
+        } else if (x1 > xmax_) {
+            if (x2 >= xmax_)
+                return true;
+            y1 += (y2 - y1) / (x2 - x1) * (xmax_ - x1);
+            x1 = xmax_;
+        }
+        if (x2 < lo) {
+            y2 += (y2 - y1) / (x2 - x1) * (lo - x2);
+            x2 = lo;
+        } else if (x2 > xmax_) {
+            y2 += (y2 - y1) / (x2 - x1) * (xmax_ - x2);
+            x2 = xmax_;
+        }
+        if (y1 < lo) {
+            if (y2 <= lo)
+                return true;
+            x1 += (x2 - x1) / (y2 - y1) * (lo - y1);
+            y1 = lo;
+        } else if (y1 > ymax_) {
+            if (y2 >= ymax_)
+                return true;
+            x1 += (x2 - x1) / (y2 - y1) * (ymax_ - y1);
+            y1 = ymax_;
+        }
+        if (y2 < lo) {
+            x2 += (x2 - x1) / (y2 - y1) * (lo - y2);
+            y2 = lo;
+        } else if (y2 > ymax_) {
+            x2 += (x2 - x1) / (y2 - y1) * (ymax_ - y2);
+            y2 = ymax_;
+        }
+        return false;
+    }
+
+    static int fixedDiv(int x, int y) {
+        if (std::abs(x) > 0x7fff)
+            return int((qint64(x) * 65536) / y);
+        return (x * 65536) / y;
+    }
+
+    // The colour at each coverage (0 .. 255) and, for the blend, 255 minus its alpha in all four
+    // 16-bit lanes. A frame strokes its lines in a few colours: the last few tables are kept (UI
+    // thread only, like chart text).
+    struct Shades {
+        QRgb color = 0;
+        std::array<QRgb, 256> pixel{};
+        std::array<quint64, 256> inverse{};
+    };
+    static const Shades& shadesOf(QRgb color) {
+        static std::array<Shades, 4> kept;
+        static std::size_t next = 0;
+        static bool filled[4] = {};
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (filled[i] && kept[i].color == color)
+                return kept[i];
+        }
+        Shades& out = kept[next];
+        filled[next] = true;
+        next = (next + 1) % kept.size();
+        out.color = color;
+        for (uint c = 0; c < 256; ++c) {
+            out.pixel[c] = engineByteMul(color, c);
+            out.inverse[c] = quint64(255 - qAlpha(out.pixel[c])) * 0x0001000100010001ull;
+        }
+        return out;
+    }
+
+    void plot(int x, int y, uint coverage) {
+        if (x < clip_.left() || x > clip_.right() || y < clip_.top() || y > clip_.bottom())
+            return;
+        QRgb& dst = pixels_[x + perLine_ * y];
+        const QRgb c = shades_->pixel[coverage];
+        dst = c + engineByteMul(dst, 255 - qAlpha(c));
+    }
+
+    // Two pixels side by side in a row (a steep line) or one above the other (a shallow one),
+    // sharing the coverage as the fraction `pos` of the position across the line says.
+    template <bool steep> void pair(int major, int pos, uint partOf64) {
+        const uint alpha = quint8(pos >> 8);
+        const int minor = pos >> 16;
+        const uint first = partOf64 == 64 ? 255 - alpha : (255 - alpha) * partOf64 >> 6;
+        const uint second = partOf64 == 64 ? alpha : alpha * partOf64 >> 6;
+        const int x = steep ? minor : major, y = steep ? major : minor;
+#if defined(__SSE2__)
+        // Both inside the clip (the common case): blended together, each channel in 16 bits
+        // with the same rounding as the packed arithmetic in plot().
+        const bool inside = steep ? uint(x - clip_.left()) < uint(clip_.right() - clip_.left()) &&
+                                        uint(y - clip_.top()) <= uint(clip_.bottom() - clip_.top())
+                                  : uint(x - clip_.left()) <= uint(clip_.right() - clip_.left()) &&
+                                        uint(y - clip_.top()) < uint(clip_.bottom() - clip_.top());
+        if (inside) {
+            QRgb* at = pixels_ + x + perLine_ * y;
+            QRgb* next = steep ? at + 1 : at + perLine_;
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i source =
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(shades_->pixel[first])),
+                                   _mm_cvtsi32_si128(int(shades_->pixel[second])));
+            const __m128i inverse = _mm_unpacklo_epi64(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&shades_->inverse[first])),
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&shades_->inverse[second])));
+            const __m128i dst = _mm_unpacklo_epi8(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(*at)), _mm_cvtsi32_si128(int(*next))),
+                zero);
+            const __m128i t = _mm_mullo_epi16(dst, inverse);
+            const __m128i scaled = _mm_srli_epi16(
+                _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+            const __m128i out = _mm_add_epi32(source, _mm_packus_epi16(scaled, zero));
+            *at = QRgb(_mm_cvtsi128_si32(out));
+            *next = QRgb(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+            return;
+        }
+#endif
+        plot(x, y, first);
+        if constexpr (steep)
+            plot(x + 1, y, second);
+        else
+            plot(x, y + 1, second);
+    }
+
+    template <bool steep> void walk(int m1, int n1, int m2, int n2) {
+        // m: along the major axis, n: across it, both 26.6.
+        const int inc = fixedDiv(n2 - n1, m2 - m1);
+        if (m1 > m2) {
+            std::swap(m1, m2);
+            std::swap(n1, n2);
+        }
+        int pos = (n1 - 32) * 1024;
+        pos -= (((m1 & 63) - 32) * inc) >> 6;
+        int m = m1 >> 6;
+        const int last = m2 >> 6;
+        uint start = 0, end = 0;
+        if (m == last) {
+            start = uint(m2 - m1);
+        } else {
+            start = 64 - uint(m1 & 63);
+            end = uint(m2 & 63);
+        }
+        pair<steep>(m, pos, start);
+        pos += inc;
+        for (++m; m < last; ++m, pos += inc)
+            pair<steep>(m, pos, 64);
+        if (end)
+            pair<steep>(m, pos, end);
+    }
+
+    void stroke(double rx1, double ry1, double rx2, double ry2) {
+        if (cut(rx1, ry1, rx2, ry2))
+            return;
+        const int x1 = int(rx1 * 64.), y1 = int(ry1 * 64.);
+        const int x2 = int(rx2 * 64.), y2 = int(ry2 * 64.);
+        const int dx = x2 - x1, dy = y2 - y1;
+        if (std::abs(dx) < std::abs(dy))
+            walk<true>(y1, x1, y2, x2);
+        else if (dx != 0)
+            walk<false>(x1, y1, x2, y2);
+    }
+
+    QTransform t_;
+    QRgb* pixels_ = nullptr;
+    qsizetype perLine_ = 0;
+    QRect clip_;
+    double xmax_ = 0;
+    double ymax_ = 0;
+    const Shades* shades_ = nullptr;
+};
+
 } // namespace
 
 void strokeLines(QPainter& painter, const QLineF* lines, int count, const QColor& color,
@@ -976,7 +1251,14 @@ void strokeLines(QPainter& painter, const QLineF* lines, int count, const QColor
     }
     if (!batch.isEmpty()) {
         painter.setPen(spread.pen);
-        painter.drawLines(batch.constData(), int(batch.size()));
+        if (auto thin = ThinLines::of(painter, spread.pen)) {
+            for (const QLineF& line : batch) {
+                if (!thin->draw(line))
+                    painter.drawLine(line);
+            }
+        } else {
+            painter.drawLines(batch.constData(), int(batch.size()));
+        }
     }
     if (!flats.isEmpty() || !uprights.isEmpty()) {
         painter.setPen(Qt::NoPen);
@@ -999,29 +1281,6 @@ void strokeLines(QPainter& painter, const QLineF* lines, int count, const QColor
 }
 
 namespace {
-
-// The premultiplied pixel the engine lays down for areaBrush(color) over a clear pixel: what it
-// blends source-over for that brush everywhere. Asked of the engine itself, once per colour, so
-// that its own conversion of the colour (and of a gradient's colour table) holds. UI thread only,
-// like chart text.
-QRgb enginePixel(const QColor& color) {
-    static QHash<quint64, QRgb> known;
-    const quint64 key = quint64(color.rgba64());
-    const auto it = known.constFind(key);
-    if (it != known.constEnd())
-        return *it;
-    if (known.size() >= 256)
-        known.clear();
-    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-    probe.fill(Qt::transparent);
-    {
-        QPainter p(&probe);
-        p.fillRect(QRect(0, 0, 1, 1), areaBrush(color));
-    }
-    const QRgb pixel = reinterpret_cast<const QRgb*>(probe.constBits())[0];
-    known.insert(key, pixel);
-    return pixel;
-}
 
 // The device pixels of `rect` inside the clip set to the opaque `pixel`. Bars are narrow and
 // tall (a wick is one column), so the rows are written with a few wide stores each rather than
@@ -1061,22 +1320,58 @@ void fillOpaqueRect(const DirectPixels& px, const QRect& rect, QRgb pixel) {
     }
 }
 
+// The translucent premultiplied `pixel` blended source-over into the device pixels of `rect`
+// inside the clip, rounded as the engine's own blend: pixel + dest * (255 - alpha) / 255.
+void blendSolidRect(const DirectPixels& px, const QRect& rect, QRgb pixel) {
+    const uint inverse = 255 - qAlpha(pixel);
+    for (const QRect& part : px.clip) {
+        const QRect r = rect & part;
+        if (r.isEmpty())
+            continue;
+        const int width = r.width();
+        uchar* line = px.bits + r.top() * px.stride + r.left() * qsizetype(sizeof(QRgb));
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(0x80);
+        const __m128i alpha = _mm_set1_epi16(short(inverse));
+        const __m128i source = _mm_set1_epi32(int(pixel));
+        const auto scale = [&](__m128i channels) {
+            const __m128i t = _mm_mullo_epi16(channels, alpha);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        };
+#endif
+        for (int y = 0; y < r.height(); ++y, line += px.stride) {
+            auto* out = reinterpret_cast<QRgb*>(line);
+            int x = 0;
+#if defined(__SSE2__)
+            for (; x + 4 <= width; x += 4) {
+                auto* at = reinterpret_cast<__m128i*>(out + x);
+                const __m128i dst = _mm_loadu_si128(at);
+                const __m128i low = scale(_mm_unpacklo_epi8(dst, zero));
+                const __m128i high = scale(_mm_unpackhi_epi8(dst, zero));
+                _mm_storeu_si128(at, _mm_add_epi32(source, _mm_packus_epi16(low, high)));
+            }
+#endif
+            for (; x < width; ++x)
+                out[x] = pixel + engineByteMul(out[x], inverse);
+        }
+    }
+}
+
 // Rectangles filled without edge smoothing through areaBrush(color), the way QPainter::fillRect
-// does it: each edge at the device pixel boundary nearest to it. In an opaque colour, on an image
-// under a plain whole-pixel translation, their pixels are set here: the engine pays a call and
-// its setup for every rectangle, several times what setting the pixels of a candle costs. A
-// translucent colour is left to the engine, whose blend of whole rows is faster than one here.
+// does it: each edge at the device pixel boundary nearest to it. On an image under a plain
+// whole-pixel translation their pixels are set (an opaque colour) or blended source-over (a
+// translucent one) here, with the engine's own rounding: the engine pays a call and its setup for
+// every rectangle, several times what setting the pixels of a candle costs, and fetches a
+// translucent colour through its gradient path pixel by pixel.
 class FlatRects {
 public:
     FlatRects(QPainter& painter, const QColor& color)
         : painter_(painter)
         , color_(color)
-        , direct_(color.alpha() == 255 ? directPixels(painter) : std::nullopt) {
-        if (direct_)
-            src_ = enginePixel(color);
-        if (qAlpha(src_) != 255)
-            direct_.reset();
+        , direct_(directPixels(painter)) {
         if (direct_) {
+            src_ = enginePixel(color);
             dx_ = painter.deviceTransform().dx();
             dy_ = painter.deviceTransform().dy();
         }
@@ -1102,8 +1397,13 @@ public:
             std::swap(x1, x2);
         if (y2 < y1)
             std::swap(y1, y2);
-        if (x2 > x1 && y2 > y1)
-            fillOpaqueRect(*direct_, QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), src_);
+        if (x2 <= x1 || y2 <= y1)
+            return;
+        const QRect pixels(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+        if (qAlpha(src_) == 255)
+            fillOpaqueRect(*direct_, pixels, src_);
+        else if (src_ != 0)
+            blendSolidRect(*direct_, pixels, src_);
     }
 
 private:
