@@ -990,9 +990,9 @@ public:
             !painter.testRenderHint(QPainter::Antialiasing) ||
             painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
             painter.opacity() != 1 || t.type() > QTransform::TxScale || !fullStrength ||
-            pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern ||
-            !(std::abs(t.dx()) < 1e6) || !(std::abs(t.dy()) < 1e6) || !(std::abs(t.m11()) < 1e3) ||
-            !(std::abs(t.m22()) < 1e3))
+            pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap ||
+            pen.brush().style() != Qt::SolidPattern || !(std::abs(t.dx()) < 1e6) ||
+            !(std::abs(t.dy()) < 1e6) || !(std::abs(t.m11()) < 1e3) || !(std::abs(t.m22()) < 1e3))
             return std::nullopt;
         QRect clip(QPoint(0, 0), image->size());
         if (painter.hasClipping()) {
@@ -1022,13 +1022,31 @@ public:
         return out;
     }
 
-    // False when the engine draws the line some other way (a line of no length is a dot).
+    // False when the engine draws the line some other way (a line of no length is a dot) or
+    // when a device coordinate is out of all proportion, which is left to it too.
     bool draw(const QLineF& line) {
         if (line.p1() == line.p2())
             return false;
         const QPointF a = t_.map(line.p1());
         const QPointF b = t_.map(line.p2());
+        if (!tame(a) || !tame(b))
+            return false;
         stroke(a.x(), a.y(), b.x(), b.y());
+        return true;
+    }
+
+    // The segments of an open polyline one after the other, as the engine strokes a path of
+    // straight segments (a segment of no length draws nothing there). False, with nothing
+    // drawn, where draw() would leave a line to the engine.
+    bool drawPolyline(const QPointF* points, int count) {
+        QVarLengthArray<QPointF, 256> mapped(count);
+        for (int i = 0; i < count; ++i) {
+            mapped[i] = t_.map(points[i]);
+            if (!tame(mapped[i]))
+                return false;
+        }
+        for (int i = 1; i < count; ++i)
+            stroke(mapped[i - 1].x(), mapped[i - 1].y(), mapped[i].x(), mapped[i].y());
         return true;
     }
 
@@ -1075,6 +1093,10 @@ private:
             y2 = ymax_;
         }
         return false;
+    }
+
+    static bool tame(QPointF device) {
+        return std::abs(device.x()) < 1e9 && std::abs(device.y()) < 1e9;
     }
 
     static int fixedDiv(int x, int y) {
@@ -1470,9 +1492,12 @@ void strokePolyline(QPainter& painter, const QPolygonF& points, const QColor& co
     if (spread.lines == 1)
         pen.setCapStyle(cap);
     painter.setPen(pen);
+    std::optional<ThinLines> thin = ThinLines::of(painter, pen);
     for (int k = 0; k < spread.lines; ++k) {
-        forEachRun(shifted(points, spread.first + spread.step * k),
-                   [&](const QPointF* run, int n) { painter.drawPolyline(run, n); });
+        forEachRun(shifted(points, spread.first + spread.step * k), [&](const QPointF* run, int n) {
+            if (!thin || !thin->drawPolyline(run, n))
+                painter.drawPolyline(run, n);
+        });
     }
     if (cap == Qt::RoundCap && spread.lines > 1) {
         Discs ends(painter, color, width / 2);

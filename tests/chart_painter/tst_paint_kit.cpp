@@ -176,11 +176,12 @@ private slots:
         QVERIFY2(d.largest == 0, qPrintable(d.of(QStringLiteral("strokes"))));
     }
 
-    // Slanted thin strokes are blended into an image's pixels directly, as the engine's own
-    // one-pixel line drawing blends them; on any other device the engine draws them. Both must
-    // agree to the last bit for lines in every direction, of every length down to less than a
-    // pixel, with ends anywhere within a pixel and beyond the image's edges, under a whole-pixel
-    // or a fractional translation, at two device pixels per pixel, and under every kind of clip.
+    // Slanted thin strokes and polylines are blended into an image's pixels directly, as the
+    // engine's own one-pixel line drawing blends them; on any other device the engine draws them.
+    // Both must agree to the last bit for lines in every direction, of every length down to less
+    // than a pixel, with ends anywhere within a pixel and beyond the image's edges, under a
+    // whole-pixel or a fractional translation, at two device pixels per pixel, and under every kind
+    // of clip.
     void slantedStrokesBlendAsTheEngineDoes_data() {
         QTest::addColumn<QPointF>("shift");
         QTest::addColumn<qreal>("scale");
@@ -238,6 +239,16 @@ private slots:
                 b = QPointF(a.x() + nudge(random) / 8, b.y());
             lines.append(QLineF(a / scale, b / scale));
         }
+        // Indicator-like polylines through the same points: steps of every size, a repeated
+        // point and a gap where a value is missing.
+        QPolygonF polyline;
+        for (int i = 0; i < 120; ++i) {
+            polyline.append(i % 3 ? lines[i].p1() : lines[i - i % 3 + 1].p1() / 4 + lines[i].p2());
+            if (i == 40)
+                polyline.append(polyline.last());
+            if (i == 80)
+                polyline.append(QPointF(qQNaN(), 3));
+        }
         const auto paintOn = [&](QPaintDevice& device) {
             QPainter p(&device);
             p.setRenderHint(QPainter::Antialiasing);
@@ -249,8 +260,10 @@ private slots:
                 p.setClipRegion(QRegion(8, 6, 12, 50) + QRegion(30, 20, 40, 9));
             else if (clip == 3)
                 p.setClipRect(QRectF(8.4, 6.5, 40, 30.2));
-            for (const double width : {1.0, 1.4, 2.5})
+            for (const double width : {1.0, 1.4, 2.5}) {
                 paint::strokeLines(p, lines.constData(), int(lines.size()), color, width / scale);
+                paint::strokePolyline(p, polyline, color, width / scale);
+            }
         };
         // Every channel value under the strokes, so any slip in the blend's rounding shows.
         QImage direct(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
