@@ -1012,13 +1012,19 @@ public:
             clip &= inDevice.toRect();
         }
         ThinLines out;
+        if (clip.isEmpty())
+            return std::nullopt;
         out.t_ = t;
-        out.pixels_ = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));
-        out.perLine_ = image->bytesPerLine() / qsizetype(sizeof(QRgb));
-        out.clip_ = clip;
         out.xmax_ = image->width() + 1;
         out.ymax_ = image->height() + 1;
-        out.shades_ = &shadesOf(enginePixel(pen.color(), true));
+        Target& target = out.target_;
+        target.pixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));
+        target.perLine = image->bytesPerLine() / qsizetype(sizeof(QRgb));
+        target.left = clip.left();
+        target.top = clip.top();
+        target.lastColumn = uint(clip.right() - clip.left());
+        target.lastRow = uint(clip.bottom() - clip.top());
+        target.shades = &shadesOf(enginePixel(pen.color(), true));
         return out;
     }
 
@@ -1132,59 +1138,69 @@ private:
         return out;
     }
 
-    void plot(int x, int y, uint coverage) {
-        if (x < clip_.left() || x > clip_.right() || y < clip_.top() || y > clip_.bottom())
-            return;
-        QRgb& dst = pixels_[x + perLine_ * y];
-        const QRgb c = shades_->pixel[coverage];
-        dst = c + engineByteMul(dst, 255 - qAlpha(c));
-    }
+    // Where the pixels go. A walk works on its own copy, whose fields the compiler can then keep
+    // in registers while it writes pixels.
+    struct Target {
+        QRgb* pixels = nullptr;
+        qsizetype perLine = 0;
+        int left = 0;
+        int top = 0;
+        uint lastColumn = 0; // right - left
+        uint lastRow = 0;    // bottom - top
+        const Shades* shades = nullptr;
 
-    // Two pixels side by side in a row (a steep line) or one above the other (a shallow one),
-    // sharing the coverage as the fraction `pos` of the position across the line says.
-    template <bool steep> void pair(int major, int pos, uint partOf64) {
-        const uint alpha = quint8(pos >> 8);
-        const int minor = pos >> 16;
-        const uint first = partOf64 == 64 ? 255 - alpha : (255 - alpha) * partOf64 >> 6;
-        const uint second = partOf64 == 64 ? alpha : alpha * partOf64 >> 6;
-        const int x = steep ? minor : major, y = steep ? major : minor;
-#if defined(__SSE2__)
-        // Both inside the clip (the common case): blended together, each channel in 16 bits
-        // with the same rounding as the packed arithmetic in plot().
-        const bool inside = steep ? uint(x - clip_.left()) < uint(clip_.right() - clip_.left()) &&
-                                        uint(y - clip_.top()) <= uint(clip_.bottom() - clip_.top())
-                                  : uint(x - clip_.left()) <= uint(clip_.right() - clip_.left()) &&
-                                        uint(y - clip_.top()) < uint(clip_.bottom() - clip_.top());
-        if (inside) {
-            QRgb* at = pixels_ + x + perLine_ * y;
-            QRgb* next = steep ? at + 1 : at + perLine_;
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i source =
-                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(shades_->pixel[first])),
-                                   _mm_cvtsi32_si128(int(shades_->pixel[second])));
-            const __m128i inverse = _mm_unpacklo_epi64(
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&shades_->inverse[first])),
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&shades_->inverse[second])));
-            const __m128i dst = _mm_unpacklo_epi8(
-                _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(*at)), _mm_cvtsi32_si128(int(*next))),
-                zero);
-            const __m128i t = _mm_mullo_epi16(dst, inverse);
-            const __m128i scaled = _mm_srli_epi16(
-                _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
-            const __m128i out = _mm_add_epi32(source, _mm_packus_epi16(scaled, zero));
-            *at = QRgb(_mm_cvtsi128_si32(out));
-            *next = QRgb(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
-            return;
+        void plot(int x, int y, uint coverage) const {
+            if (uint(x - left) > lastColumn || uint(y - top) > lastRow)
+                return;
+            QRgb& dst = pixels[x + perLine * y];
+            const QRgb c = shades->pixel[coverage];
+            dst = c + engineByteMul(dst, 255 - qAlpha(c));
         }
-#endif
-        plot(x, y, first);
-        if constexpr (steep)
-            plot(x + 1, y, second);
-        else
-            plot(x, y + 1, second);
-    }
 
-    template <bool steep> void walk(int m1, int n1, int m2, int n2) {
+        // Two pixels side by side in a row (a steep line) or one above the other (a shallow
+        // one), sharing the coverage as the fraction `pos` of the position across the line says.
+        template <bool steep> void pair(int major, int pos, uint partOf64) const {
+            const uint alpha = quint8(pos >> 8);
+            const int minor = pos >> 16;
+            const uint first = partOf64 == 64 ? 255 - alpha : (255 - alpha) * partOf64 >> 6;
+            const uint second = partOf64 == 64 ? alpha : alpha * partOf64 >> 6;
+            const int x = steep ? minor : major, y = steep ? major : minor;
+#if defined(__SSE2__)
+            // Both inside the clip (the common case): blended together, each channel in 16 bits
+            // with the same rounding as the packed arithmetic in plot().
+            const bool inside = steep ? uint(x - left) < lastColumn && uint(y - top) <= lastRow
+                                      : uint(x - left) <= lastColumn && uint(y - top) < lastRow;
+            if (inside) {
+                QRgb* at = pixels + x + perLine * y;
+                QRgb* next = steep ? at + 1 : at + perLine;
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i source =
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(shades->pixel[first])),
+                                       _mm_cvtsi32_si128(int(shades->pixel[second])));
+                const __m128i inverse = _mm_unpacklo_epi64(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&shades->inverse[first])),
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&shades->inverse[second])));
+                const __m128i dst = _mm_unpacklo_epi8(
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(*at)), _mm_cvtsi32_si128(int(*next))),
+                    zero);
+                const __m128i t = _mm_mullo_epi16(dst, inverse);
+                const __m128i scaled = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+                const __m128i out = _mm_add_epi32(source, _mm_packus_epi16(scaled, zero));
+                *at = QRgb(_mm_cvtsi128_si32(out));
+                *next = QRgb(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+                return;
+            }
+#endif
+            plot(x, y, first);
+            if constexpr (steep)
+                plot(x + 1, y, second);
+            else
+                plot(x, y + 1, second);
+        }
+    };
+
+    template <bool steep> void walk(int m1, int n1, int m2, int n2) const {
         // m: along the major axis, n: across it, both 26.6.
         const int inc = fixedDiv(n2 - n1, m2 - m1);
         if (m1 > m2) {
@@ -1202,12 +1218,13 @@ private:
             start = 64 - uint(m1 & 63);
             end = uint(m2 & 63);
         }
-        pair<steep>(m, pos, start);
+        const Target target = target_;
+        target.pair<steep>(m, pos, start);
         pos += inc;
         for (++m; m < last; ++m, pos += inc)
-            pair<steep>(m, pos, 64);
+            target.pair<steep>(m, pos, 64);
         if (end)
-            pair<steep>(m, pos, end);
+            target.pair<steep>(m, pos, end);
     }
 
     void stroke(double rx1, double ry1, double rx2, double ry2) {
@@ -1223,12 +1240,9 @@ private:
     }
 
     QTransform t_;
-    QRgb* pixels_ = nullptr;
-    qsizetype perLine_ = 0;
-    QRect clip_;
     double xmax_ = 0;
     double ymax_ = 0;
-    const Shades* shades_ = nullptr;
+    Target target_;
 };
 
 } // namespace
