@@ -1198,6 +1198,49 @@ private:
             else
                 plot(x, y + 1, second);
         }
+
+#if defined(__SSE2__)
+        // Two whole steps at once where they share their place across the line: a block of
+        // two by two pixels, the coverage of each as pair() gives it. False, with nothing
+        // drawn, where they do not or the block is not wholly inside the clip.
+        template <bool steep> bool twoSteps(int major, int pos, int inc) const {
+            const int minor = pos >> 16;
+            if ((pos + inc) >> 16 != minor)
+                return false;
+            const int x = steep ? minor : major, y = steep ? major : minor;
+            if (!(uint(x - left) < lastColumn && uint(y - top) < lastRow))
+                return false;
+            const uint a0 = quint8(pos >> 8), a1 = quint8((pos + inc) >> 8);
+            // Coverage of the block's top row, then of its bottom row.
+            const uint c00 = 255 - a0, c01 = steep ? a0 : 255 - a1;
+            const uint c10 = steep ? 255 - a1 : a0, c11 = a1;
+            QRgb* top = pixels + x + perLine * y;
+            QRgb* bottom = top + perLine;
+            const __m128i zero = _mm_setzero_si128();
+            const auto inverse = [this](uint c) {
+                return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&shades->inverse[c]));
+            };
+            const __m128i source = _mm_setr_epi32(int(shades->pixel[c00]), int(shades->pixel[c01]),
+                                                  int(shades->pixel[c10]), int(shades->pixel[c11]));
+            const __m128i dst =
+                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)));
+            const __m128i half = _mm_set1_epi16(0x80);
+            const auto scale = [&](__m128i channels, __m128i alpha) {
+                const __m128i t = _mm_mullo_epi16(channels, alpha);
+                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half),
+                                      8);
+            };
+            const __m128i upper =
+                scale(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi64(inverse(c00), inverse(c01)));
+            const __m128i lower =
+                scale(_mm_unpackhi_epi8(dst, zero), _mm_unpacklo_epi64(inverse(c10), inverse(c11)));
+            const __m128i out = _mm_add_epi32(source, _mm_packus_epi16(upper, lower));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(top), out);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom), _mm_srli_si128(out, 8));
+            return true;
+        }
+#endif
     };
 
     template <bool steep> void walk(int m1, int n1, int m2, int n2) const {
@@ -1221,8 +1264,16 @@ private:
         const Target target = target_;
         target.pair<steep>(m, pos, start);
         pos += inc;
-        for (++m; m < last; ++m, pos += inc)
+        for (++m; m < last; ++m, pos += inc) {
+#if defined(__SSE2__)
+            if (m + 1 < last && target.twoSteps<steep>(m, pos, inc)) {
+                ++m;
+                pos += inc;
+                continue;
+            }
+#endif
             target.pair<steep>(m, pos, 64);
+        }
         if (end)
             target.pair<steep>(m, pos, end);
     }
