@@ -1041,6 +1041,35 @@ public:
         return true;
     }
 
+    // The outline of the ellipse in `rect` as the engine strokes it: the four cubic curves of
+    // an ellipse path, each halved the same way until it is flat enough, the pieces walked as
+    // lines. False, with nothing drawn, where the engine would draw it some other way.
+    bool drawEllipse(const QRectF& rect) {
+        QPainterPath path;
+        path.addEllipse(rect.normalized());
+        if (path.elementCount() != 13)
+            return false;
+        std::array<QPointF, 13> mapped;
+        for (int i = 0; i < 13; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            const QPainterPath::ElementType expected = i == 0 ? QPainterPath::MoveToElement
+                                                       : i % 3 == 1
+                                                           ? QPainterPath::CurveToElement
+                                                           : QPainterPath::CurveToDataElement;
+            mapped[size_t(i)] = t_.map(QPointF(e.x, e.y));
+            if (e.type != expected || !tame(mapped[size_t(i)]))
+                return false;
+        }
+        for (size_t c = 0; c < 4; ++c) {
+            // The engine's order: end point first, start point last.
+            std::array<CurvePoint, 3 * kMaxHalvings + 4> points;
+            for (size_t k = 0; k < 4; ++k)
+                points[3 - k] = {mapped[3 * c + k].x(), mapped[3 * c + k].y()};
+            halve(points.data(), kMaxHalvings);
+        }
+        return true;
+    }
+
     // The segments of an open polyline one after the other, as the engine strokes a path of
     // straight segments (a segment of no length draws nothing there). False, with nothing
     // drawn, where draw() would leave a line to the engine.
@@ -1099,6 +1128,60 @@ private:
             y2 = ymax_;
         }
         return false;
+    }
+
+    struct CurvePoint {
+        double x;
+        double y;
+    };
+    static constexpr int kMaxHalvings = 6;
+
+    // The curve points[3] (start) .. points[0] (end) cut in two at its middle, with the
+    // arithmetic of the engine's own cut: the first half in points[6] .. points[3], the second
+    // in points[3] .. points[0].
+    static void splitCurve(CurvePoint* points) {
+        const double half = .5;
+        double a, b, c, d;
+        points[6].x = points[3].x;
+        c = points[1].x;
+        d = points[2].x;
+        points[1].x = a = (points[0].x + c) * half;
+        points[5].x = b = (points[3].x + d) * half;
+        c = (c + d) * half;
+        points[2].x = a = (a + c) * half;
+        points[4].x = b = (b + c) * half;
+        points[3].x = (a + b) * half;
+
+        points[6].y = points[3].y;
+        c = points[1].y;
+        d = points[2].y;
+        points[1].y = a = (points[0].y + c) * half;
+        points[5].y = b = (points[3].y + d) * half;
+        c = (c + d) * half;
+        points[2].y = a = (a + c) * half;
+        points[4].y = b = (b + c) * half;
+        points[3].y = (a + b) * half;
+    }
+
+    // Halves the curve while its control points lie a quarter of a pixel or more (in the
+    // engine's measure) off its chord, at most `level` times, then walks the chords.
+    void halve(CurvePoint* points, int level) {
+        if (level) {
+            const double dx = points[3].x - points[0].x;
+            const double dy = points[3].y - points[0].y;
+            const double len = .25 * (std::abs(dx) + std::abs(dy));
+            if (std::abs(dx * (points[0].y - points[2].y) - dy * (points[0].x - points[2].x)) >=
+                    len ||
+                std::abs(dx * (points[0].y - points[1].y) - dy * (points[0].x - points[1].x)) >=
+                    len) {
+                splitCurve(points);
+                --level;
+                halve(points + 3, level);
+                halve(points, level);
+                return;
+            }
+        }
+        stroke(points[3].x, points[3].y, points[0].x, points[0].y);
     }
 
     static bool tame(QPointF device) {
@@ -1642,10 +1725,11 @@ void strokeEllipse(QPainter& painter, const QRectF& rect, const QColor& color, d
     const Spread spread = spreadFor(painter, color, width);
     painter.setPen(spread.pen);
     painter.setBrush(Qt::NoBrush);
+    std::optional<ThinLines> thin = ThinLines::of(painter, spread.pen);
     for (int k = 0; k < spread.lines; ++k) {
         const double o = spread.first + spread.step * k;
         const QRectF r = rect.normalized().adjusted(-o, -o, o, o);
-        if (r.width() >= 0 && r.height() >= 0)
+        if (r.width() >= 0 && r.height() >= 0 && (!thin || !thin->drawEllipse(r)))
             painter.drawEllipse(r);
     }
 }

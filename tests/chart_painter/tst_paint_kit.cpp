@@ -176,12 +176,12 @@ private slots:
         QVERIFY2(d.largest == 0, qPrintable(d.of(QStringLiteral("strokes"))));
     }
 
-    // Slanted thin strokes and polylines are blended into an image's pixels directly, as the
-    // engine's own one-pixel line drawing blends them; on any other device the engine draws them.
-    // Both must agree to the last bit for lines in every direction, of every length down to less
-    // than a pixel, with ends anywhere within a pixel and beyond the image's edges, under a
-    // whole-pixel or a fractional translation, at two device pixels per pixel, and under every kind
-    // of clip.
+    // Slanted thin strokes, polylines and ellipse outlines are blended into an image's pixels
+    // directly, as the engine's own one-pixel line drawing blends them; on any other device the
+    // engine draws them. Both must agree to the last bit for lines in every direction, of every
+    // length down to less than a pixel, with ends anywhere within a pixel and beyond the image's
+    // edges, under a whole-pixel or a fractional translation, at two device pixels per pixel, and
+    // under every kind of clip.
     void slantedStrokesBlendAsTheEngineDoes_data() {
         QTest::addColumn<QPointF>("shift");
         QTest::addColumn<qreal>("scale");
@@ -249,6 +249,14 @@ private slots:
             if (i == 80)
                 polyline.append(QPointF(qQNaN(), 3));
         }
+        // Ellipse outlines: round and flat, large and of less than a pixel, cut by the edges.
+        QList<QRectF> ellipses;
+        for (int i = 0; i < 24; ++i) {
+            const QPointF a(across(random), down(random));
+            const QPointF b = i % 4 == 0 ? a + QPointF(nudge(random), nudge(random))
+                                         : QPointF(across(random), down(random));
+            ellipses.append(QRectF(a / scale, b / scale));
+        }
         const auto paintOn = [&](QPaintDevice& device) {
             QPainter p(&device);
             p.setRenderHint(QPainter::Antialiasing);
@@ -263,6 +271,8 @@ private slots:
             for (const double width : {1.0, 1.4, 2.5}) {
                 paint::strokeLines(p, lines.constData(), int(lines.size()), color, width / scale);
                 paint::strokePolyline(p, polyline, color, width / scale);
+                for (const QRectF& e : ellipses)
+                    paint::strokeEllipse(p, e, color, width / scale);
             }
         };
         // Every channel value under the strokes, so any slip in the blend's rounding shows.
