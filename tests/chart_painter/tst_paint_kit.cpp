@@ -185,6 +185,7 @@ private slots:
     void slantedStrokesBlendAsTheEngineDoes_data() {
         QTest::addColumn<QPointF>("shift");
         QTest::addColumn<qreal>("scale");
+        QTest::addColumn<qreal>("ratio");
         QTest::addColumn<int>("clip");
         QTest::addColumn<QColor>("color");
         const char* clips[] = {"no clip", "whole-pixel rectangle", "region of two parts",
@@ -200,10 +201,12 @@ private slots:
             const char* name;
             QPointF shift;
             double scale;
-        } views[] = {{"at the origin", {}, 1},
-                     {"shifted by whole pixels", {7, -3}, 1},
-                     {"shifted by part of a pixel", {2.5, 1.25}, 1},
-                     {"two device pixels a pixel", {3, 1}, 2}};
+            double ratio; // of the image's device pixels to its pixels
+        } views[] = {{"at the origin", {}, 1, 1},
+                     {"shifted by whole pixels", {7, -3}, 1, 1},
+                     {"shifted by part of a pixel", {2.5, 1.25}, 1, 1},
+                     {"scaled by two", {3, 1}, 2, 1},
+                     {"on an image at pixel ratio 2", {3, 1}, 1, 2}};
         for (const auto& v : views) {
             for (int clip = 0; clip < 4; ++clip) {
                 for (const auto& c : colors) {
@@ -211,7 +214,7 @@ private slots:
                         qPrintable(QStringLiteral("%1, %2, %3")
                                        .arg(QLatin1String(v.name), QLatin1String(clips[clip]),
                                             QLatin1String(c.name))))
-                        << v.shift << v.scale << clip << c.color;
+                        << v.shift << v.scale << v.ratio << clip << c.color;
                 }
             }
         }
@@ -219,9 +222,12 @@ private slots:
     void slantedStrokesBlendAsTheEngineDoes() {
         QFETCH(QPointF, shift);
         QFETCH(qreal, scale);
+        QFETCH(qreal, ratio);
         QFETCH(int, clip);
         QFETCH(QColor, color);
         constexpr int kWidth = 97, kHeight = 71;
+        // Device pixels per logical pixel, by the painter's scale and the image's own ratio.
+        const double perPixel = scale * ratio;
         // Random lines in every direction: long and short, steep and shallow, ends inside and
         // outside the image, a few almost axis-aligned and a few of less than a pixel.
         std::mt19937 random(20260417u + uint(clip));
@@ -237,7 +243,7 @@ private slots:
                 b = QPointF(b.x(), a.y() + nudge(random) / 8);
             else if (i % 6 == 3)
                 b = QPointF(a.x() + nudge(random) / 8, b.y());
-            lines.append(QLineF(a / scale, b / scale));
+            lines.append(QLineF(a / perPixel, b / perPixel));
         }
         // Indicator-like polylines through the same points: steps of every size, a repeated
         // point and a gap where a value is missing.
@@ -255,7 +261,7 @@ private slots:
             const QPointF a(across(random), down(random));
             const QPointF b = i % 4 == 0 ? a + QPointF(nudge(random), nudge(random))
                                          : QPointF(across(random), down(random));
-            ellipses.append(QRectF(a / scale, b / scale));
+            ellipses.append(QRectF(a / perPixel, b / perPixel));
         }
         const auto paintOn = [&](QPaintDevice& device) {
             QPainter p(&device);
@@ -269,10 +275,11 @@ private slots:
             else if (clip == 3)
                 p.setClipRect(QRectF(8.4, 6.5, 40, 30.2));
             for (const double width : {1.0, 1.4, 2.5}) {
-                paint::strokeLines(p, lines.constData(), int(lines.size()), color, width / scale);
-                paint::strokePolyline(p, polyline, color, width / scale);
+                paint::strokeLines(p, lines.constData(), int(lines.size()), color,
+                                   width / perPixel);
+                paint::strokePolyline(p, polyline, color, width / perPixel);
                 for (const QRectF& e : ellipses)
-                    paint::strokeEllipse(p, e, color, width / scale);
+                    paint::strokeEllipse(p, e, color, width / perPixel);
             }
         };
         // Every channel value under the strokes, so any slip in the blend's rounding shows.
@@ -282,6 +289,8 @@ private slots:
                 direct.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (y * 13 + x) % 256, x * y % 256));
         }
         QPixmap engine = QPixmap::fromImage(direct);
+        direct.setDevicePixelRatio(ratio);
+        engine.setDevicePixelRatio(ratio);
         paintOn(direct);
         paintOn(engine);
         const Difference d = largestDifference(
