@@ -1196,7 +1196,8 @@ private:
 
     // The colour at each coverage (0 .. 255) and, for the blend, 255 minus its alpha in all four
     // 16-bit lanes. A frame strokes its lines in a few colours: the last few tables are kept (UI
-    // thread only, like chart text).
+    // thread only, like chart text). A writer points into the table, so it lives only while one
+    // stroke call paints, and no other writer is made meanwhile.
     struct Shades {
         QRgb color = 0;
         std::array<QRgb, 256> pixel{};
