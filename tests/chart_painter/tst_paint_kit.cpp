@@ -245,6 +245,11 @@ private slots:
                 b = QPointF(a.x() + nudge(random) / 8, b.y());
             lines.append(QLineF(a / perPixel, b / perPixel));
         }
+        // Far beyond the image: cut before the walk, or left to the engine when out of all
+        // proportion.
+        for (const QLineF& far : {QLineF(-1e8, 5.3, 1e8, 40.7), QLineF(30.2, -3e7, 41.9, 5e7),
+                                  QLineF(-1e12, 20, 1e12, 22.5), QLineF(3.5, 1e15, 60.1, -1e15)})
+            lines.append(QLineF(far.p1() / perPixel, far.p2() / perPixel));
         // Indicator-like polylines through the same points: steps of every size, a repeated
         // point and a gap where a value is missing.
         QPolygonF polyline;
