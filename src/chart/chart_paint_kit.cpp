@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -1491,6 +1494,35 @@ void fillOpaqueRect(const DirectPixels& px, const QRect& rect, QRgb pixel) {
     }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// The rows of blendSolidRect() eight pixels at a time, where the processor has AVX2 (as the
+// engine's own blends do there): the same arithmetic, lane by lane.
+__attribute__((target("avx2"))) void blendSolidRowsAvx2(uchar* line, qsizetype stride, int width,
+                                                        int height, QRgb pixel, uint inverse) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i alpha = _mm256_set1_epi16(short(inverse));
+    const __m256i source = _mm256_set1_epi32(int(pixel));
+    for (int y = 0; y < height; ++y, line += stride) {
+        auto* out = reinterpret_cast<QRgb*>(line);
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            auto* at = reinterpret_cast<__m256i*>(out + x);
+            const __m256i dst = _mm256_loadu_si256(at);
+            const __m256i tl = _mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), alpha);
+            const __m256i th = _mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), alpha);
+            const __m256i low = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_add_epi16(tl, _mm256_srli_epi16(tl, 8)), half), 8);
+            const __m256i high = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_add_epi16(th, _mm256_srli_epi16(th, 8)), half), 8);
+            _mm256_storeu_si256(at, _mm256_add_epi32(source, _mm256_packus_epi16(low, high)));
+        }
+        for (; x < width; ++x)
+            out[x] = pixel + engineByteMul(out[x], inverse);
+    }
+}
+#endif
+
 // The translucent premultiplied `pixel` blended source-over into the device pixels of `rect`
 // inside the clip, rounded as the engine's own blend: pixel + dest * (255 - alpha) / 255.
 void blendSolidRect(const DirectPixels& px, const QRect& rect, QRgb pixel) {
@@ -1501,6 +1533,13 @@ void blendSolidRect(const DirectPixels& px, const QRect& rect, QRgb pixel) {
             continue;
         const int width = r.width();
         uchar* line = px.bits + r.top() * px.stride + r.left() * qsizetype(sizeof(QRgb));
+#if defined(__GNUC__) && defined(__x86_64__)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2 && width >= 8) {
+            blendSolidRowsAvx2(line, px.stride, width, r.height(), pixel, inverse);
+            continue;
+        }
+#endif
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         const __m128i half = _mm_set1_epi16(0x80);
