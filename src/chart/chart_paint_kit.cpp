@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -721,6 +724,38 @@ QBrush areaBrush(const QColor& color) {
 
 namespace {
 
+// The premultiplied pixel the engine lays down for areaBrush(color) (or, with `solid`, for a
+// plain brush or pen of the colour) over a clear pixel: what it blends source-over for that brush
+// everywhere. Asked of the engine itself, once per colour, so that its own conversion of the
+// colour (and of a gradient's colour table) holds. UI thread only, like chart text.
+QRgb enginePixel(const QColor& color, bool solid = false) {
+    static QHash<QPair<quint64, bool>, QRgb> known;
+    const QPair<quint64, bool> key(quint64(color.rgba64()), solid);
+    const auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() >= 256)
+        known.clear();
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(Qt::transparent);
+    {
+        QPainter p(&probe);
+        p.fillRect(QRect(0, 0, 1, 1), solid ? QBrush(color) : areaBrush(color));
+    }
+    const QRgb pixel = reinterpret_cast<const QRgb*>(probe.constBits())[0];
+    known.insert(key, pixel);
+    return pixel;
+}
+
+// x * a / 255 channel by channel, rounded as the engine's blends round it.
+inline QRgb engineByteMul(QRgb x, uint a) {
+    uint rb = (x & 0xff00ff) * a;
+    rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint ag = ((x >> 8) & 0xff00ff) * a;
+    ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return ag | rb;
+}
+
 // The image of the last vertical stroke's columns, kept: strokes at candle centres share their
 // pattern of coverage, so most only blend it again. UI thread only, like chart text.
 constexpr int kMaxBlitColumns = 32;
@@ -934,6 +969,420 @@ void fillUprights(QPainter& painter, const QRectF* rects, int count, const QColo
     }
 }
 
+// One-device-pixel smoothed lines blended straight into an image, pixel for pixel as the raster
+// engine's cosmetic stroker blends them when it writes into such an image itself: the same
+// float cut to just beyond the image, the same steps in 26.6 and 16.16 fixed point along the
+// major axis, the same two-pixel coverage across it and the same rounding. The engine spends most
+// of a drawing frame there, pixel by pixel through its general set-up for each line; here the
+// shades of the colour are worked out once for all the lines. Only taken where the engine takes
+// that path too: an ARGB32 premultiplied image, smoothing on, source-over at full opacity, no
+// rotation, a solid pen that covers one device pixel at full strength, and no clip or a single
+// rectangle of whole device pixels.
+class ThinLines {
+public:
+    static std::optional<ThinLines> of(const QPainter& painter, const QPen& pen) {
+        QPaintDevice* device = painter.device();
+        if (!device || device->devType() != QInternal::Image)
+            return std::nullopt;
+        auto* image = static_cast<QImage*>(device);
+        const QTransform t = painter.deviceTransform();
+        const bool fullStrength = pen.isCosmetic()
+                                      ? pen.widthF() == 1
+                                      : pen.widthF() == 1 && t.type() <= QTransform::TxTranslate;
+        if (image->format() != QImage::Format_ARGB32_Premultiplied || image->isNull() ||
+            !painter.testRenderHint(QPainter::Antialiasing) ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+            painter.opacity() != 1 || t.type() > QTransform::TxScale || !fullStrength ||
+            pen.style() != Qt::SolidLine || pen.capStyle() != Qt::FlatCap ||
+            pen.brush().style() != Qt::SolidPattern || !(std::abs(t.dx()) < 1e6) ||
+            !(std::abs(t.dy()) < 1e6) || !(std::abs(t.m11()) < 1e3) || !(std::abs(t.m22()) < 1e3))
+            return std::nullopt;
+        QRect clip(QPoint(0, 0), image->size());
+        if (painter.hasClipping()) {
+            // The engine cuts to a single rectangle of whole pixels in its direct path; anything
+            // else it cuts span by span, which is left to it.
+            const QRegion region = painter.clipRegion();
+            const QRectF logical = painter.clipBoundingRect();
+            if (region.rectCount() != 1 || QRectF(region.boundingRect()) != logical)
+                return std::nullopt;
+            const QRectF inDevice = t.mapRect(logical);
+            const double edges[4] = {inDevice.left(), inDevice.top(), inDevice.right(),
+                                     inDevice.bottom()};
+            for (const double e : edges) {
+                if (!(std::abs(e) < 1e6) || e != std::floor(e))
+                    return std::nullopt;
+            }
+            clip &= inDevice.toRect();
+        }
+        ThinLines out;
+        if (clip.isEmpty())
+            return std::nullopt;
+        out.t_ = t;
+        out.xmax_ = image->width() + 1;
+        out.ymax_ = image->height() + 1;
+        Target& target = out.target_;
+        target.pixels = reinterpret_cast<QRgb*>(const_cast<uchar*>(image->constBits()));
+        target.perLine = image->bytesPerLine() / qsizetype(sizeof(QRgb));
+        target.left = clip.left();
+        target.top = clip.top();
+        target.lastColumn = uint(clip.right() - clip.left());
+        target.lastRow = uint(clip.bottom() - clip.top());
+        target.shades = &shadesOf(enginePixel(pen.color(), true));
+        return out;
+    }
+
+    // False when the engine draws the line some other way (a line of no length is a dot) or
+    // when a device coordinate is out of all proportion, which is left to it too.
+    bool draw(const QLineF& line) {
+        if (line.p1() == line.p2())
+            return false;
+        const QPointF a = t_.map(line.p1());
+        const QPointF b = t_.map(line.p2());
+        if (!tame(a) || !tame(b))
+            return false;
+        stroke(a.x(), a.y(), b.x(), b.y());
+        return true;
+    }
+
+    // The outline of the ellipse in `rect` as the engine strokes it: the four cubic curves of
+    // an ellipse path, each halved the same way until it is flat enough, the pieces walked as
+    // lines. False, with nothing drawn, where the engine would draw it some other way.
+    bool drawEllipse(const QRectF& rect) {
+        QPainterPath path;
+        path.addEllipse(rect.normalized());
+        if (path.elementCount() != 13)
+            return false;
+        std::array<QPointF, 13> mapped;
+        for (int i = 0; i < 13; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            const QPainterPath::ElementType expected = i == 0 ? QPainterPath::MoveToElement
+                                                       : i % 3 == 1
+                                                           ? QPainterPath::CurveToElement
+                                                           : QPainterPath::CurveToDataElement;
+            mapped[size_t(i)] = t_.map(QPointF(e.x, e.y));
+            if (e.type != expected || !tame(mapped[size_t(i)]))
+                return false;
+        }
+        for (size_t c = 0; c < 4; ++c) {
+            // The engine's order: end point first, start point last.
+            std::array<CurvePoint, 3 * kMaxHalvings + 4> points;
+            for (size_t k = 0; k < 4; ++k)
+                points[3 - k] = {mapped[3 * c + k].x(), mapped[3 * c + k].y()};
+            halve(points.data(), kMaxHalvings);
+        }
+        return true;
+    }
+
+    // The segments of an open polyline one after the other, as the engine strokes a path of
+    // straight segments (a segment of no length draws nothing there). False, with nothing
+    // drawn, where draw() would leave a line to the engine.
+    bool drawPolyline(const QPointF* points, int count) {
+        QVarLengthArray<QPointF, 256> mapped(count);
+        for (int i = 0; i < count; ++i) {
+            mapped[i] = t_.map(points[i]);
+            if (!tame(mapped[i]))
+                return false;
+        }
+        for (int i = 1; i < count; ++i)
+            stroke(mapped[i - 1].x(), mapped[i - 1].y(), mapped[i].x(), mapped[i].y());
+        return true;
+    }
+
+private:
+    ThinLines() = default;
+
+    // The engine's float cut to one pixel beyond the image; true when nothing is left.
+    bool cut(double& x1, double& y1, double& x2, double& y2) const {
+        constexpr double lo = -1;
+        if (x1 < lo) {
+            if (x2 <= lo)
+                return true;
+            y1 += (y2 - y1) / (x2 - x1) * (lo - x1);
+            x1 = lo;
+        } else if (x1 > xmax_) {
+            if (x2 >= xmax_)
+                return true;
+            y1 += (y2 - y1) / (x2 - x1) * (xmax_ - x1);
+            x1 = xmax_;
+        }
+        if (x2 < lo) {
+            y2 += (y2 - y1) / (x2 - x1) * (lo - x2);
+            x2 = lo;
+        } else if (x2 > xmax_) {
+            y2 += (y2 - y1) / (x2 - x1) * (xmax_ - x2);
+            x2 = xmax_;
+        }
+        if (y1 < lo) {
+            if (y2 <= lo)
+                return true;
+            x1 += (x2 - x1) / (y2 - y1) * (lo - y1);
+            y1 = lo;
+        } else if (y1 > ymax_) {
+            if (y2 >= ymax_)
+                return true;
+            x1 += (x2 - x1) / (y2 - y1) * (ymax_ - y1);
+            y1 = ymax_;
+        }
+        if (y2 < lo) {
+            x2 += (x2 - x1) / (y2 - y1) * (lo - y2);
+            y2 = lo;
+        } else if (y2 > ymax_) {
+            x2 += (x2 - x1) / (y2 - y1) * (ymax_ - y2);
+            y2 = ymax_;
+        }
+        return false;
+    }
+
+    struct CurvePoint {
+        double x;
+        double y;
+    };
+    static constexpr int kMaxHalvings = 6;
+
+    // The curve points[3] (start) .. points[0] (end) cut in two at its middle, with the
+    // arithmetic of the engine's own cut: the first half in points[6] .. points[3], the second
+    // in points[3] .. points[0].
+    static void splitCurve(CurvePoint* points) {
+        const double half = .5;
+        double a, b, c, d;
+        points[6].x = points[3].x;
+        c = points[1].x;
+        d = points[2].x;
+        points[1].x = a = (points[0].x + c) * half;
+        points[5].x = b = (points[3].x + d) * half;
+        c = (c + d) * half;
+        points[2].x = a = (a + c) * half;
+        points[4].x = b = (b + c) * half;
+        points[3].x = (a + b) * half;
+
+        points[6].y = points[3].y;
+        c = points[1].y;
+        d = points[2].y;
+        points[1].y = a = (points[0].y + c) * half;
+        points[5].y = b = (points[3].y + d) * half;
+        c = (c + d) * half;
+        points[2].y = a = (a + c) * half;
+        points[4].y = b = (b + c) * half;
+        points[3].y = (a + b) * half;
+    }
+
+    // Halves the curve while its control points lie a quarter of a pixel or more (in the
+    // engine's measure) off its chord, at most `level` times, then walks the chords.
+    void halve(CurvePoint* points, int level) {
+        if (level) {
+            const double dx = points[3].x - points[0].x;
+            const double dy = points[3].y - points[0].y;
+            const double len = .25 * (std::abs(dx) + std::abs(dy));
+            if (std::abs(dx * (points[0].y - points[2].y) - dy * (points[0].x - points[2].x)) >=
+                    len ||
+                std::abs(dx * (points[0].y - points[1].y) - dy * (points[0].x - points[1].x)) >=
+                    len) {
+                splitCurve(points);
+                --level;
+                halve(points + 3, level);
+                halve(points, level);
+                return;
+            }
+        }
+        stroke(points[3].x, points[3].y, points[0].x, points[0].y);
+    }
+
+    static bool tame(QPointF device) {
+        return std::abs(device.x()) < 1e9 && std::abs(device.y()) < 1e9;
+    }
+
+    static int fixedDiv(int x, int y) {
+        if (std::abs(x) > 0x7fff)
+            return int((qint64(x) * 65536) / y);
+        return (x * 65536) / y;
+    }
+
+    // The colour at each coverage (0 .. 255) and, for the blend, 255 minus its alpha in all four
+    // 16-bit lanes. A frame strokes its lines in a few colours: the last few tables are kept (UI
+    // thread only, like chart text). A writer points into the table, so it lives only while one
+    // stroke call paints, and no other writer is made meanwhile.
+    struct Shades {
+        QRgb color = 0;
+        std::array<QRgb, 256> pixel{};
+        std::array<quint64, 256> inverse{};
+    };
+    static const Shades& shadesOf(QRgb color) {
+        static std::array<Shades, 4> kept;
+        static std::size_t next = 0;
+        static bool filled[4] = {};
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (filled[i] && kept[i].color == color)
+                return kept[i];
+        }
+        Shades& out = kept[next];
+        filled[next] = true;
+        next = (next + 1) % kept.size();
+        out.color = color;
+        for (uint c = 0; c < 256; ++c) {
+            out.pixel[c] = engineByteMul(color, c);
+            out.inverse[c] = quint64(255 - qAlpha(out.pixel[c])) * 0x0001000100010001ull;
+        }
+        return out;
+    }
+
+    // Where the pixels go. A walk works on its own copy, whose fields the compiler can then keep
+    // in registers while it writes pixels.
+    struct Target {
+        QRgb* pixels = nullptr;
+        qsizetype perLine = 0;
+        int left = 0;
+        int top = 0;
+        uint lastColumn = 0; // right - left
+        uint lastRow = 0;    // bottom - top
+        const Shades* shades = nullptr;
+
+        void plot(int x, int y, uint coverage) const {
+            if (uint(x - left) > lastColumn || uint(y - top) > lastRow)
+                return;
+            QRgb& dst = pixels[x + perLine * y];
+            const QRgb c = shades->pixel[coverage];
+            dst = c + engineByteMul(dst, 255 - qAlpha(c));
+        }
+
+        // Two pixels side by side in a row (a steep line) or one above the other (a shallow
+        // one), sharing the coverage as the fraction `pos` of the position across the line says.
+        template <bool steep> void pair(int major, int pos, uint partOf64) const {
+            const uint alpha = quint8(pos >> 8);
+            const int minor = pos >> 16;
+            const uint first = partOf64 == 64 ? 255 - alpha : (255 - alpha) * partOf64 >> 6;
+            const uint second = partOf64 == 64 ? alpha : alpha * partOf64 >> 6;
+            const int x = steep ? minor : major, y = steep ? major : minor;
+#if defined(__SSE2__)
+            // Both inside the clip (the common case): blended together, each channel in 16 bits
+            // with the same rounding as the packed arithmetic in plot().
+            const bool inside = steep ? uint(x - left) < lastColumn && uint(y - top) <= lastRow
+                                      : uint(x - left) <= lastColumn && uint(y - top) < lastRow;
+            if (inside) {
+                QRgb* at = pixels + x + perLine * y;
+                QRgb* next = steep ? at + 1 : at + perLine;
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i source =
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(shades->pixel[first])),
+                                       _mm_cvtsi32_si128(int(shades->pixel[second])));
+                const __m128i inverse = _mm_unpacklo_epi64(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&shades->inverse[first])),
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&shades->inverse[second])));
+                const __m128i dst = _mm_unpacklo_epi8(
+                    _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(*at)), _mm_cvtsi32_si128(int(*next))),
+                    zero);
+                const __m128i t = _mm_mullo_epi16(dst, inverse);
+                const __m128i scaled = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), _mm_set1_epi16(0x80)), 8);
+                const __m128i out = _mm_add_epi32(source, _mm_packus_epi16(scaled, zero));
+                *at = QRgb(_mm_cvtsi128_si32(out));
+                *next = QRgb(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+                return;
+            }
+#endif
+            plot(x, y, first);
+            if constexpr (steep)
+                plot(x + 1, y, second);
+            else
+                plot(x, y + 1, second);
+        }
+
+#if defined(__SSE2__)
+        // Two whole steps at once where they share their place across the line: a block of
+        // two by two pixels, the coverage of each as pair() gives it. False, with nothing
+        // drawn, where they do not or the block is not wholly inside the clip.
+        template <bool steep> bool twoSteps(int major, int pos, int inc) const {
+            const int minor = pos >> 16;
+            if ((pos + inc) >> 16 != minor)
+                return false;
+            const int x = steep ? minor : major, y = steep ? major : minor;
+            if (!(uint(x - left) < lastColumn && uint(y - top) < lastRow))
+                return false;
+            const uint a0 = quint8(pos >> 8), a1 = quint8((pos + inc) >> 8);
+            // Coverage of the block's top row, then of its bottom row.
+            const uint c00 = 255 - a0, c01 = steep ? a0 : 255 - a1;
+            const uint c10 = steep ? 255 - a1 : a0, c11 = a1;
+            QRgb* top = pixels + x + perLine * y;
+            QRgb* bottom = top + perLine;
+            const __m128i zero = _mm_setzero_si128();
+            const auto inverse = [this](uint c) {
+                return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&shades->inverse[c]));
+            };
+            const __m128i source = _mm_setr_epi32(int(shades->pixel[c00]), int(shades->pixel[c01]),
+                                                  int(shades->pixel[c10]), int(shades->pixel[c11]));
+            const __m128i dst =
+                _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)));
+            const __m128i half = _mm_set1_epi16(0x80);
+            const auto scale = [&](__m128i channels, __m128i alpha) {
+                const __m128i t = _mm_mullo_epi16(channels, alpha);
+                return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half),
+                                      8);
+            };
+            const __m128i upper =
+                scale(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi64(inverse(c00), inverse(c01)));
+            const __m128i lower =
+                scale(_mm_unpackhi_epi8(dst, zero), _mm_unpacklo_epi64(inverse(c10), inverse(c11)));
+            const __m128i out = _mm_add_epi32(source, _mm_packus_epi16(upper, lower));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(top), out);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom), _mm_srli_si128(out, 8));
+            return true;
+        }
+#endif
+    };
+
+    template <bool steep> void walk(int m1, int n1, int m2, int n2) const {
+        // m: along the major axis, n: across it, both 26.6.
+        const int inc = fixedDiv(n2 - n1, m2 - m1);
+        if (m1 > m2) {
+            std::swap(m1, m2);
+            std::swap(n1, n2);
+        }
+        int pos = (n1 - 32) * 1024;
+        pos -= (((m1 & 63) - 32) * inc) >> 6;
+        int m = m1 >> 6;
+        const int last = m2 >> 6;
+        uint start = 0, end = 0;
+        if (m == last) {
+            start = uint(m2 - m1);
+        } else {
+            start = 64 - uint(m1 & 63);
+            end = uint(m2 & 63);
+        }
+        const Target target = target_;
+        target.pair<steep>(m, pos, start);
+        pos += inc;
+        for (++m; m < last; ++m, pos += inc) {
+#if defined(__SSE2__)
+            if (m + 1 < last && target.twoSteps<steep>(m, pos, inc)) {
+                ++m;
+                pos += inc;
+                continue;
+            }
+#endif
+            target.pair<steep>(m, pos, 64);
+        }
+        if (end)
+            target.pair<steep>(m, pos, end);
+    }
+
+    void stroke(double rx1, double ry1, double rx2, double ry2) {
+        if (cut(rx1, ry1, rx2, ry2))
+            return;
+        const int x1 = int(rx1 * 64.), y1 = int(ry1 * 64.);
+        const int x2 = int(rx2 * 64.), y2 = int(ry2 * 64.);
+        const int dx = x2 - x1, dy = y2 - y1;
+        if (std::abs(dx) < std::abs(dy))
+            walk<true>(y1, x1, y2, x2);
+        else if (dx != 0)
+            walk<false>(x1, y1, x2, y2);
+    }
+
+    QTransform t_;
+    double xmax_ = 0;
+    double ymax_ = 0;
+    Target target_;
+};
+
 } // namespace
 
 void strokeLines(QPainter& painter, const QLineF* lines, int count, const QColor& color,
@@ -976,7 +1425,14 @@ void strokeLines(QPainter& painter, const QLineF* lines, int count, const QColor
     }
     if (!batch.isEmpty()) {
         painter.setPen(spread.pen);
-        painter.drawLines(batch.constData(), int(batch.size()));
+        if (auto thin = ThinLines::of(painter, spread.pen)) {
+            for (const QLineF& line : batch) {
+                if (!thin->draw(line))
+                    painter.drawLine(line);
+            }
+        } else {
+            painter.drawLines(batch.constData(), int(batch.size()));
+        }
     }
     if (!flats.isEmpty() || !uprights.isEmpty()) {
         painter.setPen(Qt::NoPen);
@@ -999,29 +1455,6 @@ void strokeLines(QPainter& painter, const QLineF* lines, int count, const QColor
 }
 
 namespace {
-
-// The premultiplied pixel the engine lays down for areaBrush(color) over a clear pixel: what it
-// blends source-over for that brush everywhere. Asked of the engine itself, once per colour, so
-// that its own conversion of the colour (and of a gradient's colour table) holds. UI thread only,
-// like chart text.
-QRgb enginePixel(const QColor& color) {
-    static QHash<quint64, QRgb> known;
-    const quint64 key = quint64(color.rgba64());
-    const auto it = known.constFind(key);
-    if (it != known.constEnd())
-        return *it;
-    if (known.size() >= 256)
-        known.clear();
-    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-    probe.fill(Qt::transparent);
-    {
-        QPainter p(&probe);
-        p.fillRect(QRect(0, 0, 1, 1), areaBrush(color));
-    }
-    const QRgb pixel = reinterpret_cast<const QRgb*>(probe.constBits())[0];
-    known.insert(key, pixel);
-    return pixel;
-}
 
 // The device pixels of `rect` inside the clip set to the opaque `pixel`. Bars are narrow and
 // tall (a wick is one column), so the rows are written with a few wide stores each rather than
@@ -1061,22 +1494,94 @@ void fillOpaqueRect(const DirectPixels& px, const QRect& rect, QRgb pixel) {
     }
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// The rows of blendSolidRect() eight pixels at a time, where the processor has AVX2 (as the
+// engine's own blends do there): the same arithmetic, lane by lane.
+__attribute__((target("avx2"))) void blendSolidRowsAvx2(uchar* line, qsizetype stride, int width,
+                                                        int height, QRgb pixel, uint inverse) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i alpha = _mm256_set1_epi16(short(inverse));
+    const __m256i source = _mm256_set1_epi32(int(pixel));
+    for (int y = 0; y < height; ++y, line += stride) {
+        auto* out = reinterpret_cast<QRgb*>(line);
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            auto* at = reinterpret_cast<__m256i*>(out + x);
+            const __m256i dst = _mm256_loadu_si256(at);
+            const __m256i tl = _mm256_mullo_epi16(_mm256_unpacklo_epi8(dst, zero), alpha);
+            const __m256i th = _mm256_mullo_epi16(_mm256_unpackhi_epi8(dst, zero), alpha);
+            const __m256i low = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_add_epi16(tl, _mm256_srli_epi16(tl, 8)), half), 8);
+            const __m256i high = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_add_epi16(th, _mm256_srli_epi16(th, 8)), half), 8);
+            _mm256_storeu_si256(at, _mm256_add_epi32(source, _mm256_packus_epi16(low, high)));
+        }
+        for (; x < width; ++x)
+            out[x] = pixel + engineByteMul(out[x], inverse);
+    }
+}
+#endif
+
+// The translucent premultiplied `pixel` blended source-over into the device pixels of `rect`
+// inside the clip, rounded as the engine's own blend: pixel + dest * (255 - alpha) / 255.
+void blendSolidRect(const DirectPixels& px, const QRect& rect, QRgb pixel) {
+    const uint inverse = 255 - qAlpha(pixel);
+    for (const QRect& part : px.clip) {
+        const QRect r = rect & part;
+        if (r.isEmpty())
+            continue;
+        const int width = r.width();
+        uchar* line = px.bits + r.top() * px.stride + r.left() * qsizetype(sizeof(QRgb));
+#if defined(__GNUC__) && defined(__x86_64__)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2 && width >= 8) {
+            blendSolidRowsAvx2(line, px.stride, width, r.height(), pixel, inverse);
+            continue;
+        }
+#endif
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(0x80);
+        const __m128i alpha = _mm_set1_epi16(short(inverse));
+        const __m128i source = _mm_set1_epi32(int(pixel));
+        const auto scale = [&](__m128i channels) {
+            const __m128i t = _mm_mullo_epi16(channels, alpha);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), half), 8);
+        };
+#endif
+        for (int y = 0; y < r.height(); ++y, line += px.stride) {
+            auto* out = reinterpret_cast<QRgb*>(line);
+            int x = 0;
+#if defined(__SSE2__)
+            for (; x + 4 <= width; x += 4) {
+                auto* at = reinterpret_cast<__m128i*>(out + x);
+                const __m128i dst = _mm_loadu_si128(at);
+                const __m128i low = scale(_mm_unpacklo_epi8(dst, zero));
+                const __m128i high = scale(_mm_unpackhi_epi8(dst, zero));
+                _mm_storeu_si128(at, _mm_add_epi32(source, _mm_packus_epi16(low, high)));
+            }
+#endif
+            for (; x < width; ++x)
+                out[x] = pixel + engineByteMul(out[x], inverse);
+        }
+    }
+}
+
 // Rectangles filled without edge smoothing through areaBrush(color), the way QPainter::fillRect
-// does it: each edge at the device pixel boundary nearest to it. In an opaque colour, on an image
-// under a plain whole-pixel translation, their pixels are set here: the engine pays a call and
-// its setup for every rectangle, several times what setting the pixels of a candle costs. A
-// translucent colour is left to the engine, whose blend of whole rows is faster than one here.
+// does it: each edge at the device pixel boundary nearest to it. On an image under a plain
+// whole-pixel translation their pixels are set (an opaque colour) or blended source-over (a
+// translucent one) here, with the engine's own rounding: the engine pays a call and its setup for
+// every rectangle, several times what setting the pixels of a candle costs, and fetches a
+// translucent colour through its gradient path pixel by pixel.
 class FlatRects {
 public:
     FlatRects(QPainter& painter, const QColor& color)
         : painter_(painter)
         , color_(color)
-        , direct_(color.alpha() == 255 ? directPixels(painter) : std::nullopt) {
-        if (direct_)
-            src_ = enginePixel(color);
-        if (qAlpha(src_) != 255)
-            direct_.reset();
+        , direct_(directPixels(painter)) {
         if (direct_) {
+            src_ = enginePixel(color);
             dx_ = painter.deviceTransform().dx();
             dy_ = painter.deviceTransform().dy();
         }
@@ -1102,8 +1607,13 @@ public:
             std::swap(x1, x2);
         if (y2 < y1)
             std::swap(y1, y2);
-        if (x2 > x1 && y2 > y1)
-            fillOpaqueRect(*direct_, QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), src_);
+        if (x2 <= x1 || y2 <= y1)
+            return;
+        const QRect pixels(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+        if (qAlpha(src_) == 255)
+            fillOpaqueRect(*direct_, pixels, src_);
+        else if (src_ != 0)
+            blendSolidRect(*direct_, pixels, src_);
     }
 
 private:
@@ -1170,9 +1680,12 @@ void strokePolyline(QPainter& painter, const QPolygonF& points, const QColor& co
     if (spread.lines == 1)
         pen.setCapStyle(cap);
     painter.setPen(pen);
+    std::optional<ThinLines> thin = ThinLines::of(painter, pen);
     for (int k = 0; k < spread.lines; ++k) {
-        forEachRun(shifted(points, spread.first + spread.step * k),
-                   [&](const QPointF* run, int n) { painter.drawPolyline(run, n); });
+        forEachRun(shifted(points, spread.first + spread.step * k), [&](const QPointF* run, int n) {
+            if (!thin || !thin->drawPolyline(run, n))
+                painter.drawPolyline(run, n);
+        });
     }
     if (cap == Qt::RoundCap && spread.lines > 1) {
         Discs ends(painter, color, width / 2);
@@ -1252,10 +1765,11 @@ void strokeEllipse(QPainter& painter, const QRectF& rect, const QColor& color, d
     const Spread spread = spreadFor(painter, color, width);
     painter.setPen(spread.pen);
     painter.setBrush(Qt::NoBrush);
+    std::optional<ThinLines> thin = ThinLines::of(painter, spread.pen);
     for (int k = 0; k < spread.lines; ++k) {
         const double o = spread.first + spread.step * k;
         const QRectF r = rect.normalized().adjusted(-o, -o, o, o);
-        if (r.width() >= 0 && r.height() >= 0)
+        if (r.width() >= 0 && r.height() >= 0 && (!thin || !thin->drawEllipse(r)))
             painter.drawEllipse(r);
     }
 }

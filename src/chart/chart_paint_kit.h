@@ -10,8 +10,10 @@
 // indicator line costs several milliseconds that way, a long trend line or a vertical line a few
 // tenths each. One-device-pixel lines take a dedicated path that does neither, so a stroke of
 // width w is drawn as parallel one-pixel lines spread evenly across its width (the union is the
-// same band), with the ends the cap asks for. Large translucent areas are filled through a flat
-// gradient brush, which the raster engine blends on the calling thread.
+// same band), with the ends the cap asks for. On an image under a plain transform those
+// one-pixel lines (slanted strokes, polylines, ellipse outlines) are stepped and blended here,
+// pixel for pixel as the engine's own one-pixel line routine would. Large translucent areas are
+// filled through a flat gradient brush, which the raster engine blends on the calling thread.
 
 #include <QBrush>
 #include <QColor>

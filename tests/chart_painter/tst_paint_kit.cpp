@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 
 using namespace chart;
 
@@ -175,10 +176,137 @@ private slots:
         QVERIFY2(d.largest == 0, qPrintable(d.of(QStringLiteral("strokes"))));
     }
 
-    // Bars and flat rectangles in an opaque colour are set straight into an image's pixels; on
-    // any other device the engine fills them. Both must agree to the last bit wherever the edges
-    // fall within a pixel, under every kind of clip, for colours the engine converts from more
-    // than eight bits a channel too.
+    // Slanted thin strokes, polylines and ellipse outlines are blended into an image's pixels
+    // directly, as the engine's own one-pixel line drawing blends them; on any other device the
+    // engine draws them. Both must agree to the last bit for lines in every direction, of every
+    // length down to less than a pixel, with ends anywhere within a pixel and beyond the image's
+    // edges, under a whole-pixel or a fractional translation, at two device pixels per pixel, and
+    // under every kind of clip.
+    void slantedStrokesBlendAsTheEngineDoes_data() {
+        QTest::addColumn<QPointF>("shift");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<int>("clip");
+        QTest::addColumn<QColor>("color");
+        const char* clips[] = {"no clip", "whole-pixel rectangle", "region of two parts",
+                               "rectangle inside pixels"};
+        const struct {
+            const char* name;
+            QColor color;
+        } colors[] = {{"opaque", QColor(0xFFFFD54Fu)},
+                      {"translucent", QColor::fromRgba(0x80FFD54Fu)},
+                      {"faint", QColor::fromRgba(0x1426A69Au)},
+                      {"16-bit channels", QColor::fromRgbF(0.3013f, 0.5527f, 0.9001f, 0.7071f)}};
+        const struct {
+            const char* name;
+            QPointF shift;
+            double scale;
+            double ratio; // of the image's device pixels to its pixels
+        } views[] = {{"at the origin", {}, 1, 1},
+                     {"shifted by whole pixels", {7, -3}, 1, 1},
+                     {"shifted by part of a pixel", {2.5, 1.25}, 1, 1},
+                     {"scaled by two", {3, 1}, 2, 1},
+                     {"on an image at pixel ratio 2", {3, 1}, 1, 2}};
+        for (const auto& v : views) {
+            for (int clip = 0; clip < 4; ++clip) {
+                for (const auto& c : colors) {
+                    QTest::newRow(
+                        qPrintable(QStringLiteral("%1, %2, %3")
+                                       .arg(QLatin1String(v.name), QLatin1String(clips[clip]),
+                                            QLatin1String(c.name))))
+                        << v.shift << v.scale << v.ratio << clip << c.color;
+                }
+            }
+        }
+    }
+    void slantedStrokesBlendAsTheEngineDoes() {
+        QFETCH(QPointF, shift);
+        QFETCH(qreal, scale);
+        QFETCH(qreal, ratio);
+        QFETCH(int, clip);
+        QFETCH(QColor, color);
+        constexpr int kWidth = 97, kHeight = 71;
+        // Device pixels per logical pixel, by the painter's scale and the image's own ratio.
+        const double perPixel = scale * ratio;
+        // Random lines in every direction: long and short, steep and shallow, ends inside and
+        // outside the image, a few almost axis-aligned and a few of less than a pixel.
+        std::mt19937 random(20260417u + uint(clip));
+        std::uniform_real_distribution<double> across(-25, kWidth + 25), down(-25, kHeight + 25),
+            nudge(-1.5, 1.5);
+        QList<QLineF> lines;
+        for (int i = 0; i < 240; ++i) {
+            const QPointF a(across(random), down(random));
+            QPointF b(across(random), down(random));
+            if (i % 6 == 1)
+                b = a + QPointF(nudge(random), nudge(random));
+            else if (i % 6 == 2)
+                b = QPointF(b.x(), a.y() + nudge(random) / 8);
+            else if (i % 6 == 3)
+                b = QPointF(a.x() + nudge(random) / 8, b.y());
+            lines.append(QLineF(a / perPixel, b / perPixel));
+        }
+        // Far beyond the image: cut before the walk, or left to the engine when out of all
+        // proportion.
+        for (const QLineF& far : {QLineF(-1e8, 5.3, 1e8, 40.7), QLineF(30.2, -3e7, 41.9, 5e7),
+                                  QLineF(-1e12, 20, 1e12, 22.5), QLineF(3.5, 1e15, 60.1, -1e15)})
+            lines.append(QLineF(far.p1() / perPixel, far.p2() / perPixel));
+        // Indicator-like polylines through the same points: steps of every size, a repeated
+        // point and a gap where a value is missing.
+        QPolygonF polyline;
+        for (int i = 0; i < 120; ++i) {
+            polyline.append(i % 3 ? lines[i].p1() : lines[i - i % 3 + 1].p1() / 4 + lines[i].p2());
+            if (i == 40)
+                polyline.append(polyline.last());
+            if (i == 80)
+                polyline.append(QPointF(qQNaN(), 3));
+        }
+        // Ellipse outlines: round and flat, large and of less than a pixel, cut by the edges.
+        QList<QRectF> ellipses;
+        for (int i = 0; i < 24; ++i) {
+            const QPointF a(across(random), down(random));
+            const QPointF b = i % 4 == 0 ? a + QPointF(nudge(random), nudge(random))
+                                         : QPointF(across(random), down(random));
+            ellipses.append(QRectF(a / perPixel, b / perPixel));
+        }
+        const auto paintOn = [&](QPaintDevice& device) {
+            QPainter p(&device);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(shift);
+            p.scale(scale, scale);
+            if (clip == 1)
+                p.setClipRect(QRect(8, 6, 40, 30));
+            else if (clip == 2)
+                p.setClipRegion(QRegion(8, 6, 12, 50) + QRegion(30, 20, 40, 9));
+            else if (clip == 3)
+                p.setClipRect(QRectF(8.4, 6.5, 40, 30.2));
+            for (const double width : {1.0, 1.4, 2.5}) {
+                paint::strokeLines(p, lines.constData(), int(lines.size()), color,
+                                   width / perPixel);
+                paint::strokePolyline(p, polyline, color, width / perPixel);
+                for (const QRectF& e : ellipses)
+                    paint::strokeEllipse(p, e, color, width / perPixel);
+            }
+        };
+        // Every channel value under the strokes, so any slip in the blend's rounding shows.
+        QImage direct(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < direct.height(); ++y) {
+            for (int x = 0; x < direct.width(); ++x)
+                direct.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (y * 13 + x) % 256, x * y % 256));
+        }
+        QPixmap engine = QPixmap::fromImage(direct);
+        direct.setDevicePixelRatio(ratio);
+        engine.setDevicePixelRatio(ratio);
+        paintOn(direct);
+        paintOn(engine);
+        const Difference d = largestDifference(
+            direct, engine.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QVERIFY2(d.largest == 0, qPrintable(d.of(QStringLiteral("lines"))));
+    }
+
+    // Bars and flat rectangles are set (an opaque colour) or blended (a translucent one) straight
+    // into an image's pixels; on any other device the engine fills them. Both must agree to the
+    // last bit wherever the edges fall within a pixel, under every kind of clip, for colours the
+    // engine converts from more than eight bits a channel too.
     void flatRectsFillAsTheEngineDoes_data() {
         QTest::addColumn<QPointF>("shift");
         QTest::addColumn<int>("clip");
@@ -188,9 +316,12 @@ private slots:
         const struct {
             const char* name;
             QColor color;
-        } colors[] = {{"opaque", QColor(0xFF26A69Au)},
-                      {"opaque, 16-bit channels", QColor::fromRgbF(0.3013f, 0.5527f, 0.9001f)},
-                      {"translucent", QColor::fromRgba(0x80FFD54Fu)}};
+        } colors[] = {
+            {"opaque", QColor(0xFF26A69Au)},
+            {"opaque, 16-bit channels", QColor::fromRgbF(0.3013f, 0.5527f, 0.9001f)},
+            {"translucent", QColor::fromRgba(0x80FFD54Fu)},
+            {"faint", QColor::fromRgba(0x1F26A69Au)},
+            {"translucent, 16-bit channels", QColor::fromRgbF(0.3013f, 0.5527f, 0.9001f, 0.1234f)}};
         for (const QPointF shift : {QPointF(), QPointF(7, -3), QPointF(2.5, 1)}) {
             for (int clip = 0; clip < 4; ++clip) {
                 for (const auto& c : colors) {
@@ -229,11 +360,15 @@ private slots:
             QVERIFY(p.testRenderHint(QPainter::Antialiasing));
             QCOMPARE(p.brush().style(), Qt::NoBrush);
         };
+        // Every channel value under the rectangles, so any slip in a translucent blend's
+        // rounding shows.
         QImage direct = canvas();
-        direct.fill(QColor(0xFF203040u));
+        for (int y = 0; y < direct.height(); ++y) {
+            for (int x = 0; x < direct.width(); ++x)
+                direct.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (y * 13 + x) % 256, x * y % 256));
+        }
+        QPixmap engine = QPixmap::fromImage(direct);
         paintOn(direct);
-        QPixmap engine(direct.size());
-        engine.fill(QColor(0xFF203040u));
         paintOn(engine);
         const Difference d = largestDifference(
             direct, engine.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
