@@ -1093,42 +1093,30 @@ private:
 
     // The engine's float cut to one pixel beyond the image; true when nothing is left.
     bool cut(double& x1, double& y1, double& x2, double& y2) const {
+        return cutAlong(x1, y1, x2, y2, xmax_) || cutAlong(y1, x1, y2, x2, ymax_);
+    }
+
+    // The cut along one axis (a), sliding the other coordinate (b) along the line: the engine
+    // cuts x first, then y, with the same steps.
+    static bool cutAlong(double& a1, double& b1, double& a2, double& b2, double max) {
         constexpr double lo = -1;
-        if (x1 < lo) {
-            if (x2 <= lo)
+        if (a1 < lo) {
+            if (a2 <= lo)
                 return true;
-            y1 += (y2 - y1) / (x2 - x1) * (lo - x1);
-            x1 = lo;
-        } else if (x1 > xmax_) {
-            if (x2 >= xmax_)
+            b1 += (b2 - b1) / (a2 - a1) * (lo - a1);
+            a1 = lo;
+        } else if (a1 > max) {
+            if (a2 >= max)
                 return true;
-            y1 += (y2 - y1) / (x2 - x1) * (xmax_ - x1);
-            x1 = xmax_;
+            b1 += (b2 - b1) / (a2 - a1) * (max - a1);
+            a1 = max;
         }
-        if (x2 < lo) {
-            y2 += (y2 - y1) / (x2 - x1) * (lo - x2);
-            x2 = lo;
-        } else if (x2 > xmax_) {
-            y2 += (y2 - y1) / (x2 - x1) * (xmax_ - x2);
-            x2 = xmax_;
-        }
-        if (y1 < lo) {
-            if (y2 <= lo)
-                return true;
-            x1 += (x2 - x1) / (y2 - y1) * (lo - y1);
-            y1 = lo;
-        } else if (y1 > ymax_) {
-            if (y2 >= ymax_)
-                return true;
-            x1 += (x2 - x1) / (y2 - y1) * (ymax_ - y1);
-            y1 = ymax_;
-        }
-        if (y2 < lo) {
-            x2 += (x2 - x1) / (y2 - y1) * (lo - y2);
-            y2 = lo;
-        } else if (y2 > ymax_) {
-            x2 += (x2 - x1) / (y2 - y1) * (ymax_ - y2);
-            y2 = ymax_;
+        if (a2 < lo) {
+            b2 += (b2 - b1) / (a2 - a1) * (lo - a2);
+            a2 = lo;
+        } else if (a2 > max) {
+            b2 += (b2 - b1) / (a2 - a1) * (max - a2);
+            a2 = max;
         }
         return false;
     }
