@@ -293,8 +293,11 @@ private slots:
         auto* ticket = shown.shell->findChild<DesktopBuySellPanel*>();
         QVERIFY(ticket);
         QCOMPARE(ticket->symbol(), QString("EURGBP"));
-        QVERIFY(f.feedUntil([&] { return !quote("EURGBP").isEmpty(); }));
-        QCOMPARE(feedSymbols(*f.sim), watchlist::allSymbols());
+        // The feed's first request, for the default list, may answer before the workspace
+        // asks for the catalogue.
+        QVERIFY(f.feedUntil([&] {
+            return feedSymbols(*f.sim) == watchlist::allSymbols() && !quote("EURGBP").isEmpty();
+        }));
         QTRY_VERIFY(ticket->buyPriceText() != QString("—"));
         QVERIFY(ticket->buyButton()->isEnabled() && ticket->sellButton()->isEnabled());
     }

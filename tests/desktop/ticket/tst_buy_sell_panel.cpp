@@ -237,16 +237,27 @@ private slots:
 
     void aQuotePaintsOnlyThePricesItMoved_data() {
         QTest::addColumn<QString>("quote");
+        QTest::addColumn<QString>("sell");
+        QTest::addColumn<QString>("buy");
         QTest::addColumn<QStringList>("painted"); // of "sell", "buy", "spread"
-        QTest::newRow("the bid") << "'bid':1.0999,'ask':1.1002" << QStringList{"sell", "spread"};
-        QTest::newRow("the ask") << "'bid':1.1,'ask':1.1003" << QStringList{"buy", "spread"};
-        QTest::newRow("both, one spread")
-            << "'bid':1.1001,'ask':1.1003" << QStringList{"sell", "buy"};
-        QTest::newRow("the same") << "'bid':1.1,'ask':1.1002" << QStringList{};
+        QTest::newRow("the bid") << "'bid':1.0999,'ask':1.1002"
+                                 << "1.09990"
+                                 << "1.10020" << QStringList{"sell", "spread"};
+        QTest::newRow("the ask") << "'bid':1.1,'ask':1.1003"
+                                 << "1.10000"
+                                 << "1.10030" << QStringList{"buy", "spread"};
+        QTest::newRow("both, one spread") << "'bid':1.1001,'ask':1.1003"
+                                          << "1.10010"
+                                          << "1.10030" << QStringList{"sell", "buy"};
+        QTest::newRow("the same") << "'bid':1.1,'ask':1.1002"
+                                  << "1.10000"
+                                  << "1.10020" << QStringList{};
     }
 
     void aQuotePaintsOnlyThePricesItMoved() {
         QFETCH(QString, quote);
+        QFETCH(QString, sell);
+        QFETCH(QString, buy);
         QFETCH(QStringList, painted);
         const qint64 first =
             f.sim->injectFault({{"path", "/feed/bulk"},
@@ -256,6 +267,9 @@ private slots:
         open();
         QTRY_VERIFY(!panel->isLoadingAccounts());
         QTRY_COMPARE(panel->spreadText(), QString("Spread: 20.0"));
+        // Settled: the ticket's own start (accounts, specifications, margin) lays it out anew,
+        // which repaints the quote block whole.
+        QTRY_VERIFY(panel->buyButton()->isEnabled());
         testing::drainEvents(5);
         auto* quotes = panel->findChild<QWidget*>("symbolQuotes");
         const testing::PaintLog paints(quotes);
@@ -265,6 +279,8 @@ private slots:
         const testing::AnswerCounter answers("/feed/bulk");
         f.clock->advance(std::chrono::seconds(1));
         QTRY_VERIFY(answers.answered() >= 1);
+        QTRY_COMPARE(panel->sellPriceText(), sell);
+        QTRY_COMPARE(panel->buyPriceText(), buy);
         testing::drainEvents(5);
 
         // The rows of the ticket's quote block: symbol, the two price cells side by side, spread.
