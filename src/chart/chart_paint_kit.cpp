@@ -1131,27 +1131,23 @@ private:
     // arithmetic of the engine's own cut: the first half in points[6] .. points[3], the second
     // in points[3] .. points[0].
     static void splitCurve(CurvePoint* points) {
+        splitAlong(points, &CurvePoint::x);
+        splitAlong(points, &CurvePoint::y);
+    }
+
+    // The cut of one coordinate; x and y are cut alike and apart.
+    static void splitAlong(CurvePoint* points, double CurvePoint::*v) {
         const double half = .5;
         double a, b, c, d;
-        points[6].x = points[3].x;
-        c = points[1].x;
-        d = points[2].x;
-        points[1].x = a = (points[0].x + c) * half;
-        points[5].x = b = (points[3].x + d) * half;
+        points[6].*v = points[3].*v;
+        c = points[1].*v;
+        d = points[2].*v;
+        points[1].*v = a = (points[0].*v + c) * half;
+        points[5].*v = b = (points[3].*v + d) * half;
         c = (c + d) * half;
-        points[2].x = a = (a + c) * half;
-        points[4].x = b = (b + c) * half;
-        points[3].x = (a + b) * half;
-
-        points[6].y = points[3].y;
-        c = points[1].y;
-        d = points[2].y;
-        points[1].y = a = (points[0].y + c) * half;
-        points[5].y = b = (points[3].y + d) * half;
-        c = (c + d) * half;
-        points[2].y = a = (a + c) * half;
-        points[4].y = b = (b + c) * half;
-        points[3].y = (a + b) * half;
+        points[2].*v = a = (a + c) * half;
+        points[4].*v = b = (b + c) * half;
+        points[3].*v = (a + b) * half;
     }
 
     // Halves the curve while its control points lie a quarter of a pixel or more (in the
