@@ -3,9 +3,10 @@
 // milliseconds of CPU per second. Driven by bench/idle_cpu.sh, which starts the stand-in back end
 // and lays out the stored workspace for each of its modes.
 //
-//   idle_cpu [--seconds N] [--sign-in EMAIL PASSWORD] [--grab PNG]
+//   idle_cpu [--seconds N] [--sign-in EMAIL PASSWORD] [--grab PNG] [--settle MS]
 //
 // --grab saves a picture of the window as the measured window starts, to see what was measured.
+// --settle waits that many ms (2 000 unless given) before the window, for runs under a profiler.
 
 #include "app/app_theme.h"
 #include "app/app_window.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[]) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     int seconds = 10;
+    int settleMs = 2000;
     QString email;
     QString password;
     QString grabPath;
@@ -56,6 +58,8 @@ int main(int argc, char* argv[]) {
             password = args[++i];
         } else if (args[i] == QLatin1String("--grab") && i + 1 < args.size())
             grabPath = args[++i];
+        else if (args[i] == QLatin1String("--settle") && i + 1 < args.size())
+            settleMs = std::max(0, args[++i].toInt());
     }
 
     // The keychain is not what is measured, and a machine without a secret service would make
@@ -83,11 +87,11 @@ int main(int argc, char* argv[]) {
         });
     }
 
-    // Two seconds to settle (first frames, first answers), then the measured window.
+    // Time to settle (first frames, first answers), then the measured window.
     double startCpu = 0;
-    QTimer::singleShot(2000, [&] {
+    QTimer::singleShot(settleMs, [&] {
         if (!signedIn) {
-            std::fprintf(stderr, "not signed in after 2 s\n");
+            std::fprintf(stderr, "not signed in after %d ms\n", settleMs);
             app.exit(1);
             return;
         }

@@ -13,8 +13,9 @@
 #   bash bench/idle_cpu.sh [MODE...]
 # BUILD_DIR picks another build, SECONDS_MEASURED the window (default 10 s), RUNS the runs of
 # each mode (default 1), TERMINAL_CPUS / BACKEND_CPUS the cores (taskset -c lists) that the
-# terminal and the stand-in are pinned to, and GRAB_DIR a folder for a picture of each mode's
-# window as its measured window starts.
+# terminal and the stand-in are pinned to, GRAB_DIR a folder for a picture of each mode's
+# window as its measured window starts, and SETTLE_MS the wait before the window (2 000 ms; a
+# run under a profiler needs longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/bench}
@@ -119,6 +120,7 @@ measure() { # LABEL [idle_cpu arguments]
     shift
     local line
     [ -z "${GRAB_DIR:-}" ] || set -- "$@" --grab "$GRAB_DIR/$label.png"
+    [ -z "${SETTLE_MS:-}" ] || set -- "$@" --settle "$SETTLE_MS"
     # The terminal's own log is shown only when the run fails.
     line=$(HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
         pin "${TERMINAL_CPUS:-}" "$build/bench/idle_cpu" --seconds "$seconds" "$@" \

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace chart {
 
@@ -48,15 +50,16 @@ struct LineParts {
     bool tag = true;
     bool leader = true;
 
-    LineParts(const PaintArea& area, double right, double lineY, const QRectF& chipRect,
-              double tagY) {
+    // `chipRect` is none where the chip lies outside a partial area.
+    LineParts(const PaintArea& area, double right, double lineY,
+              const std::optional<QRectF>& chipRect, double tagY) {
         // A line whose tag found no room on the axis has neither tag nor leader.
         const bool placed = !std::isnan(tagY);
         tag = leader = placed;
         if (area.isWhole())
             return;
         line = area.touches(QRectF(0, lineY - 4, right, 8));
-        chip = area.touches(chipRect);
+        chip = chipRect && area.touches(*chipRect);
         if (!placed)
             return;
         tag = area.touches(QRectF(right + 1, tagY - 16, kAxisTagWidth + 3, 32));
@@ -100,6 +103,18 @@ QRectF alertBadgeRect(double price, int digits, double y) {
 }
 
 namespace {
+
+// A chip's rectangle for a partial frame. Its row is checked first, as wide as any chip: a quote
+// repaints a band of the plot, and measuring the label of each of hundreds of lines far from it
+// cost more than the few lines drawn.
+std::optional<QRectF> chipRectIn(const PaintArea& area, const TradeLine& line, double chipY) {
+    if (area.isWhole())
+        return QRectF();
+    const QRectF row(8, chipY - chipHeight() / 2, std::numeric_limits<float>::max(), chipHeight());
+    if (!area.touches(row))
+        return std::nullopt;
+    return tradeLineChipRect(line, chipY);
+}
 
 // Dimmed chips and tags are blended this far towards the background (the look of 0.35 opacity,
 // but opaque, so their text can be kept readable on every theme).
@@ -379,9 +394,7 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
         const double y = places.tradeY[i];
         if (std::isnan(y))
             continue;
-        const LineParts parts(area, right, y,
-                              area.isWhole() ? QRectF()
-                                             : tradeLineChipRect(line, places.tradeChip[i]),
+        const LineParts parts(area, right, y, chipRectIn(area, line, places.tradeChip[i]),
                               places.tradeTag[i]);
         if (!parts.line && !parts.chip && !parts.tag && !parts.leader)
             continue;

@@ -1,5 +1,6 @@
 #include "services/json_util.h"
 
+#include <QCborArray>
 #include <QJsonDocument>
 #include <QtGlobal>
 
@@ -229,8 +230,11 @@ std::optional<QJsonArray> objectList(const QJsonValue& value) {
     if (!value.isArray())
         return std::nullopt;
     QJsonArray list = value.toArray();
-    for (const QJsonValue& element : list) {
-        if (!element.isObject())
+    // Checked in the list's CBOR form, which shares its data: no JSON value is made of each
+    // record of a long list.
+    const QCborArray elements = QCborArray::fromJsonArray(list);
+    for (auto it = elements.constBegin(), end = elements.constEnd(); it != end; ++it) {
+        if (!(*it).isMap())
             return std::nullopt;
     }
     return list;

@@ -66,6 +66,35 @@ private:
     std::vector<Seen> seen_;
 };
 
+// One key of the records of a list that share one shape, for a pass that wants only that key:
+// looked for first where the record before held it, which takes one comparison, else by a
+// lookup.
+class KeyPlace {
+public:
+    explicit KeyPlace(QLatin1StringView key)
+        : text_(key)
+        , key_(key) {}
+
+    // The record's value under the key; undefined where it has none.
+    QCborValue in(const QCborMap& record) {
+        if (place_ < record.size()) {
+            const auto at = record.constBegin() + place_;
+            if (at.key() == key_)
+                return at.value();
+        }
+        const auto found = record.constFind(text_);
+        if (found == record.constEnd())
+            return QCborValue();
+        place_ = found - record.constBegin();
+        return found.value();
+    }
+
+private:
+    QLatin1StringView text_;
+    QCborValue key_;
+    qsizetype place_ = 0;
+};
+
 // The values one walk of a record found under the wanted keys, read where the record holds them
 // (the record must outlive them). Each reads as the JSON value a lookup of its key gives.
 template <std::size_t N> class RecordValues {

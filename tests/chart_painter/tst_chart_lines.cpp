@@ -4,6 +4,7 @@
 #include "chart/chart_paint_kit.h"
 #include "chart/desktop_chart_painter.h"
 #include "chart/indicator_painter.h"
+#include "chart/paint_area.h"
 #include "support/chart_fixture.h"
 #include "support/suite_registry.h"
 
@@ -235,6 +236,38 @@ private slots:
         QVERIFY(near(p.at(10, 150), kSl));
         // Width 1.2 without a selection: 0.8 px off the line is not solid.
         QVERIFY(!near(p.at(102, 100.8), kGreen, 40));
+    }
+
+    // A quote repaints a band of the frame: every row of it, across the chips' column, shows
+    // the lines as painting the whole frame does.
+    void aBandOfTheFrameShowsTheLinesOfTheWhole() {
+        ChartPaintInputs in = frame();
+        in.tradeLines =
+            openTrade(QStringLiteral("t-1")) + openTrade(QStringLiteral("t-2"), 1.62, 1.9, 1.1);
+        in.selectedTradeId = QStringLiteral("t-2");
+        QImage whole(472, 220, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(kBlack);
+        LineLabelPlaces places;
+        {
+            QPainter p(&whole);
+            places = placeLineLabels(p, in, in.coords);
+            drawTradeLines(p, in, in.coords, PaintArea(), places);
+        }
+        const double chip = paint::ChartText::lineHeight(700, 10) + 4;
+        for (qsizetype i = 0; i < in.tradeLines.size(); ++i) {
+            const int top = int(std::floor(places.tradeChip[i] - chip / 2)) - 3;
+            for (int y = top; y <= top + int(chip) + 6; ++y) {
+                const QRect band(0, y, 120, 1);
+                QImage part = whole.copy();
+                QPainter p(&part);
+                p.setClipRect(band);
+                p.fillRect(band, kBlack);
+                drawTradeLines(p, in, in.coords, PaintArea(QRegion(band)), places);
+                p.end();
+                QVERIFY2(part == whole,
+                         qPrintable(QStringLiteral("line %1, row %2").arg(i).arg(y)));
+            }
+        }
     }
 
     void sellEntryTakesTheBearColour() {

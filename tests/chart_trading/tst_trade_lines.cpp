@@ -269,6 +269,50 @@ private slots:
         }
     }
 
+    // The charts share one list out by symbol: each record under its symbol as the lines read
+    // it, upper-cased, records of one symbol in the list's order, whatever shape each has.
+    void placesBySymbol_data() {
+        QTest::addColumn<QString>("records");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cases of one symbol, in the list's order")
+            << "[{'symbol':'eurusd'},{'symbol':'GBPUSD'},{'symbol':'EURUSD'},{'symbol':'EurUsd'}]"
+            << "EURUSD:0,2,3|GBPUSD:1";
+        QTest::newRow("none, null and not a record under the empty symbol")
+            << "[{'id':1},{'symbol':null},5,{'symbol':'X'},[]]"
+            << ":0,1,2,4|X:3";
+        QTest::newRow("a number as its text") << "[{'symbol':7},{'symbol':true}]"
+                                              << "7:0|TRUE:1";
+        QTest::newRow("the symbol at another place in each record")
+            << "[{'a':1,'symbol':'A'},{'symbol':'B'},{'b':1,'c':2,'d':3,'symbol':'a'},"
+               "{'id':4,'symbol':'B','z':0}]"
+            << "A:0,2|B:1,3";
+        QTest::newRow("keys that only look alike")
+            << "[{'symbolx':'Q','symbol':'A'},{'symbo':'Z','symbol':'A'},{'Symbol':'C'}]"
+            << ":2|A:0,1";
+        QTest::newRow("empty list") << "[]"
+                                    << "";
+    }
+    void placesBySymbol() {
+        QFETCH(QString, records);
+        QFETCH(QString, expected);
+        const QJsonArray parsed = list(records);
+        const QHash<QString, QList<qsizetype>> places = chart::placesBySymbol(parsed);
+        QStringList out;
+        for (auto it = places.cbegin(); it != places.cend(); ++it) {
+            QStringList at;
+            for (const qsizetype i : it.value())
+                at << QString::number(i);
+            out << it.key() + u':' + at.join(u',');
+        }
+        out.sort();
+        QCOMPARE(out.join(u'|'), expected);
+        // Each record is where the lines of its symbol look for it.
+        for (auto it = places.cbegin(); it != places.cend(); ++it) {
+            for (const qsizetype i : it.value())
+                QCOMPARE(summarizePositions(QJsonArray{parsed[i]}, it.key()).count, 1);
+        }
+    }
+
     void positionsChip() {
         const QJsonArray trades =
             list("[{'id':1,'symbol':'EURUSD','volume_lots':0.1,'profit':'-5.5'},"

@@ -16,10 +16,12 @@
 #include "services/record_fields.h"
 #include "widgets/snack_bar.h"
 
+#include <QCborArray>
 #include <QCoro/QCoroFuture>
 #include <QEvent>
 #include <QPromise>
 
+#include <algorithm>
 #include <cmath>
 
 namespace chart {
@@ -200,16 +202,18 @@ bool samePrice(double a, double b, double tolerance) {
 
 // One symbol's records of a list, with what a chart shows of them and the chip's summary.
 struct SymbolShare {
+    QList<qsizetype> places; // where in the list the records are
     QJsonArray records;
     QList<ShownTrade> trades;
     QList<ShownOrder> orders;
     PositionsSummary summary;
-    bool shownTaken = false;
+    bool taken = false;
 };
 
 // The records of one list by upper-cased symbol. The charts of a workspace get the same list from
 // one stream, so it is grouped once, when the first chart asks, and each chart takes its share;
-// what a share shows is read once, when the first chart of its symbol asks.
+// a share's records and what they show are read once, when the first chart of its symbol asks,
+// and not at all for a symbol no chart shows.
 struct SymbolGroups {
     QJsonArray list;
     QHash<QString, SymbolShare> groups;
@@ -217,20 +221,23 @@ struct SymbolGroups {
 };
 
 const SymbolShare& shareOf(SymbolGroups& cache, const QJsonArray& list, const QString& symbol) {
-    static const SymbolShare none{{}, {}, {}, {}, true};
+    static const SymbolShare none{{}, {}, {}, {}, {}, true};
     // Copies of one delivered list share their data, and so compare at once.
     if (cache.list != list) {
         cache.list = list;
         cache.groups.clear();
-        for (const QJsonValue& value : list)
-            cache.groups[symbolOf(value.toObject())].records.append(value);
+        const QHash<QString, QList<qsizetype>> places = placesBySymbol(list);
+        for (auto it = places.cbegin(); it != places.cend(); ++it)
+            cache.groups[it.key()].places = it.value();
     }
     const auto found = cache.groups.find(symbol);
     if (found == cache.groups.end())
         return none;
     SymbolShare& share = *found;
-    if (!share.shownTaken) {
-        share.shownTaken = true;
+    if (!share.taken) {
+        share.taken = true;
+        for (const qsizetype place : std::as_const(share.places))
+            share.records.append(cache.list.at(place));
         // The records of a list share a shape, which the walk of each record counts on.
         ::json::RecordFields<shownFieldCount> fields(kShownKeys);
         ShownValues::readList(share.records, fields, [&](qsizetype, const ShownValues& values) {
@@ -256,6 +263,34 @@ SymbolGroups& pendingGroups() {
 }
 
 } // namespace
+
+// Only the symbol of each record is read, in the records' CBOR form (which shares the list's
+// data): with thousands of positions every poll, reading each record as a JSON object and looking
+// its symbol up cost more than the rest of sharing the list out.
+QHash<QString, QList<qsizetype>> placesBySymbol(const QJsonArray& list) {
+    ::json::KeyPlace symbolKey(QLatin1StringView("symbol"));
+    const QCborArray maps = QCborArray::fromJsonArray(list);
+    // By the symbol's text as given first: most records repeat a text the list had before.
+    QHash<QString, QList<qsizetype>> byText;
+    qsizetype place = 0;
+    for (auto it = maps.constBegin(), end = maps.constEnd(); it != end; ++it, ++place) {
+        const QCborValue symbol = (*it).isMap() ? symbolKey.in((*it).toMap()) : QCborValue();
+        const QString text = symbol.isString()
+                                 ? symbol.toString()
+                                 : ::json::toText(symbol.toJsonValue()).value_or(QString());
+        byText[text].append(place);
+    }
+    QHash<QString, QList<qsizetype>> out;
+    for (auto it = byText.cbegin(); it != byText.cend(); ++it) {
+        QList<qsizetype>& places = out[it.key().toUpper()];
+        const bool merged = !places.isEmpty();
+        places += it.value();
+        // Texts that differ only in case name one symbol, whose records keep the list's order.
+        if (merged)
+            std::sort(places.begin(), places.end());
+    }
+    return out;
+}
 
 QString toString(PendingLine line) {
     switch (line) {
