@@ -140,6 +140,7 @@ PositionsSummary summarizePositions(const QJsonArray& trades, const QString& sym
 // Where in `list` each symbol's records are, by upper-cased symbol (records without one under
 // ""), each in the list's order: what the charts of a workspace share out of one list.
 QHash<QString, QList<qsizetype>> placesBySymbol(const QJsonArray& list);
+
 // "2 pos · 0.30 lots · +$12.50"; a loss shows "$-3.20".
 QString positionsChipText(const PositionsSummary& summary);
 
