@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, the "fuzz" preset) and runs each for a short fixed time:
-# the stand-in back end's request readers and the terminal's record readers, seeded from
-# tests/fuzz/corpus and guided by the JSON dictionary tests/fuzz/json.dict.
+# the stand-in back end's request readers, the terminal's record readers and its reader of
+# polled lists, seeded from tests/fuzz/corpus and guided by the JSON dictionary
+# tests/fuzz/json.dict.
 #   scripts/fuzz.sh [seconds per target, default 20]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-20}"
-targets=(fuzz_sim_request fuzz_records)
+targets=(fuzz_sim_request fuzz_records fuzz_repeated_list)
 
 echo "== fuzz build"
 cmake --preset fuzz -DBRENVOX_PCH=OFF >/dev/null

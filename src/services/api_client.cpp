@@ -36,6 +36,9 @@ struct SharedRead {
 namespace {
 
 const QByteArray idempotencyHeader = QByteArrayLiteral("Idempotency-Key");
+// Set on the reads that polls share: their answers come again and again, and a long list among
+// them is read against the last one (json::readRepeated).
+constexpr auto repeatedReadAttribute = QNetworkRequest::Attribute(QNetworkRequest::User + 1);
 // Qt inflates an answer it asked to be compressed on the UI thread, chunk by chunk as it
 // arrives, a few milliseconds for a list of two thousand positions. Asked for these encodings by
 // name, it hands the bytes over as they came, and they are inflated with the rest of the
@@ -344,26 +347,29 @@ struct AnswerBody {
 };
 
 AnswerBody readAnswerBody(const QByteArray& raw, const QString& contentType,
-                          const QByteArray& encoding) {
+                          const QByteArray& encoding, const QByteArray& read) {
     AnswerBody out;
     const std::optional<QByteArray> bytes = inflateAnswer(raw, encoding, out.failure);
     if (bytes)
-        out.body = ReplyBody::decode(*bytes, contentType);
+        out.body = ReplyBody::decode(*bytes, contentType, read);
     return out;
 }
 
-QCoro::Task<AnswerBody> decodeBody(QByteArray raw, QString contentType, QByteArray encoding) {
+// `read`: the method and address of a read (empty for an action), whose list answers are read
+// against the last answer to it.
+QCoro::Task<AnswerBody> decodeBody(QByteArray raw, QString contentType, QByteArray encoding,
+                                   QByteArray read) {
     // A compressed body holds several times its size.
     const qsizetype offThread =
         encoding.isEmpty() ? kOffThreadDecodeBytes : kOffThreadDecodeBytes / 16;
     if (raw.size() < offThread || !QCoreApplication::instance())
-        co_return readAnswerBody(raw, contentType, encoding);
+        co_return readAnswerBody(raw, contentType, encoding, read);
     // Shared: the pool keeps its tasks as copyable functions.
     auto promise = std::make_shared<QPromise<AnswerBody>>();
     QFuture<AnswerBody> decoded = promise->future();
     promise->start();
-    ownDecodePool()->start([promise, raw = std::move(raw), contentType, encoding] {
-        promise->addResult(readAnswerBody(raw, contentType, encoding));
+    ownDecodePool()->start([promise, raw = std::move(raw), contentType, encoding, read] {
+        promise->addResult(readAnswerBody(raw, contentType, encoding, read));
         promise->finish();
     });
     co_return co_await decoded;
@@ -425,8 +431,13 @@ QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest re
     ApiReply result = std::move(collected.reply);
     QString unreadable;
     if (collected.hasBody) {
-        AnswerBody read = co_await decodeBody(std::move(collected.raw), collected.contentType,
-                                              std::move(collected.contentEncoding));
+        // Named: gcc 12 frees a temporary argument of an awaited call too early.
+        QByteArray repeatedRead;
+        if (!write && request.attribute(repeatedReadAttribute).toBool())
+            repeatedRead = verb + ' ' + request.url().toEncoded();
+        AnswerBody read =
+            co_await decodeBody(std::move(collected.raw), collected.contentType,
+                                std::move(collected.contentEncoding), std::move(repeatedRead));
         unreadable = std::move(read.failure);
         result.body = std::move(read.body);
     }
@@ -583,6 +594,7 @@ QCoro::Task<ApiReply> ApiClient::sendShared(const ApiRequest& request) {
         if (read->writesBefore == writesSeen && read->timeouts == timeouts_)
             return awaitSharedRead(read);
     }
+    sent.setAttribute(repeatedReadAttribute, true);
     auto read = std::make_shared<SharedRead>();
     read->writesBefore = writesSeen;
     read->timeouts = timeouts_;

@@ -1,6 +1,7 @@
 #include "services/api_request.h"
 
 #include "services/api_exception.h"
+#include "services/repeated_list.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -149,7 +150,11 @@ QUrl ApiRequest::url(const QString& baseUrl) const {
     return url;
 }
 
-ReplyBody ReplyBody::decode(const QByteArray& raw, const QString& contentType) {
+// Shorter lists cost Qt's reader less than keeping them to read the next against.
+constexpr qsizetype kRepeatedListBytes = 16 * 1024;
+
+ReplyBody ReplyBody::decode(const QByteArray& raw, const QString& contentType,
+                            const QByteArray& repeatedRequest) {
     ReplyBody body;
     body.raw = raw;
     if (raw.trimmed().isEmpty())
@@ -157,6 +162,13 @@ ReplyBody ReplyBody::decode(const QByteArray& raw, const QString& contentType) {
     if (contentType.contains(QLatin1String("json"), Qt::CaseInsensitive)) {
         QJsonParseError error;
         const QByteArray trimmed = raw.trimmed();
+        if (!repeatedRequest.isEmpty() && raw.size() >= kRepeatedListBytes) {
+            if (auto value = json::readRepeated(repeatedRequest, raw)) {
+                body.kind = Kind::json;
+                body.json = std::move(*value);
+                return body;
+            }
+        }
         if (trimmed.startsWith('{') || trimmed.startsWith('[')) {
             // An object or a list decodes as it came, without a copy of a long answer.
             const QJsonDocument doc = QJsonDocument::fromJson(raw, &error);

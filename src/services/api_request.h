@@ -97,7 +97,10 @@ struct ReplyBody {
     // The bytes as received, for readers with rules of their own.
     QByteArray raw;
 
-    static ReplyBody decode(const QByteArray& raw, const QString& contentType);
+    // `repeatedRequest` names a read that polls ask again (its method and address): a long list
+    // it answers is read against the last answer to it (json::readRepeated).
+    static ReplyBody decode(const QByteArray& raw, const QString& contentType,
+                            const QByteArray& repeatedRequest = {});
 
     bool isEmpty() const { return kind == Kind::none; }
     bool isObject() const { return kind == Kind::json && json.isObject(); }
