@@ -203,8 +203,53 @@ bool value(Scanner& s, RepeatedList::Kind& kind) {
 } // namespace
 
 bool RepeatedList::scan(const QByteArray& bytes, qint32 from, qint32& to,
-                        std::vector<Record>& records, std::vector<Member>& members) {
+                        std::vector<Record>& records, std::vector<Member>& members) const {
     Scanner s{bytes.constData(), bytes.constData() + from, bytes.constData() + bytes.size()};
+    const char* before = bytes_.constData();
+    // Finds the record's members where the record at the same place in the last answer had
+    // them: its keys, and values that did not change, are compared rather than read. Bytes
+    // that begin as a whole token of the last answer are that token, if what follows them may
+    // follow a value, which the next step checks. False when the record is laid out otherwise.
+    const auto follow = [&](const Record& old, Record& record) {
+        ++s.at;
+        for (qint32 j = 0; j < old.members; ++j) {
+            const Member& o = members_[std::size_t(old.firstMember + j)];
+            s.space();
+            const qint32 keyLength = o.keyEnd - o.keyBegin;
+            if (s.end - s.at < keyLength || std::memcmp(s.at, before + o.keyBegin, keyLength) != 0)
+                return false;
+            Member m;
+            m.keyBegin = s.offset();
+            s.at += keyLength;
+            m.keyEnd = s.offset();
+            m.plainKey = o.plainKey;
+            s.space();
+            if (!s.eat(':'))
+                return false;
+            s.space();
+            m.valueBegin = s.offset();
+            const qint32 valueLength = o.valueEnd - o.valueBegin;
+            if (s.end - s.at >= valueLength &&
+                std::memcmp(s.at, before + o.valueBegin, valueLength) == 0) {
+                s.at += valueLength;
+                m.kind = o.kind;
+            } else if (!value(s, m.kind)) {
+                return false;
+            }
+            m.valueEnd = s.offset();
+            members.push_back(m);
+            s.space();
+            if (!s.eat(j + 1 < old.members ? ',' : '}'))
+                return false;
+        }
+        if (old.members == 0) {
+            s.space();
+            if (!s.eat('}'))
+                return false;
+        }
+        record.idMember = old.idMember;
+        return true;
+    };
     s.space();
     if (!s.eat('['))
         return false;
@@ -219,37 +264,48 @@ bool RepeatedList::scan(const QByteArray& bytes, qint32 from, qint32& to,
         Record record;
         record.begin = s.offset();
         record.firstMember = qint32(members.size());
-        ++s.at;
-        s.space();
-        if (!s.eat('}')) {
-            for (;;) {
-                Member m;
-                if (!s.peek('"'))
-                    return false;
-                m.keyBegin = s.offset();
-                if (!s.string(m.plainKey))
-                    return false;
-                m.keyEnd = s.offset();
-                s.space();
-                if (!s.eat(':'))
-                    return false;
-                s.space();
-                m.valueBegin = s.offset();
-                if (!value(s, m.kind))
-                    return false;
-                m.valueEnd = s.offset();
-                if (m.keyEnd - m.keyBegin == 4 &&
-                    std::memcmp(bytes.constData() + m.keyBegin, "\"id\"", 4) == 0)
-                    record.idMember = qint32(members.size()) - record.firstMember;
-                members.push_back(m);
-                s.space();
-                if (s.eat(',')) {
+        bool followed = false;
+        if (records.size() < records_.size()) {
+            const char* start = s.at;
+            followed = follow(records_[records.size()], record);
+            if (!followed) {
+                s.at = start;
+                members.resize(std::size_t(record.firstMember));
+            }
+        }
+        if (!followed) {
+            ++s.at;
+            s.space();
+            if (!s.eat('}')) {
+                for (;;) {
+                    Member m;
+                    if (!s.peek('"'))
+                        return false;
+                    m.keyBegin = s.offset();
+                    if (!s.string(m.plainKey))
+                        return false;
+                    m.keyEnd = s.offset();
                     s.space();
-                    continue;
+                    if (!s.eat(':'))
+                        return false;
+                    s.space();
+                    m.valueBegin = s.offset();
+                    if (!value(s, m.kind))
+                        return false;
+                    m.valueEnd = s.offset();
+                    if (m.keyEnd - m.keyBegin == 4 &&
+                        std::memcmp(bytes.constData() + m.keyBegin, "\"id\"", 4) == 0)
+                        record.idMember = qint32(members.size()) - record.firstMember;
+                    members.push_back(m);
+                    s.space();
+                    if (s.eat(',')) {
+                        s.space();
+                        continue;
+                    }
+                    if (s.eat('}'))
+                        break;
+                    return false;
                 }
-                if (s.eat('}'))
-                    break;
-                return false;
             }
         }
         record.end = s.offset();

@@ -59,8 +59,8 @@ private:
 
     // The list that begins at `from`; `to` is set to where it ends.
     std::optional<QJsonArray> readList(const QByteArray& bytes, qint32 from, qint32& to);
-    static bool scan(const QByteArray& bytes, qint32 from, qint32& to, std::vector<Record>& records,
-                     std::vector<Member>& members);
+    bool scan(const QByteArray& bytes, qint32 from, qint32& to, std::vector<Record>& records,
+              std::vector<Member>& members) const;
     const Record* counterpart(const QByteArray& bytes, const std::vector<Member>& members,
                               const Record& record, std::size_t place);
     void forget();

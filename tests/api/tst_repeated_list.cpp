@@ -138,6 +138,9 @@ private slots:
         QTest::newRow("records without ids")
             << q("[{'p':1,'s':'a'},{'p':2,'s':'b'}]")
             << q("[{'p':1.5,'s':'a'},{'p':2,'s':'b'},{'p':3,'s':'c'}]") << true;
+        QTest::newRow("values that begin as the last ones did")
+            << q("[{'id':1,'p':1,'s':'a','t':[1],'w':true}]")
+            << q("[{'id':1,'p':15,'s':'ab','t':[1,2],'w':true }]") << true;
         QTest::newRow("spaces between everything")
             << q("[{'id':1,'p':1}]") << QByteArray(" [ {\n\t\"id\" : 1 ,\r\n \"p\" : 2 } ] \n")
             << true;
