@@ -78,6 +78,30 @@ struct Scanner {
         return false;
     }
 
+    // A member's key, the colon and the space around it; `plain` as for string().
+    bool key(qint32& keyBegin, qint32& keyEnd, bool& plain) {
+        if (!peek('"'))
+            return false;
+        keyBegin = offset();
+        if (!string(plain))
+            return false;
+        keyEnd = offset();
+        space();
+        if (!eat(':'))
+            return false;
+        space();
+        return true;
+    }
+
+    // After a member or an element: a comma, with `more` set, or the closing `close`.
+    bool next(char close, bool& more) {
+        space();
+        more = eat(',');
+        if (more)
+            space();
+        return more || eat(close);
+    }
+
     // `plain`: no exponent and short enough to read here.
     bool number(bool& plain) {
         const char* start = at;
@@ -277,18 +301,10 @@ bool RepeatedList::scan(const QByteArray& bytes, qint32 from, qint32& to,
             ++s.at;
             s.space();
             if (!s.eat('}')) {
-                for (;;) {
+                for (bool more = true; more;) {
                     Member m;
-                    if (!s.peek('"'))
+                    if (!s.key(m.keyBegin, m.keyEnd, m.plainKey))
                         return false;
-                    m.keyBegin = s.offset();
-                    if (!s.string(m.plainKey))
-                        return false;
-                    m.keyEnd = s.offset();
-                    s.space();
-                    if (!s.eat(':'))
-                        return false;
-                    s.space();
                     m.valueBegin = s.offset();
                     if (!value(s, m.kind))
                         return false;
@@ -297,28 +313,19 @@ bool RepeatedList::scan(const QByteArray& bytes, qint32 from, qint32& to,
                         std::memcmp(bytes.constData() + m.keyBegin, "\"id\"", 4) == 0)
                         record.idMember = qint32(members.size()) - record.firstMember;
                     members.push_back(m);
-                    s.space();
-                    if (s.eat(',')) {
-                        s.space();
-                        continue;
-                    }
-                    if (s.eat('}'))
-                        break;
-                    return false;
+                    if (!s.next('}', more))
+                        return false;
                 }
             }
         }
         record.end = s.offset();
         record.members = qint32(members.size()) - record.firstMember;
         records.push_back(std::move(record));
-        s.space();
-        if (s.eat(',')) {
-            s.space();
-            continue;
-        }
-        if (s.eat(']'))
+        bool more = false;
+        if (!s.next(']', more))
+            return false;
+        if (!more)
             break;
-        return false;
     }
     to = s.offset();
     return true;
@@ -391,18 +398,10 @@ std::optional<QJsonValue> RepeatedList::read(const QByteArray& bytes) {
     Member listed;
     std::optional<QJsonArray> list;
     if (!s.eat('}')) {
-        for (;;) {
+        for (bool more = true; more;) {
             Member m;
-            if (!s.peek('"'))
+            if (!s.key(m.keyBegin, m.keyEnd, m.plainKey))
                 return std::nullopt;
-            m.keyBegin = s.offset();
-            if (!s.string(m.plainKey))
-                return std::nullopt;
-            m.keyEnd = s.offset();
-            s.space();
-            if (!s.eat(':'))
-                return std::nullopt;
-            s.space();
             m.valueBegin = s.offset();
             if (!list && m.plainKey && s.peek('[')) {
                 qint32 end = 0;
@@ -418,14 +417,8 @@ std::optional<QJsonValue> RepeatedList::read(const QByteArray& bytes) {
                 m.valueEnd = s.offset();
             }
             ++members;
-            s.space();
-            if (s.eat(',')) {
-                s.space();
-                continue;
-            }
-            if (s.eat('}'))
-                break;
-            return std::nullopt;
+            if (!s.next('}', more))
+                return std::nullopt;
         }
     }
     s.space();

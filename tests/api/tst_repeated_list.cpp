@@ -321,6 +321,8 @@ private slots:
             QCOMPARE(reply.body.json, QJsonDocument::fromJson(reply.body.raw).object());
             QCOMPARE(reply.body.json.toObject().value("data").toArray().size(), 120);
             before = reply.body.raw;
+            // The prices must move for the next answer to differ.
+            sim->setPrice("EURUSD", 1.1 + 0.001 * (poll + 1));
             sim->advance(1.5);
         }
         api().clearToken();
