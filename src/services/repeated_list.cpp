@@ -1,6 +1,5 @@
 #include "services/repeated_list.h"
 
-#include <QByteArrayView>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -369,6 +368,14 @@ const RepeatedList::Record* RepeatedList::counterpart(const QByteArray& bytes,
     return found == byId_->constEnd() ? nullptr : &records_[std::size_t(*found)];
 }
 
+void RepeatedList::keep(const QByteArray& bytes, std::vector<Record> records,
+                        std::vector<Member> members) {
+    bytes_ = bytes;
+    records_ = std::move(records);
+    members_ = std::move(members);
+    byId_.reset();
+}
+
 void RepeatedList::forget() {
     bytes_.clear();
     records_.clear();
@@ -511,10 +518,7 @@ std::optional<QJsonArray> RepeatedList::readList(const QByteArray& bytes, qint32
             records[i].object = list.at(qsizetype(i)).toObject();
             records[i].patchable = records[i].object.size() == records[i].members;
         }
-        bytes_ = bytes;
-        records_ = std::move(records);
-        members_ = std::move(members);
-        byId_.reset();
+        keep(bytes, std::move(records), std::move(members));
         return list;
     }
 
@@ -550,10 +554,7 @@ std::optional<QJsonArray> RepeatedList::readList(const QByteArray& bytes, qint32
         }
         list.append(record.object);
     }
-    bytes_ = bytes;
-    records_ = std::move(records);
-    members_ = std::move(members);
-    byId_.reset();
+    keep(bytes, std::move(records), std::move(members));
     return list;
 }
 

@@ -63,6 +63,8 @@ private:
               std::vector<Member>& members) const;
     const Record* counterpart(const QByteArray& bytes, const std::vector<Member>& members,
                               const Record& record, std::size_t place);
+    // The answer just read, to read the next against.
+    void keep(const QByteArray& bytes, std::vector<Record> records, std::vector<Member> members);
     void forget();
 
     QByteArray bytes_;
