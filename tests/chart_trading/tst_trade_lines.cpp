@@ -1,6 +1,7 @@
 // The chart's trading lines built from the server records and the drag state, their hit tests,
 // the position selection, the pending edits and the positions chip: pure logic, no widgets.
 
+#include "screens/desktop/chart/positions_chip.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
 #include "support/suite_registry.h"
 
@@ -324,6 +325,33 @@ private slots:
         QCOMPARE(s.lots, 0.1 + 0.2);
         QCOMPARE(positionsChipText(s), QString("3 pos · 0.30 lots · $-3.20"));
         QCOMPARE(positionsChipText({1, 0.1, 0}), QString("1 pos · 0.10 lots · +$0.00"));
+    }
+
+    // The chip keeps its picture between the chart's frames: a new summary must still show.
+    void positionsChipRepaintsItsFigures() {
+        const auto inkPixels = [](QWidget& chip, QRgb ink) {
+            const QImage shot = chip.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            int count = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x)
+                    count += shot.pixel(x, y) == ink;
+            }
+            return count;
+        };
+        PositionsChip chip;
+        chip.setSummary({2, 0.3, 12.5});
+        QVERIFY(inkPixels(chip, kChipProfitColor) > 20);
+        QCOMPARE(inkPixels(chip, kChipLossColor), 0);
+
+        // At the same size, so that only the new figures can call for a new picture.
+        const QSize size = chip.size();
+        chip.setSummary({2, 0.3, -12.5});
+        chip.resize(size);
+        QVERIFY(inkPixels(chip, kChipLossColor) > 20);
+        QCOMPARE(inkPixels(chip, kChipProfitColor), 0);
+        // Unchanged figures paint the same picture again.
+        const QImage once = chip.grab().toImage();
+        QCOMPARE(chip.grab().toImage(), once);
     }
 
     // --- Hit tests -----------------------------------------------------------------------------

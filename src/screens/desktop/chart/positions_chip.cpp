@@ -2,7 +2,10 @@
 
 #include "screens/desktop/chart/chart_trading_kit.h"
 
+#include <QEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace chart {
 
@@ -34,6 +37,7 @@ void PositionsChip::setSummary(const PositionsSummary& summary) {
     if (summary == summary_)
         return;
     summary_ = summary;
+    picture_ = QImage();
     resize(sizeHint());
     update();
 }
@@ -43,8 +47,27 @@ QSize PositionsChip::sizeHint() const {
     return {kPadX + kIcon + kGap + fm.horizontalAdvance(text()) + kPadX, kHeight};
 }
 
+void PositionsChip::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        picture_ = QImage();
+    QWidget::changeEvent(event);
+}
+
 void PositionsChip::paintEvent(QPaintEvent*) {
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    if (picture_.size() != pixels || picture_.devicePixelRatio() != dpr) {
+        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(dpr);
+        picture_.fill(Qt::transparent);
+        QPainter chip(&picture_);
+        paintChip(chip);
+    }
     QPainter p(this);
+    p.drawImage(QPointF(0, 0), picture_);
+}
+
+void PositionsChip::paintChip(QPainter& p) const {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 28), 1));
     p.setBrush(QColor(10, 12, 16, 200));

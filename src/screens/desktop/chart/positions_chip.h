@@ -6,6 +6,7 @@
 
 #include "screens/desktop/chart/trade_lines_layer.h"
 
+#include <QImage>
 #include <QWidget>
 
 namespace chart {
@@ -26,10 +27,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QFont textFont() const;
+    void paintChip(QPainter& p) const;
     PositionsSummary summary_;
+    // The chip as last painted. It lies over the chart's newest candles, so the chart's frame
+    // for every quote repaints it; its figures change only with the positions poll.
+    QImage picture_;
 };
 
 } // namespace chart
