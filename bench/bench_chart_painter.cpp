@@ -7,6 +7,8 @@
 //   repainting only what the quote changed), and a frame of dragging one drawing through it;
 // - the first frame of 50 000 candles with five indicator panels, indicators included: <= 8 ms;
 // - a hover frame with the frame cache warm: <= 0.5 ms;
+// - a chart quarter of the 2x2 grid (900 x 480) with 250 positions opened at five prices, as a
+//   trader scaling into a symbol has them: <= 4 ms;
 // - pathological prices (flat at 1e16, a range of 0 .. 1e308): < 1 ms.
 
 #include "chart/chart_frame_cache.h"
@@ -210,6 +212,24 @@ void drawingsAndLines(benchmark::State& state) {
     paintLoop(state, drawingsScene(makeCandles(1000), size), size);
 }
 BENCHMARK(drawingsAndLines)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void positionsAtAFewPrices(benchmark::State& state) {
+    const QSize size(900, 480);
+    ChartPaintInputs in = baseInputs(makeCandles(1000), QSizeF(size), 0, 8);
+    const ChartCoords& c = in.coords;
+    for (int i = 0; i < 250; ++i) {
+        const bool buy = i % 2 == 0;
+        in.tradeLines.append({c.minPrice + (c.maxPrice - c.minPrice) * (0.45 + (i % 5) * 0.01),
+                              buy ? TradeLineKind::entryBuy : TradeLineKind::entrySell,
+                              TradeLine::entryLabel(buy, 0.01), QStringLiteral("t-%1").arg(i),
+                              false});
+    }
+    paintLoop(state, in, size);
+}
+BENCHMARK(positionsAtAFewPrices)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

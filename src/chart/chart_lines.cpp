@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_set>
 
 namespace chart {
 
@@ -371,6 +372,35 @@ LineLabelPlaces placeLabelsNow(const QTransform& p, const ChartPaintInputs& in,
     return out;
 }
 
+// Which plain trade lines' dashes a later line paints again, pixel for pixel: the same row, the
+// same colour and the same dashes. Positions opened at one price lie on one row, and an opaque
+// run covers every pixel of an identical run drawn before it whatever was drawn in between, so
+// only the last of them need be drawn.
+QList<bool> dashesCoveredLater(const QList<TradeLine>& lines, const QList<double>& rows,
+                               const DesktopChartPalette& pal) {
+    struct Dashes {
+        double y;
+        QRgb color;
+        bool pendingEntry;
+        bool operator==(const Dashes&) const = default;
+    };
+    struct DashesHash {
+        size_t operator()(const Dashes& d) const noexcept {
+            return qHashMulti(0, d.y, d.color, d.pendingEntry);
+        }
+    };
+    QList<bool> covered(lines.size(), false);
+    std::unordered_set<Dashes, DashesHash> later;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (std::isnan(rows[i]))
+            continue;
+        const TradeLine& line = lines[i];
+        const QRgb color = withAlpha(baseColorOf(line, pal), 255).rgba();
+        covered[i] = !later.insert({rows[i], color, line.isPending && line.isEntry()}).second;
+    }
+    return covered;
+}
+
 } // namespace
 
 void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c) {
@@ -388,6 +418,11 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
     const DesktopChartPalette& pal = in.colors();
     const double right = plot.right();
     const QColor bg = withAlpha(pal.bg, 255);
+    // With a trade selected the others are dimmed, translucent lines that build up where they
+    // meet: only plain lines are left out where another covers them.
+    const QList<bool> coveredLater = in.selectedTradeId
+                                         ? QList<bool>(in.tradeLines.size(), false)
+                                         : dashesCoveredLater(in.tradeLines, places.tradeY, pal);
 
     for (qsizetype i = 0; i < in.tradeLines.size(); ++i) {
         const TradeLine& line = in.tradeLines[i];
@@ -406,7 +441,7 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
         const QColor lineColor = withAlpha(base, dimmed ? kDimAlpha : 255);
         const bool pendingEntry = line.isPending && line.isEntry();
 
-        if (parts.line) {
+        if (parts.line && !coveredLater[i]) {
             drawDashedLine(p, QPointF(0, y), QPointF(right, y), lineColor, selected ? 1.8 : 1.2,
                            pendingEntry ? 2 : 6, pendingEntry ? 3 : 4);
             if (selected && !line.isEntry())

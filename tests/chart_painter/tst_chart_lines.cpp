@@ -270,6 +270,42 @@ private slots:
         }
     }
 
+    // Lines on one row are drawn as if each were drawn in turn: the last one's colour shows,
+    // and translucent dimmed ones build up.
+    void linesOnOneRowShowAsDrawnInTurn_data() {
+        QTest::addColumn<QStringList>("sides"); // entries at 1.5, in the list's order
+        QTest::addColumn<bool>("selectOther");
+        QTest::addColumn<QColor>("expected");
+        const QColor dim = over(QColor(0, 255, 0, 89), kBlack);
+        QTest::newRow("a buy last") << QStringList{"buy", "sell", "buy"} << false << kGreen;
+        QTest::newRow("a sell last") << QStringList{"buy", "buy", "sell"} << false << kRed;
+        QTest::newRow("buys around sells")
+            << QStringList{"sell", "buy", "sell", "buy", "sell", "buy"} << false << kGreen;
+        QTest::newRow("two dimmed buys")
+            << QStringList{"buy", "buy"} << true << over(QColor(0, 255, 0, 89), dim);
+    }
+    void linesOnOneRowShowAsDrawnInTurn() {
+        QFETCH(QStringList, sides);
+        QFETCH(bool, selectOther);
+        QFETCH(QColor, expected);
+        ChartPaintInputs in = frame();
+        for (qsizetype i = 0; i < sides.size(); ++i) {
+            const bool buy = sides[i] == "buy";
+            in.tradeLines.append(
+                TradeLine{1.5, buy ? TradeLineKind::entryBuy : TradeLineKind::entrySell,
+                          TradeLine::entryLabel(buy, 0.1), QStringLiteral("t-%1").arg(i), false});
+        }
+        // The selected trade's lines lie far from the row looked at.
+        if (selectOther) {
+            in.tradeLines += openTrade(QStringLiteral("s"), 1.9, 1.95, 1.05);
+            in.selectedTradeId = QStringLiteral("s");
+        }
+        const testing::Probe p = testing::renderProbe(in);
+        // A dash of every line, right of the chips and left of the tags' leaders.
+        for (const double x : {102.0, 202.0, 302.0})
+            QVERIFY2(near(p.at(x, 100), expected), qPrintable(QString::number(x)));
+    }
+
     void sellEntryTakesTheBearColour() {
         ChartPaintInputs in = frame();
         in.tradeLines = {TradeLine{1.5, TradeLineKind::entrySell, "SELL", "t-2", false}};
