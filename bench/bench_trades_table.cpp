@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 #include <QScrollBar>
@@ -104,6 +105,23 @@ void BM_ReadAndShow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadAndShow)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A poll whose records all equal those on show, as with the market at rest, read against the
+// rows on show (off the UI thread, as the pane reads its polls). The records are equal copies,
+// as the reader makes them of an answer read whole.
+void BM_ReadPollAtRest(benchmark::State& state) {
+    using trades_table::TradeRows;
+    const QJsonArray shown = bench::backEndPositionRows(int(state.range(0)), 0);
+    const QJsonArray answer = QJsonDocument::fromJson(QJsonDocument(shown).toJson()).array();
+    SymbolSpecTable specs;
+    const std::shared_ptr<const TradeRows> base =
+        TradeRows::read(TradeRows::Kind::positions, shown, specs);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            trades_table::ListRead::read(TradeRows::Kind::positions, answer, base, specs));
+    }
+}
+BENCHMARK(BM_ReadPollAtRest)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // A one-second quote update over 500 positions: the rows in view painted again.
 void BM_QuoteUpdate(benchmark::State& state) {

@@ -142,10 +142,21 @@ public:
     // is not an object has no values.
     template <class Row>
     static void readList(const QJsonArray& list, RecordFields<N>& fields, Row&& row) {
+        readList(
+            list, fields, [](qsizetype) { return false; }, std::forward<Row>(row));
+    }
+
+    // The same, but each record is first offered to `takeOver(index)`, in order with the
+    // others; one it takes (returns true for) is not walked.
+    template <class TakeOver, class Row>
+    static void readList(const QJsonArray& list, RecordFields<N>& fields, TakeOver&& takeOver,
+                         Row&& row) {
         // The CBOR form shares the list's data: no copy.
         const QCborArray maps = QCborArray::fromJsonArray(list);
         qsizetype index = 0;
         for (auto it = maps.constBegin(), end = maps.constEnd(); it != end; ++it, ++index) {
+            if (takeOver(index))
+                continue;
             RecordValues values;
             const QCborMap map = (*it).isMap() ? (*it).toMap() : QCborMap();
             fields.read(

@@ -53,6 +53,29 @@ bool shownAsFresh(TradesGrid& grid) {
     return testing::showsAsFreshPaint(grid.viewport());
 }
 
+// Every figure a row holds, as one text.
+QString textOf(const trades_table::TradeRow& r) {
+    const auto opt = [](const std::optional<double>& v) {
+        return v ? QString::number(*v) : QStringLiteral("none");
+    };
+    return QStringList{r.id,
+                       r.symbol,
+                       r.side,
+                       QString::number(r.volume),
+                       opt(r.sl),
+                       opt(r.tp),
+                       QString::number(r.openPrice),
+                       QString::number(r.swap),
+                       QString::number(r.swaps),
+                       QString::number(r.commission),
+                       QString::number(r.comm),
+                       QString::number(r.profit),
+                       r.type,
+                       QString::number(r.entry),
+                       r.createdAt}
+        .join('|');
+}
+
 } // namespace
 
 class TestTradesTable : public QObject {
@@ -674,27 +697,6 @@ private slots:
             "{},"
             "{'id':5,'symbol':'EURUSD','side':'buy','volume_lots':0.3,'open_price':1.3,"
             "'sl':1.2,'profit':4,'swap':-3,'commission':-0.7,'type':'buy_limit'}]");
-        const auto textOf = [](const trades_table::TradeRow& r) {
-            const auto opt = [](const std::optional<double>& v) {
-                return v ? QString::number(*v) : QStringLiteral("none");
-            };
-            return QStringList{r.id,
-                               r.symbol,
-                               r.side,
-                               QString::number(r.volume),
-                               opt(r.sl),
-                               opt(r.tp),
-                               QString::number(r.openPrice),
-                               QString::number(r.swap),
-                               QString::number(r.swaps),
-                               QString::number(r.commission),
-                               QString::number(r.comm),
-                               QString::number(r.profit),
-                               r.type,
-                               QString::number(r.entry),
-                               r.createdAt}
-                .join('|');
-        };
         SymbolSpecTable specs;
         for (const auto kind :
              {trades_table::TradeRows::Kind::positions, trades_table::TradeRows::Kind::orders}) {
@@ -721,6 +723,58 @@ private slots:
         QCOMPARE(orders->rows[3].entry, 1.4);
         QCOMPARE(orders->rows[2].entry, 1.3);
         QCOMPARE(textOf(orders->rows[4]), QStringLiteral("|||0|none|none|0|0|0|0|0|0||0|"));
+    }
+
+    // A poll's record equal to the one shown at its place keeps its row, which must read as a
+    // fresh reading of the whole answer: where its symbol now stands, and in the list's kind.
+    void unchangedRecordsKeepTheirRows() {
+        const QJsonArray shown = rowsOf(
+            "[{'id':1,'symbol':'EURUSD','side':'buy','volume_lots':0.1,'open_price':1.1,"
+            "'profit':2,'type':'buy_limit','entry_price':1.05},"
+            "{'id':2,'symbol':'GBPUSD','side':'sell','volume_lots':0.2,'open_price':1.3,"
+            "'profit':-1,'swap':-0.5,'type':'sell_stop','entry_price':1.25,'created_at':'today'},"
+            "{'id':3,'symbol':'GBPUSD','side':'buy','volume_lots':0.3,'open_price':1.31,"
+            "'profit':4}]");
+        // The first moves to GBPUSD, the second stays as it was (its symbol now first in the
+        // list), the third's profit moves, and a fourth comes.
+        const QJsonArray answer = rowsOf(
+            "[{'id':1,'symbol':'GBPUSD','side':'buy','volume_lots':0.1,'open_price':1.1,"
+            "'profit':2.5,'type':'buy_limit','entry_price':1.05},"
+            "{'id':2,'symbol':'GBPUSD','side':'sell','volume_lots':0.2,'open_price':1.3,"
+            "'profit':-1,'swap':-0.5,'type':'sell_stop','entry_price':1.25,'created_at':'today'},"
+            "{'id':3,'symbol':'GBPUSD','side':'buy','volume_lots':0.3,'open_price':1.31,"
+            "'profit':4.25},"
+            "{'id':4,'symbol':'EURUSD','side':'sell','volume_lots':1,'open_price':1.09,"
+            "'profit':-7}]");
+        using Kind = trades_table::TradeRows::Kind;
+        for (const auto& [baseKind, kind] :
+             {std::pair(Kind::positions, Kind::positions), std::pair(Kind::orders, Kind::orders),
+              std::pair(Kind::positions, Kind::orders)}) {
+            SymbolSpecTable specs;
+            const std::shared_ptr<const trades_table::TradeRows> base =
+                trades_table::TradeRows::read(baseKind, shown, specs);
+            const trades_table::ListRead read =
+                trades_table::ListRead::read(kind, answer, base, specs);
+            const auto fresh = trades_table::TradeRows::read(kind, answer, specs);
+            QCOMPARE(read.changed, (std::vector<bool>{true, false, true, true}));
+            QCOMPARE(read.rows->rows.size(), fresh->rows.size());
+            for (size_t i = 0; i < fresh->rows.size(); ++i) {
+                const trades_table::TradeRow& row = read.rows->rows[i];
+                const trades_table::TradeRow& want = fresh->rows[i];
+                QCOMPARE(textOf(row), textOf(want));
+                QCOMPARE(row.record, want.record);
+                QCOMPARE(row.symbolIndex, want.symbolIndex);
+                QCOMPARE(row.digits, want.digits);
+            }
+            QCOMPARE(read.rows->rows[1].symbolIndex, 0);
+            QCOMPARE(read.rows->floating, fresh->floating);
+            QCOMPARE(read.rows->swaps, fresh->swaps);
+            QCOMPARE(read.rows->symbols.size(), fresh->symbols.size());
+            for (size_t i = 0; i < fresh->symbols.size(); ++i) {
+                QCOMPARE(read.rows->symbols[i].symbol, fresh->symbols[i].symbol);
+                QCOMPARE(read.rows->symbols[i].lotsTimesOpen, fresh->symbols[i].lotsTimesOpen);
+            }
+        }
     }
 
     // A poll that changes rows in view paints again only the cells that now read otherwise, unless

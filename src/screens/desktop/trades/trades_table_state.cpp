@@ -267,15 +267,15 @@ TradeRow readOrder(const QJsonObject& r) {
 }
 
 std::shared_ptr<TradeRows> TradeRows::read(Kind kind, const QJsonArray& records,
-                                           SymbolSpecTable& specs) {
+                                           SymbolSpecTable& specs, const TradeRows* base,
+                                           const std::vector<bool>* changed) {
     auto out = std::make_shared<TradeRows>();
     out->kind = kind;
     out->rows.reserve(size_t(records.size()));
     QHash<QString, int> symbolIndex;
-    // A list's records share a shape, which the walk of each record counts on.
-    json::RecordFields<rowFieldCount> fields(kRowKeys);
-    RowValues::readList(records, fields, [&](qsizetype i, const RowValues& values) {
-        TradeRow row = tradeRowFrom(kind, values);
+    // A row depends on its record alone but for where its symbol stands in this list, which is
+    // set here for every row, with the sums.
+    const auto add = [&](qsizetype i, TradeRow row) {
         row.record = records.at(i).toObject();
         auto found = symbolIndex.constFind(row.symbol);
         if (found == symbolIndex.constEnd()) {
@@ -295,24 +295,38 @@ std::shared_ptr<TradeRows> TradeRows::read(Kind kind, const QJsonArray& records,
             }
         }
         out->rows.push_back(std::move(row));
-    });
+    };
+    const bool canTakeOver = base && changed && base->kind == kind;
+    // A list's records share a shape, which the walk of each record counts on.
+    json::RecordFields<rowFieldCount> fields(kRowKeys);
+    RowValues::readList(
+        records, fields,
+        [&](qsizetype i) {
+            const size_t at = size_t(i);
+            if (!canTakeOver || at >= changed->size() || (*changed)[at] || at >= base->rows.size())
+                return false;
+            add(i, base->rows[at]);
+            return true;
+        },
+        [&](qsizetype i, const RowValues& values) { add(i, tradeRowFrom(kind, values)); });
     return out;
 }
 
 ListRead ListRead::read(TradeRows::Kind kind, QJsonArray records,
                         std::shared_ptr<const TradeRows> base, SymbolSpecTable specs) {
     ListRead out;
-    out.rows = TradeRows::read(kind, records, specs);
     out.base = std::move(base);
-    const std::vector<TradeRow>& now = out.rows->rows;
     const std::vector<TradeRow>* before = out.base ? &out.base->rows : nullptr;
-    out.changed.resize(now.size(), true);
-    bool same = before && before->size() == now.size();
-    for (size_t i = 0; i < now.size(); ++i) {
-        out.changed[i] = !before || i >= before->size() || (*before)[i].record != now[i].record;
+    const size_t count = size_t(records.size());
+    out.changed.resize(count, true);
+    bool same = before && before->size() == count;
+    for (size_t i = 0; i < count; ++i) {
+        out.changed[i] = !before || i >= before->size() ||
+                         (*before)[i].record != records.at(qsizetype(i)).toObject();
         same = same && !out.changed[i];
     }
     out.same = same;
+    out.rows = TradeRows::read(kind, records, specs, out.base.get(), &out.changed);
     out.records = std::move(records);
     return out;
 }

@@ -125,8 +125,11 @@ struct TradeRows {
     double swaps = 0;
     double commissions = 0;
 
+    // With `base` and `changed` (per record: it differs from the base's record at its place),
+    // a record that has not changed takes over the base's row instead of being read again.
     static std::shared_ptr<TradeRows> read(Kind kind, const QJsonArray& records,
-                                           SymbolSpecTable& specs);
+                                           SymbolSpecTable& specs, const TradeRows* base = nullptr,
+                                           const std::vector<bool>* changed = nullptr);
 };
 
 // A list as a poll answered it, read into rows and compared with the rows on show, so that the
