@@ -368,6 +368,38 @@ const RepeatedList::Record* RepeatedList::counterpart(const QByteArray& bytes,
     return found == byId_->constEnd() ? nullptr : &records_[std::size_t(*found)];
 }
 
+const std::vector<qint32>& RepeatedList::fieldPlaces(const Record& record,
+                                                     const Record* alike) const {
+    if (record.fieldPlaces)
+        return *record.fieldPlaces;
+    const char* before = bytes_.constData();
+    if (alike && alike->fieldPlaces && alike->members == record.members) {
+        bool sameKeys = true;
+        for (qint32 j = 0; j < record.members && sameKeys; ++j) {
+            const Member& m = members_[std::size_t(record.firstMember + j)];
+            const Member& a = members_[std::size_t(alike->firstMember + j)];
+            sameKeys = sameBytes(before, m.keyBegin, m.keyEnd, before, a.keyBegin, a.keyEnd);
+        }
+        // The same keys in the same order make the same fields in the same places.
+        if (sameKeys) {
+            record.fieldPlaces = alike->fieldPlaces;
+            return *record.fieldPlaces;
+        }
+    }
+    auto places = std::make_shared<std::vector<qint32>>(std::size_t(record.members), -1);
+    for (qint32 j = 0; j < record.members; ++j) {
+        const Member& m = members_[std::size_t(record.firstMember + j)];
+        if (!m.plainKey)
+            continue;
+        const auto found = record.object.constFind(
+            QLatin1StringView(before + m.keyBegin + 1, m.keyEnd - m.keyBegin - 2));
+        if (found != record.object.constEnd())
+            (*places)[std::size_t(j)] = qint32(found - record.object.constBegin());
+    }
+    record.fieldPlaces = std::move(places);
+    return *record.fieldPlaces;
+}
+
 void RepeatedList::keep(const QByteArray& bytes, std::vector<Record> records,
                         std::vector<Member> members) {
     bytes_ = bytes;
@@ -523,6 +555,7 @@ std::optional<QJsonArray> RepeatedList::readList(const QByteArray& bytes, qint32
     }
 
     QJsonArray list;
+    const Record* alike = nullptr;
     for (std::size_t i = 0; i < records.size(); ++i) {
         Record& record = records[i];
         const Plan& plan = plans[i];
@@ -531,11 +564,23 @@ std::optional<QJsonArray> RepeatedList::readList(const QByteArray& bytes, qint32
             record.object = plan.from->object;
             record.patchable = plan.from->patchable;
             done = true;
+            // A new number goes into its field by place: looking its key up cost more than
+            // writing it.
+            const std::vector<qint32>* places = nullptr;
+            if (plan.patches > 0) {
+                places = &fieldPlaces(*plan.from, alike);
+                alike = plan.from;
+            }
+            record.fieldPlaces = plan.from->fieldPlaces;
             for (qint32 p = 0; p < plan.patches && done; ++p) {
-                const Member& m = members[std::size_t(patches[std::size_t(plan.firstPatch + p)])];
+                const qint32 member = patches[std::size_t(plan.firstPatch + p)];
+                const Member& m = members[std::size_t(member)];
                 const auto value = valueOf(now + m.valueBegin, m.valueEnd - m.valueBegin);
+                const qint32 place = (*places)[std::size_t(member - record.firstMember)];
                 if (!value)
                     done = false;
+                else if (place >= 0)
+                    (record.object.begin() + place).value() = *value;
                 else
                     record.object.insert(
                         QLatin1StringView(now + m.keyBegin + 1, m.keyEnd - m.keyBegin - 2), *value);

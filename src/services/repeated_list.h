@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -55,12 +56,18 @@ private:
         QJsonObject object;
         // One field of the object for each member: no key came twice.
         bool patchable = false;
+        // Where in `object` the field of each member with a plain key lies (-1 for the others),
+        // once a patch has asked. Patched copies keep their fields in place and share it.
+        mutable std::shared_ptr<const std::vector<qint32>> fieldPlaces;
     };
 
     // The list that begins at `from`; `to` is set to where it ends.
     std::optional<QJsonArray> readList(const QByteArray& bytes, qint32 from, qint32& to);
     bool scan(const QByteArray& bytes, qint32 from, qint32& to, std::vector<Record>& records,
               std::vector<Member>& members) const;
+    // The record's `fieldPlaces`, worked out on first use; records whose keys are those of
+    // `alike` (of the same answer) share its places.
+    const std::vector<qint32>& fieldPlaces(const Record& record, const Record* alike) const;
     const Record* counterpart(const QByteArray& bytes, const std::vector<Member>& members,
                               const Record& record, std::size_t place);
     // The answer just read, to read the next against.

@@ -135,6 +135,13 @@ private slots:
         QTest::newRow("records in another order")
             << q("[{'id':1,'p':1},{'id':2,'p':2},{'id':3,'p':3}]")
             << q("[{'id':3,'p':3.5},{'id':1,'p':1},{'id':2,'p':2}]") << true;
+        // A record's fields are not kept in the order of its members.
+        QTest::newRow("keys out of order")
+            << q("[{'p':1,'id':1,'b':2},{'p':2,'id':2,'b':3}]")
+            << q("[{'p':5,'id':1,'b':7},{'p':6,'id':2,'b':8}]") << true;
+        QTest::newRow("records of two shapes")
+            << q("[{'p':1,'id':1,'b':2},{'z':1,'id':2,'a':3},{'p':1,'id':3,'b':2}]")
+            << q("[{'p':5,'id':1,'b':7},{'z':4,'id':2,'a':9},{'p':6,'id':3,'b':1}]") << true;
         QTest::newRow("records without ids")
             << q("[{'p':1,'s':'a'},{'p':2,'s':'b'}]")
             << q("[{'p':1.5,'s':'a'},{'p':2,'s':'b'},{'p':3,'s':'c'}]") << true;
