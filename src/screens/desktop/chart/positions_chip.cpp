@@ -2,10 +2,9 @@
 
 #include "screens/desktop/chart/chart_trading_kit.h"
 
-#include <QEvent>
 #include <QPainter>
 
-#include <cmath>
+#include <utility>
 
 namespace chart {
 
@@ -37,7 +36,6 @@ void PositionsChip::setSummary(const PositionsSummary& summary) {
     if (summary == summary_)
         return;
     summary_ = summary;
-    picture_ = QImage();
     resize(sizeHint());
     update();
 }
@@ -47,24 +45,10 @@ QSize PositionsChip::sizeHint() const {
     return {kPadX + kIcon + kGap + fm.horizontalAdvance(text()) + kPadX, kHeight};
 }
 
-void PositionsChip::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange)
-        picture_ = QImage();
-    QWidget::changeEvent(event);
-}
-
 void PositionsChip::paintEvent(QPaintEvent*) {
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-    if (picture_.size() != pixels || picture_.devicePixelRatio() != dpr) {
-        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        picture_.setDevicePixelRatio(dpr);
-        picture_.fill(Qt::transparent);
-        QPainter chip(&picture_);
-        paintChip(chip);
-    }
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), picture_);
+    picture_.draw(p, rect(), std::pair(summary_, textFont()),
+                  [this](QPainter& chip) { paintChip(chip); });
 }
 
 void PositionsChip::paintChip(QPainter& p) const {

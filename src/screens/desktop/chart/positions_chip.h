@@ -5,9 +5,12 @@
 // on a dark translucent background.
 
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "widgets/kept_picture.h"
 
-#include <QImage>
+#include <QFont>
 #include <QWidget>
+
+#include <utility>
 
 namespace chart {
 
@@ -27,7 +30,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     QFont textFont() const;
@@ -35,7 +37,7 @@ private:
     PositionsSummary summary_;
     // The chip as last painted. It lies over the chart's newest candles, so the chart's frame
     // for every quote repaints it; its figures change only with the positions poll.
-    QImage picture_;
+    ui_kit::KeptPicture<std::pair<PositionsSummary, QFont>> picture_;
 };
 
 } // namespace chart

@@ -16,6 +16,7 @@
 #include "services/json_util.h"
 #include "services/records.h"
 #include "state/providers.h"
+#include "widgets/kept_picture.h"
 #include "widgets/line_icons.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using ticket::TextController;
 
@@ -457,9 +459,9 @@ protected:
                        fm.elidedText(symbol_, Qt::ElideRight, width()));
         }
         if (dirty.intersects(sellCell().toAlignedRect()))
-            quoteCell(p, sellCell(), QStringLiteral("SELL"), sell_, c.negative);
+            quoteCell(p, sellFrame_, sellCell(), QStringLiteral("SELL"), sell_, c.negative);
         if (dirty.intersects(buyCell().toAlignedRect()))
-            quoteCell(p, buyCell(), QStringLiteral("BUY"), buy_, c.positive);
+            quoteCell(p, buyFrame_, buyCell(), QStringLiteral("BUY"), buy_, c.positive);
         if (!spread_.isEmpty() && dirty.intersects(spreadRow().toAlignedRect())) {
             p.setFont(AppTheme::font(11, QFont::Medium));
             p.setPen(c.textSecondary);
@@ -477,14 +479,24 @@ private:
     QRectF spreadRow() const { return QRectF(0, 90, width(), 20); }
     static constexpr qreal kCellGap = 8;
 
-    static void quoteCell(QPainter& p, const QRectF& cell, const QString& label,
-                          const QString& price, const QColor& color) {
-        p.setPen(QPen(withOpacity(color, 0.35), 1));
-        p.setBrush(withOpacity(color, 0.10));
-        p.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+    // A cell's frame and label, the same for every price.
+    using CellKey = std::tuple<QRgb, QString, QFont>;
+
+    static void quoteCell(QPainter& p, ui_kit::KeptPicture<CellKey>& frame, const QRectF& cell,
+                          const QString& label, const QString& price, const QColor& color) {
+        const QFont labelFont = AppTheme::font(10, QFont::Bold, 0.8);
+        frame.draw(p, cell.toAlignedRect(), CellKey{color.rgba(), label, labelFont},
+                   [&](QPainter& q) {
+                       q.setRenderHint(QPainter::Antialiasing);
+                       q.setPen(QPen(withOpacity(color, 0.35), 1));
+                       q.setBrush(withOpacity(color, 0.10));
+                       q.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+                       q.setPen(color);
+                       q.setFont(labelFont);
+                       q.drawText(QRectF(cell.left(), cell.top() + 7, cell.width(), 14),
+                                  Qt::AlignCenter, label);
+                   });
         p.setPen(color);
-        p.setFont(AppTheme::font(10, QFont::Bold, 0.8));
-        p.drawText(QRectF(cell.left(), cell.top() + 7, cell.width(), 14), Qt::AlignCenter, label);
         const QFont priceFont = AppTheme::font(17, QFont::Bold);
         p.setFont(priceFont);
         p.drawText(QRectF(cell.left() + 4, cell.top() + 22, cell.width() - 8, 28), Qt::AlignCenter,
@@ -495,6 +507,8 @@ private:
     QString sell_ = dash;
     QString buy_ = dash;
     QString spread_;
+    ui_kit::KeptPicture<CellKey> sellFrame_;
+    ui_kit::KeptPicture<CellKey> buyFrame_;
 };
 
 // ---- margin preview --------------------------------------------------------------------------
@@ -598,12 +612,30 @@ public:
         }
 
         void paintEvent(QPaintEvent*) override {
-            const AppColors& c = AppColors::current();
-            const QColor color = color_(c);
+            const QColor color = color_(AppColors::current());
+            const bool pressed = isDown() && active_ && !busy_;
+            const QFont labelFont = AppTheme::font(14, QFont::ExtraBold, 0.6);
+            const QRectF body = QRectF(rect()).adjusted(2, 1, -2, -5);
             QPainter p(this);
+            // All but the price, which is all a quote moves.
+            body_.draw(p, rect(),
+                       BodyKey{color.rgba(), opacity_, pressed, busy_, text(), labelFont},
+                       [&](QPainter& q) { paintBody(q, body, color, pressed, labelFont); });
+            if (busy_)
+                return;
             p.setRenderHint(QPainter::Antialiasing);
             p.setOpacity(opacity_);
-            const QRectF body = QRectF(rect()).adjusted(2, 1, -2, -5);
+            p.setFont(AppTheme::font(12, QFont::DemiBold));
+            p.setPen(withOpacity(Qt::white, 0.9));
+            p.drawText(QRectF(body.left(), body.top() + 28, body.width(), 18), Qt::AlignCenter,
+                       price_);
+        }
+
+    private:
+        void paintBody(QPainter& p, const QRectF& body, const QColor& color, bool pressed,
+                       const QFont& labelFont) const {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setOpacity(opacity_);
             // A soft shadow under an enabled button, fading with it.
             const qreal shadow =
                 std::clamp((opacity_ - disabledOpacity) / (1 - disabledOpacity), 0.0, 1.0);
@@ -618,28 +650,23 @@ public:
             p.setPen(Qt::NoPen);
             p.setBrush(color);
             p.drawRoundedRect(body, 10, 10);
-            if (isDown() && active_ && !busy_)
-                p.fillPath(
-                    [&] {
-                        QPainterPath path;
-                        path.addRoundedRect(body, 10, 10);
-                        return path;
-                    }(),
-                    QColor(0, 0, 0, 30));
+            if (pressed) {
+                QPainterPath path;
+                path.addRoundedRect(body, 10, 10);
+                p.fillPath(path, QColor(0, 0, 0, 30));
+            }
             if (busy_)
                 return;
             p.setPen(Qt::white);
-            p.setFont(AppTheme::font(14, QFont::ExtraBold, 0.6));
+            p.setFont(labelFont);
             p.drawText(QRectF(body.left(), body.top() + 8, body.width(), 20), Qt::AlignCenter,
                        text());
-            p.setFont(AppTheme::font(12, QFont::DemiBold));
-            p.setPen(withOpacity(Qt::white, 0.9));
-            p.drawText(QRectF(body.left(), body.top() + 28, body.width(), 18), Qt::AlignCenter,
-                       price_);
         }
 
-    private:
         static constexpr double disabledOpacity = 0.4;
+        // What the body is painted from: colour, opacity, pressed, busy, label, its font.
+        using BodyKey = std::tuple<QRgb, double, bool, bool, QString, QFont>;
+        ui_kit::KeptPicture<BodyKey> body_;
         ui_kit::ColorOf color_;
         Spinner* spinner_;
         QVariantAnimation fade_;
