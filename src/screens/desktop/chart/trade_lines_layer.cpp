@@ -523,6 +523,31 @@ PositionsSummary summarizePositions(const QJsonArray& trades, const QString& sym
     return summary;
 }
 
+ChartShares::Change ChartShares::take(const QString& symbol, bool tradesGiven,
+                                      const QJsonArray& trades, const QJsonArray& pendings) {
+    const QString sym = symbol.toUpper();
+    const bool hadTrades = trades_.has_value();
+    const bool symbolChanged = sym != symbol_;
+    symbol_ = sym;
+    const SymbolShare& last = shareOf(tradeGroups(), trades, sym);
+    const SymbolShare& orders = shareOf(pendingGroups(), pendings, sym);
+    const bool sameLines = !symbolChanged && hadTrades == tradesGiven &&
+                           last.trades == shownTrades_ && orders.orders == shownPendings_;
+    const bool sameChip = !symbolChanged && last.summary == summary_;
+    if (tradesGiven)
+        trades_ = last.records;
+    else
+        trades_.reset();
+    lastTrades_ = last.records;
+    pendings_ = orders.records;
+    shownTrades_ = last.trades;
+    shownPendings_ = orders.orders;
+    summary_ = last.summary;
+    if (!sameLines)
+        return Change::lines;
+    return sameChip ? Change::none : Change::chip;
+}
+
 QString positionsChipText(const PositionsSummary& s) {
     return QString::number(s.count) + QStringLiteral(" pos · ") + trading::lotsText(s.lots) +
            QStringLiteral(" lots · ") + (s.profit >= 0 ? QStringLiteral("+") : QString()) +
@@ -731,40 +756,20 @@ void TradeLinesLayer::onTrades(const std::optional<QJsonArray>& data) {
     takeSharesAndShow();
 }
 
-TradeLinesLayer::ShareChange TradeLinesLayer::takeShares() {
-    const QString sym = symbol().toUpper();
-    const bool hadTrades = symbolTrades_.has_value();
-    const bool symbolChanged = sym != sharesSymbol_;
-    sharesSymbol_ = sym;
-    const SymbolShare& last = shareOf(tradeGroups(), trades(), sym);
-    const SymbolShare& pendings = shareOf(pendingGroups(), this->pendings(), sym);
-    const bool sameLines = !symbolChanged && hadTrades == trades_.has_value() &&
-                           last.trades == shownTrades_ && pendings.orders == shownPendings_;
-    const bool sameChip = !symbolChanged && last.summary == summary_;
-    if (trades_)
-        symbolTrades_ = last.records;
-    else
-        symbolTrades_.reset();
-    lastSymbolTrades_ = last.records;
-    symbolPendings_ = pendings.records;
-    shownTrades_ = last.trades;
-    shownPendings_ = pendings.orders;
-    summary_ = last.summary;
-    if (!sameLines)
-        return ShareChange::lines;
-    return sameChip ? ShareChange::none : ShareChange::chip;
+ChartShares::Change TradeLinesLayer::takeShares() {
+    return shares_.take(symbol(), trades_.has_value(), trades(), pendings());
 }
 
 void TradeLinesLayer::takeSharesAndShow() {
     switch (takeShares()) {
-    case ShareChange::none:
+    case ChartShares::Change::none:
         break;
-    case ShareChange::chip:
+    case ChartShares::Change::chip:
         // Only the chip's figures moved: it repaints itself, the chart keeps its frame.
         if (constructed_)
             syncOverlays();
         break;
-    case ShareChange::lines:
+    case ChartShares::Change::lines:
         changed();
         break;
     }
@@ -779,31 +784,31 @@ bool TradeLinesLayer::eventFilter(QObject* watched, QEvent* event) {
 // --- Layout pass -------------------------------------------------------------------------------
 
 PositionsSummary TradeLinesLayer::positions() const {
-    if (symbol().toUpper() != sharesSymbol_)
+    if (symbol().toUpper() != shares_.symbol())
         return summarizePositions(trades(), symbol());
-    return summary_;
+    return shares_.summary();
 }
 
 void TradeLinesLayer::rebuild() {
     const QString sym = symbol();
     // A layout pass comes with every frame; the lines change only with the lists of this
     // symbol, the alerts, the drags, the edits and the selection.
-    if (sym.toUpper() != sharesSymbol_) {
+    if (sym.toUpper() != shares_.symbol()) {
         takeShares();
         linesStale_ = true;
     }
     if (linesStale_) {
         linesStale_ = false;
-        tradeLines_ = buildTradeLines(lastSymbolTrades_, sym, tradeDrag_, ghostDrag_);
-        pendingLines_ = buildPendingLines(symbolPendings_, sym, pendingEdits_, pendingDrag_);
+        tradeLines_ = buildTradeLines(shares_.lastTrades(), sym, tradeDrag_, ghostDrag_);
+        pendingLines_ = buildPendingLines(shares_.pendings(), sym, pendingEdits_, pendingDrag_);
         alertLines_ = buildAlertLines(alerts_.value_or(lastAlerts_), sym, alertDrag_);
         ghostHandles_ =
-            buildGhostHandles(symbolTrades_, sym, selection_.selectedTradeId, ghostDrag_);
+            buildGhostHandles(shares_.trades(), sym, selection_.selectedTradeId, ghostDrag_);
     }
 
     // A layout pass may run while the canvas paints, where widgets must not change: the
     // overlays follow on the next turn when they are stale.
-    const PositionsSummary summary = summary_;
+    const PositionsSummary summary = shares_.summary();
     const bool chipShown = summary.count > 0 && coords().has_value();
     const bool barStale = bar_ ? bar_->count() != pendingEdits_.size() ||
                                      bar_->isVisibleTo(canvas_) != !pendingEdits_.isEmpty()

@@ -174,6 +174,37 @@ struct ShownOrder {
 };
 ShownOrder shownOrder(const QJsonObject& record);
 
+// What one chart holds of the shared lists: its symbol's records of the open positions and of
+// the pending orders, what its lines show of them and the chip's summary. The lists move on every
+// poll; taking a new share tells whether the lines must be built again or only the chip follows.
+class ChartShares {
+public:
+    enum class Change { none, chip, lines };
+
+    // Takes `symbol`'s share of the latest lists; `tradesGiven` tells whether `trades` is the
+    // positions stream's own data (else the last list it delivered).
+    Change take(const QString& symbol, bool tradesGiven, const QJsonArray& trades,
+                const QJsonArray& pendings);
+
+    // The upper-cased symbol of the share held; empty before the first.
+    const QString& symbol() const { return symbol_; }
+    // The symbol's positions from the stream's own data; none while it has none.
+    const std::optional<QJsonArray>& trades() const { return trades_; }
+    // The symbol's positions of the latest list.
+    const QJsonArray& lastTrades() const { return lastTrades_; }
+    const QJsonArray& pendings() const { return pendings_; }
+    const PositionsSummary& summary() const { return summary_; }
+
+private:
+    QString symbol_;
+    std::optional<QJsonArray> trades_;
+    QJsonArray lastTrades_;
+    QJsonArray pendings_;
+    QList<ShownTrade> shownTrades_;
+    QList<ShownOrder> shownPendings_;
+    PositionsSummary summary_;
+};
+
 // --- Hit tests and selection -----------------------------------------------------------------
 
 // The line nearest to the position's height, within 8 px, among the lines with an id; the
@@ -367,10 +398,8 @@ private:
     // A level was sent for a position from a drag; created for a ghost handle.
     QCoro::Task<> sendLevel(QString tradeId, bool isSl, double price, bool created);
     void onTrades(const std::optional<QJsonArray>& data);
-    // What taking a new share of the lists changes of what the chart shows.
-    enum class ShareChange { none, chip, lines };
     // Takes this symbol's share of the lists and tells how it differs from the share held.
-    ShareChange takeShares();
+    ChartShares::Change takeShares();
     // The same, then repaints what changed: the lines with the chart, else the chip alone.
     void takeSharesAndShow();
     void changed();
@@ -387,16 +416,8 @@ private:
     QJsonArray lastTrades_;
     QJsonArray lastPendings_;
     QList<ChartAlert> lastAlerts_;
-    // This chart's symbol's records of the lists above, which its lines are built from:
-    // symbolTrades_ from the stream's own data, lastSymbolTrades_ from the latest list; what
-    // the lines show of them, and the chip's summary of lastSymbolTrades_.
-    QString sharesSymbol_;
-    std::optional<QJsonArray> symbolTrades_;
-    QJsonArray lastSymbolTrades_;
-    QJsonArray symbolPendings_;
-    QList<ShownTrade> shownTrades_;
-    QList<ShownOrder> shownPendings_;
-    PositionsSummary summary_;
+    // This chart's symbol's records of the lists above, which its lines are built from.
+    ChartShares shares_;
     // The lines no longer show the state: the next layout pass builds them again.
     bool linesStale_ = true;
 

@@ -1,0 +1,114 @@
+// The charts' share of one positions poll, with the market running: 2 000 open positions over
+// eight symbols and four charts of four of them. Every poll delivers a new list, read from the
+// answer's text, in which every position's current price and profit moved and nothing the lines
+// show did; the pending orders come again alike in a list of their own. Each chart takes its
+// symbol's share of the positions and then of the orders, as its layer does when the two streams
+// deliver, and finds that only its chip moved.
+
+#include "screens/desktop/chart/trade_lines_layer.h"
+
+#include "bench_fixture.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+namespace {
+
+const QStringList kShareSymbols{"EURUSD", "GBPUSD", "USDJPY", "XAUUSD",
+                                "BTCUSD", "US30",   "AUDUSD", "USTEC"};
+
+// Parsed from text, as the stream reads the back end's answer.
+QJsonArray parsed(const QJsonArray& rows) {
+    return QJsonDocument::fromJson(QJsonDocument(rows).toJson(QJsonDocument::Compact)).array();
+}
+
+// The positions as the back end lists them; `tick` moves every current price and profit.
+QJsonArray positionList(int count, int tick) {
+    QJsonArray rows;
+    for (int i = 0; i < count; ++i) {
+        const bool buy = i % 3 != 0;
+        const double open = 1.08 + (i % 97) * 0.0001;
+        const double current = open + ((i + tick) % 13 - 6) * 0.0001 + 0.00003;
+        const double lots = 0.01 * (1 + i % 50);
+        rows.append(QJsonObject{{"id", 10000 + i},
+                                {"account_id", 5002},
+                                {"symbol", kShareSymbols[i % kShareSymbols.size()]},
+                                {"side", buy ? "BUY" : "SELL"},
+                                {"volume_lots", lots},
+                                {"open_price", open},
+                                {"current_price", current},
+                                {"sl", i % 4 ? 0.0 : open - 0.01},
+                                {"tp", i % 5 ? 0.0 : open + 0.02},
+                                {"profit", (buy ? current - open : open - current) * lots * 1e5},
+                                {"swap", -0.1 * (i % 7)},
+                                {"commission", i % 2 ? -0.7 : 0.0},
+                                {"margin", lots * 1e5 * open / 100},
+                                {"open_time", "2026-12-14T09:31:00.000Z"}});
+    }
+    return parsed(rows);
+}
+
+QJsonArray orderList(int count) {
+    QJsonArray rows;
+    for (int i = 0; i < count; ++i) {
+        rows.append(QJsonObject{{"id", 50000 + i},
+                                {"account_id", 5002},
+                                {"symbol", kShareSymbols[i % kShareSymbols.size()]},
+                                {"side", i % 2 ? "BUY" : "SELL"},
+                                {"order_type", i % 3 ? "LIMIT" : "STOP"},
+                                {"entry_price", 1.07 + i * 0.0001},
+                                {"volume_lots", 0.1},
+                                {"sl", 0.0},
+                                {"tp", 0.0},
+                                {"status", "PENDING"},
+                                {"created_at", "2026-12-14T09:31:00.000Z"},
+                                {"current_price", 1.08}});
+    }
+    return parsed(rows);
+}
+
+void BM_PositionsPollShares(benchmark::State& state) {
+    // Two polls' lists taken in turn: every poll's list is new and moved from the one before.
+    const std::array<QJsonArray, 2> positions{positionList(2000, 0), positionList(2000, 1)};
+    const std::array<QJsonArray, 2> orders{orderList(64), orderList(64)};
+    const QStringList shown{"EURUSD", "XAUUSD", "BTCUSD", "US30"};
+    std::array<chart::ChartShares, 4> charts;
+    for (int c = 0; c < 4; ++c)
+        charts[c].take(shown[c], true, positions[1], orders[1]);
+    using Change = chart::ChartShares::Change;
+    int poll = 0;
+    bool asExpected = true;
+    for (auto _ : state) {
+        const QJsonArray& list = positions[poll % 2];
+        const QJsonArray& pendings = orders[poll % 2];
+        const QJsonArray& heldPendings = orders[(poll + 1) % 2];
+        ++poll;
+        for (int c = 0; c < 4; ++c)
+            asExpected &= charts[c].take(shown[c], true, list, heldPendings) == Change::chip;
+        for (int c = 0; c < 4; ++c)
+            asExpected &= charts[c].take(shown[c], true, list, pendings) == Change::none;
+    }
+    if (!asExpected)
+        state.SkipWithError("a chart found a change other than its chip's");
+    for (int c = 0; c < 4; ++c) {
+        if (charts[c].summary().count != 250)
+            state.SkipWithError("a chart holds the wrong positions");
+    }
+}
+BENCHMARK(BM_PositionsPollShares)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::runBenchmarks<QCoreApplication>(argc, argv);
+}
