@@ -74,6 +74,22 @@ QJsonArray orderList(int count) {
     return parsed(rows);
 }
 
+using Change = chart::ChartShares::Change;
+
+// One poll: each chart takes its share of the new positions with the orders it holds, then of
+// the new orders; true when each found only its chip moved. Not inlined, so that a profile can
+// count the instructions of one poll.
+[[gnu::noinline]] bool pollShares(std::array<chart::ChartShares, 4>& charts,
+                                  const QStringList& symbols, const QJsonArray& positions,
+                                  const QJsonArray& heldOrders, const QJsonArray& orders) {
+    bool asExpected = true;
+    for (int c = 0; c < 4; ++c)
+        asExpected &= charts[c].take(symbols[c], true, positions, heldOrders) == Change::chip;
+    for (int c = 0; c < 4; ++c)
+        asExpected &= charts[c].take(symbols[c], true, positions, orders) == Change::none;
+    return asExpected;
+}
+
 void BM_PositionsPollShares(benchmark::State& state) {
     // Two polls' lists taken in turn: every poll's list is new and moved from the one before.
     const std::array<QJsonArray, 2> positions{positionList(2000, 0), positionList(2000, 1)};
@@ -82,18 +98,12 @@ void BM_PositionsPollShares(benchmark::State& state) {
     std::array<chart::ChartShares, 4> charts;
     for (int c = 0; c < 4; ++c)
         charts[c].take(shown[c], true, positions[1], orders[1]);
-    using Change = chart::ChartShares::Change;
     int poll = 0;
     bool asExpected = true;
     for (auto _ : state) {
-        const QJsonArray& list = positions[poll % 2];
-        const QJsonArray& pendings = orders[poll % 2];
-        const QJsonArray& heldPendings = orders[(poll + 1) % 2];
+        asExpected &= pollShares(charts, shown, positions[poll % 2], orders[(poll + 1) % 2],
+                                 orders[poll % 2]);
         ++poll;
-        for (int c = 0; c < 4; ++c)
-            asExpected &= charts[c].take(shown[c], true, list, heldPendings) == Change::chip;
-        for (int c = 0; c < 4; ++c)
-            asExpected &= charts[c].take(shown[c], true, list, pendings) == Change::none;
     }
     if (!asExpected)
         state.SkipWithError("a chart found a change other than its chip's");
