@@ -270,6 +270,155 @@ private slots:
         }
     }
 
+    // What a chart shows of a record compares as the JSON values do, wherever and however the
+    // list holds them.
+    void shownValuesCompareAsJson_data() {
+        QTest::addColumn<QJsonObject>("a");
+        QTest::addColumn<QJsonObject>("b");
+        QTest::addColumn<bool>("alike");
+        const auto record = [](const QString& text) {
+            return list("[" + text + "]")[0].toObject();
+        };
+        const QJsonObject base = record("{'id':7,'side':'BUY','entry_price':1.5,'tp':1.6}");
+        QTest::newRow("the same") << base
+                                  << record("{'id':7,'side':'BUY','entry_price':1.5,"
+                                            "'tp':1.6,'profit':4}")
+                                  << true;
+        QTest::newRow("a moved tp")
+            << base << record("{'id':7,'side':'BUY','entry_price':1.5,'tp':1.61}") << false;
+        QTest::newRow("a side in other case")
+            << base << record("{'id':7,'side':'buy','entry_price':1.5,'tp':1.6}") << false;
+        QTest::newRow("a price as a text")
+            << base << record("{'id':7,'side':'BUY','entry_price':'1.5','tp':1.6}") << false;
+        QTest::newRow("a null level as none")
+            << record("{'id':7,'tp':null}") << record("{'id':7}") << true;
+        QTest::newRow("the id under ticket")
+            << record("{'id':7}") << record("{'ticket':7}") << false;
+        QTest::newRow("the same id under ticket and under _id")
+            << record("{'ticket':7}") << record("{'_id':7}") << true;
+        // Read from the answer's text a whole price is a whole number; made in code it may be a
+        // fractional one of the same value.
+        QTest::newRow("a whole price made either way")
+            << record("{'id':7,'entry_price':2}") << QJsonObject{{"id", 7}, {"entry_price", 2.0}}
+            << true;
+        QTest::newRow("ids past a double's precision")
+            << record("{'id':9007199254740993}") << record("{'id':9007199254740992}") << false;
+        QTest::newRow("text ids") << record("{'id':'a1','side':'SELL'}")
+                                  << QJsonObject{{"id", "a1"}, {"side", "SELL"}} << true;
+        QTest::newRow("other text ids") << record("{'id':'a1'}") << record("{'id':'a2'}") << false;
+        QTest::newRow("a text beyond ASCII")
+            << record("{'id':'n\u00e9','side':'BUY'}")
+            << QJsonObject{{"id", QString::fromUtf8("n\xc3\xa9")}, {"side", "BUY"}} << true;
+        QTest::newRow("objects alike as JSON")
+            << record("{'id':{'n':1}}") << QJsonObject{{"id", QJsonObject{{"n", 1.0}}}} << true;
+    }
+    void shownValuesCompareAsJson() {
+        QFETCH(QJsonObject, a);
+        QFETCH(QJsonObject, b);
+        QFETCH(bool, alike);
+        QCOMPARE(shownTrade(a) == shownTrade(b), alike);
+        QCOMPARE(shownTrade(b) == shownTrade(a), alike);
+    }
+
+    // A chart taking its share of a new list: only a change of what its lines show of its
+    // symbol's records rebuilds the lines; a moved figure of the chip alone moves the chip.
+    void chartSharesTellWhatChanged_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("change");  // ChartShares::Change
+        QTest::addColumn<QString>("ids"); // the chart's positions after, in order
+        const QString two =
+            "[{'id':1,'symbol':'EURUSD','side':'BUY','open_price':1.1,'tp':1.2,"
+            "'volume_lots':0.1,'profit':5},{'id':2,'symbol':'GBPUSD','side':'SELL',"
+            "'open_price':1.3,'volume_lots':1,'profit':1},{'id':3,'symbol':"
+            "'EURUSD','side':'SELL','open_price':1.1,'volume_lots':0.2,'profit':-2}]";
+        const auto with = [&two](const QString& from, const QString& to) {
+            QString out = two;
+            return out.replace(from, to);
+        };
+        const int none = int(ChartShares::Change::none);
+        const int chip = int(ChartShares::Change::chip);
+        const int lines = int(ChartShares::Change::lines);
+        QTest::newRow("read again alike") << two << two << none << "1,3";
+        QTest::newRow("a profit moved")
+            << two << with("'profit':-2", "'profit':-3") << chip << "1,3";
+        QTest::newRow("another symbol's record moved")
+            << two << with("'open_price':1.3", "'open_price':1.4") << none << "1,3";
+        QTest::newRow("a moved tp") << two << with("'tp':1.2", "'tp':1.25") << lines << "1,3";
+        QTest::newRow("a side in other case")
+            << two << with("'side':'SELL','open_price':1.1", "'side':'sell','open_price':1.1")
+            << lines << "1,3";
+        QTest::newRow("the id under ticket")
+            << two << with("{'id':3,", "{'ticket':3,") << lines << "1,3";
+        QTest::newRow("the symbol in other case")
+            << two << with("'symbol':'EURUSD','side':'BUY'", "'symbol':'eurusd','side':'BUY'")
+            << none << "1,3";
+        QTest::newRow("symbols trading places")
+            << two
+            << with("'symbol':'EURUSD','side':'BUY'", "'symbol':'GBPUSD','side':'BUY'")
+                   .replace("'symbol':'GBPUSD','side':'SELL'", "'symbol':'EURUSD','side':'SELL'")
+            << lines << "2,3";
+        QTest::newRow("a record that is not an object")
+            << two << with("]", ",7,[1]]") << none << "1,3";
+        QTest::newRow("a key no line reads")
+            << two << with("{'id':1,", "{'gone':1,'id':1,") << none << "1,3";
+        QTest::newRow("a position closed")
+            << two
+            << with("{'id':1,'symbol':'EURUSD','side':'BUY','open_price':1.1,'tp':1.2,"
+                    "'volume_lots':0.1,'profit':5},",
+                    "")
+            << lines << "3";
+    }
+    void chartSharesTellWhatChanged() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(int, change);
+        QFETCH(QString, ids);
+        const QJsonArray orders = list("[{'id':9,'symbol':'EURUSD','side':'BUY','order_type':"
+                                       "'LIMIT','entry_price':1,'volume_lots':0.1}]");
+        const auto idsOf = [](const QJsonArray& records) {
+            QStringList out;
+            for (const QJsonValue& v : records) {
+                const QJsonObject r = v.toObject();
+                out << QString::number(r.value("id").toInt(r.value("ticket").toInt()));
+            }
+            return out.join(u',');
+        };
+        ChartShares shares;
+        QCOMPARE(shares.take("eurusd", true, list(before), orders), ChartShares::Change::lines);
+        QCOMPARE(idsOf(shares.lastTrades()), QString("1,3"));
+        const QJsonArray next = list(after);
+        QCOMPARE(int(shares.take("EURUSD", true, next, orders)), change);
+        QCOMPARE(idsOf(shares.lastTrades()), ids);
+        QVERIFY(shares.trades() == std::optional<QJsonArray>(shares.lastTrades()));
+        QVERIFY(shares.summary() == summarizePositions(next, "EURUSD"));
+        QCOMPARE(buildPendingLines(shares.pendings(), "EURUSD").size(), 1);
+        // Taken again, nothing has changed; without the stream's own data the lines follow.
+        QCOMPARE(shares.take("EURUSD", true, next, orders), ChartShares::Change::none);
+        QCOMPARE(shares.take("EURUSD", false, next, orders), ChartShares::Change::lines);
+        QVERIFY(!shares.trades());
+    }
+
+    // The orders' share: an order read again alike moves nothing, a moved entry the lines.
+    void chartSharesOfOrders() {
+        const QString text = "[{'id':9,'symbol':'EURUSD','side':'BUY','order_type':'LIMIT',"
+                             "'entry_price':1,'volume_lots':0.1,'current_price':1.1}]";
+        const QJsonArray trades = list("[]");
+        ChartShares a;
+        ChartShares b;
+        a.take("EURUSD", true, trades, list(text));
+        b.take("EURUSD", true, trades, list(text));
+        QString moved = text;
+        moved.replace("'current_price':1.1", "'current_price':1.2");
+        QCOMPARE(a.take("EURUSD", true, trades, list(moved)), ChartShares::Change::none);
+        const QJsonArray again = list(moved);
+        QCOMPARE(a.take("EURUSD", true, trades, again), ChartShares::Change::none);
+        QCOMPARE(b.take("EURUSD", true, trades, again), ChartShares::Change::none);
+        moved.replace("'entry_price':1,", "'entry_price':1.01,");
+        QCOMPARE(a.take("EURUSD", true, trades, list(moved)), ChartShares::Change::lines);
+        QCOMPARE(buildPendingLines(a.pendings(), "EURUSD").value(0).price, 1.01);
+    }
+
     // The charts share one list out by symbol: each record under its symbol as the lines read
     // it, upper-cased, records of one symbol in the list's order, whatever shape each has.
     void placesBySymbol_data() {

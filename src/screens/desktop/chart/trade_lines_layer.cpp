@@ -64,10 +64,6 @@ bool isBuySide(const QJsonObject& record, const QStringList& keys) {
     return textAt(record, keys).value_or(QStringLiteral("BUY")).toUpper() == QLatin1String("BUY");
 }
 
-bool isGivenValue(const QJsonValue& value) {
-    return !value.isUndefined() && !value.isNull();
-}
-
 // The same keys as places in one walk of a record (json::RecordFields), for what a chart shows
 // of every record of its symbol on every poll: a lookup of each key costs several hundred
 // instructions.
@@ -101,8 +97,6 @@ constexpr std::array<QLatin1StringView, shownFieldCount> kShownKeys{
     QLatin1StringView("volume_lots"), QLatin1StringView("volume"),
     QLatin1StringView("lots"),        QLatin1StringView("size"),
     QLatin1StringView("profit")};
-using ShownValues = ::json::RecordValues<shownFieldCount>;
-
 // kIdKeys, kEntryKeys and kLineVolumeKeys as fields, and the chip's volume keys.
 constexpr std::initializer_list<int> kIdFields{shownId, shownUnderscoreId, shownTicket};
 constexpr std::initializer_list<int> kEntryFields{shownEntryPrice, shownEntryPriceCamel, shownPrice,
@@ -111,9 +105,72 @@ constexpr std::initializer_list<int> kLineVolumeFields{shownVolumeLots, shownVol
                                                        shownSize};
 constexpr std::initializer_list<int> kChipVolumeFields{shownVolumeLots, shownVolume, shownLots};
 
-ShownTrade shownTradeOf(const ShownValues& r) {
+// A value of a record as a lookup of its key gives it in JSON form.
+QJsonValue shownJson(const QCborValue& v) {
+    // Numbers and nulls, most values of a list, made straight: the general conversion costs
+    // several times as much.
+    switch (v.type()) {
+    case QCborValue::Integer:
+        return QJsonValue(v.toInteger());
+    case QCborValue::Double:
+        return QJsonValue(v.toDouble());
+    case QCborValue::Null:
+        return QJsonValue(QJsonValue::Null);
+    default:
+        return v.toJsonValue();
+    }
+}
+
+// The values one walk of a record found under the wanted keys, where the record holds them (the
+// record must outlive them).
+struct ShownFields {
+    std::array<std::optional<QCborValueConstRef>, shownFieldCount> at;
+
+    bool given(int field) const {
+        const auto& v = at[std::size_t(field)];
+        if (!v)
+            return false;
+        const QCborValue::Type type = v->type();
+        return type != QCborValue::Undefined && type != QCborValue::Null;
+    }
+    // Of the fields, the first whose value is present (not missing, not null); none for none.
+    ShownValue firstGiven(std::initializer_list<int> fields) const {
+        for (const int field : fields) {
+            if (given(field))
+                return ShownValue(QCborValue(*at[std::size_t(field)]));
+        }
+        return {};
+    }
+    // The same as a number as the chip reads it.
+    std::optional<double> numberOf(std::initializer_list<int> fields) const {
+        for (const int field : fields) {
+            if (given(field))
+                return asDouble(shownJson(QCborValue(*at[std::size_t(field)])));
+        }
+        return std::nullopt;
+    }
+};
+
+// Walks the records at `places` of a list in CBOR form, each once, in order, calling
+// `row(fields)`; a record that is not an object has no fields.
+template <class Row>
+void readShownFields(const QCborArray& records, const QList<qsizetype>& places, Row&& row) {
+    // The records of a list share a shape, which the walk of each record counts on.
+    ::json::RecordFields<shownFieldCount> walk(kShownKeys);
+    for (const qsizetype place : places) {
+        const QCborValue record = records.at(place);
+        const QCborMap map = record.isMap() ? record.toMap() : QCborMap();
+        ShownFields fields;
+        walk.read(map, [&fields](int field, QCborValueConstRef value) {
+            fields.at[std::size_t(field)].emplace(value);
+        });
+        row(std::as_const(fields));
+    }
+}
+
+ShownTrade shownTradeOf(const ShownFields& r) {
     return ShownTrade{r.firstGiven(kIdFields),
-                      isGivenValue(r.at(shownId)),
+                      r.given(shownId),
                       r.firstGiven({shownSide, shownType}),
                       r.firstGiven(kEntryFields),
                       r.firstGiven({shownTp}),
@@ -121,7 +178,7 @@ ShownTrade shownTradeOf(const ShownValues& r) {
                       r.firstGiven(kLineVolumeFields)};
 }
 
-ShownOrder shownOrderOf(const ShownValues& r) {
+ShownOrder shownOrderOf(const ShownFields& r) {
     return ShownOrder{r.firstGiven(kIdFields),
                       r.firstGiven({shownSide}),
                       r.firstGiven({shownType, shownOrderType}),
@@ -132,18 +189,17 @@ ShownOrder shownOrderOf(const ShownValues& r) {
 }
 
 // One position of the symbol into the chip's sums.
-void countPosition(PositionsSummary& summary, const ShownValues& r) {
+void countPosition(PositionsSummary& summary, const ShownFields& r) {
     ++summary.count;
-    summary.profit += asDouble(r.firstGiven({shownProfit})).value_or(0);
-    summary.lots += asDouble(r.firstGiven(kChipVolumeFields)).value_or(0);
+    summary.profit += r.numberOf({shownProfit}).value_or(0);
+    summary.lots += r.numberOf(kChipVolumeFields).value_or(0);
 }
 
-// The fields of one record, read as every record of a list is.
+// What one record shows, read as every record of a list is.
 template <class Read> auto readShown(const QJsonObject& record, Read read) {
-    ::json::RecordFields<shownFieldCount> fields(kShownKeys);
-    decltype(read(std::declval<const ShownValues&>())) out{};
-    ShownValues::readList(QJsonArray{record}, fields,
-                          [&](qsizetype, const ShownValues& values) { out = read(values); });
+    decltype(read(std::declval<const ShownFields&>())) out{};
+    readShownFields(QCborArray::fromJsonArray(QJsonArray{record}), {0},
+                    [&](const ShownFields& fields) { out = read(fields); });
     return out;
 }
 
@@ -200,10 +256,103 @@ bool samePrice(double a, double b, double tolerance) {
     return std::abs(a - b) <= tolerance;
 }
 
+// A list's records by their symbol as given, a value not yet made a text: each distinct value
+// with its text and places, and each place's group.
+struct GivenSymbols {
+    QList<QCborValue> values;
+    QList<QString> texts;
+    QList<QList<qsizetype>> places;
+    QList<qsizetype> groupOf;
+};
+
+// Only the symbol of each record is read, in the records' CBOR form (which shares the list's
+// data): with thousands of positions every poll, reading each record as a JSON object and looking
+// its symbol up cost more than the rest of sharing the list out. A list read again mostly holds
+// the same symbols at the same places, so each record's value is compared first with the one its
+// place had in `before`, then with the few met last; only a value found in neither is made a text,
+// by which it is grouped, so values of one text (7 and "7") still meet.
+GivenSymbols groupBySymbol(const QJsonArray& list, const GivenSymbols* before) {
+    ::json::KeyPlace symbolKey(QLatin1StringView("symbol"));
+    const QCborArray maps = QCborArray::fromJsonArray(list);
+    GivenSymbols out;
+    out.groupOf.reserve(maps.size());
+    QHash<QString, qsizetype> byText;
+    const auto groupOfText = [&](const QString& text, const QCborValue& value) {
+        const auto known = byText.constFind(text);
+        if (known != byText.constEnd())
+            return *known;
+        const qsizetype group = out.values.size();
+        byText.insert(text, group);
+        out.values.append(value);
+        out.texts.append(text);
+        out.places.append(QList<qsizetype>());
+        return group;
+    };
+    // The groups of `before` as groups of this list, once met.
+    QList<qsizetype> fromBefore(before ? before->values.size() : 0, -1);
+    struct Recent {
+        QCborValue value;
+        qsizetype group = -1;
+    };
+    constexpr int kRecent = 8;
+    std::array<Recent, kRecent> recent;
+    int recentCount = 0;
+    int nextRecent = 0;
+    int lastHit = 0;
+    qsizetype place = 0;
+    for (auto it = maps.constBegin(), end = maps.constEnd(); it != end; ++it, ++place) {
+        const QCborValue symbol = (*it).isMap() ? symbolKey.in((*it).toMap()) : QCborValue();
+        qsizetype group = -1;
+        if (before && place < before->groupOf.size()) {
+            const qsizetype was = before->groupOf.at(place);
+            if (before->values.at(was) == symbol) {
+                if (fromBefore.at(was) < 0)
+                    fromBefore[was] = groupOfText(before->texts.at(was), symbol);
+                group = fromBefore.at(was);
+            }
+        }
+        for (int i = 0; group < 0 && i < recentCount; ++i) {
+            // The one met last first: lists often hold a symbol's records together.
+            const int at = (lastHit + i) % recentCount;
+            if (recent[at].value == symbol) {
+                group = recent[at].group;
+                lastHit = at;
+            }
+        }
+        if (group < 0) {
+            group = groupOfText(symbol.isString()
+                                    ? symbol.toString()
+                                    : ::json::toText(symbol.toJsonValue()).value_or(QString()),
+                                symbol);
+            lastHit = nextRecent;
+            recent[nextRecent] = Recent{symbol, group};
+            recentCount = std::max(recentCount, nextRecent + 1);
+            nextRecent = (nextRecent + 1) % kRecent;
+        }
+        out.places[group].append(place);
+        out.groupOf.append(group);
+    }
+    return out;
+}
+
+// The places by upper-cased symbol.
+QHash<QString, QList<qsizetype>> placesOf(const GivenSymbols& given) {
+    QHash<QString, QList<qsizetype>> out;
+    for (qsizetype group = 0; group < given.texts.size(); ++group) {
+        QList<qsizetype>& places = out[given.texts.at(group).toUpper()];
+        const bool merged = !places.isEmpty();
+        places += given.places.at(group);
+        // Texts that differ only in case name one symbol, whose records keep the list's order.
+        if (merged)
+            std::sort(places.begin(), places.end());
+    }
+    return out;
+}
+
 // One symbol's records of a list, with what a chart shows of them and the chip's summary.
 struct SymbolShare {
+    QJsonArray list;
     QList<qsizetype> places; // where in the list the records are
-    QJsonArray records;
     QList<ShownTrade> trades;
     QList<ShownOrder> orders;
     PositionsSummary summary;
@@ -216,17 +365,23 @@ struct SymbolShare {
 // and not at all for a symbol no chart shows.
 struct SymbolGroups {
     QJsonArray list;
+    QCborArray records; // the list's CBOR form, which shares its data
+    GivenSymbols given; // the list's records by symbol as given
     QHash<QString, SymbolShare> groups;
     bool positions = true;
 };
 
 const SymbolShare& shareOf(SymbolGroups& cache, const QJsonArray& list, const QString& symbol) {
     static const SymbolShare none{{}, {}, {}, {}, {}, true};
-    // Copies of one delivered list share their data, and so compare at once.
-    if (cache.list != list) {
-        cache.list = list;
+    // Copies of one delivered list share their data, and so compare at once. A list read again
+    // alike (the pending orders, mostly) is kept in its new copy, which every chart asks with.
+    const bool sameRecords = cache.list == list;
+    cache.list = list;
+    cache.records = QCborArray::fromJsonArray(list);
+    if (!sameRecords) {
         cache.groups.clear();
-        const QHash<QString, QList<qsizetype>> places = placesBySymbol(list);
+        cache.given = groupBySymbol(list, &cache.given);
+        const QHash<QString, QList<qsizetype>> places = placesOf(cache.given);
         for (auto it = places.cbegin(); it != places.cend(); ++it)
             cache.groups[it.key()].places = it.value();
     }
@@ -236,60 +391,45 @@ const SymbolShare& shareOf(SymbolGroups& cache, const QJsonArray& list, const QS
     SymbolShare& share = *found;
     if (!share.taken) {
         share.taken = true;
-        for (const qsizetype place : std::as_const(share.places))
-            share.records.append(cache.list.at(place));
-        // The records of a list share a shape, which the walk of each record counts on.
-        ::json::RecordFields<shownFieldCount> fields(kShownKeys);
-        ShownValues::readList(share.records, fields, [&](qsizetype, const ShownValues& values) {
+        share.list = cache.list;
+        if (cache.positions)
+            share.trades.reserve(share.places.size());
+        else
+            share.orders.reserve(share.places.size());
+        readShownFields(cache.records, share.places, [&](const ShownFields& fields) {
             if (cache.positions) {
-                share.trades.append(shownTradeOf(values));
-                countPosition(share.summary, values);
+                share.trades.append(shownTradeOf(fields));
+                countPosition(share.summary, fields);
             } else {
-                share.orders.append(shownOrderOf(values));
+                share.orders.append(shownOrderOf(fields));
             }
         });
     }
     return share;
 }
 
+// The records at `places` of `list`: made only when the lines are built, which most polls do not.
+QJsonArray recordsAt(const QJsonArray& list, const QList<qsizetype>& places) {
+    QJsonArray records;
+    for (const qsizetype place : places)
+        records.append(list.at(place));
+    return records;
+}
+
 SymbolGroups& tradeGroups() {
-    static SymbolGroups groups{{}, {}, true};
+    static SymbolGroups groups{{}, {}, {}, {}, true};
     return groups;
 }
 
 SymbolGroups& pendingGroups() {
-    static SymbolGroups groups{{}, {}, false};
+    static SymbolGroups groups{{}, {}, {}, {}, false};
     return groups;
 }
 
 } // namespace
 
-// Only the symbol of each record is read, in the records' CBOR form (which shares the list's
-// data): with thousands of positions every poll, reading each record as a JSON object and looking
-// its symbol up cost more than the rest of sharing the list out.
 QHash<QString, QList<qsizetype>> placesBySymbol(const QJsonArray& list) {
-    ::json::KeyPlace symbolKey(QLatin1StringView("symbol"));
-    const QCborArray maps = QCborArray::fromJsonArray(list);
-    // By the symbol's text as given first: most records repeat a text the list had before.
-    QHash<QString, QList<qsizetype>> byText;
-    qsizetype place = 0;
-    for (auto it = maps.constBegin(), end = maps.constEnd(); it != end; ++it, ++place) {
-        const QCborValue symbol = (*it).isMap() ? symbolKey.in((*it).toMap()) : QCborValue();
-        const QString text = symbol.isString()
-                                 ? symbol.toString()
-                                 : ::json::toText(symbol.toJsonValue()).value_or(QString());
-        byText[text].append(place);
-    }
-    QHash<QString, QList<qsizetype>> out;
-    for (auto it = byText.cbegin(); it != byText.cend(); ++it) {
-        QList<qsizetype>& places = out[it.key().toUpper()];
-        const bool merged = !places.isEmpty();
-        places += it.value();
-        // Texts that differ only in case name one symbol, whose records keep the list's order.
-        if (merged)
-            std::sort(places.begin(), places.end());
-    }
-    return out;
+    return placesOf(groupBySymbol(list, nullptr));
 }
 
 QString toString(PendingLine line) {
@@ -511,22 +651,62 @@ ShownOrder shownOrder(const QJsonObject& r) {
 PositionsSummary summarizePositions(const QJsonArray& trades, const QString& symbol) {
     PositionsSummary summary;
     const QString sym = symbol.toUpper();
-    QJsonArray mine;
-    for (const QJsonValue& value : trades) {
-        if (symbolOf(value.toObject()) == sym)
-            mine.append(value);
+    QList<qsizetype> mine;
+    for (qsizetype i = 0; i < trades.size(); ++i) {
+        if (symbolOf(trades.at(i).toObject()) == sym)
+            mine.append(i);
     }
-    ::json::RecordFields<shownFieldCount> fields(kShownKeys);
-    ShownValues::readList(mine, fields, [&summary](qsizetype, const ShownValues& values) {
-        countPosition(summary, values);
-    });
+    readShownFields(QCborArray::fromJsonArray(trades), mine,
+                    [&summary](const ShownFields& fields) { countPosition(summary, fields); });
     return summary;
+}
+
+std::optional<QJsonArray> ChartShares::trades() const {
+    if (!tradesGiven_)
+        return std::nullopt;
+    return lastTrades();
+}
+
+QJsonArray ChartShares::lastTrades() const {
+    if (!lastTrades_)
+        lastTrades_ = recordsAt(tradeList_, tradePlaces_);
+    return *lastTrades_;
+}
+
+QJsonArray ChartShares::pendings() const {
+    if (!pendings_)
+        pendings_ = recordsAt(pendingList_, pendingPlaces_);
+    return *pendings_;
+}
+
+bool operator==(const ShownValue& a, const ShownValue& b) {
+    const QCborValue::Type type = a.value_.type();
+    if (type == b.value_.type()) {
+        switch (type) {
+        case QCborValue::Integer:
+            return a.value_.toInteger() == b.value_.toInteger();
+        case QCborValue::Double:
+            return a.value_.toDouble() == b.value_.toDouble();
+        case QCborValue::String:
+            // Texts compare where the lists hold them.
+            return a.value_ == b.value_;
+        case QCborValue::Undefined:
+        case QCborValue::Null:
+        case QCborValue::False:
+        case QCborValue::True:
+            return true;
+        default:
+            break;
+        }
+    }
+    // A whole number against a fractional one, and values of other kinds: as their JSON forms.
+    return shownJson(a.value_) == shownJson(b.value_);
 }
 
 ChartShares::Change ChartShares::take(const QString& symbol, bool tradesGiven,
                                       const QJsonArray& trades, const QJsonArray& pendings) {
     const QString sym = symbol.toUpper();
-    const bool hadTrades = trades_.has_value();
+    const bool hadTrades = tradesGiven_;
     const bool symbolChanged = sym != symbol_;
     symbol_ = sym;
     const SymbolShare& last = shareOf(tradeGroups(), trades, sym);
@@ -534,12 +714,13 @@ ChartShares::Change ChartShares::take(const QString& symbol, bool tradesGiven,
     const bool sameLines = !symbolChanged && hadTrades == tradesGiven &&
                            last.trades == shownTrades_ && orders.orders == shownPendings_;
     const bool sameChip = !symbolChanged && last.summary == summary_;
-    if (tradesGiven)
-        trades_ = last.records;
-    else
-        trades_.reset();
-    lastTrades_ = last.records;
-    pendings_ = orders.records;
+    tradesGiven_ = tradesGiven;
+    tradeList_ = last.list;
+    tradePlaces_ = last.places;
+    pendingList_ = orders.list;
+    pendingPlaces_ = orders.places;
+    lastTrades_.reset();
+    pendings_.reset();
     shownTrades_ = last.trades;
     shownPendings_ = orders.orders;
     summary_ = last.summary;

@@ -14,6 +14,7 @@
 #include "chart/chart_lines.h"
 #include "providers/desktop_alerts.h"
 
+#include <QCborValue>
 #include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QHash>
@@ -144,32 +145,46 @@ QHash<QString, QList<qsizetype>> placesBySymbol(const QJsonArray& list);
 // "2 pos · 0.30 lots · +$12.50"; a loss shows "$-3.20".
 QString positionsChipText(const PositionsSummary& summary);
 
+// One value of a record as a line reads it, held where the list holds it. It compares as the
+// JSON value made of it does (numbers by their value, texts by their text) without that value
+// or a text being made: comparing what a chart shows is most of what a poll costs it.
+class ShownValue {
+public:
+    ShownValue() = default; // none (undefined)
+    explicit ShownValue(QCborValue value)
+        : value_(std::move(value)) {}
+    friend bool operator==(const ShownValue& a, const ShownValue& b);
+
+private:
+    QCborValue value_;
+};
+
 // What the chart shows of one position: every value its lines and ghost handles are made from,
 // as the record gives it (the first present of the keys each one is read from), the symbol
 // aside. What a line makes of a value depends on that value alone, so records alike here draw
 // alike; the lists move on every poll (prices, profit, swap, margin) while these rarely do.
 struct ShownTrade {
-    QJsonValue id;
+    ShownValue id;
     // The id is given under "id", the only key the ghost handles read it from.
     bool idUnderId = false;
-    QJsonValue side;
-    QJsonValue entry;
-    QJsonValue tp;
-    QJsonValue sl;
-    QJsonValue lots;
+    ShownValue side;
+    ShownValue entry;
+    ShownValue tp;
+    ShownValue sl;
+    ShownValue lots;
     bool operator==(const ShownTrade&) const = default;
 };
 ShownTrade shownTrade(const QJsonObject& record);
 
 // The same of one pending order.
 struct ShownOrder {
-    QJsonValue id;
-    QJsonValue side;
-    QJsonValue type;
-    QJsonValue entry;
-    QJsonValue tp;
-    QJsonValue sl;
-    QJsonValue lots;
+    ShownValue id;
+    ShownValue side;
+    ShownValue type;
+    ShownValue entry;
+    ShownValue tp;
+    ShownValue sl;
+    ShownValue lots;
     bool operator==(const ShownOrder&) const = default;
 };
 ShownOrder shownOrder(const QJsonObject& record);
@@ -189,17 +204,23 @@ public:
     // The upper-cased symbol of the share held; empty before the first.
     const QString& symbol() const { return symbol_; }
     // The symbol's positions from the stream's own data; none while it has none.
-    const std::optional<QJsonArray>& trades() const { return trades_; }
+    std::optional<QJsonArray> trades() const;
     // The symbol's positions of the latest list.
-    const QJsonArray& lastTrades() const { return lastTrades_; }
-    const QJsonArray& pendings() const { return pendings_; }
+    QJsonArray lastTrades() const;
+    QJsonArray pendings() const;
     const PositionsSummary& summary() const { return summary_; }
 
 private:
     QString symbol_;
-    std::optional<QJsonArray> trades_;
-    QJsonArray lastTrades_;
-    QJsonArray pendings_;
+    bool tradesGiven_ = false;
+    // Where the share's records are in the lists taken; the records themselves are gathered
+    // when first asked for, which only building the lines does.
+    QJsonArray tradeList_;
+    QList<qsizetype> tradePlaces_;
+    QJsonArray pendingList_;
+    QList<qsizetype> pendingPlaces_;
+    mutable std::optional<QJsonArray> lastTrades_;
+    mutable std::optional<QJsonArray> pendings_;
     QList<ShownTrade> shownTrades_;
     QList<ShownOrder> shownPendings_;
     PositionsSummary summary_;
