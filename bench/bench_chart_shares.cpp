@@ -3,7 +3,9 @@
 // answer's text, in which every position's current price and profit moved and nothing the lines
 // show did; the pending orders come again alike in a list of their own. Each chart takes its
 // symbol's share of the positions and then of the orders, as its layer does when the two streams
-// deliver, and finds that only its chip moved.
+// deliver, and finds that only its chip moved, then nothing. Wall time on this machine is noisy:
+// count the instructions of pollShares (valgrind --tool=callgrind), 12.8 M a poll when the shown
+// fields were held as JSON values, 5.7 M since.
 
 #include "screens/desktop/chart/trade_lines_layer.h"
 
