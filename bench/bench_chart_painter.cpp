@@ -8,7 +8,7 @@
 // - the first frame of 50 000 candles with five indicator panels, indicators included: <= 8 ms;
 // - a hover frame with the frame cache warm: <= 0.5 ms;
 // - a chart quarter of the 2x2 grid (900 x 480) with 250 positions opened at five prices, as a
-//   trader scaling into a symbol has them: <= 4 ms;
+//   trader scaling into a symbol has them: <= 4 ms, and the damage of a quote on it;
 // - pathological prices (flat at 1e16, a range of 0 .. 1e308): < 1 ms.
 
 #include "chart/chart_frame_cache.h"
@@ -216,8 +216,7 @@ BENCHMARK(drawingsAndLines)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-void positionsAtAFewPrices(benchmark::State& state) {
-    const QSize size(900, 480);
+ChartPaintInputs positionsScene(QSize size) {
     ChartPaintInputs in = baseInputs(makeCandles(1000), QSizeF(size), 0, 8);
     const ChartCoords& c = in.coords;
     for (int i = 0; i < 250; ++i) {
@@ -227,10 +226,43 @@ void positionsAtAFewPrices(benchmark::State& state) {
                               TradeLine::entryLabel(buy, 0.01), QStringLiteral("t-%1").arg(i),
                               false});
     }
-    paintLoop(state, in, size);
+    return in;
+}
+
+void positionsAtAFewPrices(benchmark::State& state) {
+    const QSize size(900, 480);
+    paintLoop(state, positionsScene(size), size);
 }
 BENCHMARK(positionsAtAFewPrices)
     ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// What a quote on that chart damages, as the canvas asks before it repaints: the bid and ask
+// take turns between two places among the positions' prices, each time a fraction of a pixel
+// off the last visit, so that no frame's label places were worked out before.
+void quoteDamageAmongPositions(benchmark::State& state) {
+    const QSize size(900, 480);
+    const ChartPaintInputs base = positionsScene(size);
+    const ChartCoords& c = base.coords;
+    const double span = c.maxPrice - c.minPrice;
+    const auto quote = [&](int step) {
+        ChartPaintInputs in = base;
+        const double at = step % 2 == 0 ? 0.455 : 0.475;
+        in.lastClose = in.livePrice = c.minPrice + span * (at + (step % 64) * 1e-5);
+        in.ask = in.livePrice + span * 0.004;
+        return in;
+    };
+    int step = 0;
+    ChartPaintInputs was = quote(step);
+    for (auto _ : state) {
+        ChartPaintInputs now = quote(++step);
+        benchmark::DoNotOptimize(ChartFrameCache::quoteDamage(was, now, c, QSizeF(size)));
+        was = std::move(now);
+    }
+}
+BENCHMARK(quoteDamageAmongPositions)
+    ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
