@@ -7,12 +7,15 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 namespace chart {
 
@@ -188,44 +191,274 @@ LineLabelPlaces placeLineLabels(const QPainter& p, const ChartPaintInputs& in,
 
 namespace {
 
-LineLabelPlaces placeLabelsNow(const QTransform& p, const ChartPaintInputs& in,
-                               const ChartCoords& c);
+// Which entry of a frame's places a label belongs to.
+enum class LabelOwner { trade, alert, bid, ask };
 
-// What the places of a frame's labels depend on.
-struct LabelPlacesKey {
+struct OwnedLabel {
+    LabelOwner owner;
+    qsizetype index;
+    double price;
+    LabelSlot slot;
+};
+
+// Labels go top to bottom in the order of the prices, which the device-pixel rows alone do not
+// tell apart: lines a fraction of a pixel apart share a row. At one price the live tags go
+// inside, towards each other, and the lines at the market outside: a buy opened at the ask above
+// the ask's tag, a sell at the bid below the bid's. `liveShareAPrice`: the ask is the bid.
+int labelTieRank(const OwnedLabel& l, bool liveShareAPrice) {
+    switch (l.owner) {
+    case LabelOwner::ask:
+        return liveShareAPrice ? -2 : 1;
+    case LabelOwner::bid:
+        return -1;
+    case LabelOwner::trade:
+    case LabelOwner::alert:
+        break;
+    }
+    return 0;
+}
+
+bool labelGoesAbove(const OwnedLabel& a, const OwnedLabel& b, bool liveShareAPrice) {
+    if (a.price != b.price)
+        return a.price > b.price;
+    return labelTieRank(a, liveShareAPrice) < labelTieRank(b, liveShareAPrice);
+}
+
+// Labels of one price and rank keep the order of the list.
+void sortLabelsByPrice(QList<OwnedLabel>& labels, bool liveShareAPrice) {
+    std::stable_sort(labels.begin(), labels.end(),
+                     [liveShareAPrice](const OwnedLabel& a, const OwnedLabel& b) {
+                         return labelGoesAbove(a, b, liveShareAPrice);
+                     });
+}
+
+QList<LabelSlot> slotsOfLabels(const QList<OwnedLabel>& labels) {
+    QList<LabelSlot> wanted;
+    wanted.reserve(labels.size());
+    for (const OwnedLabel& l : labels)
+        wanted.append(l.slot);
+    return wanted;
+}
+
+// What the places of a frame's labels depend on besides the live prices.
+struct FixedLabelsKey {
     QTransform device;
     ChartCoords coords;
     QList<TradeLine> tradeLines;
     QList<AlertLine> alertLines;
     std::optional<QString> selectedTradeId;
-    bool bidAskLine = true;
-    std::optional<double> ask;
-    double livePrice = 0;
     double badgesBottom = 0;
     double tagHeight = 0;
     double chipHeight = 0;
 
+    bool operator==(const FixedLabelsKey&) const = default;
+};
+
+// The part of a frame's places that a quote does not move: the lines' rows, the chips and badges
+// (the live prices have none) and the order of the lines' tags, into which each quote only
+// merges the live tags before the tags are spread. With hundreds of positions on a chart this is
+// most of the work, and a quote changes nothing of it.
+struct FixedLabels {
+    LineLabelPlaces places; // no tag placed yet
+    bool room = false;      // the plot has room for labels at all
+    double plotHeight = 0;
+    double tagHeight = 0;
+    // The trades' and alerts' tags, top to bottom.
+    QList<OwnedLabel> tags;
+    // A NaN price (a flat price range puts every price mid-plot) is neither above nor below any
+    // other, and where sorting leaves its label depends on the whole list. Then `tags` keep the
+    // order of the lines and each frame sorts them with the live tags, as one list.
+    bool tagsSorted = true;
+};
+
+FixedLabels fixedLabelsFor(const FixedLabelsKey& key, const ChartPaintInputs& in,
+                           const ChartCoords& c) {
+    FixedLabels out;
+    LineLabelPlaces& places = out.places;
+    const double h = c.plotHeight();
+    const qsizetype trades = in.tradeLines.size();
+    const qsizetype alerts = in.alertLines.size();
+    places.tradeY = QList<double>(trades, qQNaN());
+    places.tradeTag = places.tradeY;
+    places.tradeChip = places.tradeY;
+    places.alertY = QList<double>(alerts, qQNaN());
+    places.alertTag = places.alertY;
+    places.alertBadge = places.alertY;
+    if (!(c.plotRect().width() > 0) || !(h > 0))
+        return out;
+    out.room = true;
+    out.plotHeight = h;
+    out.tagHeight = key.tagHeight;
+
+    const QTransform& p = key.device;
+    QList<OwnedLabel> chips;
+    out.tags.reserve(trades + alerts);
+    chips.reserve(trades + alerts);
+    for (qsizetype i = 0; i < trades; ++i) {
+        const TradeLine& line = in.tradeLines[i];
+        const double raw = c.priceToY(line.price);
+        if (!insidePlot(raw, h))
+            continue;
+        const bool selected =
+            in.selectedTradeId && line.tradeId && *line.tradeId == *in.selectedTradeId;
+        const double y = crispY(p, raw, selected ? 1.8 : 1.2);
+        places.tradeY[i] = y;
+        out.tags.append({LabelOwner::trade, i, line.price, {y, key.tagHeight, false}});
+        chips.append({LabelOwner::trade, i, line.price, {y, key.chipHeight, false}});
+    }
+    for (qsizetype i = 0; i < alerts; ++i) {
+        const AlertLine& alert = in.alertLines[i];
+        const double raw = c.priceToY(alert.price);
+        if (!insidePlot(raw, h))
+            continue;
+        const double y = crispY(p, raw, 1);
+        places.alertY[i] = y;
+        out.tags.append({LabelOwner::alert, i, alert.price, {y, key.tagHeight, false}});
+        chips.append({LabelOwner::alert, i, alert.price, {y, key.chipHeight, false}});
+    }
+    out.tagsSorted = std::none_of(out.tags.cbegin(), out.tags.cend(),
+                                  [](const OwnedLabel& l) { return std::isnan(l.price); });
+    // Only the live prices' ranks depend on the live prices.
+    if (out.tagsSorted)
+        sortLabelsByPrice(out.tags, false);
+    sortLabelsByPrice(chips, false);
+    // The chips at the left edge stay clear of the indicator legends in the plot's top-left
+    // corner.
+    const double chipsFrom = std::min(key.badgesBottom + kChipGap, h);
+    const QList<double> chipCentres = spreadLabels(slotsOfLabels(chips), kChipGap, chipsFrom, h);
+    for (qsizetype k = 0; k < chips.size(); ++k) {
+        const OwnedLabel& r = chips[k];
+        (r.owner == LabelOwner::trade ? places.tradeChip : places.alertBadge)[r.index] =
+            chipCentres[k];
+    }
+    return out;
+}
+
+// The places of a frame whose lines' part is `fixed`: the live tags merged into the order of the
+// lines' tags, and all the tags spread along the axis.
+LineLabelPlaces withLiveTags(const FixedLabels& fixed, const QTransform& p,
+                             const ChartPaintInputs& in, const ChartCoords& c) {
+    LineLabelPlaces out = fixed.places;
+    if (!fixed.room)
+        return out;
+    const double h = fixed.plotHeight;
+    const double tagHeight = fixed.tagHeight;
+    // Listed after the lines' tags, the ask's before the bid's: that order decides ties.
+    QVarLengthArray<OwnedLabel, 2> live;
+    if (in.bidAskLine) {
+        if (in.ask && *in.ask > 0) {
+            const double ask = c.priceToY(*in.ask);
+            if (insidePlot(ask, h)) {
+                out.askY = crispY(p, ask, 1);
+                live.append({LabelOwner::ask, 0, *in.ask, {out.askY, tagHeight, true}});
+            }
+        }
+        const double bid = c.priceToY(livePrice(in));
+        if (insidePlot(bid, h)) {
+            out.bidY = crispY(p, bid, 1);
+            live.append({LabelOwner::bid, 0, livePrice(in), {out.bidY, tagHeight, true}});
+        }
+    }
+    const bool liveShareAPrice = in.ask && *in.ask == livePrice(in);
+    const auto goesAbove = [liveShareAPrice](const OwnedLabel& a, const OwnedLabel& b) {
+        return labelGoesAbove(a, b, liveShareAPrice);
+    };
+    const bool ordered =
+        fixed.tagsSorted && std::none_of(live.cbegin(), live.cend(),
+                                         [](const OwnedLabel& l) { return std::isnan(l.price); });
+    QList<OwnedLabel> labels;
+    if (ordered) {
+        // Where a stable sort of the whole list puts them: a live tag listed after the lines'
+        // tags goes after each one it does not go above, and the two keep their order unless
+        // the later goes above the earlier.
+        if (live.size() == 2 && goesAbove(live[1], live[0]))
+            std::swap(live[0], live[1]);
+        labels.reserve(fixed.tags.size() + live.size());
+        auto from = fixed.tags.cbegin();
+        for (const OwnedLabel& l : live) {
+            const auto to = std::partition_point(
+                from, fixed.tags.cend(), [&](const OwnedLabel& t) { return !goesAbove(l, t); });
+            std::copy(from, to, std::back_inserter(labels));
+            labels.append(l);
+            from = to;
+        }
+        std::copy(from, fixed.tags.cend(), std::back_inserter(labels));
+    } else {
+        labels = fixed.tags;
+        std::copy(live.cbegin(), live.cend(), std::back_inserter(labels));
+        sortLabelsByPrice(labels, liveShareAPrice);
+    }
+    const QList<double> tagCentres = spreadLabels(slotsOfLabels(labels), kTagGap, 0, h);
+    for (qsizetype k = 0; k < labels.size(); ++k) {
+        const OwnedLabel& r = labels[k];
+        // More tags than the axis holds spill past the plot's bottom. One wholly past it is not
+        // drawn: it would only cover the corner below the axis, and its leader, running down
+        // beside the axis to nothing in sight, would join the others' in one solid bar.
+        if (tagCentres[k] - tagHeight / 2 >= h)
+            continue;
+        switch (r.owner) {
+        case LabelOwner::trade:
+            out.tradeTag[r.index] = tagCentres[k];
+            break;
+        case LabelOwner::alert:
+            out.alertTag[r.index] = tagCentres[k];
+            break;
+        case LabelOwner::bid:
+            out.bidTag = tagCentres[k];
+            break;
+        case LabelOwner::ask:
+            out.askTag = tagCentres[k];
+            break;
+        }
+    }
+    return out;
+}
+
+// What the places of a frame's labels depend on.
+struct LabelPlacesKey {
+    FixedLabelsKey fixed;
+    bool bidAskLine = true;
+    std::optional<double> ask;
+    double livePrice = 0;
+
     bool operator==(const LabelPlacesKey&) const = default;
 };
 
+// The entry of `key` in a list of recent entries, most recent first, brought to the front.
+template <class Key, class Value>
+Value* recentEntryFor(QList<std::pair<Key, Value>>& recent, const Key& key) {
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        if (recent[i].first == key) {
+            if (i > 0)
+                recent.move(i, 0);
+            return &recent.front().second;
+        }
+    }
+    return nullptr;
+}
+
 // The places of the last few frames of this thread. A quote works them out for the frame before
 // and after it, to find what moved, and the paint then needs the second again; with a few charts
-// on screen each takes its turn. The lists of lines are shared between those frames, so a key
-// compares in a few steps.
+// on screen each takes its turn. The lines' part is kept apart, as each quote brings new places
+// over the same lines. The lists of lines are shared between those frames, so a key compares in
+// a few steps.
 struct LabelPlacesMemo {
     static constexpr qsizetype kKept = 8;
-    QList<std::pair<LabelPlacesKey, LineLabelPlaces>> recent; // most recent first
+    QList<std::pair<LabelPlacesKey, LineLabelPlaces>> recent;
+    QList<std::pair<FixedLabelsKey, FixedLabels>> recentFixed;
 
     LineLabelPlaces placesFor(LabelPlacesKey key, const ChartPaintInputs& in,
                               const ChartCoords& c) {
-        for (qsizetype i = 0; i < recent.size(); ++i) {
-            if (recent[i].first == key) {
-                if (i > 0)
-                    recent.move(i, 0);
-                return recent.front().second;
-            }
+        if (const LineLabelPlaces* kept = recentEntryFor(recent, key))
+            return *kept;
+        const FixedLabels* fixed = recentEntryFor(recentFixed, key.fixed);
+        if (!fixed) {
+            if (recentFixed.size() == kKept)
+                recentFixed.removeLast();
+            recentFixed.prepend({key.fixed, fixedLabelsFor(key.fixed, in, c)});
+            fixed = &recentFixed.front().second;
         }
-        LineLabelPlaces places = placeLabelsNow(key.device, in, c);
+        LineLabelPlaces places = withLiveTags(*fixed, key.fixed.device, in, c);
         if (recent.size() == kKept)
             recent.removeLast();
         recent.prepend({std::move(key), places});
@@ -238,139 +471,15 @@ struct LabelPlacesMemo {
 LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
                                 const ChartCoords& c) {
     thread_local LabelPlacesMemo memo;
-    return memo.placesFor({p, c, in.tradeLines, in.alertLines, in.selectedTradeId, in.bidAskLine,
-                           in.ask, livePrice(in), indicatorBadgesBottom(in, c), axisTagHeight(),
-                           chipHeight()},
+    return memo.placesFor({{p, c, in.tradeLines, in.alertLines, in.selectedTradeId,
+                            indicatorBadgesBottom(in, c), axisTagHeight(), chipHeight()},
+                           in.bidAskLine,
+                           in.ask,
+                           livePrice(in)},
                           in, c);
 }
 
 namespace {
-
-LineLabelPlaces placeLabelsNow(const QTransform& p, const ChartPaintInputs& in,
-                               const ChartCoords& c) {
-    LineLabelPlaces out;
-    const double h = c.plotHeight();
-    const qsizetype trades = in.tradeLines.size();
-    const qsizetype alerts = in.alertLines.size();
-    out.tradeY = QList<double>(trades, qQNaN());
-    out.tradeTag = out.tradeY;
-    out.tradeChip = out.tradeY;
-    out.alertY = QList<double>(alerts, qQNaN());
-    out.alertTag = out.alertY;
-    out.alertBadge = out.alertY;
-    if (!(c.plotRect().width() > 0) || !(h > 0))
-        return out;
-
-    // Which entry of the two lists below belongs to which label.
-    enum class Owner { trade, alert, bid, ask };
-    struct Label {
-        Owner owner;
-        qsizetype index;
-        double price;
-        LabelSlot slot;
-    };
-    QList<Label> tagLabels, chipLabels;
-    const double tagHeight = axisTagHeight();
-    for (qsizetype i = 0; i < trades; ++i) {
-        const TradeLine& line = in.tradeLines[i];
-        const double raw = c.priceToY(line.price);
-        if (!insidePlot(raw, h))
-            continue;
-        const bool selected =
-            in.selectedTradeId && line.tradeId && *line.tradeId == *in.selectedTradeId;
-        const double y = crispY(p, raw, selected ? 1.8 : 1.2);
-        out.tradeY[i] = y;
-        tagLabels.append({Owner::trade, i, line.price, {y, tagHeight, false}});
-        chipLabels.append({Owner::trade, i, line.price, {y, chipHeight(), false}});
-    }
-    for (qsizetype i = 0; i < alerts; ++i) {
-        const AlertLine& alert = in.alertLines[i];
-        const double raw = c.priceToY(alert.price);
-        if (!insidePlot(raw, h))
-            continue;
-        const double y = crispY(p, raw, 1);
-        out.alertY[i] = y;
-        tagLabels.append({Owner::alert, i, alert.price, {y, tagHeight, false}});
-        chipLabels.append({Owner::alert, i, alert.price, {y, chipHeight(), false}});
-    }
-    if (in.bidAskLine) {
-        if (in.ask && *in.ask > 0) {
-            const double ask = c.priceToY(*in.ask);
-            if (insidePlot(ask, h)) {
-                out.askY = crispY(p, ask, 1);
-                tagLabels.append({Owner::ask, 0, *in.ask, {out.askY, tagHeight, true}});
-            }
-        }
-        const double bid = c.priceToY(livePrice(in));
-        if (insidePlot(bid, h)) {
-            out.bidY = crispY(p, bid, 1);
-            tagLabels.append({Owner::bid, 0, livePrice(in), {out.bidY, tagHeight, true}});
-        }
-    }
-    // Top to bottom in the order of the prices, which the device-pixel rows alone do not tell
-    // apart: lines a fraction of a pixel apart share a row. At one price the live tags go
-    // inside, towards each other, and the lines at the market outside: a buy opened at the ask
-    // above the ask's tag, a sell at the bid below the bid's.
-    const bool liveShareAPrice = in.ask && *in.ask == livePrice(in);
-    const auto tieRank = [liveShareAPrice](const Label& l) {
-        switch (l.owner) {
-        case Owner::ask:
-            return liveShareAPrice ? -2 : 1;
-        case Owner::bid:
-            return -1;
-        case Owner::trade:
-        case Owner::alert:
-            break;
-        }
-        return 0;
-    };
-    const auto byPrice = [&tieRank](QList<Label>& labels) {
-        std::stable_sort(labels.begin(), labels.end(), [&tieRank](const Label& a, const Label& b) {
-            if (a.price != b.price)
-                return a.price > b.price;
-            return tieRank(a) < tieRank(b);
-        });
-        QList<LabelSlot> wanted;
-        wanted.reserve(labels.size());
-        for (const Label& l : labels)
-            wanted.append(l.slot);
-        return wanted;
-    };
-    const QList<LabelSlot> tags = byPrice(tagLabels);
-    const QList<LabelSlot> chips = byPrice(chipLabels);
-    const QList<double> tagCentres = spreadLabels(tags, kTagGap, 0, h);
-    for (qsizetype k = 0; k < tagLabels.size(); ++k) {
-        const Label& r = tagLabels[k];
-        // More tags than the axis holds spill past the plot's bottom. One wholly past it is not
-        // drawn: it would only cover the corner below the axis, and its leader, running down
-        // beside the axis to nothing in sight, would join the others' in one solid bar.
-        if (tagCentres[k] - tagHeight / 2 >= h)
-            continue;
-        switch (r.owner) {
-        case Owner::trade:
-            out.tradeTag[r.index] = tagCentres[k];
-            break;
-        case Owner::alert:
-            out.alertTag[r.index] = tagCentres[k];
-            break;
-        case Owner::bid:
-            out.bidTag = tagCentres[k];
-            break;
-        case Owner::ask:
-            out.askTag = tagCentres[k];
-            break;
-        }
-    }
-    // The chips at the left edge stay clear of the indicator legends in the plot's top-left
-    // corner.
-    const double chipsFrom = std::min(indicatorBadgesBottom(in, c) + kChipGap, h);
-    const QList<double> chipCentres = spreadLabels(chips, kChipGap, chipsFrom, h);
-    for (qsizetype k = 0; k < chipLabels.size(); ++k) {
-        const Label& r = chipLabels[k];
-        (r.owner == Owner::trade ? out.tradeChip : out.alertBadge)[r.index] = chipCentres[k];
-    }
-    return out;
-}
 
 // Which plain trade lines' dashes a later line paints again, pixel for pixel: the same row, the
 // same colour and the same dashes. Positions opened at one price lie on one row, and an opaque

@@ -111,6 +111,102 @@ LineLabelPlaces freshPlaces(const QTransform& device, const ChartPaintInputs& in
     return out;
 }
 
+// The places as sorting every tag and every chip by price at once gives them, with no part kept
+// from another frame: what placeLineLabels() must give for every frame.
+LineLabelPlaces placesBySortingAll(const QTransform& device, const ChartPaintInputs& in) {
+    const ChartCoords& c = in.coords;
+    LineLabelPlaces out;
+    const double h = c.plotHeight();
+    out.tradeY = QList<double>(in.tradeLines.size(), qQNaN());
+    out.tradeTag = out.tradeChip = out.tradeY;
+    out.alertY = QList<double>(in.alertLines.size(), qQNaN());
+    out.alertTag = out.alertBadge = out.alertY;
+    if (!(c.plotRect().width() > 0) || !(h > 0))
+        return out;
+    enum class Owner { trade, alert, bid, ask };
+    struct Label {
+        Owner owner;
+        qsizetype index;
+        double price;
+        paint::LabelSlot slot;
+    };
+    const auto inside = [h](double y) { return y >= 0 && y <= h; };
+    const double tagH = axisTagHeight();
+    const double chipH = paint::ChartText::lineHeight(700, 10) + 4;
+    QList<Label> tags, chips;
+    for (qsizetype i = 0; i < in.tradeLines.size(); ++i) {
+        const TradeLine& line = in.tradeLines[i];
+        const double raw = c.priceToY(line.price);
+        if (!inside(raw))
+            continue;
+        const bool selected = in.selectedTradeId && line.tradeId == in.selectedTradeId;
+        const double y = paint::crispY(device, raw, selected ? 1.8 : 1.2);
+        out.tradeY[i] = y;
+        tags.append({Owner::trade, i, line.price, {y, tagH, false}});
+        chips.append({Owner::trade, i, line.price, {y, chipH, false}});
+    }
+    for (qsizetype i = 0; i < in.alertLines.size(); ++i) {
+        const double price = in.alertLines[i].price;
+        const double raw = c.priceToY(price);
+        if (!inside(raw))
+            continue;
+        const double y = paint::crispY(device, raw, 1);
+        out.alertY[i] = y;
+        tags.append({Owner::alert, i, price, {y, tagH, false}});
+        chips.append({Owner::alert, i, price, {y, chipH, false}});
+    }
+    const double bid = in.livePrice > 0 ? in.livePrice : in.lastClose;
+    if (in.bidAskLine) {
+        if (in.ask && *in.ask > 0 && inside(c.priceToY(*in.ask))) {
+            out.askY = paint::crispY(device, c.priceToY(*in.ask), 1);
+            tags.append({Owner::ask, 0, *in.ask, {out.askY, tagH, true}});
+        }
+        if (inside(c.priceToY(bid))) {
+            out.bidY = paint::crispY(device, c.priceToY(bid), 1);
+            tags.append({Owner::bid, 0, bid, {out.bidY, tagH, true}});
+        }
+    }
+    const bool liveShareAPrice = in.ask && *in.ask == bid;
+    const auto rank = [liveShareAPrice](const Label& l) {
+        return l.owner == Owner::ask ? (liveShareAPrice ? -2 : 1) : l.owner == Owner::bid ? -1 : 0;
+    };
+    const auto spread = [&rank](QList<Label>& labels, double gap, double low, double high) {
+        std::stable_sort(labels.begin(), labels.end(), [&rank](const Label& a, const Label& b) {
+            return a.price != b.price ? a.price > b.price : rank(a) < rank(b);
+        });
+        QList<paint::LabelSlot> wanted;
+        for (const Label& l : labels)
+            wanted.append(l.slot);
+        return paint::spreadLabels(wanted, gap, low, high);
+    };
+    const QList<double> tagCentres = spread(tags, 1, 0, h);
+    for (qsizetype k = 0; k < tags.size(); ++k) {
+        if (tagCentres[k] - tagH / 2 >= h)
+            continue;
+        const Label& l = tags[k];
+        switch (l.owner) {
+        case Owner::trade:
+            out.tradeTag[l.index] = tagCentres[k];
+            break;
+        case Owner::alert:
+            out.alertTag[l.index] = tagCentres[k];
+            break;
+        case Owner::bid:
+            out.bidTag = tagCentres[k];
+            break;
+        case Owner::ask:
+            out.askTag = tagCentres[k];
+            break;
+        }
+    }
+    const QList<double> chipCentres =
+        spread(chips, 2, std::min(indicatorBadgesBottom(in, c) + 2, h), h);
+    for (qsizetype k = 0; k < chips.size(); ++k)
+        (chips[k].owner == Owner::trade ? out.tradeChip : out.alertBadge)[chips[k].index] =
+            chipCentres[k];
+    return out;
+}
+
 class TestChartLines : public QObject {
     Q_OBJECT
 private slots:
@@ -182,6 +278,101 @@ private slots:
         QVERIFY(samePlaces(now, freshPlaces(device, in)));
         // Back to the first frame, as a quote's repaint asks for it again.
         QVERIFY(samePlaces(placeLineLabels(deviceBefore, before, before.coords), was));
+    }
+
+    // Each quote brings new live prices over the same lines, which have their part of the places
+    // kept: every frame must still come out as sorting and spreading all its labels at once does,
+    // ties, NaNs and labels left out included.
+    void everyQuotePlacesLabelsAsAFreshFrame_data() {
+        QTest::addColumn<int>("scene");
+        const char* names[] = {
+            "ties at the live prices", "lines beyond the plot",   "more tags than the axis holds",
+            "a selected trade",        "live lines off",          "no ask",
+            "a flat price range",      "a fractional pixel ratio"};
+        for (int i = 0; i < int(std::size(names)); ++i)
+            QTest::newRow(names[i]) << i;
+    }
+
+    void everyQuotePlacesLabelsAsAFreshFrame() {
+        QFETCH(int, scene);
+        // Several lines at one price, of all kinds, and alerts at the lines' prices.
+        QList<double> prices{1.5, 1.5, 1.5, 1.5, 1.52, 1.52, 1.6, 1.4, 1.5001, 1.49995};
+        QList<double> alertPrices{1.5, 1.52, 1.45};
+        ChartPaintInputs in = frame();
+        in.bidAskLine = true;
+        QTransform device = QTransform::fromScale(4, 4);
+        bool withAsk = true;
+        switch (scene) {
+        case 1:
+            prices += {2.5, 0.5, 2.0, 1.0, 2.0000001};
+            alertPrices += {2.2, 0.1};
+            break;
+        case 2:
+            for (int i = 0; i < 40; ++i)
+                prices.append(1.3 + i * 0.01);
+            break;
+        case 3:
+            in.selectedTradeId = QStringLiteral("t-1");
+            break;
+        case 4:
+            in.bidAskLine = false;
+            break;
+        case 5:
+            withAsk = false;
+            break;
+        case 6:
+            // Every price lies mid-plot, even one that is not a number.
+            in.coords.minPrice = in.coords.maxPrice = 1.5;
+            prices += {qQNaN(), qInf(), 1.5, qQNaN()};
+            alertPrices.append(qQNaN());
+            break;
+        case 7:
+            device = QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(0, 0.25);
+            break;
+        }
+        const TradeLineKind kinds[] = {TradeLineKind::entryBuy, TradeLineKind::tp,
+                                       TradeLineKind::entrySell, TradeLineKind::sl};
+        for (qsizetype i = 0; i < prices.size(); ++i)
+            in.tradeLines.append(TradeLine{prices[i], kinds[i % 4], QStringLiteral("L"),
+                                           QStringLiteral("t-%1").arg(i / 3), i % 5 == 4});
+        for (qsizetype i = 0; i < alertPrices.size(); ++i)
+            in.alertLines.append(AlertLine{i, alertPrices[i], QStringLiteral("ABOVE")});
+
+        // The live prices land on the lines' prices as often as between them.
+        QRandomGenerator random(quint32(17 + scene));
+        const auto somePrice = [&] {
+            if (random.bounded(2) == 0)
+                return prices[random.bounded(int(prices.size()))];
+            return 0.9 + random.bounded(1.2);
+        };
+        for (int quote = 0; quote < 300; ++quote) {
+            const double bid = somePrice();
+            // Now and then the bid comes as the last close alone, as before the first quote.
+            const bool fromClose = random.bounded(4) == 0;
+            in.livePrice = fromClose ? 0 : bid;
+            in.lastClose = fromClose && scene == 6 && random.bounded(2) == 0 ? qQNaN() : bid;
+            switch (withAsk ? random.bounded(5) : 4) {
+            case 0:
+                in.ask = bid;
+                break;
+            case 1:
+                in.ask = bid + 0.0001;
+                break;
+            case 2:
+            case 3:
+                in.ask = somePrice();
+                break;
+            default:
+                in.ask = random.bounded(2) == 0 ? std::optional<double>() : 0.0;
+                break;
+            }
+            QVERIFY2(
+                samePlaces(placeLineLabels(device, in, in.coords), placesBySortingAll(device, in)),
+                qPrintable(QStringLiteral("quote %1: bid %2, ask %3")
+                               .arg(quote)
+                               .arg(in.livePrice > 0 ? in.livePrice : in.lastClose)
+                               .arg(in.ask ? QString::number(*in.ask) : QStringLiteral("-"))));
+        }
     }
 
     void kindsHaveTheirTextForm() {
