@@ -263,8 +263,9 @@ struct FixedLabels {
     bool room = false;      // the plot has room for labels at all
     double plotHeight = 0;
     double tagHeight = 0;
-    // The trades' and alerts' tags, top to bottom.
+    // The trades' and alerts' tags, top to bottom, and the places they want in that order.
     QList<OwnedLabel> tags;
+    QList<LabelSlot> tagSlots;
     // A NaN price (a flat price range puts every price mid-plot) is neither above nor below any
     // other, and where sorting leaves its label depends on the whole list. Then `tags` keep the
     // order of the lines and each frame sorts them with the live tags, as one list.
@@ -319,8 +320,10 @@ FixedLabels fixedLabelsFor(const FixedLabelsKey& key, const ChartPaintInputs& in
     out.tagsSorted = std::none_of(out.tags.cbegin(), out.tags.cend(),
                                   [](const OwnedLabel& l) { return std::isnan(l.price); });
     // Only the live prices' ranks depend on the live prices.
-    if (out.tagsSorted)
+    if (out.tagsSorted) {
         sortLabelsByPrice(out.tags, false);
+        out.tagSlots = slotsOfLabels(out.tags);
+    }
     sortLabelsByPrice(chips, false);
     // The chips at the left edge stay clear of the indicator legends in the plot's top-left
     // corner.
@@ -366,50 +369,61 @@ LineLabelPlaces withLiveTags(const FixedLabels& fixed, const QTransform& p,
     const bool ordered =
         fixed.tagsSorted && std::none_of(live.cbegin(), live.cend(),
                                          [](const OwnedLabel& l) { return std::isnan(l.price); });
-    QList<OwnedLabel> labels;
-    if (ordered) {
-        // Where a stable sort of the whole list puts them: a live tag listed after the lines'
-        // tags goes after each one it does not go above, and the two keep their order unless
-        // the later goes above the earlier.
-        if (live.size() == 2 && goesAbove(live[1], live[0]))
-            std::swap(live[0], live[1]);
-        labels.reserve(fixed.tags.size() + live.size());
-        auto from = fixed.tags.cbegin();
-        for (const OwnedLabel& l : live) {
-            const auto to = std::partition_point(
-                from, fixed.tags.cend(), [&](const OwnedLabel& t) { return !goesAbove(l, t); });
-            std::copy(from, to, std::back_inserter(labels));
-            labels.append(l);
-            from = to;
-        }
-        std::copy(from, fixed.tags.cend(), std::back_inserter(labels));
-    } else {
-        labels = fixed.tags;
-        std::copy(live.cbegin(), live.cend(), std::back_inserter(labels));
-        sortLabelsByPrice(labels, liveShareAPrice);
-    }
-    const QList<double> tagCentres = spreadLabels(slotsOfLabels(labels), kTagGap, 0, h);
-    for (qsizetype k = 0; k < labels.size(); ++k) {
-        const OwnedLabel& r = labels[k];
+    const auto placeTag = [&](const OwnedLabel& r, double centre) {
         // More tags than the axis holds spill past the plot's bottom. One wholly past it is not
         // drawn: it would only cover the corner below the axis, and its leader, running down
         // beside the axis to nothing in sight, would join the others' in one solid bar.
-        if (tagCentres[k] - tagHeight / 2 >= h)
-            continue;
+        if (centre - tagHeight / 2 >= h)
+            return;
         switch (r.owner) {
         case LabelOwner::trade:
-            out.tradeTag[r.index] = tagCentres[k];
+            out.tradeTag[r.index] = centre;
             break;
         case LabelOwner::alert:
-            out.alertTag[r.index] = tagCentres[k];
+            out.alertTag[r.index] = centre;
             break;
         case LabelOwner::bid:
-            out.bidTag = tagCentres[k];
+            out.bidTag = centre;
             break;
         case LabelOwner::ask:
-            out.askTag = tagCentres[k];
+            out.askTag = centre;
             break;
         }
+    };
+    if (!ordered) {
+        QList<OwnedLabel> labels = fixed.tags;
+        std::copy(live.cbegin(), live.cend(), std::back_inserter(labels));
+        sortLabelsByPrice(labels, liveShareAPrice);
+        const QList<double> centres = spreadLabels(slotsOfLabels(labels), kTagGap, 0, h);
+        for (qsizetype k = 0; k < labels.size(); ++k)
+            placeTag(labels[k], centres[k]);
+        return out;
+    }
+    // Where a stable sort of the whole list puts them: a live tag listed after the lines' tags
+    // goes after each one it does not go above, and the two keep their order unless the later
+    // goes above the earlier.
+    if (live.size() == 2 && goesAbove(live[1], live[0]))
+        std::swap(live[0], live[1]);
+    QList<LabelSlot> wanted(fixed.tagSlots.size() + live.size());
+    qsizetype liveAt[2] = {-1, -1}; // in `wanted`
+    qsizetype lines = 0;            // the lines' tags before the live tag
+    for (qsizetype j = 0; j < live.size(); ++j) {
+        const qsizetype from = lines;
+        lines = std::partition_point(fixed.tags.cbegin() + from, fixed.tags.cend(),
+                                     [&](const OwnedLabel& t) { return !goesAbove(live[j], t); }) -
+                fixed.tags.cbegin();
+        std::copy(fixed.tagSlots.cbegin() + from, fixed.tagSlots.cbegin() + lines,
+                  wanted.begin() + from + j);
+        liveAt[j] = lines + j;
+        wanted[liveAt[j]] = live[j].slot;
+    }
+    std::copy(fixed.tagSlots.cbegin() + lines, fixed.tagSlots.cend(),
+              wanted.begin() + lines + live.size());
+    const QList<double> centres = spreadLabels(wanted, kTagGap, 0, h);
+    qsizetype line = 0, next = 0;
+    for (qsizetype k = 0; k < wanted.size(); ++k) {
+        const bool isLive = next < live.size() && k == liveAt[next];
+        placeTag(isLive ? live[next++] : fixed.tags[line++], centres[k]);
     }
     return out;
 }
@@ -424,11 +438,14 @@ struct LabelPlacesKey {
     bool operator==(const LabelPlacesKey&) const = default;
 };
 
-// The entry of `key` in a list of recent entries, most recent first, brought to the front.
+// The entry of `key` in a list of recent entries, most recent first, brought to the front. It
+// takes on `key`'s lists: an owner that rebuilt an equal list goes on sharing the new one, and
+// later keys find it equal at once instead of line by line.
 template <class Key, class Value>
 Value* recentEntryFor(QList<std::pair<Key, Value>>& recent, const Key& key) {
     for (qsizetype i = 0; i < recent.size(); ++i) {
         if (recent[i].first == key) {
+            recent[i].first = key;
             if (i > 0)
                 recent.move(i, 0);
             return &recent.front().second;
