@@ -142,6 +142,8 @@ std::optional<ChartFrameCache::QuoteTail> ChartFrameCache::tailOf(const ChartPai
         return std::nullopt;
     const qsizetype first = std::max<qsizetype>(n - 3, 0);
     QuoteTail tail;
+    // A quote asks for the tail of its frame: its few short lists are allocated once.
+    tail.groups.reserve(1 + 3 * in.overlaySeries.size());
     const DCandle& newest = in.candles[n - 1];
     switch (in.chartType) {
     case ChartType::candles:
@@ -150,6 +152,7 @@ std::optional<ChartFrameCache::QuoteTail> ChartFrameCache::tailOf(const ChartPai
     case ChartType::line:
     case ChartType::area: {
         QList<double> closes;
+        closes.reserve(n - first);
         for (qsizetype i = first; i < n; ++i)
             closes.append(in.candles[i].close);
         tail.groups.append(closes);
@@ -164,6 +167,7 @@ std::optional<ChartFrameCache::QuoteTail> ChartFrameCache::tailOf(const ChartPai
     for (const IndicatorSeries& s : in.overlaySeries) {
         for (const IndicatorValues* values : {&s.mainValues, &s.secondValues, &s.thirdValues}) {
             QList<double> line;
+            line.reserve(n - first);
             for (qsizetype i = first; i < std::min(n, values->size()); ++i) {
                 if (const std::optional<double>& v = values->at(i))
                     line.append(*v);
