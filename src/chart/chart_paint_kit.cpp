@@ -442,8 +442,11 @@ QList<double> spreadInOrder(const QList<LabelSlot>& labels, double gap, double l
     const auto wanted = [&labels](qsizetype i) {
         return std::isfinite(labels[i].centre) ? labels[i].centre : 0.0;
     };
-    std::stable_sort(order.begin(), order.end(),
-                     [&wanted](qsizetype a, qsizetype b) { return wanted(a) < wanted(b); });
+    const auto above = [&wanted](qsizetype a, qsizetype b) { return wanted(a) < wanted(b); };
+    // Labels listed top to bottom, as a chart's price order lists its lines, are in order
+    // already; a sort of hundreds of them on every quote would only leave them as they are.
+    if (!std::is_sorted(order.begin(), order.end(), above))
+        std::stable_sort(order.begin(), order.end(), above);
     struct Block {
         qsizetype first = 0; // positions in `order`
         qsizetype last = 0;
