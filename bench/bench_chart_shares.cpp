@@ -10,6 +10,7 @@
 #include "screens/desktop/chart/trade_lines_layer.h"
 
 #include "bench_fixture.h"
+#include "trade_rows.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -33,28 +34,7 @@ QJsonArray parsed(const QJsonArray& rows) {
 
 // The positions as the back end lists them; `tick` moves every current price and profit.
 QJsonArray positionList(int count, int tick) {
-    QJsonArray rows;
-    for (int i = 0; i < count; ++i) {
-        const bool buy = i % 3 != 0;
-        const double open = 1.08 + (i % 97) * 0.0001;
-        const double current = open + ((i + tick) % 13 - 6) * 0.0001 + 0.00003;
-        const double lots = 0.01 * (1 + i % 50);
-        rows.append(QJsonObject{{"id", 10000 + i},
-                                {"account_id", 5002},
-                                {"symbol", kShareSymbols[i % kShareSymbols.size()]},
-                                {"side", buy ? "BUY" : "SELL"},
-                                {"volume_lots", lots},
-                                {"open_price", open},
-                                {"current_price", current},
-                                {"sl", i % 4 ? 0.0 : open - 0.01},
-                                {"tp", i % 5 ? 0.0 : open + 0.02},
-                                {"profit", (buy ? current - open : open - current) * lots * 1e5},
-                                {"swap", -0.1 * (i % 7)},
-                                {"commission", i % 2 ? -0.7 : 0.0},
-                                {"margin", lots * 1e5 * open / 100},
-                                {"open_time", "2026-12-14T09:31:00.000Z"}});
-    }
-    return parsed(rows);
+    return parsed(bench::backEndPositionRows(count, tick, kShareSymbols));
 }
 
 QJsonArray orderList(int count) {

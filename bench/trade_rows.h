@@ -31,7 +31,8 @@ inline QJsonArray openPositionRows(int count) {
 // Open positions with every key the back end's list carries (an account, the live price, the
 // position's margin and its opening time besides the figures above); `tick` moves the live
 // price and profit, as one poll after another does.
-inline QJsonArray backEndPositionRows(int count, int tick = 0) {
+inline QJsonArray backEndPositionRows(int count, int tick = 0,
+                                      const QStringList& symbols = kTradeSymbols) {
     QJsonArray rows;
     for (int i = 0; i < count; ++i) {
         const bool buy = i % 3 != 0;
@@ -40,7 +41,7 @@ inline QJsonArray backEndPositionRows(int count, int tick = 0) {
         const double lots = 0.01 * (1 + i % 50);
         rows.append(QJsonObject{{"id", 10000 + i},
                                 {"account_id", 5002},
-                                {"symbol", kTradeSymbols[i % kTradeSymbols.size()]},
+                                {"symbol", symbols[i % symbols.size()]},
                                 {"side", buy ? "BUY" : "SELL"},
                                 {"volume_lots", lots},
                                 {"open_price", open},
