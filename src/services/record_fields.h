@@ -95,6 +95,22 @@ private:
     qsizetype place_ = 0;
 };
 
+// A value of a record (a QCborValue or a reference into the record) as the JSON value a lookup
+// of its key gives. Numbers and nulls, most values of a list, are made straight from the record:
+// the general conversion costs several times as much.
+template <class Value> QJsonValue jsonOf(const Value& v) {
+    switch (v.type()) {
+    case QCborValue::Integer:
+        return QJsonValue(v.toInteger());
+    case QCborValue::Double:
+        return QJsonValue(v.toDouble());
+    case QCborValue::Null:
+        return QJsonValue(QJsonValue::Null);
+    default:
+        return v.toJsonValue();
+    }
+}
+
 // The values one walk of a record found under the wanted keys, read where the record holds them
 // (the record must outlive them). Each reads as the JSON value a lookup of its key gives.
 template <std::size_t N> class RecordValues {
@@ -105,18 +121,7 @@ public:
         const auto& v = values_[std::size_t(field)];
         if (!v)
             return QJsonValue(QJsonValue::Undefined);
-        // Numbers and nulls, most values of a list, made straight from the record: the general
-        // conversion costs several times as much.
-        switch (v->type()) {
-        case QCborValue::Integer:
-            return QJsonValue(v->toInteger());
-        case QCborValue::Double:
-            return QJsonValue(v->toDouble());
-        case QCborValue::Null:
-            return QJsonValue(QJsonValue::Null);
-        default:
-            return v->toJsonValue();
-        }
+        return jsonOf(*v);
     }
 
     // Of the fields, the first whose value is present (not missing, not null); undefined for

@@ -105,22 +105,6 @@ constexpr std::initializer_list<int> kLineVolumeFields{shownVolumeLots, shownVol
                                                        shownSize};
 constexpr std::initializer_list<int> kChipVolumeFields{shownVolumeLots, shownVolume, shownLots};
 
-// A value of a record as a lookup of its key gives it in JSON form.
-QJsonValue shownJson(const QCborValue& v) {
-    // Numbers and nulls, most values of a list, made straight: the general conversion costs
-    // several times as much.
-    switch (v.type()) {
-    case QCborValue::Integer:
-        return QJsonValue(v.toInteger());
-    case QCborValue::Double:
-        return QJsonValue(v.toDouble());
-    case QCborValue::Null:
-        return QJsonValue(QJsonValue::Null);
-    default:
-        return v.toJsonValue();
-    }
-}
-
 // The values one walk of a record found under the wanted keys, where the record holds them (the
 // record must outlive them).
 struct ShownFields {
@@ -145,7 +129,7 @@ struct ShownFields {
     std::optional<double> numberOf(std::initializer_list<int> fields) const {
         for (const int field : fields) {
             if (given(field))
-                return asDouble(shownJson(QCborValue(*at[std::size_t(field)])));
+                return asDouble(::json::jsonOf(*at[std::size_t(field)]));
         }
         return std::nullopt;
     }
@@ -700,7 +684,7 @@ bool operator==(const ShownValue& a, const ShownValue& b) {
         }
     }
     // A whole number against a fractional one, and values of other kinds: as their JSON forms.
-    return shownJson(a.value_) == shownJson(b.value_);
+    return ::json::jsonOf(a.value_) == ::json::jsonOf(b.value_);
 }
 
 ChartShares::Change ChartShares::take(const QString& symbol, bool tradesGiven,
