@@ -14,6 +14,7 @@
 #include <QPromise>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -280,66 +281,6 @@ QThreadPool* ownDecodePool() {
     return pool;
 }
 
-// The bytes of a body sent in `encoding` (gzip or deflate, as asked for), or why there are none.
-// A body that inflates past what its size makes believable is refused, as Qt refuses it.
-std::optional<QByteArray> inflateAnswer(const QByteArray& raw, const QByteArray& encoding,
-                                        QString& failure) {
-    if (encoding.isEmpty() || encoding == "identity" || raw.isEmpty())
-        return raw;
-    if (encoding != "gzip" && encoding != "x-gzip" && encoding != "deflate") {
-        failure = QStringLiteral("Decompression failed: unsupported content encoding %1")
-                      .arg(QString::fromLatin1(encoding));
-        return std::nullopt;
-    }
-    constexpr qint64 kTrustedBytes = 10 * 1024 * 1024;
-    constexpr qint64 kMostRatio = 40;
-    z_stream stream{};
-    // 32 more window bits: a gzip or a zlib header, whichever the body starts with.
-    if (inflateInit2(&stream, MAX_WBITS + 32) != Z_OK) {
-        failure = QStringLiteral("Decompression failed");
-        return std::nullopt;
-    }
-    QByteArray out;
-    out.resize(std::max<qsizetype>(raw.size() * 8, 16 * 1024));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
-    stream.avail_in = uInt(raw.size());
-    qsizetype written = 0;
-    QString problem;
-    for (;;) {
-        if (written == out.size()) {
-            if (written > kTrustedBytes && written > kMostRatio * raw.size()) {
-                problem = QStringLiteral("the body inflates too far");
-                break;
-            }
-            out.resize(out.size() * 2);
-        }
-        stream.next_out = reinterpret_cast<Bytef*>(out.data() + written);
-        stream.avail_out = uInt(out.size() - written);
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        written = out.size() - qsizetype(stream.avail_out);
-        if (status == Z_STREAM_END) {
-            // Another gzip member may follow; anything else after the end is not read.
-            const auto* next = reinterpret_cast<const uchar*>(stream.next_in);
-            if (stream.avail_in < 2 || next[0] != 0x1f || next[1] != 0x8b)
-                break;
-            inflateReset(&stream);
-        } else if (status == Z_BUF_ERROR && stream.avail_out > 0) {
-            problem = QStringLiteral("the body ends early");
-            break;
-        } else if (status != Z_OK && status != Z_BUF_ERROR) {
-            problem = QString::fromLatin1(stream.msg ? stream.msg : "corrupt data");
-            break;
-        }
-    }
-    inflateEnd(&stream);
-    if (!problem.isEmpty()) {
-        failure = QStringLiteral("Decompression failed: %1").arg(problem);
-        return std::nullopt;
-    }
-    out.truncate(written);
-    return out;
-}
-
 // A body, inflated and decoded, or why it could not be read.
 struct AnswerBody {
     ReplyBody body;
@@ -453,6 +394,87 @@ QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest re
 }
 
 } // namespace
+
+namespace {
+
+constexpr qint64 kTrustedInflatedBytes = 10 * 1024 * 1024;
+constexpr qint64 kMostInflationRatio = 40;
+
+// What to make room for before inflating. A gzip body ends with the size of its last member
+// (modulo 4 GiB), which for the back end's single-member answers is the whole size: making
+// room for it once spares a list of thousands of positions two or three copies as the room
+// doubles. It is only a hint: zlib checks it against what comes out, and a body of several
+// members says the last one's size alone. So room is never made at once past the size that is
+// trusted whatever the body, and grows from there as before.
+qsizetype inflatedRoom(const QByteArray& raw, const QByteArray& encoding) {
+    constexpr qsizetype kLeast = 16 * 1024;
+    const qsizetype guess = std::max<qsizetype>(raw.size() * 8, kLeast);
+    // A gzip header and trailer take 18 bytes.
+    if (encoding == "deflate" || raw.size() < 18)
+        return guess;
+    const qint64 said = qFromLittleEndian<quint32>(raw.constData() + raw.size() - 4);
+    if (said > kTrustedInflatedBytes)
+        return guess;
+    return std::max<qsizetype>(qsizetype(said), kLeast);
+}
+
+} // namespace
+
+std::optional<QByteArray> inflateAnswer(const QByteArray& raw, const QByteArray& encoding,
+                                        QString& failure) {
+    if (encoding.isEmpty() || encoding == "identity" || raw.isEmpty())
+        return raw;
+    if (encoding != "gzip" && encoding != "x-gzip" && encoding != "deflate") {
+        failure = QStringLiteral("Decompression failed: unsupported content encoding %1")
+                      .arg(QString::fromLatin1(encoding));
+        return std::nullopt;
+    }
+    z_stream stream{};
+    // 32 more window bits: a gzip or a zlib header, whichever the body starts with.
+    if (inflateInit2(&stream, MAX_WBITS + 32) != Z_OK) {
+        failure = QStringLiteral("Decompression failed");
+        return std::nullopt;
+    }
+    QByteArray out;
+    out.resize(inflatedRoom(raw, encoding));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+    stream.avail_in = uInt(raw.size());
+    qsizetype written = 0;
+    QString problem;
+    for (;;) {
+        if (written == out.size()) {
+            if (written > kTrustedInflatedBytes && written > kMostInflationRatio * raw.size()) {
+                problem = QStringLiteral("the body inflates too far");
+                break;
+            }
+            out.resize(out.size() * 2);
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + written);
+        stream.avail_out = uInt(out.size() - written);
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        written = out.size() - qsizetype(stream.avail_out);
+        if (status == Z_STREAM_END) {
+            // Another gzip member may follow; anything else after the end is not read.
+            const auto* next = reinterpret_cast<const uchar*>(stream.next_in);
+            if (stream.avail_in < 2 || next[0] != 0x1f || next[1] != 0x8b)
+                break;
+            inflateReset(&stream);
+        } else if (status == Z_BUF_ERROR && stream.avail_out > 0) {
+            problem = QStringLiteral("the body ends early");
+            break;
+        } else if (status != Z_OK && status != Z_BUF_ERROR) {
+            problem = QString::fromLatin1(stream.msg ? stream.msg : "corrupt data");
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    if (!problem.isEmpty()) {
+        failure = QStringLiteral("Decompression failed: %1").arg(problem);
+        return std::nullopt;
+    }
+    out.truncate(written);
+    return out;
+}
 
 QThreadPool& decodePool() {
     return *ownDecodePool();

@@ -69,6 +69,12 @@ inline constexpr qsizetype kOffThreadDecodeBytes = 64 * 1024;
 // At most two answers are decoded at once.
 QThreadPool& decodePool();
 
+// The bytes of a body sent in `encoding` (gzip or deflate, as asked for; none or "identity": as
+// they are), or nothing with the reason in `failure`. A body that inflates past what its size
+// makes believable is refused, as Qt refuses it.
+std::optional<QByteArray> inflateAnswer(const QByteArray& raw, const QByteArray& encoding,
+                                        QString& failure);
+
 // Gives a request that changes state an "Idempotency-Key" (a fresh one unless it has one).
 void markAsAction(QNetworkRequest& request);
 

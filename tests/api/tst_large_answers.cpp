@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <memory>
 
@@ -36,6 +39,32 @@ QJsonArray longPositionList(int count) {
 
 QString compactText(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// `bytes` compressed as one gzip member (`windowBits` 15 + 16) or a zlib stream (15).
+QByteArray compressed(const QByteArray& bytes, int windowBits) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
+}
+
+QByteArray gzipped(const QByteArray& bytes) {
+    return compressed(bytes, MAX_WBITS + 16);
+}
+
+// A gzip body whose trailer says `size` where the inflated size belongs.
+QByteArray sayingSize(QByteArray gzip, quint32 size) {
+    qToLittleEndian(size, gzip.data() + gzip.size() - 4);
+    return gzip;
 }
 
 // Keeps every thread of the decoding pool busy until released, so that an answer handed to it
@@ -221,6 +250,51 @@ private slots:
         QCOMPARE(failure, QString());
         QVERIFY(received.has_value());
         QCOMPARE(*received, rows);
+    }
+
+    // What a compressed body inflates to does not depend on what its gzip trailer says of its
+    // size: the room made for it follows the trailer only as a hint, a trailer that lies fails
+    // zlib's check whichever way it lies, and bodies of several members, or of none, read whole.
+    void aBodyInflatesWhateverItsTrailerSays_data() {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("failure"); // empty: `bytes` come out
+        const QByteArray rows =
+            compactText({{"status", "ok"}, {"data", longPositionList(3000)}}).toUtf8();
+        const QByteArray tail = compactText({{"status", "ok"}, {"data", QJsonArray()}}).toUtf8();
+        const QByteArray exact(16 * 1024, 'x');
+        const QString lying = "Decompression failed: incorrect length check";
+        QTest::newRow("gzip, one member")
+            << gzipped(rows) << QByteArray("gzip") << rows << QString();
+        QTest::newRow("gzip, the least room exactly")
+            << gzipped(exact) << QByteArray("x-gzip") << exact << QString();
+        QTest::newRow("gzip, a long member then a short one")
+            << gzipped(rows) + gzipped(tail) << QByteArray("gzip") << rows + tail << QString();
+        QTest::newRow("zlib stream")
+            << compressed(rows, MAX_WBITS) << QByteArray("deflate") << rows << QString();
+        QTest::newRow("trailer says less")
+            << sayingSize(gzipped(rows), 100) << QByteArray("gzip") << QByteArray() << lying;
+        QTest::newRow("trailer says more than is trusted")
+            << sayingSize(gzipped(rows), 0xFFFFFFFFu) << QByteArray("gzip") << QByteArray()
+            << lying;
+        QTest::newRow("trailer says a little more")
+            << sayingSize(gzipped(rows), quint32(rows.size() + 1)) << QByteArray("gzip")
+            << QByteArray() << lying;
+        QTest::newRow("sent as it is") << rows << QByteArray("identity") << rows << QString();
+    }
+    void aBodyInflatesWhateverItsTrailerSays() {
+        QFETCH(QByteArray, raw);
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, failure);
+        QVERIFY(!raw.isEmpty());
+        QString problem;
+        const std::optional<QByteArray> out = inflateAnswer(raw, encoding, problem);
+        QCOMPARE(problem, failure);
+        QCOMPARE(out.has_value(), failure.isEmpty());
+        if (out)
+            QVERIFY(*out == bytes);
     }
 };
 
