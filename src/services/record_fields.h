@@ -135,6 +135,11 @@ public:
         return QJsonValue(QJsonValue::Undefined);
     }
 
+    // The value where the record holds it; nothing where the record has none.
+    const std::optional<QCborValueConstRef>& value(int field) const {
+        return values_[std::size_t(field)];
+    }
+
     // A text value as its text, without a JSON value made of it first.
     std::optional<QString> textIfText(int field) const {
         const auto& v = values_[std::size_t(field)];

@@ -680,9 +680,11 @@ private slots:
     }
 
     // A list is read in one walk of each record that counts on the records sharing a shape; a
-    // record of another shape, wherever it stands, still reads as it reads alone.
+    // record of another shape, wherever it stands, still reads as it reads alone. So does a
+    // symbol or side met before down the list, in another case, as another type, or after more
+    // other symbols than the reader keeps in mind.
     void recordsOfDifferentShapesReadAsAlone() {
-        const QJsonArray list = rowsOf(
+        QJsonArray list = rowsOf(
             "[{'id':1,'symbol':'EURUSD','side':'buy','volume_lots':0.1,'open_price':1.1,"
             "'sl':1.0,'profit':2,'swap':-1,'commission':-0.5,'type':'buy_limit'},"
             "{'id':2,'symbol':'EURUSD','side':'buy','volume_lots':0.2,'open_price':1.2,"
@@ -697,6 +699,19 @@ private slots:
             "{},"
             "{'id':5,'symbol':'EURUSD','side':'buy','volume_lots':0.3,'open_price':1.3,"
             "'sl':1.2,'profit':4,'swap':-3,'commission':-0.7,'type':'buy_limit'}]");
+        const QJsonArray repeated =
+            rowsOf("[{'id':6,'symbol':'eurusd','side':'Buy','volume_lots':0.1},"
+                   "{'id':7,'symbol':'EURUSD','side':'BUY','volume_lots':0.1},"
+                   "{'id':8,'symbol':123,'side':true,'volume_lots':0.1},"
+                   "{'id':9,'symbol':'123','side':'sell','volume_lots':0.1}]");
+        for (const QJsonValue& record : repeated)
+            list.append(record);
+        for (int i = 0; i < 12; ++i) {
+            list.append(QJsonObject{{"id", 20 + i},
+                                    {"symbol", QStringLiteral("S%1").arg(i % 10)},
+                                    {"side", i % 3 ? "buy" : "sell"}});
+        }
+        list.append(QJsonObject{{"id", 40}, {"symbol", "EURUSD"}, {"side", "sell"}});
         SymbolSpecTable specs;
         for (const auto kind :
              {trades_table::TradeRows::Kind::positions, trades_table::TradeRows::Kind::orders}) {

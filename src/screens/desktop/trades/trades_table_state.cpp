@@ -210,18 +210,70 @@ std::optional<QString> rowId(const RowValues& r, RowField field) {
     return json::toIdText(r.at(field));
 }
 
-void readCommon(TradeRow& row, const RowValues& r) {
+QString sideText(const std::optional<QString>& text) {
+    return text.value_or(QString()).toUpper();
+}
+
+QString symbolText(const std::optional<QString>& text) {
+    return text.value_or(QString());
+}
+
+// The texts of one field that come again and again down a list (its few symbols, its sides):
+// each is made once per list and shared by the rows that hold it. Comparing a record's value
+// with the few met last costs less than making a text of it, and the rows then share one copy.
+class RepeatedTexts {
+public:
+    QString of(const RowValues& r, RowField field,
+               QString (*shape)(const std::optional<QString>&)) {
+        const auto& value = r.value(field);
+        if (!value || value->type() != QCborValue::String)
+            return shape(rowText(r, field));
+        const QCborValue given = *value;
+        for (int i = 0; i < count_; ++i) {
+            // The one met last first: lists often hold a symbol's records together.
+            Met& met = met_[size_t((last_ + i) % count_)];
+            if (met.value == given) {
+                last_ = (last_ + i) % count_;
+                return met.text;
+            }
+        }
+        last_ = next_;
+        met_[size_t(next_)] = Met{given, shape(given.toString())};
+        count_ = std::max(count_, next_ + 1);
+        next_ = (next_ + 1) % kMet;
+        return met_[size_t(last_)].text;
+    }
+
+private:
+    static constexpr int kMet = 8;
+    struct Met {
+        QCborValue value;
+        QString text;
+    };
+    std::array<Met, kMet> met_;
+    int count_ = 0;
+    int next_ = 0;
+    int last_ = 0;
+};
+
+struct ListTexts {
+    RepeatedTexts symbols;
+    RepeatedTexts sides;
+};
+
+void readCommon(TradeRow& row, const RowValues& r, ListTexts* texts) {
     row.id = rowId(r, fieldId).value_or(QString());
-    row.symbol = rowText(r, fieldSymbol).value_or(QString());
-    row.side = rowText(r, fieldSide).value_or(QString()).toUpper();
+    row.symbol =
+        texts ? texts->symbols.of(r, fieldSymbol, symbolText) : symbolText(rowText(r, fieldSymbol));
+    row.side = texts ? texts->sides.of(r, fieldSide, sideText) : sideText(rowText(r, fieldSide));
     row.volume = json::toVolume(r.at(fieldVolumeLots)).value_or(0.0);
     row.sl = json::toPrice(r.at(fieldSl));
     row.tp = json::toPrice(r.at(fieldTp));
 }
 
-TradeRow positionFrom(const RowValues& r) {
+TradeRow positionFrom(const RowValues& r, ListTexts* texts) {
     TradeRow row;
-    readCommon(row, r);
+    readCommon(row, r, texts);
     row.openPrice = json::toPrice(r.at(fieldOpenPrice)).value_or(0.0);
     row.swap = json::toMoney(r.at(fieldSwap)).value_or(0.0);
     row.swaps = json::toMoney(r.at(fieldSwaps)).value_or(0.0);
@@ -231,9 +283,9 @@ TradeRow positionFrom(const RowValues& r) {
     return row;
 }
 
-TradeRow orderFrom(const RowValues& r) {
+TradeRow orderFrom(const RowValues& r, ListTexts* texts) {
     TradeRow row;
-    readCommon(row, r);
+    readCommon(row, r, texts);
     row.type = json::toText(r.firstGiven({fieldType, fieldOrderType})).value_or(QString());
     row.entry = json::toPrice(r.firstGiven({fieldEntryPrice, fieldEntryPriceCamel, fieldPrice,
                                             fieldOpenPrice}))
@@ -242,8 +294,9 @@ TradeRow orderFrom(const RowValues& r) {
     return row;
 }
 
-TradeRow tradeRowFrom(TradeRows::Kind kind, const RowValues& values) {
-    return kind == TradeRows::Kind::positions ? positionFrom(values) : orderFrom(values);
+TradeRow tradeRowFrom(TradeRows::Kind kind, const RowValues& values, ListTexts* texts = nullptr) {
+    return kind == TradeRows::Kind::positions ? positionFrom(values, texts)
+                                              : orderFrom(values, texts);
 }
 
 TradeRow readOne(TradeRows::Kind kind, const QJsonObject& record) {
@@ -299,6 +352,7 @@ std::shared_ptr<TradeRows> TradeRows::read(Kind kind, const QJsonArray& records,
     const bool canTakeOver = base && changed && base->kind == kind;
     // A list's records share a shape, which the walk of each record counts on.
     json::RecordFields<rowFieldCount> fields(kRowKeys);
+    ListTexts texts;
     RowValues::readList(
         records, fields,
         [&](qsizetype i) {
@@ -308,7 +362,7 @@ std::shared_ptr<TradeRows> TradeRows::read(Kind kind, const QJsonArray& records,
             add(i, base->rows[at]);
             return true;
         },
-        [&](qsizetype i, const RowValues& values) { add(i, tradeRowFrom(kind, values)); });
+        [&](qsizetype i, const RowValues& values) { add(i, tradeRowFrom(kind, values, &texts)); });
     return out;
 }
 
