@@ -51,14 +51,18 @@ void PositionsChip::paintEvent(QPaintEvent*) {
                   [this](QPainter& chip) { paintChip(chip); });
 }
 
-void PositionsChip::paintChip(QPainter& p) const {
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 28), 1));
-    p.setBrush(QColor(10, 12, 16, 200));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+void PositionsChip::paintChip(QPainter& p) {
     const QColor ink = color();
-    trading::paintTradingGlyph(p, QRectF(kPadX, (height() - kIcon) / 2.0, kIcon, kIcon),
-                               trading::TradingGlyph::chart, ink);
+    // The frame and icon change only with the chip's size and tone, the figures every poll.
+    body_.draw(p, rect(), ink.rgba(), [this, ink](QPainter& body) {
+        body.setRenderHint(QPainter::Antialiasing);
+        body.setPen(QPen(QColor(255, 255, 255, 28), 1));
+        body.setBrush(QColor(10, 12, 16, 200));
+        body.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        trading::paintTradingGlyph(body, QRectF(kPadX, (height() - kIcon) / 2.0, kIcon, kIcon),
+                                   trading::TradingGlyph::chart, ink);
+    });
+    p.setRenderHint(QPainter::Antialiasing);
     p.setFont(textFont());
     p.setPen(ink);
     // The chart reads left to right in every language, and so does its summary.
