@@ -16,6 +16,7 @@
 #include <QJsonValue>
 #include <QLatin1StringView>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -93,6 +94,44 @@ private:
     QLatin1StringView text_;
     QCborValue key_;
     qsizetype place_ = 0;
+};
+
+// The last few distinct values met down a list, each with what was made of it (a text, a
+// group). A list holds few distinct symbols or sides, and comparing a value with the few met
+// last costs less than making something of it again. The one met last is asked first: lists
+// often hold a symbol's records together.
+template <class Made, int N = 8> class RecentValues {
+public:
+    // What was made of `value`, if it is among those kept.
+    const Made* find(const QCborValue& value) {
+        for (int i = 0; i < count_; ++i) {
+            const int at = (last_ + i) % count_;
+            if (met_[std::size_t(at)].value == value) {
+                last_ = at;
+                return &met_[std::size_t(at)].made;
+            }
+        }
+        return nullptr;
+    }
+
+    // Keeps `made` for `value` in place of the one kept longest.
+    const Made& add(QCborValue value, Made made) {
+        last_ = next_;
+        met_[std::size_t(next_)] = Met{std::move(value), std::move(made)};
+        count_ = std::max(count_, next_ + 1);
+        next_ = (next_ + 1) % N;
+        return met_[std::size_t(last_)].made;
+    }
+
+private:
+    struct Met {
+        QCborValue value;
+        Made made{};
+    };
+    std::array<Met, std::size_t(N)> met_;
+    int count_ = 0;
+    int next_ = 0;
+    int last_ = 0;
 };
 
 // A value of a record (a QCborValue or a reference into the record) as the JSON value a lookup

@@ -274,15 +274,7 @@ GivenSymbols groupBySymbol(const QJsonArray& list, const GivenSymbols* before) {
     };
     // The groups of `before` as groups of this list, once met.
     QList<qsizetype> fromBefore(before ? before->values.size() : 0, -1);
-    struct Recent {
-        QCborValue value;
-        qsizetype group = -1;
-    };
-    constexpr int kRecent = 8;
-    std::array<Recent, kRecent> recent;
-    int recentCount = 0;
-    int nextRecent = 0;
-    int lastHit = 0;
+    ::json::RecentValues<qsizetype> recent;
     qsizetype place = 0;
     for (auto it = maps.constBegin(), end = maps.constEnd(); it != end; ++it, ++place) {
         const QCborValue symbol = (*it).isMap() ? symbolKey.in((*it).toMap()) : QCborValue();
@@ -295,23 +287,16 @@ GivenSymbols groupBySymbol(const QJsonArray& list, const GivenSymbols* before) {
                 group = fromBefore.at(was);
             }
         }
-        for (int i = 0; group < 0 && i < recentCount; ++i) {
-            // The one met last first: lists often hold a symbol's records together.
-            const int at = (lastHit + i) % recentCount;
-            if (recent[at].value == symbol) {
-                group = recent[at].group;
-                lastHit = at;
-            }
+        if (group < 0) {
+            if (const qsizetype* met = recent.find(symbol))
+                group = *met;
         }
         if (group < 0) {
             group = groupOfText(symbol.isString()
                                     ? symbol.toString()
                                     : ::json::toText(symbol.toJsonValue()).value_or(QString()),
                                 symbol);
-            lastHit = nextRecent;
-            recent[nextRecent] = Recent{symbol, group};
-            recentCount = std::max(recentCount, nextRecent + 1);
-            nextRecent = (nextRecent + 1) % kRecent;
+            recent.add(symbol, group);
         }
         out.places[group].append(place);
         out.groupOf.append(group);

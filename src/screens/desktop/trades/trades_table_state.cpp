@@ -218,54 +218,31 @@ QString symbolText(const std::optional<QString>& text) {
     return text.value_or(QString());
 }
 
-// The texts of one field that come again and again down a list (its few symbols, its sides):
-// each is made once per list and shared by the rows that hold it. Comparing a record's value
-// with the few met last costs less than making a text of it, and the rows then share one copy.
-class RepeatedTexts {
-public:
-    QString of(const RowValues& r, RowField field,
-               QString (*shape)(const std::optional<QString>&)) {
-        const auto& value = r.value(field);
-        if (!value || value->type() != QCborValue::String)
-            return shape(rowText(r, field));
-        const QCborValue given = *value;
-        for (int i = 0; i < count_; ++i) {
-            // The one met last first: lists often hold a symbol's records together.
-            Met& met = met_[size_t((last_ + i) % count_)];
-            if (met.value == given) {
-                last_ = (last_ + i) % count_;
-                return met.text;
-            }
-        }
-        last_ = next_;
-        met_[size_t(next_)] = Met{given, shape(given.toString())};
-        count_ = std::max(count_, next_ + 1);
-        next_ = (next_ + 1) % kMet;
-        return met_[size_t(last_)].text;
-    }
-
-private:
-    static constexpr int kMet = 8;
-    struct Met {
-        QCborValue value;
-        QString text;
-    };
-    std::array<Met, kMet> met_;
-    int count_ = 0;
-    int next_ = 0;
-    int last_ = 0;
-};
+// The text of a field that comes again and again down a list (its few symbols, its sides),
+// made once per list and shared by the rows that hold it.
+QString repeatedText(json::RecentValues<QString>& met, const RowValues& r, RowField field,
+                     QString (*shape)(const std::optional<QString>&)) {
+    const auto& value = r.value(field);
+    if (!value || value->type() != QCborValue::String)
+        return shape(rowText(r, field));
+    const QCborValue given = *value;
+    if (const QString* text = met.find(given))
+        return *text;
+    QString text = shape(given.toString());
+    return met.add(given, std::move(text));
+}
 
 struct ListTexts {
-    RepeatedTexts symbols;
-    RepeatedTexts sides;
+    json::RecentValues<QString> symbols;
+    json::RecentValues<QString> sides;
 };
 
 void readCommon(TradeRow& row, const RowValues& r, ListTexts* texts) {
     row.id = rowId(r, fieldId).value_or(QString());
-    row.symbol =
-        texts ? texts->symbols.of(r, fieldSymbol, symbolText) : symbolText(rowText(r, fieldSymbol));
-    row.side = texts ? texts->sides.of(r, fieldSide, sideText) : sideText(rowText(r, fieldSide));
+    row.symbol = texts ? repeatedText(texts->symbols, r, fieldSymbol, symbolText)
+                       : symbolText(rowText(r, fieldSymbol));
+    row.side = texts ? repeatedText(texts->sides, r, fieldSide, sideText)
+                     : sideText(rowText(r, fieldSide));
     row.volume = json::toVolume(r.at(fieldVolumeLots)).value_or(0.0);
     row.sl = json::toPrice(r.at(fieldSl));
     row.tp = json::toPrice(r.at(fieldTp));
