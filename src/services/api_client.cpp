@@ -393,16 +393,12 @@ QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest re
     co_return result;
 }
 
-} // namespace
-
-namespace {
-
 constexpr qint64 kTrustedInflatedBytes = 10 * 1024 * 1024;
 constexpr qint64 kMostInflationRatio = 40;
 
 // What to make room for before inflating. A gzip body ends with the size of its last member
 // (modulo 4 GiB), which for the back end's single-member answers is the whole size: making
-// room for it once spares a list of thousands of positions two or three copies as the room
+// room for it once spares a list of thousands of positions the copies made as the room
 // doubles. It is only a hint: zlib checks it against what comes out, and a body of several
 // members says the last one's size alone. So room is never made at once past the size that is
 // trusted whatever the body, and grows from there as before.

@@ -237,18 +237,16 @@ struct ListTexts {
     json::RecentValues<QString> sides;
 };
 
-void readCommon(TradeRow& row, const RowValues& r, ListTexts* texts) {
+void readCommon(TradeRow& row, const RowValues& r, ListTexts& texts) {
     row.id = rowId(r, fieldId).value_or(QString());
-    row.symbol = texts ? repeatedText(texts->symbols, r, fieldSymbol, symbolText)
-                       : symbolText(rowText(r, fieldSymbol));
-    row.side = texts ? repeatedText(texts->sides, r, fieldSide, sideText)
-                     : sideText(rowText(r, fieldSide));
+    row.symbol = repeatedText(texts.symbols, r, fieldSymbol, symbolText);
+    row.side = repeatedText(texts.sides, r, fieldSide, sideText);
     row.volume = json::toVolume(r.at(fieldVolumeLots)).value_or(0.0);
     row.sl = json::toPrice(r.at(fieldSl));
     row.tp = json::toPrice(r.at(fieldTp));
 }
 
-TradeRow positionFrom(const RowValues& r, ListTexts* texts) {
+TradeRow positionFrom(const RowValues& r, ListTexts& texts) {
     TradeRow row;
     readCommon(row, r, texts);
     row.openPrice = json::toPrice(r.at(fieldOpenPrice)).value_or(0.0);
@@ -260,7 +258,7 @@ TradeRow positionFrom(const RowValues& r, ListTexts* texts) {
     return row;
 }
 
-TradeRow orderFrom(const RowValues& r, ListTexts* texts) {
+TradeRow orderFrom(const RowValues& r, ListTexts& texts) {
     TradeRow row;
     readCommon(row, r, texts);
     row.type = json::toText(r.firstGiven({fieldType, fieldOrderType})).value_or(QString());
@@ -271,16 +269,17 @@ TradeRow orderFrom(const RowValues& r, ListTexts* texts) {
     return row;
 }
 
-TradeRow tradeRowFrom(TradeRows::Kind kind, const RowValues& values, ListTexts* texts = nullptr) {
+TradeRow tradeRowFrom(TradeRows::Kind kind, const RowValues& values, ListTexts& texts) {
     return kind == TradeRows::Kind::positions ? positionFrom(values, texts)
                                               : orderFrom(values, texts);
 }
 
 TradeRow readOne(TradeRows::Kind kind, const QJsonObject& record) {
     json::RecordFields<rowFieldCount> fields(kRowKeys);
+    ListTexts texts;
     TradeRow row;
     RowValues::readList(QJsonArray{record}, fields, [&](qsizetype, const RowValues& values) {
-        row = tradeRowFrom(kind, values);
+        row = tradeRowFrom(kind, values, texts);
     });
     row.record = record;
     return row;
@@ -339,7 +338,7 @@ std::shared_ptr<TradeRows> TradeRows::read(Kind kind, const QJsonArray& records,
             add(i, base->rows[at]);
             return true;
         },
-        [&](qsizetype i, const RowValues& values) { add(i, tradeRowFrom(kind, values, &texts)); });
+        [&](qsizetype i, const RowValues& values) { add(i, tradeRowFrom(kind, values, texts)); });
     return out;
 }
 
