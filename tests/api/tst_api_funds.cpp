@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+namespace api_funds_suite {
+
 namespace {
 
 using testing::api;
@@ -946,4 +948,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestApiFunds)
+
+} // namespace api_funds_suite
+
 #include "tst_api_funds.moc"

@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
-Q_DECLARE_METATYPE(FailureRule)
+namespace api_request_suite {
 
 namespace {
 
@@ -219,4 +219,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestApiRequest)
+
+} // namespace api_request_suite
+
 #include "tst_api_request.moc"

@@ -22,6 +22,8 @@
 #include <cmath>
 #include <memory>
 
+namespace api_service_suite {
+
 using testing::api;
 using testing::compact;
 using testing::errorOf;
@@ -916,4 +918,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestApiService)
+
+} // namespace api_service_suite
+
 #include "tst_api_service.moc"

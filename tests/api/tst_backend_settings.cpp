@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace backend_settings_suite {
+
 namespace {
 
 QStringList captured;
@@ -180,4 +182,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestBackendSettings)
+
+} // namespace backend_settings_suite
+
 #include "tst_backend_settings.moc"

@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+namespace failure_texts_suite {
+
 class TestFailureTexts : public QObject {
     Q_OBJECT
 
@@ -64,4 +66,7 @@ private slots:
 };
 
 BRENVOX_TEST_APPLESS_MAIN(TestFailureTexts)
+
+} // namespace failure_texts_suite
+
 #include "tst_failure_texts.moc"

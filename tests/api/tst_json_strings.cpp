@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace json_strings_suite {
+
 namespace {
 
 QByteArray written(const QString& text) {
@@ -64,4 +66,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestJsonStrings)
+
+} // namespace json_strings_suite
+
 #include "tst_json_strings.moc"

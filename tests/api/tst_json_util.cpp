@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace json_util_suite {
+
 namespace {
 
 QJsonObject parse(const char* text) {
@@ -236,4 +238,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestJsonUtil)
+
+} // namespace json_util_suite
+
 #include "tst_json_util.moc"

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace large_answers_suite {
+
 using testing::api;
 
 namespace {
@@ -299,4 +301,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestLargeAnswers)
+
+} // namespace large_answers_suite
+
 #include "tst_large_answers.moc"

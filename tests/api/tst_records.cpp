@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace records_suite {
+
 namespace {
 
 QJsonObject parse(const char* text) {
@@ -164,4 +166,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestRecords)
+
+} // namespace records_suite
+
 #include "tst_records.moc"

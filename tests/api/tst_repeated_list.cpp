@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace repeated_list_suite {
+
 using testing::api;
 
 namespace {
@@ -338,4 +340,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestRepeatedList)
+
+} // namespace repeated_list_suite
+
 #include "tst_repeated_list.moc"

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace shared_reads_suite {
+
 using testing::api;
 
 namespace {
@@ -246,4 +248,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestSharedReads)
+
+} // namespace shared_reads_suite
+
 #include "tst_shared_reads.moc"

@@ -10,6 +10,8 @@
 #include <QHttpMultiPart>
 #include <QtTest>
 
+namespace upload_connections_suite {
+
 using shared_state_testing::SharedStateFixture;
 
 namespace {
@@ -95,4 +97,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestUploadConnections)
+
+} // namespace upload_connections_suite
+
 #include "tst_upload_connections.moc"

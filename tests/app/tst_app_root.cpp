@@ -15,10 +15,10 @@
 
 #include <QtTest>
 
+namespace app_root_suite {
+
 using platform::Preferences;
 using Page = AuthWrapper::Page;
-
-Q_DECLARE_METATYPE(AuthState)
 
 namespace {
 const QJsonObject user{{"id", 7}, {"email", "a@b.c"}};
@@ -162,4 +162,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestAppRoot)
+
+} // namespace app_root_suite
+
 #include "tst_app_root.moc"

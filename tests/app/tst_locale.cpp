@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+namespace locale_suite {
+
 using platform::Preferences;
 
 class TestLocale : public QObject {
@@ -64,4 +66,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestLocale)
+
+} // namespace locale_suite
+
 #include "tst_locale.moc"

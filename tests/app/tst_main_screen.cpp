@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+namespace main_screen_suite {
+
 using platform::Preferences;
 
 namespace {
@@ -169,4 +171,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestMainScreen)
+
+} // namespace main_screen_suite
+
 #include "tst_main_screen.moc"

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+namespace reading_direction_suite {
+
 namespace {
 
 // The leftmost and rightmost columns of `w` holding dark ink on its white fill.
@@ -81,4 +83,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestReadingDirection)
+
+} // namespace reading_direction_suite
+
 #include "tst_reading_direction.moc"

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QtTest>
 
+namespace startup_suite {
+
 using platform::Preferences;
 using platform::SecureStorage;
 
@@ -128,4 +130,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestStartup)
+
+} // namespace startup_suite
+
 #include "tst_startup.moc"

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+namespace theme_suite {
+
 using platform::Preferences;
 
 namespace {
@@ -198,4 +200,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTheme)
+
+} // namespace theme_suite
+
 #include "tst_theme.moc"

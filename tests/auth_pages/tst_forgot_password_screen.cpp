@@ -28,6 +28,8 @@
 
 #include <memory>
 
+namespace forgot_password_screen_suite {
+
 using platform::Preferences;
 using namespace std::chrono_literals;
 
@@ -413,4 +415,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestForgotPasswordScreen)
+
+} // namespace forgot_password_screen_suite
+
 #include "tst_forgot_password_screen.moc"

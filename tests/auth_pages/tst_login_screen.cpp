@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace login_screen_suite {
+
 using testing::child;
 
 namespace {
@@ -245,4 +247,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestLoginScreen)
+
+} // namespace login_screen_suite
+
 #include "tst_login_screen.moc"

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace register_screen_suite {
+
 using testing::child;
 
 namespace {
@@ -279,4 +281,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestRegisterScreen)
+
+} // namespace register_screen_suite
+
 #include "tst_register_screen.moc"

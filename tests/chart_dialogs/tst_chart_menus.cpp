@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+namespace chart_menus_suite {
+
 using namespace chart;
 using platform::Preferences;
 
@@ -269,4 +271,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartMenus)
+
+} // namespace chart_menus_suite
+
 #include "tst_chart_menus.moc"

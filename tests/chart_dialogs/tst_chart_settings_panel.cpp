@@ -15,10 +15,10 @@
 #include <QLineEdit>
 #include <QtTest>
 
+namespace chart_settings_panel_suite {
+
 using namespace chart;
 using platform::Preferences;
-
-Q_DECLARE_METATYPE(std::optional<QRgb>)
 
 namespace {
 
@@ -252,4 +252,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartSettingsPanel)
+
+} // namespace chart_settings_panel_suite
+
 #include "tst_chart_settings_panel.moc"

@@ -17,13 +17,10 @@
 #include <QLineEdit>
 #include <QtTest>
 
+namespace indicator_settings_suite {
+
 using namespace chart;
 using platform::Preferences;
-
-Q_DECLARE_METATYPE(chart::IndicatorConfigs)
-Q_DECLARE_METATYPE(chart::IndicatorConfig)
-Q_DECLARE_METATYPE(chart::IndicatorKind)
-Q_DECLARE_METATYPE(chart::IndicatorSettingsDialog::Field)
 
 namespace {
 
@@ -349,4 +346,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestIndicatorSettings)
+
+} // namespace indicator_settings_suite
+
 #include "tst_indicator_settings.moc"

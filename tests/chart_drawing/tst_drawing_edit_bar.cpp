@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+namespace drawing_edit_bar_suite {
+
 using namespace chart;
 
 namespace {
@@ -92,8 +94,6 @@ QStringList menuTexts(const DrawingContextMenu& menu) {
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(chart::DrawingKind)
 
 class TestDrawingEditBar : public QObject {
     Q_OBJECT
@@ -341,4 +341,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestDrawingEditBar)
+
+} // namespace drawing_edit_bar_suite
+
 #include "tst_drawing_edit_bar.moc"

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+namespace drawing_geometry_suite {
+
 using namespace chart;
 
 namespace {
@@ -60,8 +62,6 @@ DrawingPtr label(int i, double p, const QString& text = QStringLiteral("Note")) 
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(chart::DrawingPtr)
 
 class TestDrawingGeometry : public QObject {
     Q_OBJECT
@@ -438,4 +438,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestDrawingGeometry)
+
+} // namespace drawing_geometry_suite
+
 #include "tst_drawing_geometry.moc"

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+namespace drawing_on_chart_suite {
+
 using namespace chart;
 using namespace chart_window_testing;
 using platform::Preferences;
@@ -75,8 +77,6 @@ QString storedDrawings() {
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(QList<Spot>)
 
 class TestDrawingOnChart : public QObject {
     Q_OBJECT
@@ -452,4 +452,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestDrawingOnChart)
+
+} // namespace drawing_on_chart_suite
+
 #include "tst_drawing_on_chart.moc"

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace chart_coords_suite {
+
 using namespace chart;
 
 namespace {
@@ -111,4 +113,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartCoords)
+
+} // namespace chart_coords_suite
+
 #include "tst_chart_coords.moc"

@@ -6,10 +6,10 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+namespace chart_settings_suite {
+
 using namespace chart;
 using platform::Preferences;
-
-Q_DECLARE_METATYPE(chart::ChartSettings)
 
 namespace {
 
@@ -209,4 +209,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartSettings)
+
+} // namespace chart_settings_suite
+
 #include "tst_chart_settings.moc"

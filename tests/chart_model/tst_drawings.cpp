@@ -5,9 +5,9 @@
 #include <QSet>
 #include <QtTest>
 
-using namespace chart;
+namespace drawings_suite {
 
-Q_DECLARE_METATYPE(chart::Drawings)
+using namespace chart;
 
 namespace {
 
@@ -218,4 +218,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestDrawings)
+
+} // namespace drawings_suite
+
 #include "tst_drawings.moc"

@@ -9,11 +9,11 @@
 #include <climits>
 #include <cmath>
 
+namespace indicators_suite {
+
 using namespace chart;
 
 using Values = IndicatorValues;
-Q_DECLARE_METATYPE(chart::IndicatorValues)
-Q_DECLARE_METATYPE(chart::IndicatorConfig)
 
 namespace {
 
@@ -497,4 +497,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestIndicators)
+
+} // namespace indicators_suite
+
 #include "tst_indicators.moc"

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+namespace timeframe_suite {
+
 using namespace chart;
 
 class TestTimeframe : public QObject {
@@ -70,4 +72,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTimeframe)
+
+} // namespace timeframe_suite
+
 #include "tst_timeframe.moc"

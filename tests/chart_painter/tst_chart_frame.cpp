@@ -14,6 +14,8 @@
 #include <limits>
 #include <utility>
 
+namespace chart_frame_suite {
+
 using namespace chart;
 using testing::near;
 using testing::over;
@@ -887,4 +889,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartFrame)
+
+} // namespace chart_frame_suite
+
 #include "tst_chart_frame.moc"

@@ -12,6 +12,8 @@
 
 #include <thread>
 
+namespace chart_lines_suite {
+
 using namespace chart;
 using testing::near;
 using testing::over;
@@ -893,4 +895,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartLines)
+
+} // namespace chart_lines_suite
+
 #include "tst_chart_lines.moc"

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QtTest>
 
+namespace chart_sample_suite {
+
 using namespace chart;
 
 class TestChartSample : public QObject {
@@ -40,4 +42,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartSample)
+
+} // namespace chart_sample_suite
+
 #include "tst_chart_sample.moc"

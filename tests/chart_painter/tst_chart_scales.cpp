@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace chart_scales_suite {
+
 using namespace chart;
 
 namespace {
@@ -273,4 +275,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartScales)
+
+} // namespace chart_scales_suite
+
 #include "tst_chart_scales.moc"

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+namespace drawing_painter_suite {
+
 using namespace chart;
 using testing::near;
 using testing::over;
@@ -303,4 +305,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestDrawingPainter)
+
+} // namespace drawing_painter_suite
+
 #include "tst_drawing_painter.moc"

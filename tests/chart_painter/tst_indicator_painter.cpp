@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+namespace indicator_painter_suite {
+
 using namespace chart;
 using testing::near;
 using testing::over;
@@ -294,4 +296,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestIndicatorPainter)
+
+} // namespace indicator_painter_suite
+
 #include "tst_indicator_painter.moc"

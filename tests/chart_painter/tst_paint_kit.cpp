@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <random>
 
+namespace paint_kit_suite {
+
 using namespace chart;
 
 namespace {
@@ -508,4 +510,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPaintKit)
+
+} // namespace paint_kit_suite
+
 #include "tst_paint_kit.moc"

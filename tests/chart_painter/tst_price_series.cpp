@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+namespace price_series_suite {
+
 using namespace chart;
 using testing::near;
 
@@ -169,4 +171,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPriceSeries)
+
+} // namespace price_series_suite
+
 #include "tst_price_series.moc"

@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace canvas_trading_suite {
+
 using namespace chart;
 using namespace chart_window_testing;
 
@@ -119,4 +121,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestCanvasTrading)
+
+} // namespace canvas_trading_suite
+
 #include "tst_canvas_trading.moc"

@@ -30,6 +30,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 
+namespace chart_trading_suite {
+
 using namespace chart;
 using namespace shared_state_testing;
 
@@ -336,8 +338,8 @@ private slots:
         // The take-profit where it was dropped, the stop-loss sent unchanged.
         const QJsonObject body =
             parse(f.sim->lastRequest("/trades/modify")["body"].toString()).toObject();
-        QVERIFY2(near(json::numberOf(body, {"tp"}), 1.107), qPrintable(compact(body)));
-        QVERIFY(near(json::numberOf(body, {"sl"}), 1.095));
+        QVERIFY2(near(::json::numberOf(body, {"tp"}), 1.107), qPrintable(compact(body)));
+        QVERIFY(near(::json::numberOf(body, {"sl"}), 1.095));
         QVERIFY(near(records::openTrade::tp(byId(positions(), id)), 1.107));
         QCOMPARE(tradesTrigger(), trigger + 1);
         QCOMPARE(lastMessage(), QString("TP updated to 1.10700"));
@@ -357,7 +359,7 @@ private slots:
         const QString raw = f.sim->lastRequest("/trades/modify")["body"].toString();
         QVERIFY2(raw.contains("\"sl\":1.09329,") || raw.contains("\"sl\":1.09329}"),
                  qPrintable(raw));
-        QCOMPARE(json::numberOf(parse(raw).toObject(), {"sl"}), std::optional<double>(1.09329));
+        QCOMPARE(::json::numberOf(parse(raw).toObject(), {"sl"}), std::optional<double>(1.09329));
         QCOMPARE(lastMessage(), QString("SL updated to 1.09329"));
     }
 
@@ -434,8 +436,8 @@ private slots:
         // The stop-loss change went second and kept the new take-profit.
         const QJsonObject last =
             parse(f.sim->lastRequest("/trades/modify")["body"].toString()).toObject();
-        QVERIFY(near(json::numberOf(last, {"sl"}), 1.093));
-        QVERIFY2(near(json::numberOf(last, {"tp"}), 1.108), qPrintable(compact(last)));
+        QVERIFY(near(::json::numberOf(last, {"sl"}), 1.093));
+        QVERIFY2(near(::json::numberOf(last, {"tp"}), 1.108), qPrintable(compact(last)));
         const QJsonObject position = byId(positions(), id);
         QVERIFY(near(records::openTrade::tp(position), 1.108));
         QVERIFY(near(records::openTrade::sl(position), 1.093));
@@ -860,4 +862,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartTrading)
+
+} // namespace chart_trading_suite
+
 #include "tst_chart_trading.moc"

@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+namespace trade_lines_suite {
+
 using namespace chart;
 
 namespace {
@@ -633,4 +635,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTradeLines)
+
+} // namespace trade_lines_suite
+
 #include "tst_trade_lines.moc"

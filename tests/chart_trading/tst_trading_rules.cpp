@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+namespace trading_rules_suite {
+
 using namespace chart;
 
 class TestTradingRules : public QObject {
@@ -199,4 +201,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTradingRules)
+
+} // namespace trading_rules_suite
+
 #include "tst_trading_rules.moc"

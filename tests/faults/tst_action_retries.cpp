@@ -24,6 +24,8 @@
 #include <functional>
 #include <memory>
 
+namespace action_retries_suite {
+
 using faults::Fault;
 using faults::FaultProxy;
 using testing::api;
@@ -781,3 +783,5 @@ private slots:
 #include "tst_action_retries.moc"
 
 BRENVOX_TEST_MAIN(TestActionRetries)
+
+} // namespace action_retries_suite

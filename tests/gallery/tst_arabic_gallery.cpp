@@ -31,6 +31,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+namespace arabic_gallery_suite {
+
 using namespace workspace_testing;
 
 class TestArabicGallery : public QObject {
@@ -181,4 +183,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestArabicGallery)
+
+} // namespace arabic_gallery_suite
+
 #include "tst_arabic_gallery.moc"

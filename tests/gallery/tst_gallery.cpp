@@ -34,6 +34,8 @@
 
 #include <functional>
 
+namespace gallery_suite {
+
 namespace {
 
 enum Sizes { desktop = 1, phone = 2, both = desktop | phone };
@@ -255,4 +257,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestGallery)
+
+} // namespace gallery_suite
+
 #include "tst_gallery.moc"

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <QXmlStreamReader>
 
+namespace translations_suite {
+
 namespace {
 
 const QStringList kLanguages = {"en", "es", "fr", "ar", "fa", "hi", "id", "ja",
@@ -251,4 +253,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TranslationsTest)
+
+} // namespace translations_suite
+
 #include "tst_translations.moc"

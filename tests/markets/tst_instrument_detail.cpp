@@ -14,6 +14,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+namespace instrument_detail_suite {
+
 using namespace markets_testing;
 using instrument_details::Spec;
 using instrument_details::SpecRow;
@@ -293,4 +295,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestInstrumentDetail)
+
+} // namespace instrument_detail_suite
+
 #include "tst_instrument_detail.moc"

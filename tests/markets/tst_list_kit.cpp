@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace list_kit_suite {
+
 using ui_kit::ReorderableList;
 using ui_kit::SwipeRow;
 
@@ -228,4 +230,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestMarketsListKit)
+
+} // namespace list_kit_suite
+
 #include "tst_list_kit.moc"

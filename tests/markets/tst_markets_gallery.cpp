@@ -21,6 +21,8 @@
 
 #include <QDir>
 
+namespace markets_gallery_suite {
+
 using namespace markets_testing;
 
 namespace {
@@ -226,4 +228,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestMarketsGallery)
+
+} // namespace markets_gallery_suite
+
 #include "tst_markets_gallery.moc"

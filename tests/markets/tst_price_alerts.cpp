@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace price_alerts_suite {
+
 using namespace std::chrono_literals;
 using namespace markets_testing;
 using markets::ManageAlertsForm;
@@ -518,4 +520,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPriceAlerts)
+
+} // namespace price_alerts_suite
+
 #include "tst_price_alerts.moc"

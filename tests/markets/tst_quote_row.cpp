@@ -14,6 +14,8 @@
 #include <cmath>
 #include <limits>
 
+namespace quote_row_suite {
+
 using namespace markets;
 
 namespace {
@@ -504,4 +506,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestQuoteRow)
+
+} // namespace quote_row_suite
+
 #include "tst_quote_row.moc"

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace sheet_values_suite {
+
 using namespace markets;
 
 class TestMarketsSheetValues : public QObject {
@@ -188,4 +190,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestMarketsSheetValues)
+
+} // namespace sheet_values_suite
+
 #include "tst_sheet_values.moc"

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+namespace sheets_suite {
+
 using namespace std::chrono_literals;
 using namespace markets_testing;
 using markets::AccountSwitchSheet;
@@ -450,4 +452,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestMarketsSheets)
+
+} // namespace sheets_suite
+
 #include "tst_sheets.moc"

@@ -10,6 +10,8 @@
 
 #include <QSignalSpy>
 
+namespace watchlist_screen_suite {
+
 using namespace std::chrono_literals;
 using namespace markets_testing;
 using markets::QuoteRow;
@@ -319,4 +321,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWatchlistScreen)
+
+} // namespace watchlist_screen_suite
+
 #include "tst_watchlist_screen.moc"

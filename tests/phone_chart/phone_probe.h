@@ -38,7 +38,7 @@ inline ChartPainterInputs bareInputs(double low, double high, int count = 1, qin
 inline bool frameAvailable() {
     const ChartPainter painter(bareInputs(1, 2));
     return painter.layoutFrame(kCanvas).has_value() && ChartPalette::dark().bgMain.isValid() &&
-           withOpacity(QColor(Qt::white), 0.5).alpha() == 128;
+           phone_chart::withOpacity(QColor(Qt::white), 0.5).alpha() == 128;
 }
 
 inline QImage render(const ChartPainterInputs& in, QSizeF size = kCanvas) {
@@ -67,7 +67,7 @@ inline QColor px(const QImage& image, double x, double y) {
 
 // `colour` at opacity `opacity` over an opaque background.
 inline QColor blend(const QColor& colour, double opacity, const QColor& bg) {
-    return testing::over(withOpacity(colour, opacity), bg);
+    return testing::over(phone_chart::withOpacity(colour, opacity), bg);
 }
 
 // True when some pixel of the row segment is within `tolerance` of `colour`.

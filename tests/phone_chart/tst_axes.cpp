@@ -11,6 +11,8 @@
 #include <ctime>
 #include <limits>
 
+namespace axes_suite {
+
 using namespace phone_probe;
 using testing::near;
 
@@ -323,4 +325,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestAxes)
+
+} // namespace axes_suite
+
 #include "tst_axes.moc"

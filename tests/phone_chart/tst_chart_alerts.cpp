@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 
+namespace chart_alerts_suite {
+
 using namespace shared_state_testing;
 using phone_chart::AlertObj;
 
@@ -386,4 +388,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartAlerts)
+
+} // namespace chart_alerts_suite
+
 #include "tst_chart_alerts.moc"

@@ -13,6 +13,8 @@
 
 #include <QAbstractButton>
 
+namespace chart_gallery_suite {
+
 using namespace shared_state_testing;
 
 class TestChartGallery : public QObject {
@@ -85,4 +87,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartGallery)
+
+} // namespace chart_gallery_suite
+
 #include "tst_chart_gallery.moc"

@@ -17,6 +17,8 @@
 #include <QStyleHints>
 #include <QTouchEvent>
 
+namespace chart_gestures_suite {
+
 using namespace shared_state_testing;
 using namespace phone_chart;
 using chart_screen::HitView;
@@ -564,4 +566,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartGestures)
+
+} // namespace chart_gestures_suite
+
 #include "tst_chart_gestures.moc"

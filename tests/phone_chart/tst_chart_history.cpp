@@ -9,12 +9,12 @@
 
 #include "shared_state/shared_state_fixture.h"
 
+namespace chart_history_suite {
+
 using namespace shared_state_testing;
 using chart::TF;
 using chart_screen::CandleState;
 using phone_chart::CandleX;
-
-Q_DECLARE_METATYPE(chart::TF)
 
 namespace {
 
@@ -418,4 +418,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartHistory)
+
+} // namespace chart_history_suite
+
 #include "tst_chart_history.moc"

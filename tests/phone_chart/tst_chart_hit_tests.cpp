@@ -9,11 +9,10 @@
 
 #include <functional>
 
+namespace chart_hit_tests_suite {
+
 using namespace chart_screen;
 using namespace phone_chart;
-
-Q_DECLARE_METATYPE(std::function<HandleHit()>)
-Q_DECLARE_METATYPE(chart_screen::HandleHit)
 
 namespace {
 
@@ -200,4 +199,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestChartHitTests)
+
+} // namespace chart_hit_tests_suite
+
 #include "tst_chart_hit_tests.moc"

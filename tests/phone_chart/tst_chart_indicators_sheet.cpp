@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QSlider>
 
+namespace chart_indicators_sheet_suite {
+
 using namespace shared_state_testing;
 using chart_screen::DisplaySettings;
 
@@ -325,4 +327,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartIndicatorsSheet)
+
+} // namespace chart_indicators_sheet_suite
+
 #include "tst_chart_indicators_sheet.moc"

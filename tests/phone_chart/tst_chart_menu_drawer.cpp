@@ -14,6 +14,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 
+namespace chart_menu_drawer_suite {
+
 using namespace shared_state_testing;
 using namespace phone_chart;
 using chart_screen::EndDrawer;
@@ -271,4 +273,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartMenuDrawer)
+
+} // namespace chart_menu_drawer_suite
+
 #include "tst_chart_menu_drawer.moc"

@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QVBoxLayout>
 
+namespace chart_messages_suite {
+
 using namespace shared_state_testing;
 using chart_screen::ChartOrderSheet;
 using chart_screen::NewOrderMenu;
@@ -129,4 +131,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartMessages)
+
+} // namespace chart_messages_suite
+
 #include "tst_chart_messages.moc"

@@ -12,6 +12,8 @@
 
 #include <QAbstractButton>
 
+namespace chart_modify_gallery_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -76,4 +78,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartModifyGallery)
+
+} // namespace chart_modify_gallery_suite
+
 #include "tst_chart_modify_gallery.moc"

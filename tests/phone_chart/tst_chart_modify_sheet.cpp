@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace chart_modify_sheet_suite {
+
 using namespace shared_state_testing;
 using trades_tab::ModifySheet;
 
@@ -233,4 +235,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartModifySheet)
+
+} // namespace chart_modify_sheet_suite
+
 #include "tst_chart_modify_sheet.moc"

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace chart_object_panel_suite {
+
 using namespace shared_state_testing;
 using namespace phone_chart;
 
@@ -382,4 +384,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartObjectPanel)
+
+} // namespace chart_object_panel_suite
+
 #include "tst_chart_object_panel.moc"

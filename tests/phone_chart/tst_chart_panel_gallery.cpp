@@ -10,6 +10,8 @@
 
 #include "chart_gallery_fixture.h"
 
+namespace chart_panel_gallery_suite {
+
 using namespace shared_state_testing;
 using namespace phone_chart;
 
@@ -84,4 +86,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartPanelGallery)
+
+} // namespace chart_panel_gallery_suite
+
 #include "tst_chart_panel_gallery.moc"

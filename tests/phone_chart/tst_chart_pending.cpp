@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+namespace chart_pending_suite {
+
 using namespace shared_state_testing;
 using chart_screen::PendingDrag;
 using chart_screen::PendingHit;
@@ -568,4 +570,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartPending)
+
+} // namespace chart_pending_suite
+
 #include "tst_chart_pending.moc"

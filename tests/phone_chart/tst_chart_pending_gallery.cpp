@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QMouseEvent>
 
+namespace chart_pending_gallery_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -110,4 +112,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartPendingGallery)
+
+} // namespace chart_pending_gallery_suite
+
 #include "tst_chart_pending_gallery.moc"

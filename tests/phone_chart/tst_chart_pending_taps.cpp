@@ -11,6 +11,8 @@
 
 #include <QAbstractButton>
 
+namespace chart_pending_taps_suite {
+
 using namespace shared_state_testing;
 using phone_chart::HLineObj;
 using phone_chart::SelectedKind;
@@ -138,4 +140,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartPendingTaps)
+
+} // namespace chart_pending_taps_suite
+
 #include "tst_chart_pending_taps.moc"

@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+namespace chart_positions_suite {
+
 using namespace shared_state_testing;
 using chart_screen::PartialCloseSheet;
 using chart_screen::SlTpHit;
@@ -466,4 +468,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartPositions)
+
+} // namespace chart_positions_suite
+
 #include "tst_chart_positions.moc"

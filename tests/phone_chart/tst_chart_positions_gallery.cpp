@@ -12,6 +12,8 @@
 
 #include <QAbstractButton>
 
+namespace chart_positions_gallery_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -91,4 +93,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartPositionsGallery)
+
+} // namespace chart_positions_gallery_suite
+
 #include "tst_chart_positions_gallery.moc"

@@ -15,6 +15,8 @@
 #include <QAbstractButton>
 #include <QVBoxLayout>
 
+namespace chart_refusal_gallery_suite {
+
 using namespace shared_state_testing;
 
 class TestChartRefusalGallery : public QObject {
@@ -73,4 +75,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartRefusalGallery)
+
+} // namespace chart_refusal_gallery_suite
+
 #include "tst_chart_refusal_gallery.moc"

@@ -15,6 +15,8 @@
 #include <QCoro/QCoroSignal>
 #include <QWheelEvent>
 
+namespace chart_screen_suite {
+
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
 
@@ -383,4 +385,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartScreen)
+
+} // namespace chart_screen_suite
+
 #include "tst_chart_screen.moc"

@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QLabel>
 
+namespace chart_settings_suite {
+
 using namespace shared_state_testing;
 using chart_screen::DisplaySettings;
 using phone_chart::ChartPalette;
@@ -462,4 +464,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartSettings)
+
+} // namespace chart_settings_suite
+
 #include "tst_chart_settings.moc"

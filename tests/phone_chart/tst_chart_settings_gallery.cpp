@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QScrollArea>
 
+namespace chart_settings_gallery_suite {
+
 using namespace shared_state_testing;
 
 class TestChartSettingsGallery : public QObject {
@@ -84,4 +86,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartSettingsGallery)
+
+} // namespace chart_settings_gallery_suite
+
 #include "tst_chart_settings_gallery.moc"

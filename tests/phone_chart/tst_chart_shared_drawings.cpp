@@ -16,6 +16,8 @@
 #include <QJsonArray>
 #include <QMouseEvent>
 
+namespace chart_shared_drawings_suite {
+
 using namespace shared_state_testing;
 using namespace phone_chart;
 using chart_screen::EndDrawer;
@@ -176,4 +178,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartSharedDrawings)
+
+} // namespace chart_shared_drawings_suite
+
 #include "tst_chart_shared_drawings.moc"

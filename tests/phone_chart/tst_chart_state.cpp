@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+namespace chart_state_suite {
+
 using namespace chart_screen;
 using phone_chart::PendingOrder;
 using phone_chart::PendingType;
@@ -356,4 +358,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartState)
+
+} // namespace chart_state_suite
+
 #include "tst_chart_state.moc"

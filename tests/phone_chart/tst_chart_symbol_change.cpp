@@ -17,6 +17,8 @@
 #include <QJsonArray>
 #include <QLineEdit>
 
+namespace chart_symbol_change_suite {
+
 using namespace shared_state_testing;
 using chart_screen::NewOrderMenu;
 
@@ -169,4 +171,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartSymbolChange)
+
+} // namespace chart_symbol_change_suite
+
 #include "tst_chart_symbol_change.moc"

@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 
+namespace chart_taps_suite {
+
 using namespace shared_state_testing;
 using namespace phone_chart;
 using chart_screen::HitView;
@@ -297,4 +299,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartTaps)
+
+} // namespace chart_taps_suite
+
 #include "tst_chart_taps.moc"

@@ -14,6 +14,8 @@
 
 #include <QAbstractButton>
 
+namespace chart_tools_gallery_suite {
+
 using namespace shared_state_testing;
 using namespace phone_chart;
 
@@ -104,4 +106,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartToolsGallery)
+
+} // namespace chart_tools_gallery_suite
+
 #include "tst_chart_tools_gallery.moc"

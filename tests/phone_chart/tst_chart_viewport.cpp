@@ -10,11 +10,11 @@
 
 #include <cmath>
 
+namespace chart_viewport_suite {
+
 using namespace chart_screen;
 using phone_chart::CandleX;
 using phone_chart::SubPanels;
-
-Q_DECLARE_METATYPE(phone_chart::SubPanels)
 
 namespace {
 
@@ -341,4 +341,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartViewport)
+
+} // namespace chart_viewport_suite
+
 #include "tst_chart_viewport.moc"

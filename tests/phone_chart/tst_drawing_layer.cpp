@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace drawing_layer_suite {
+
 using namespace phone_chart;
 using testing::near;
 using testing::over;
@@ -129,10 +131,6 @@ bool hasHandle(const QImage& image, const QPointF& c, const QColor& colour) {
 using Points = QList<QPointF>;
 
 } // namespace
-
-Q_DECLARE_METATYPE(phone_chart::ChartPainterInputs)
-Q_DECLARE_METATYPE(phone_chart::EqChannelObj)
-Q_DECLARE_METATYPE(phone_chart::FibLevel)
 
 class TestDrawingLayer : public QObject {
     Q_OBJECT
@@ -923,4 +921,7 @@ void TestDrawingLayer::dashedLineFarOutsideFinishes() {
 }
 
 BRENVOX_TEST_MAIN(TestDrawingLayer)
+
+} // namespace drawing_layer_suite
+
 #include "tst_drawing_layer.moc"

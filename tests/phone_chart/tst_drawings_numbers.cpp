@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 
+namespace drawings_numbers_suite {
+
 namespace {
 
 QByteArray written(double value) {
@@ -117,4 +119,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestDrawingsNumbers)
+
+} // namespace drawings_numbers_suite
+
 #include "tst_drawings_numbers.moc"

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+namespace drawings_page_suite {
+
 using namespace shared_state_testing;
 using namespace phone_chart;
 
@@ -199,4 +201,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestDrawingsPage)
+
+} // namespace drawings_page_suite
+
 #include "tst_drawings_page.moc"

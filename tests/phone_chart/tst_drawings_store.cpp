@@ -11,6 +11,8 @@
 
 #include <limits>
 
+namespace drawings_store_suite {
+
 using namespace chart_screen;
 using namespace phone_chart;
 
@@ -364,7 +366,7 @@ private slots:
         DrawingsState d;
         d.hLines.append(HLineObj{}); // replaced, not added to
         QCOMPARE(readDrawingsDocument(QString::fromUtf8(doc), {}, d), !logged);
-        QCOMPARE(::counts(d), counts);
+        QCOMPARE(drawings_store_suite::counts(d), counts);
     }
 
     // One level that cannot be read is left out of its object, which loads with the rest.
@@ -416,4 +418,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestDrawingsStore)
+
+} // namespace drawings_store_suite
+
 #include "tst_drawings_store.moc"

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <functional>
 
+namespace indicator_layers_suite {
+
 using namespace phone_chart;
 
 using Modify = std::function<void(ChartPainterInputs&)>;
@@ -25,10 +27,6 @@ struct Tick {
 using ExpectTicks = std::function<QList<Tick>(const QRectF&)>;
 using PanelOf = std::function<std::optional<QRectF>(const PanelRects&)>;
 using LevelOf = std::function<double(const PanelRects&)>;
-Q_DECLARE_METATYPE(Modify)
-Q_DECLARE_METATYPE(ExpectTicks)
-Q_DECLARE_METATYPE(PanelOf)
-Q_DECLARE_METATYPE(LevelOf)
 
 namespace {
 
@@ -512,4 +510,7 @@ void TestIndicatorLayers::subPanelsIgnoreIndicatorOpacity() {
 }
 
 BRENVOX_TEST_MAIN(TestIndicatorLayers)
+
+} // namespace indicator_layers_suite
+
 #include "tst_indicator_layers.moc"

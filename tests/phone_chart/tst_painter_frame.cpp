@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+namespace painter_frame_suite {
+
 using namespace phone_chart;
 
 namespace {
@@ -81,8 +83,6 @@ struct Flags {
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(Flags)
 
 class TestPainterFrame : public QObject {
     Q_OBJECT
@@ -726,4 +726,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPainterFrame)
+
+} // namespace painter_frame_suite
+
 #include "tst_painter_frame.moc"

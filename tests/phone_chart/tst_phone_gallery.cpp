@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QtTest>
 
+namespace phone_gallery_suite {
+
 using namespace phone_chart;
 
 class TestPhoneGallery : public QObject {
@@ -54,4 +56,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPhoneGallery)
+
+} // namespace phone_gallery_suite
+
 #include "tst_phone_gallery.moc"

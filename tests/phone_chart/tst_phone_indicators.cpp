@@ -8,12 +8,12 @@
 #include <cmath>
 #include <functional>
 
+namespace phone_indicators_suite {
+
 using namespace phone_chart;
 
 using Line = IndicatorLine;
 using Compute = std::function<Line()>;
-Q_DECLARE_METATYPE(phone_chart::IndicatorLine)
-Q_DECLARE_METATYPE(Compute)
 
 namespace {
 
@@ -505,4 +505,7 @@ void TestPhoneIndicators::differsFromDesktop() {
 }
 
 BRENVOX_TEST_GUILESS_MAIN(TestPhoneIndicators)
+
+} // namespace phone_indicators_suite
+
 #include "tst_phone_indicators.moc"

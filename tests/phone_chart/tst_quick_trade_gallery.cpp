@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+namespace quick_trade_gallery_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -91,4 +93,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestQuickTradeGallery)
+
+} // namespace quick_trade_gallery_suite
+
 #include "tst_quick_trade_gallery.moc"

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+namespace quick_trade_maths_suite {
+
 using namespace chart_screen;
 
 namespace {
@@ -227,4 +229,7 @@ private slots:
 };
 
 BRENVOX_TEST_APPLESS_MAIN(TestQuickTradeMaths)
+
+} // namespace quick_trade_maths_suite
+
 #include "tst_quick_trade_maths.moc"

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+namespace quick_trade_page_suite {
+
 using namespace shared_state_testing;
 using chart_screen::ChartOrderSheet;
 using chart_screen::LotPicker;
@@ -493,4 +495,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestQuickTradePage)
+
+} // namespace quick_trade_page_suite
+
 #include "tst_quick_trade_page.moc"

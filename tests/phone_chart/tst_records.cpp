@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace records_suite {
+
 using namespace phone_chart;
 
 namespace {
@@ -190,7 +192,7 @@ private slots:
         QFETCH(double, opacity);
         QFETCH(int, alpha);
         // The colour's own alpha is discarded, not multiplied.
-        const QColor out = withOpacity(QColor::fromRgba(0x40123456), opacity);
+        const QColor out = phone_chart::withOpacity(QColor::fromRgba(0x40123456), opacity);
         QCOMPARE(out.alpha(), alpha);
         QCOMPARE(out.rgb(), QColor::fromRgba(0xFF123456).rgb());
     }
@@ -201,12 +203,15 @@ private slots:
         QTest::addColumn<QColor>("text2");
         QTest::addColumn<quint32>("bgMain");
         QTest::addColumn<quint32>("accent");
-        QTest::newRow("dark") << 0 << withOpacity(Qt::white, 0.06) << withOpacity(Qt::white, 0.7)
-                              << 0xFF0E1116u << 0xFF2E7DFFu;
-        QTest::newRow("light") << 1 << withOpacity(Qt::black, 0.08) << withOpacity(Qt::black, 0.54)
-                               << 0xFFF6F7F9u << 0xFF1565C0u;
-        QTest::newRow("blue") << 2 << withOpacity(Qt::white, 0.07) << withOpacity(Qt::white, 0.7)
-                              << 0xFF06121Cu << 0xFF4FC3F7u;
+        QTest::newRow("dark") << 0 << phone_chart::withOpacity(Qt::white, 0.06)
+                              << phone_chart::withOpacity(Qt::white, 0.7) << 0xFF0E1116u
+                              << 0xFF2E7DFFu;
+        QTest::newRow("light") << 1 << phone_chart::withOpacity(Qt::black, 0.08)
+                               << phone_chart::withOpacity(Qt::black, 0.54) << 0xFFF6F7F9u
+                               << 0xFF1565C0u;
+        QTest::newRow("blue") << 2 << phone_chart::withOpacity(Qt::white, 0.07)
+                              << phone_chart::withOpacity(Qt::white, 0.7) << 0xFF06121Cu
+                              << 0xFF4FC3F7u;
     }
     void palettes() {
         QFETCH(int, preset);
@@ -231,4 +236,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestRecords)
+
+} // namespace records_suite
+
 #include "tst_records.moc"

@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+namespace trading_lines_suite {
+
 using namespace phone_probe;
 using testing::near;
 
@@ -435,4 +437,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTradingLines)
+
+} // namespace trading_lines_suite
+
 #include "tst_trading_lines.moc"

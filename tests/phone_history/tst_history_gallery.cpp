@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace history_gallery_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -157,4 +159,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestHistoryGallery)
+
+} // namespace history_gallery_suite
+
 #include "tst_history_gallery.moc"

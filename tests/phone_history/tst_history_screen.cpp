@@ -22,6 +22,8 @@
 
 #include <ctime>
 
+namespace history_screen_suite {
+
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
 
@@ -493,4 +495,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestHistoryScreen)
+
+} // namespace history_screen_suite
+
 #include "tst_history_screen.moc"

@@ -10,6 +10,8 @@
 
 #include <ctime>
 
+namespace history_values_suite {
+
 using namespace history_tab;
 
 namespace {
@@ -503,4 +505,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestHistoryValues)
+
+} // namespace history_values_suite
+
 #include "tst_history_values.moc"

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace image_picker_suite {
+
 namespace {
 
 QFileDialog* openDialog(QWidget* window) {
@@ -82,4 +84,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestImagePicker)
+
+} // namespace image_picker_suite
+
 #include "tst_image_picker.moc"

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace preferences_suite {
+
 using platform::Preferences;
 
 class TestPreferences : public QObject {
@@ -184,4 +186,7 @@ private:
 };
 
 BRENVOX_TEST_MAIN(TestPreferences)
+
+} // namespace preferences_suite
+
 #include "tst_preferences.moc"

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+namespace secure_storage_suite {
+
 using platform::SecureRead;
 using platform::SecureStorage;
 
@@ -55,4 +57,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestSecureStorage)
+
+} // namespace secure_storage_suite
+
 #include "tst_secure_storage.moc"

@@ -13,6 +13,8 @@
 
 #include <atomic>
 
+namespace undivided_paint_suite {
+
 using namespace platform;
 
 namespace {
@@ -110,4 +112,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestUndividedPaint)
+
+} // namespace undivided_paint_suite
+
 #include "tst_undivided_paint.moc"

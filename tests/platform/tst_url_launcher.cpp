@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QtTest>
 
+namespace url_launcher_suite {
+
 namespace {
 
 // Stands in for the browser and the mail program, so that an address that passes is seen
@@ -86,4 +88,7 @@ private:
 };
 
 BRENVOX_TEST_MAIN(TestUrlLauncher)
+
+} // namespace url_launcher_suite
+
 #include "tst_url_launcher.moc"

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <QtTest>
 
+namespace window_service_suite {
+
 using platform::DisplayInfo;
 
 namespace {
@@ -33,9 +35,6 @@ const DisplayInfo fullHd = display({1920, 1080}, QRect(0, 0, 1920, 1040));
 const DisplayInfo secondary = display({2560, 1440}, QRect(1920, 0, 2560, 1400));
 
 } // namespace
-
-Q_DECLARE_METATYPE(DisplayInfo)
-Q_DECLARE_METATYPE(std::vector<DisplayInfo>)
 
 class TestWindowService : public QObject {
     Q_OBJECT
@@ -151,4 +150,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWindowService)
+
+} // namespace window_service_suite
+
 #include "tst_window_service.moc"

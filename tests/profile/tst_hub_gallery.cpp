@@ -20,6 +20,8 @@
 #include <QWidget>
 #include <QtTest>
 
+namespace hub_gallery_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -130,4 +132,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestHubGallery)
+
+} // namespace hub_gallery_suite
+
 #include "tst_hub_gallery.moc"

@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+namespace hub_images_suite {
+
 using namespace shared_state_testing;
 using profile_hub::PromoImageLoader;
 
@@ -86,4 +88,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestHubImages)
+
+} // namespace hub_images_suite
+
 #include "tst_hub_images.moc"

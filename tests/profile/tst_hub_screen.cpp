@@ -22,6 +22,8 @@
 #include <QScrollArea>
 #include <QtTest>
 
+namespace hub_screen_suite {
+
 using namespace shared_state_testing;
 using testing::child;
 
@@ -395,4 +397,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestHubScreen)
+
+} // namespace hub_screen_suite
+
 #include "tst_hub_screen.moc"

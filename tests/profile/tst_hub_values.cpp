@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+namespace hub_values_suite {
+
 using namespace profile_hub;
 
 namespace {
@@ -183,4 +185,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestHubValues)
+
+} // namespace hub_values_suite
+
 #include "tst_hub_values.moc"

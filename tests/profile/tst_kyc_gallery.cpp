@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QtTest>
 
+namespace kyc_gallery_suite {
+
 using namespace kyc_testing;
 
 namespace {
@@ -74,4 +76,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestKycGallery)
+
+} // namespace kyc_gallery_suite
+
 #include "tst_kyc_gallery.moc"

@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+namespace kyc_screen_suite {
+
 using namespace kyc_testing;
 using shared_state_testing::J;
 
@@ -315,4 +317,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestKycScreen)
+
+} // namespace kyc_screen_suite
+
 #include "tst_kyc_screen.moc"

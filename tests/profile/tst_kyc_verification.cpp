@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+namespace kyc_verification_suite {
+
 using namespace kyc_testing;
 
 class TestKycVerification : public QObject {
@@ -110,4 +112,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestKycVerification)
+
+} // namespace kyc_verification_suite
+
 #include "tst_kyc_verification.moc"

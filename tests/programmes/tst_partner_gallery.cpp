@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QVariantAnimation>
 
+namespace partner_gallery_suite {
+
 using namespace partner_testing;
 
 namespace {
@@ -86,4 +88,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPartnerGallery)
+
+} // namespace partner_gallery_suite
+
 #include "tst_partner_gallery.moc"

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QScrollArea>
 
+namespace partner_screen_suite {
+
 using namespace partner_testing;
 using partner_page::Body;
 
@@ -256,4 +258,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPartnerScreen)
+
+} // namespace partner_screen_suite
+
 #include "tst_partner_screen.moc"

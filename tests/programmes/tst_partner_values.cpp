@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+namespace partner_values_suite {
+
 using namespace partner_page;
 
 namespace {
@@ -238,4 +240,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestPartnerValues)
+
+} // namespace partner_values_suite
+
 #include "tst_partner_values.moc"

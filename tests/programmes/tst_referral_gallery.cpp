@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+namespace referral_gallery_suite {
+
 using namespace shared_state_testing;
 using testing::child;
 
@@ -112,4 +114,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestReferralGallery)
+
+} // namespace referral_gallery_suite
+
 #include "tst_referral_gallery.moc"

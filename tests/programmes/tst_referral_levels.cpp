@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+namespace referral_levels_suite {
+
 using namespace referral;
 
 namespace {
@@ -138,4 +140,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestReferralLevels)
+
+} // namespace referral_levels_suite
+
 #include "tst_referral_levels.moc"

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+namespace referral_program_screen_suite {
+
 using namespace shared_state_testing;
 using testing::child;
 
@@ -366,4 +368,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestReferralProgramScreen)
+
+} // namespace referral_program_screen_suite
+
 #include "tst_referral_program_screen.moc"

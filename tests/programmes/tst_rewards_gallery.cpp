@@ -19,6 +19,8 @@
 #include <QScrollArea>
 #include <QtTest>
 
+namespace rewards_gallery_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -135,4 +137,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestRewardsGallery)
+
+} // namespace rewards_gallery_suite
+
 #include "tst_rewards_gallery.moc"

@@ -17,6 +17,8 @@
 #include <QScrollArea>
 #include <QtTest>
 
+namespace rewards_read_errors_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -208,4 +210,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestRewardsReadErrors)
+
+} // namespace rewards_read_errors_suite
+
 #include "tst_rewards_read_errors.moc"

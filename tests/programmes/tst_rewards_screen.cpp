@@ -22,6 +22,8 @@
 
 #include <cmath>
 
+namespace rewards_screen_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -507,4 +509,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestRewardsScreen)
+
+} // namespace rewards_screen_suite
+
 #include "tst_rewards_screen.moc"

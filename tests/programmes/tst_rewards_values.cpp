@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace rewards_values_suite {
+
 namespace {
 
 QJsonValue jv(const QByteArray& json) {
@@ -295,4 +297,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestRewardsValues)
+
+} // namespace rewards_values_suite
+
 #include "tst_rewards_values.moc"

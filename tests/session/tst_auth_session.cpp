@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace auth_session_suite {
+
 using namespace std::chrono_literals;
 using platform::MemorySecureStorage;
 using platform::Preferences;
@@ -638,4 +640,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestAuthSession)
+
+} // namespace auth_session_suite
+
 #include "tst_auth_session.moc"

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace desktop_login_suite {
+
 using platform::Preferences;
 
 using testing::child;
@@ -307,4 +309,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestDesktopLogin)
+
+} // namespace desktop_login_suite
+
 #include "tst_desktop_login.moc"

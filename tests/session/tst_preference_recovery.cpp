@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace preference_recovery_suite {
+
 namespace {
 
 QByteArray readFile(const QString& path) {
@@ -93,4 +95,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPreferenceRecovery)
+
+} // namespace preference_recovery_suite
+
 #include "tst_preference_recovery.moc"

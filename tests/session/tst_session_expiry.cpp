@@ -15,6 +15,8 @@
 #include <QNetworkReply>
 #include <QtTest>
 
+namespace session_expiry_suite {
+
 using namespace std::chrono_literals;
 using shared_state_testing::SharedStateFixture;
 
@@ -151,4 +153,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestSessionExpiry)
+
+} // namespace session_expiry_suite
+
 #include "tst_session_expiry.moc"

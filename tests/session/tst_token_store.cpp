@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+namespace token_store_suite {
+
 using platform::MemorySecureStorage;
 using platform::Preferences;
 using platform::SecureStorage;
@@ -219,4 +221,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTokenStore)
+
+} // namespace token_store_suite
+
 #include "tst_token_store.moc"

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+namespace change_password_suite {
+
 using namespace shared_state_testing;
 using settings_testing::ConsoleLog;
 using settings_testing::SettingsPageFixture;
@@ -199,4 +201,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChangePassword)
+
+} // namespace change_password_suite
+
 #include "tst_change_password.moc"

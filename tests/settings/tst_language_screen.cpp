@@ -23,6 +23,8 @@
 
 #include <memory>
 
+namespace language_screen_suite {
+
 using platform::Preferences;
 using testing::child;
 
@@ -213,4 +215,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestLanguageScreen)
+
+} // namespace language_screen_suite
+
 #include "tst_language_screen.moc"

@@ -14,6 +14,8 @@
 
 #include <QtTest>
 
+namespace notification_settings_suite {
+
 using namespace shared_state_testing;
 using platform::Preferences;
 using settings_testing::SettingsPageFixture;
@@ -251,4 +253,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestNotificationSettings)
+
+} // namespace notification_settings_suite
+
 #include "tst_notification_settings.moc"

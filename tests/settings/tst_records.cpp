@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace records_suite {
+
 using notification_prefs::Values;
 
 namespace {
@@ -156,4 +158,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestSettingsRecords)
+
+} // namespace records_suite
+
 #include "tst_records.moc"

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+namespace settings_gallery_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -138,4 +140,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestSettingsGallery)
+
+} // namespace settings_gallery_suite
+
 #include "tst_settings_gallery.moc"

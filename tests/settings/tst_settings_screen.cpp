@@ -28,6 +28,8 @@
 #include <QNetworkReply>
 #include <QtTest>
 
+namespace settings_screen_suite {
+
 using namespace shared_state_testing;
 using settings_testing::SettingsPageFixture;
 using testing::child;
@@ -462,4 +464,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestSettingsScreen)
+
+} // namespace settings_screen_suite
+
 #include "tst_settings_screen.moc"

@@ -26,6 +26,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+namespace two_factor_auth_suite {
+
 using namespace shared_state_testing;
 using settings_testing::ConsoleLog;
 using settings_testing::SettingsPageFixture;
@@ -337,4 +339,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTwoFactorAuth)
+
+} // namespace two_factor_auth_suite
+
 #include "tst_two_factor_auth.moc"

@@ -7,6 +7,8 @@
 
 #include "shared_state_fixture.h"
 
+namespace account_overview_suite {
+
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
 
@@ -344,4 +346,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestAccountOverview)
+
+} // namespace account_overview_suite
+
 #include "tst_account_overview.moc"

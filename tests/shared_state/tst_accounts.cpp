@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace accounts_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -187,4 +189,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestAccounts)
+
+} // namespace accounts_suite
+
 #include "tst_accounts.moc"

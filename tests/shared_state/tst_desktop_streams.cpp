@@ -8,6 +8,8 @@
 
 #include "shared_state_fixture.h"
 
+namespace desktop_streams_suite {
+
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
 
@@ -33,8 +35,6 @@ const state::NotifierProvider<RefreshTrigger>& triggerOf(int which) {
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(ChartAlert)
 
 class TestDesktopStreams : public QObject {
     Q_OBJECT
@@ -342,4 +342,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestDesktopStreams)
+
+} // namespace desktop_streams_suite
+
 #include "tst_desktop_streams.moc"

@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+namespace feed_end_to_end_suite {
+
 using namespace shared_state_testing;
 
 class TestFeedEndToEnd : public QObject {
@@ -88,4 +90,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestFeedEndToEnd)
+
+} // namespace feed_end_to_end_suite
+
 #include "tst_feed_end_to_end.moc"

@@ -9,6 +9,8 @@
 
 #include "shared_state_fixture.h"
 
+namespace feed_health_suite {
+
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
 
@@ -104,4 +106,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestFeedHealth)
+
+} // namespace feed_health_suite
+
 #include "tst_feed_health.moc"

@@ -8,6 +8,8 @@
 
 #include "shared_state_fixture.h"
 
+namespace market_feed_suite {
+
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
 
@@ -229,4 +231,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestMarketFeed)
+
+} // namespace market_feed_suite
+
 #include "tst_market_feed.moc"

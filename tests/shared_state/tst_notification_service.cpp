@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+namespace notification_service_suite {
+
 using namespace shared_state_testing;
 using platform::Preferences;
 
@@ -272,4 +274,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestNotificationService)
+
+} // namespace notification_service_suite
+
 #include "tst_notification_service.moc"

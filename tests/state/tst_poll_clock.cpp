@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+namespace poll_clock_suite {
+
 using namespace std::chrono_literals;
 
 class TestPollClock : public QObject {
@@ -163,4 +165,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPollClock)
+
+} // namespace poll_clock_suite
+
 #include "tst_poll_clock.moc"

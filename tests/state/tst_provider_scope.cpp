@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QtTest>
 
+namespace provider_scope_suite {
+
 using namespace state;
 
 namespace {
@@ -229,4 +231,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestProviderScope)
+
+} // namespace provider_scope_suite
+
 #include "tst_provider_scope.moc"

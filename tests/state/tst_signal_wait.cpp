@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace signal_wait_suite {
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -68,4 +70,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestSignalWait)
+
+} // namespace signal_wait_suite
+
 #include "tst_signal_wait.moc"

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+namespace card_values_suite {
+
 using namespace trades_tab;
 
 namespace {
@@ -225,4 +227,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestCardValues)
+
+} // namespace card_values_suite
+
 #include "tst_card_values.moc"

@@ -13,9 +13,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using namespace trades_tab;
+namespace new_order_sheet_suite {
 
-Q_DECLARE_METATYPE(trades_tab::OrderRequest)
+using namespace trades_tab;
 
 class TestNewOrderSheet : public QObject {
     Q_OBJECT
@@ -261,4 +261,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestNewOrderSheet)
+
+} // namespace new_order_sheet_suite
+
 #include "tst_new_order_sheet.moc"

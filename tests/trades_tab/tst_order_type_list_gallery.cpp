@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace order_type_list_gallery_suite {
+
 namespace {
 
 double luminance(QRgb rgb) {
@@ -104,4 +106,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestOrderTypeListGallery)
+
+} // namespace order_type_list_gallery_suite
+
 #include "tst_order_type_list_gallery.moc"

@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace position_actions_suite {
+
 using namespace shared_state_testing;
 using trades_tab::CloseGroups;
 using trades_tab::InboxText;
@@ -525,4 +527,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPositionActions)
+
+} // namespace position_actions_suite
+
 #include "tst_position_actions.moc"

@@ -19,6 +19,8 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 
+namespace position_actions_gallery_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -113,4 +115,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPositionActionsGallery)
+
+} // namespace position_actions_gallery_suite
+
 #include "tst_position_actions_gallery.moc"

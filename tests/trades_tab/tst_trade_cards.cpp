@@ -28,6 +28,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+namespace trade_cards_suite {
+
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
 using trades_tab::ItemCard;
@@ -404,4 +406,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTradeCards)
+
+} // namespace trade_cards_suite
+
 #include "tst_trade_cards.moc"

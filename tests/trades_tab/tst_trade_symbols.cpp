@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+namespace trade_symbols_suite {
+
 using namespace trade_symbols;
 
 namespace {
@@ -154,4 +156,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestTradeSymbols)
+
+} // namespace trade_symbols_suite
+
 #include "tst_trade_symbols.moc"

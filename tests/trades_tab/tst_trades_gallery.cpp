@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QVariantAnimation>
 
+namespace trades_gallery_suite {
+
 using namespace shared_state_testing;
 
 class TestTradesGallery : public QObject {
@@ -154,4 +156,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTradesGallery)
+
+} // namespace trades_gallery_suite
+
 #include "tst_trades_gallery.moc"

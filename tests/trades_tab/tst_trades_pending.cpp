@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
+namespace trades_pending_suite {
+
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
 using trades_tab::ItemCard;
@@ -379,4 +381,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTradesPending)
+
+} // namespace trades_pending_suite
+
 #include "tst_trades_pending.moc"

@@ -11,6 +11,8 @@
 
 #include "shared_state/shared_state_fixture.h"
 
+namespace trades_pending_gallery_suite {
+
 using namespace shared_state_testing;
 
 namespace {
@@ -74,4 +76,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTradesPendingGallery)
+
+} // namespace trades_pending_gallery_suite
+
 #include "tst_trades_pending_gallery.moc"

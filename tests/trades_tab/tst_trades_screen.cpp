@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 
+namespace trades_screen_suite {
+
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
 using trades_tab::d;
@@ -367,4 +369,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTradesScreen)
+
+} // namespace trades_screen_suite
+
 #include "tst_trades_screen.moc"

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+namespace trades_values_suite {
+
 using namespace trades_tab;
 
 namespace {
@@ -343,4 +345,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestTradesValues)
+
+} // namespace trades_values_suite
+
 #include "tst_trades_values.moc"

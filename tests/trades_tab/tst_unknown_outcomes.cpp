@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace unknown_outcomes_suite {
+
 using namespace shared_state_testing;
 using trades_tab::ModifySheet;
 
@@ -317,4 +319,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestUnknownOutcomes)
+
+} // namespace unknown_outcomes_suite
+
 #include "tst_unknown_outcomes.moc"

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace desktop_update_suite {
+
 using platform::RecordingInstallerLauncher;
 
 class TestDesktopUpdate : public QObject {
@@ -323,4 +325,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestDesktopUpdate)
+
+} // namespace desktop_update_suite
+
 #include "tst_desktop_update.moc"

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QtTest>
 
+namespace update_dialog_suite {
+
 class TestUpdateDialog : public QObject {
     Q_OBJECT
 
@@ -141,4 +143,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestUpdateDialog)
+
+} // namespace update_dialog_suite
+
 #include "tst_update_dialog.moc"

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QtTest>
 
+namespace update_dialog_gallery_suite {
+
 class TestUpdateDialogGallery : public QObject {
     Q_OBJECT
 
@@ -81,4 +83,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestUpdateDialogGallery)
+
+} // namespace update_dialog_gallery_suite
+
 #include "tst_update_dialog_gallery.moc"

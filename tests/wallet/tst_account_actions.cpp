@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace account_actions_suite {
+
 using namespace withdrawal_testing;
 using View = WalletScreen::View;
 
@@ -399,4 +401,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestAccountActions)
+
+} // namespace account_actions_suite
+
 #include "tst_account_actions.moc"

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 
+namespace account_gallery_suite {
+
 using namespace withdrawal_testing;
 
 namespace {
@@ -172,4 +174,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestAccountGallery)
+
+} // namespace account_gallery_suite
+
 #include "tst_account_gallery.moc"

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+namespace accounts_suite {
+
 namespace {
 
 // JSON written with ' for " so that the rows stay readable.
@@ -280,4 +282,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWalletAccounts)
+
+} // namespace accounts_suite
+
 #include "tst_accounts.moc"

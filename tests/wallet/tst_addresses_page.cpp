@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QNetworkRequest>
 
+namespace addresses_page_suite {
+
 using namespace shared_state_testing;
 using namespace withdrawal_testing;
 using View = WithdrawalAddressesScreen::View;
@@ -414,4 +416,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestAddressesPage)
+
+} // namespace addresses_page_suite
+
 #include "tst_addresses_page.moc"

@@ -6,6 +6,8 @@
 #include "shared_state/shared_state_fixture.h"
 #include "support/suite_registry.h"
 
+namespace data_stream_suite {
+
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
 
@@ -334,4 +336,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWalletDataStream)
+
+} // namespace data_stream_suite
+
 #include "tst_data_stream.moc"

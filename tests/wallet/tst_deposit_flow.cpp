@@ -27,6 +27,8 @@
 
 #include <zbar.h>
 
+namespace deposit_flow_suite {
+
 using namespace std::chrono_literals;
 using namespace withdrawal_testing;
 using View = WalletScreen::View;
@@ -461,4 +463,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestDepositFlow)
+
+} // namespace deposit_flow_suite
+
 #include "tst_deposit_flow.moc"

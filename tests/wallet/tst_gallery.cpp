@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+namespace gallery_suite {
+
 using namespace shared_state_testing;
 using View = WalletScreen::View;
 
@@ -102,4 +104,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWalletGallery)
+
+} // namespace gallery_suite
+
 #include "tst_gallery.moc"

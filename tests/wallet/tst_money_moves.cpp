@@ -8,8 +8,9 @@
 #include <QJsonDocument>
 #include <QTest>
 
+namespace money_moves_suite {
+
 using Verdict = wallet::MoveCheck::Verdict;
-Q_DECLARE_METATYPE(Verdict)
 
 namespace {
 
@@ -258,4 +259,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestMoneyMoves)
+
+} // namespace money_moves_suite
+
 #include "tst_money_moves.moc"

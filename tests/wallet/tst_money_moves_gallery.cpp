@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
+namespace money_moves_gallery_suite {
+
 using namespace withdrawal_testing;
 
 namespace {
@@ -113,4 +115,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestMoneyMovesGallery)
+
+} // namespace money_moves_gallery_suite
+
 #include "tst_money_moves_gallery.moc"

@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+namespace page_suite {
+
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
 using View = WalletScreen::View;
@@ -382,4 +384,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWalletPage)
+
+} // namespace page_suite
+
 #include "tst_page.moc"

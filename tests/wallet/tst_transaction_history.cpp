@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLocale>
 
+namespace transaction_history_suite {
+
 using namespace withdrawal_testing;
 using Body = TransactionHistoryScreen::Body;
 
@@ -277,4 +279,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTransactionHistory)
+
+} // namespace transaction_history_suite
+
 #include "tst_transaction_history.moc"

@@ -11,6 +11,8 @@
 
 #include <ctime>
 
+namespace transaction_values_suite {
+
 using wallet::DaySpan;
 using wallet::TxIcon;
 using wallet::TxTone;
@@ -27,10 +29,6 @@ QJsonObject createdAt(const QString& iso) {
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(DaySpan)
-Q_DECLARE_METATYPE(TxIcon)
-Q_DECLARE_METATYPE(TxTone)
 
 class TestTransactionValues : public QObject {
     Q_OBJECT
@@ -291,4 +289,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestTransactionValues)
+
+} // namespace transaction_values_suite
+
 #include "tst_transaction_values.moc"

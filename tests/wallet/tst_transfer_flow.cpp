@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+namespace transfer_flow_suite {
+
 using namespace withdrawal_testing;
 using View = WalletScreen::View;
 
@@ -316,4 +318,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTransferFlow)
+
+} // namespace transfer_flow_suite
+
 #include "tst_transfer_flow.moc"

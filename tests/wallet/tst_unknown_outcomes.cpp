@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLabel>
 
+namespace unknown_outcomes_suite {
+
 using namespace withdrawal_testing;
 using shared_state_testing::RequestCounter;
 using View = WalletScreen::View;
@@ -189,4 +191,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWalletUnknownOutcomes)
+
+} // namespace unknown_outcomes_suite
+
 #include "tst_unknown_outcomes.moc"

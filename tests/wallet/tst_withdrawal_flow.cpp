@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+namespace withdrawal_flow_suite {
+
 using namespace std::chrono_literals;
 using namespace shared_state_testing;
 using namespace withdrawal_testing;
@@ -439,4 +441,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWithdrawalFlow)
+
+} // namespace withdrawal_flow_suite
+
 #include "tst_withdrawal_flow.moc"

@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
+namespace withdrawal_gallery_suite {
+
 using namespace shared_state_testing;
 using namespace withdrawal_testing;
 
@@ -138,4 +140,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWithdrawalGallery)
+
+} // namespace withdrawal_gallery_suite
+
 #include "tst_withdrawal_gallery.moc"

@@ -12,6 +12,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace withdrawal_values_suite {
+
 using wallet::AddressState;
 using Verdict = wallet::AmountCheck::Verdict;
 
@@ -233,4 +235,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWithdrawalValues)
+
+} // namespace withdrawal_values_suite
+
 #include "tst_withdrawal_values.moc"

@@ -4,6 +4,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+namespace custom_title_bar_suite {
+
 namespace {
 
 // A frameless window with the bar on top, as the application root builds it.
@@ -103,4 +105,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestCustomTitleBar)
+
+} // namespace custom_title_bar_suite
+
 #include "tst_custom_title_bar.moc"

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace kept_picture_suite {
+
 class TestKeptPicture : public QObject {
     Q_OBJECT
 private slots:
@@ -63,4 +65,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestKeptPicture)
+
+} // namespace kept_picture_suite
+
 #include "tst_kept_picture.moc"

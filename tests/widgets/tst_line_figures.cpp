@@ -11,8 +11,9 @@
 
 #include <functional>
 
+namespace line_figures_suite {
+
 using Direct = std::function<void(QPainter&, const QColor&)>;
-Q_DECLARE_METATYPE(Direct)
 
 namespace {
 
@@ -102,4 +103,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestLineFigures)
+
+} // namespace line_figures_suite
+
 #include "tst_line_figures.moc"

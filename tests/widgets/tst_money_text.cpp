@@ -9,10 +9,9 @@
 #include <limits>
 #include <optional>
 
-using ui_kit::MoneySign;
+namespace money_text_suite {
 
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(MoneySign)
+using ui_kit::MoneySign;
 
 class TestMoneyText : public QObject {
     Q_OBJECT
@@ -54,4 +53,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestMoneyText)
+
+} // namespace money_text_suite
+
 #include "tst_money_text.moc"

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+namespace page_view_suite {
+
 class TestPageView : public QObject {
     Q_OBJECT
 
@@ -86,4 +88,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPageView)
+
+} // namespace page_view_suite
+
 #include "tst_page_view.moc"

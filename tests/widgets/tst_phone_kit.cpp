@@ -26,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+namespace phone_kit_suite {
+
 using namespace ui_kit;
 
 namespace {
@@ -519,4 +521,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPhoneKit)
+
+} // namespace phone_kit_suite
+
 #include "tst_phone_kit.moc"

@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+namespace phone_kit_gallery_suite {
+
 using namespace ui_kit;
 
 namespace {
@@ -167,4 +169,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestPhoneKitGallery)
+
+} // namespace phone_kit_gallery_suite
+
 #include "tst_phone_kit_gallery.moc"

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QtTest>
 
+namespace snack_bar_suite {
+
 class TestSnackBar : public QObject {
     Q_OBJECT
 private slots:
@@ -71,4 +73,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestSnackBar)
+
+} // namespace snack_bar_suite
+
 #include "tst_snack_bar.moc"

@@ -10,10 +10,9 @@
 
 #include <optional>
 
-using ui_kit::TypedNumberRules;
+namespace typed_number_suite {
 
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(TypedNumberRules)
+using ui_kit::TypedNumberRules;
 
 namespace {
 
@@ -181,4 +180,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTypedNumber)
+
+} // namespace typed_number_suite
+
 #include "tst_typed_number.moc"

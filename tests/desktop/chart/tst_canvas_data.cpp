@@ -10,9 +10,9 @@
 #include <cmath>
 #include <stdexcept>
 
-using namespace chart;
+namespace canvas_data_suite {
 
-Q_DECLARE_METATYPE(chart::DCandle)
+using namespace chart;
 
 namespace {
 
@@ -229,4 +229,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestCanvasData)
+
+} // namespace canvas_data_suite
+
 #include "tst_canvas_data.moc"

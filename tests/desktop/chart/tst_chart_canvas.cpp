@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace chart_canvas_suite {
+
 using namespace chart;
 using namespace chart_window_testing;
 using namespace std::chrono_literals;
@@ -751,4 +753,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartCanvas)
+
+} // namespace chart_canvas_suite
+
 #include "tst_chart_canvas.moc"

@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+namespace chart_gallery_suite {
+
 using namespace chart;
 using namespace chart_window_testing;
 
@@ -143,4 +145,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartGallery)
+
+} // namespace chart_gallery_suite
+
 #include "tst_chart_gallery.moc"

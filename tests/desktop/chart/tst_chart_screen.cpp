@@ -19,13 +19,11 @@
 #include <QScrollBar>
 #include <QtTest>
 
+namespace chart_screen_suite {
+
 using namespace chart;
 using namespace chart_window_testing;
 using platform::Preferences;
-
-Q_DECLARE_METATYPE(chart::TF)
-Q_DECLARE_METATYPE(chart::ChartType)
-Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
 
@@ -579,4 +577,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartScreen)
+
+} // namespace chart_screen_suite
+
 #include "tst_chart_screen.moc"

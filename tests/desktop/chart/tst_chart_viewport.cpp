@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace chart_viewport_suite {
+
 using namespace chart;
 
 namespace {
@@ -232,4 +234,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestChartViewport)
+
+} // namespace chart_viewport_suite
+
 #include "tst_chart_viewport.moc"

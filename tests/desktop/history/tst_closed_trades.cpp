@@ -15,6 +15,8 @@
 
 #include <cmath>
 
+namespace closed_trades_suite {
+
 using namespace closed_trades;
 using history_testing::tradeList;
 
@@ -547,4 +549,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestClosedTrades)
+
+} // namespace closed_trades_suite
+
 #include "tst_closed_trades.moc"

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QtTest>
 
+namespace history_gallery_suite {
+
 using namespace history_testing;
 
 namespace {
@@ -137,4 +139,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestHistoryGallery)
+
+} // namespace history_gallery_suite
+
 #include "tst_history_gallery.moc"

@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+namespace history_screen_suite {
+
 using namespace history_testing;
 using closed_trades::Period;
 using closed_trades::SortKey;
@@ -420,4 +422,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestHistoryScreen)
+
+} // namespace history_screen_suite
+
 #include "tst_history_screen.moc"

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QtTest>
 
+namespace settings_dialog_suite {
+
 using chart::ChartOverlay;
 using workspace_testing::click;
 
@@ -353,4 +355,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestSettingsDialog)
+
+} // namespace settings_dialog_suite
+
 #include "tst_settings_dialog.moc"

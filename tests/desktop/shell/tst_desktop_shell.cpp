@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+namespace desktop_shell_suite {
+
 using namespace workspace;
 using namespace workspace_testing;
 using chart::DesktopChartCanvas;
@@ -641,4 +643,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestDesktopShell)
+
+} // namespace desktop_shell_suite
+
 #include "tst_desktop_shell.moc"

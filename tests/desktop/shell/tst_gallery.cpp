@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+namespace gallery_suite {
+
 using namespace workspace_testing;
 using platform::Preferences;
 
@@ -153,4 +155,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWorkspaceGallery)
+
+} // namespace gallery_suite
+
 #include "tst_gallery.moc"

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QtTest>
 
+namespace mirrored_workspace_suite {
+
 using namespace workspace;
 using namespace workspace_testing;
 
@@ -210,4 +212,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestMirroredWorkspace)
+
+} // namespace mirrored_workspace_suite
+
 #include "tst_mirrored_workspace.moc"

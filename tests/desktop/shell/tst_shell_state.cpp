@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+namespace shell_state_suite {
+
 using platform::Preferences;
 
 namespace {
@@ -456,4 +458,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestShellState)
+
+} // namespace shell_state_suite
+
 #include "tst_shell_state.moc"

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+namespace workspace_trading_suite {
+
 using namespace workspace_testing;
 using chart::chartSettingsProvider;
 using chart::DesktopChartCanvas;
@@ -304,4 +306,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWorkspaceTrading)
+
+} // namespace workspace_trading_suite
+
 #include "tst_workspace_trading.moc"

@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QtTest>
 
+namespace markets_sidebar_suite {
+
 using namespace history_testing;
 using watchlist::AssetFilter;
 using watchlist::SubLine;
@@ -512,4 +514,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestMarketsSidebar)
+
+} // namespace markets_sidebar_suite
+
 #include "tst_markets_sidebar.moc"

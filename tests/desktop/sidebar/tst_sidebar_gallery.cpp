@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+namespace sidebar_gallery_suite {
+
 using namespace history_testing;
 
 namespace {
@@ -132,4 +134,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestSidebarGallery)
+
+} // namespace sidebar_gallery_suite
+
 #include "tst_sidebar_gallery.moc"

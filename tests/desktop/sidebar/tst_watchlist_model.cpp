@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+namespace watchlist_model_suite {
+
 using namespace watchlist;
 
 namespace {
@@ -181,4 +183,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestWatchlistModel)
+
+} // namespace watchlist_model_suite
+
 #include "tst_watchlist_model.moc"

@@ -27,6 +27,8 @@
 
 #include <memory>
 
+namespace buy_sell_panel_suite {
+
 using shared_state_testing::compact;
 using shared_state_testing::J;
 
@@ -804,4 +806,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestBuySellPanel)
+
+} // namespace buy_sell_panel_suite
+
 #include "tst_buy_sell_panel.moc"

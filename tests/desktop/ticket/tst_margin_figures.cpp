@@ -18,6 +18,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
+namespace margin_figures_suite {
+
 using namespace trades_testing;
 
 namespace {
@@ -249,4 +251,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestMarginFigures)
+
+} // namespace margin_figures_suite
+
 #include "tst_margin_figures.moc"

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace symbol_specs_suite {
+
 namespace {
 
 QJsonObject quote(double bid, double ask) {
@@ -221,4 +223,7 @@ private slots:
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestSymbolSpecs)
+
+} // namespace symbol_specs_suite
+
 #include "tst_symbol_specs.moc"

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace ticket_direction_suite {
+
 using shared_state_testing::J;
 
 namespace {
@@ -118,4 +120,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTicketDirection)
+
+} // namespace ticket_direction_suite
+
 #include "tst_ticket_direction.moc"

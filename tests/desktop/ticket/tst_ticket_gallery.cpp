@@ -19,6 +19,8 @@
 
 #include <memory>
 
+namespace ticket_gallery_suite {
+
 using shared_state_testing::J;
 
 namespace {
@@ -132,4 +134,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTicketGallery)
+
+} // namespace ticket_gallery_suite
+
 #include "tst_ticket_gallery.moc"

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace ticket_inputs_suite {
+
 using namespace ticket;
 
 namespace {
@@ -250,4 +252,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTicketInputs)
+
+} // namespace ticket_inputs_suite
+
 #include "tst_ticket_inputs.moc"

@@ -15,6 +15,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+namespace trade_dialogs_suite {
+
 using namespace trades_testing;
 using namespace trades_table;
 
@@ -462,4 +464,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTradeDialogs)
+
+} // namespace trade_dialogs_suite
+
 #include "tst_trade_dialogs.moc"

@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QDir>
 
+namespace trades_gallery_suite {
+
 using namespace trades_testing;
 using namespace trades_table;
 
@@ -157,4 +159,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTradesGallery)
+
+} // namespace trades_gallery_suite
+
 #include "tst_trades_gallery.moc"

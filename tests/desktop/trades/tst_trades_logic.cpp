@@ -10,6 +10,8 @@
 #include <QTimeZone>
 #include <QtTest>
 
+namespace trades_logic_suite {
+
 using namespace trades_table;
 
 namespace {
@@ -40,8 +42,6 @@ std::optional<double> noRate(double, const QString&, const QuoteMap&) {
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(trades_table::Tone)
 
 class TestTradesLogic : public QObject {
     Q_OBJECT
@@ -386,4 +386,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTradesLogic)
+
+} // namespace trades_logic_suite
+
 #include "tst_trades_logic.moc"

@@ -16,6 +16,8 @@
 #include <QSemaphore>
 #include <QStyleHints>
 
+namespace trades_table_suite {
+
 using namespace trades_testing;
 using trades_table::TradesGrid;
 
@@ -878,4 +880,7 @@ private slots:
 };
 
 BRENVOX_TEST_MAIN(TestTradesTable)
+
+} // namespace trades_table_suite
+
 #include "tst_trades_table.moc"

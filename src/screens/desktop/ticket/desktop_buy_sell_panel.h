@@ -32,6 +32,10 @@ class QAbstractButton;
 class QLabel;
 class QScrollArea;
 
+namespace buy_sell_panel_suite {
+class TestBuySellPanel;
+}
+
 namespace trades_kit {
 class GestureGuard;
 }
@@ -87,7 +91,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    friend class TestBuySellPanel;
+    friend class buy_sell_panel_suite::TestBuySellPanel;
 
     class AccountSelector;
     class OrderTypeTabs;
