@@ -100,7 +100,7 @@ private slots:
         const QString reason = updateState().checkError.value();
         QCOMPARE(testing::child<QLabel>(dialog, "updateBody")->text(), reason);
         QVERIFY(!testing::visibleTexts(dialog).contains("You are running the latest version."));
-        QCOMPARE(testing::visibleTexts(dialog).count(reason), 1);
+        QTRY_COMPARE(testing::visibleTexts(dialog).count(reason), 1);
         verifyWhole(dialog);
 
         // Once the server answers, "Check now" finds the running version current.
