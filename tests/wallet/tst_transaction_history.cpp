@@ -274,7 +274,7 @@ private slots:
         auth.setState(auth.state().copyWith(std::nullopt, user));
         open();
         QTRY_COMPARE(page->body(), Body::list);
-        QCOMPARE(amounts(), QStringList{"+$9.00"});
+        QTRY_COMPARE(amounts(), QStringList{"+$9.00"});
     }
 };
 
