@@ -64,6 +64,12 @@ class TestAccountActions : public QObject {
                 return c;
         return nullptr;
     }
+    // The balance the account's card shows; empty while none of its cards is shown (a refresh
+    // rebuilds the cards, and a layout shows them through a queued call).
+    QString cardBalance(qint64 id) const {
+        QAbstractButton* c = card(id);
+        return c ? c->findChild<QLabel*>("cardBalance")->text() : QString();
+    }
     QStringList cardSubtitles() const {
         testing::drainEvents();
         QStringList texts;
@@ -307,7 +313,7 @@ private slots:
         tapDialogAction(page->topUpDialog(), 1);
         QTRY_COMPARE(snackText(page), QString("Demo Top Up Successful"));
         QCOMPARE(sentText(topUpPath), QString("{\"accountId\":%1,\"amount\":1.5}").arg(demo));
-        QTRY_VERIFY(card(demo)->findChild<QLabel*>("cardBalance")->text() == QString("$100001.50"));
+        QTRY_COMPARE(cardBalance(demo), QString("$100001.50"));
     }
 
     // Above the stand-in's limit of a top-up.
