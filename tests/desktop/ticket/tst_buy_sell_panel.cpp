@@ -310,8 +310,16 @@ private slots:
         QCOMPARE(panel->entryText(), QString("1.10010"));
         QVERIFY(entry()->isVisible());
         auto* sl = optional("stopLossField");
+        // The label reads dimmed while its level is off.
+        const auto labelColour = [sl] {
+            return sl->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)
+                ->palette()
+                .color(QPalette::WindowText);
+        };
+        QCOMPARE(labelColour(), AppColors::current().textSecondary);
         click(sl->checkBox());
         QVERIFY(panel->isStopLossEnabled());
+        QTRY_COMPARE(labelColour(), AppColors::current().textPrimary);
         sl->field()->input()->setFocus();
         QTest::keyClicks(sl->field()->input(), "1.09");
         QTRY_VERIFY(panel->buyButton()->isEnabled());
@@ -323,6 +331,7 @@ private slots:
 
         click(button("orderTabMarket"));
         click(sl->checkBox());
+        QTRY_COMPARE(labelColour(), AppColors::current().textSecondary);
         f.clock->advance(doubleClick());
         click(panel->buyButton());
         QTRY_COMPARE(lastOrderBody(), J("{'accountId':4,'symbol':'EURUSD','side':'BUY',"

@@ -387,6 +387,11 @@ QColor ToolbarIconButton::iconColor() const {
     return look_->current().value(1);
 }
 
+void ToolbarIconButton::setTip(const QString& tip) {
+    if (toolTip() != tip)
+        setToolTip(tip);
+}
+
 void ToolbarIconButton::paintEvent(QPaintEvent*) {
     const QList<QColor> look = look_->current();
     QPainter p(this);
@@ -468,6 +473,7 @@ ToolbarSymbolBlock::ToolbarSymbolBlock(QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
         symbolAdvance_ = priceAdvance_ = badgeAdvance_ = Advance();
+        metrics_.reset();
         update();
     });
 }
@@ -495,17 +501,28 @@ void ToolbarSymbolBlock::setModel(const ChartToolbarModel& m) {
         update(priceLineArea());
 }
 
+const ToolbarSymbolBlock::Metrics& ToolbarSymbolBlock::metrics() const {
+    if (!metrics_) {
+        const QFontMetricsF sym(symbolFont());
+        const QFontMetricsF name(nameFont());
+        metrics_ = Metrics{sym.height(),
+                           name.height(),
+                           QFontMetricsF(priceFont()).height(),
+                           QFontMetricsF(badgeFont()).height(),
+                           sym.descent(),
+                           name.descent()};
+    }
+    return *metrics_;
+}
+
 ToolbarSymbolBlock::Lines ToolbarSymbolBlock::lines() const {
-    const QFontMetricsF sym(symbolFont());
-    const QFontMetricsF name(nameFont());
-    const QFontMetricsF price(priceFont());
-    const QFontMetricsF badge(badgeFont());
+    const Metrics& m = metrics();
     Lines out;
-    out.line1 = std::max(sym.height(), name.height());
-    out.badgeHeight = std::max(kBadgeArrow, badge.height()) + kBadgePadV * 2;
-    out.line2 = std::max(price.height(), changePct_ ? out.badgeHeight : 0.0);
+    out.line1 = std::max(m.symbolHeight, m.nameHeight);
+    out.badgeHeight = std::max(kBadgeArrow, m.badgeHeight) + kBadgePadV * 2;
+    out.line2 = std::max(m.priceHeight, changePct_ ? out.badgeHeight : 0.0);
     out.top = (height() - (out.line1 + 2 + out.line2)) / 2;
-    out.base1 = out.top + out.line1 - std::max(sym.descent(), name.descent());
+    out.base1 = out.top + out.line1 - std::max(m.symbolDescent, m.nameDescent);
     out.top2 = out.top + out.line1 + 2;
     return out;
 }
@@ -716,7 +733,7 @@ void ChartToolbar::setModel(ChartToolbarModel model) {
         it.value()->setSelected(it.key() == model_.timeframe);
 
     const ChartType type = model_.chartType;
-    chartType_->setToolTip(QStringLiteral("Chart type: ") + chartTypeLabel(type));
+    chartType_->setTip(QStringLiteral("Chart type: ") + chartTypeLabel(type));
     chartType_->setIcon(QStringLiteral("chartType:") + valueName(type),
                         [type](QPainter& p, const QRectF& box, const QColor& color) {
                             paintChartGlyph(p, box, chartTypeGlyph(type), color);
@@ -730,8 +747,7 @@ void ChartToolbar::setModel(ChartToolbarModel model) {
     drawingTools_->setActive(drawing);
 
     const bool full = model_.isFullscreen;
-    fullscreen_->setToolTip(full ? QStringLiteral("Exit fullscreen")
-                                 : QStringLiteral("Fullscreen"));
+    fullscreen_->setTip(full ? QStringLiteral("Exit fullscreen") : QStringLiteral("Fullscreen"));
     fullscreen_->setIcon(
         full ? QStringLiteral("fullscreenExit") : QStringLiteral("fullscreen"),
         [full](QPainter& p, const QRectF& box, const QColor& color) {

@@ -108,6 +108,8 @@ public:
     // `key` names what `icon` draws: the drawing is kept per key, size, colour and screen
     // scale for every toolbar, and the same key again changes nothing.
     void setIcon(const QString& key, IconPainter icon);
+    // Each model change sets the tip again; Qt sends a tip change even for the same text.
+    void setTip(const QString& tip);
     void setActive(bool active);
     bool isActive() const { return active_; }
     bool isHovering() const { return hovering_; }
@@ -154,6 +156,13 @@ private:
         double top = 0, base1 = 0, top2 = 0;
     };
     Lines lines() const;
+    // The fonts' heights and descents, kept between quotes: each QFontMetricsF made for them
+    // looks the font up again (the theme's fonts reset them).
+    struct Metrics {
+        double symbolHeight = 0, nameHeight = 0, priceHeight = 0, badgeHeight = 0;
+        double symbolDescent = 0, nameDescent = 0;
+    };
+    const Metrics& metrics() const;
     // What a change of the price line repaints.
     QRect priceLineArea() const;
 
@@ -172,6 +181,7 @@ private:
     std::optional<double> changePct_;
     bool isUp_ = true;
     Advance symbolAdvance_, priceAdvance_, badgeAdvance_;
+    mutable std::optional<Metrics> metrics_;
 };
 
 class ChartToolbar : public QWidget {

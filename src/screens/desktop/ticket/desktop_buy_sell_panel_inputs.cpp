@@ -528,14 +528,19 @@ OptionalField::OptionalField(const QString& label, bool enabled, TextController*
 }
 
 void OptionalField::setChecked(bool enabled) {
+    const bool changed = enabled != enabled_;
     enabled_ = enabled;
     if (check_->isChecked() != enabled) {
         const QSignalBlocker block(check_);
         check_->setChecked(enabled);
     }
     field_->setFieldEnabled(enabled);
-    const AppColors& c = AppColors::current();
-    setLabelColor(label_, enabled ? c.textPrimary : c.textSecondary);
+    // Every quote sets the same state again, and each palette set resolves the label's whole
+    // palette; the colour changes only with the state (and with the theme, above).
+    if (changed) {
+        const AppColors& c = AppColors::current();
+        setLabelColor(label_, enabled ? c.textPrimary : c.textSecondary);
+    }
 }
 
 void OptionalField::setSymbol(const QString& symbol) {
