@@ -94,36 +94,24 @@ QString steppedPriceText(const QString& typed, int direction, double step, int d
 }
 
 QValidator::State TypedNumberFilter::validate(QString& input, int& pos) const {
-    QString kept;
-    kept.reserve(input.size());
+    QString shown;
+    shown.reserve(input.size());
     int newPos = 0;
-    int separators = 0;
-    int decimals = 0;
     const QStringView view(input);
     for (qsizetype i = 0; i < view.size(); ++i) {
         const bool beforeCaret = i < pos;
+        const qsizetype from = i;
         const char32_t c = codePointAt(view, i);
-        QChar latin;
-        if (const int digit = typedDigitValue(c); digit >= 0) {
-            latin = QLatin1Char(char('0' + digit));
-            if (separators > 0)
-                ++decimals;
-        } else if (isTypedSeparator(c)) {
-            latin = QLatin1Char('.');
-            ++separators;
-        } else if (rules_.allowSign && isTypedSign(c) && kept.isEmpty()) {
-            latin = QChar(c);
-        } else {
-            continue;
-        }
-        kept.append(latin);
+        if (const int digit = typedDigitValue(c); digit >= 0)
+            shown.append(QLatin1Char(char('0' + digit)));
+        else if (isTypedSeparator(c))
+            shown.append(QLatin1Char('.'));
+        else
+            shown.append(view.mid(from, i - from + 1));
         if (beforeCaret)
-            ++newPos;
+            newPos = int(shown.size());
     }
-    if (rules_.maxDecimals >= 0 && (separators > 1 || decimals > rules_.maxDecimals ||
-                                    (rules_.maxDecimals == 0 && separators > 0)))
-        return Invalid;
-    input = kept;
+    input = shown;
     pos = newPos;
     return Acceptable;
 }

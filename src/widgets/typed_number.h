@@ -53,21 +53,15 @@ std::optional<double> readTypedNumber(const QString& text, const TypedNumberRule
 QString steppedPriceText(const QString& typed, int direction, double step, int digits,
                          std::optional<double> ceiling = std::nullopt);
 
-// The filter of a number field. It turns native digits into Latin ones and a comma into the
-// point, so that the field shows what will be sent, and drops every other character typed or
-// pasted while keeping the rest of the edit (refusing would throw away a whole paste). A sign
-// gets in at the front when the rules allow one. With rules.maxDecimals set, an edit that would
-// leave a second separator or more decimals than allowed (any separator when none are) is
-// refused, like a keystroke too many.
+// The filter of a number field. It writes native digits as Latin ones and a decimal comma as the
+// point, so that the field shows what will be sent, and keeps every other character as typed:
+// dropping "e" from "1e3" or the sign from "-1" would turn a text that is no number of the field
+// into one that is. The field's reader refuses such a text, and its owner marks it invalid.
 class TypedNumberFilter : public QValidator {
 public:
-    explicit TypedNumberFilter(QObject* parent = nullptr, TypedNumberRules rules = {})
-        : QValidator(parent)
-        , rules_(rules) {}
+    explicit TypedNumberFilter(QObject* parent = nullptr)
+        : QValidator(parent) {}
     State validate(QString& input, int& pos) const override;
-
-private:
-    TypedNumberRules rules_;
 };
 
 } // namespace ui_kit

@@ -686,13 +686,14 @@ private slots:
         QCOMPARE(dialog->slField()->text(), QString("1.09500"));
         f.sim->control("POST", "/requests/clear");
 
-        // A field that is no price is refused in the dialog; nothing is sent. The field's filter
-        // keeps out letters and a second point, which leaves a lone point.
-        dialog->tpField()->setText("1.1O6");
-        QCOMPARE(dialog->tpField()->text(), QString("1.16"));
-        dialog->tpField()->setText(".");
-        testing::await(dialog->save());
-        QCOMPARE(dialog->errorText(), QString("TP is not a valid price"));
+        // A field that is no price is refused in the dialog as typed, never turned into another
+        // price by dropping what it cannot take; nothing is sent.
+        for (const char* typed : {"1.1O6", "-5abc1.2.3", "."}) {
+            dialog->tpField()->setText(typed);
+            QCOMPARE(dialog->tpField()->text(), QString(typed));
+            testing::await(dialog->save());
+            QCOMPARE(dialog->errorText(), QString("TP is not a valid price"));
+        }
         dialog->tpField()->setText("1.06");
         testing::await(dialog->save());
         QCOMPARE(dialog->errorText(), QString("TP must be above market 1.10000 for BUY"));

@@ -128,6 +128,9 @@ private slots:
 
     void chipsAndFields() {
         QCOMPARE(position_edit::chipValue(0.2, 25), QString("0.05"));
+        // Rounded down to the lot step, at least one step.
+        QCOMPARE(position_edit::chipValue(0.1, 25), QString("0.02"));
+        QCOMPARE(position_edit::chipValue(0.01, 25), QString("0.01"));
         QCOMPARE(position_edit::chipValue(0.2, 100), QString("0.20"));
         QCOMPARE(position_edit::fieldText(1.23456789, 5), QString("1.23457"));
         QCOMPARE(position_edit::fieldText(0.0, 5), QString());

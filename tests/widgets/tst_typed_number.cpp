@@ -136,45 +136,56 @@ private slots:
         QCOMPARE(ui_kit::steppedPriceText(typed, direction, 0.00001, 5, ceiling), shown);
     }
 
-    // Whatever the filter lets into a field reads the same as the typed text it came from.
-    void filterShowsWhatIsSent_data() {
+    // The filter writes native digits and a decimal comma in Latin form and keeps every other
+    // character, so that a text that is no number never turns into one (1e3 into 13, -1 into 1).
+    void filterKeepsWhatIsTyped_data() {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<TypedNumberRules>("rules");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("comma") << "1,5" << TypedNumberRules() << "1.5";
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("comma") << "1,5"
+                               << "1.5" << true;
         QTest::newRow("Arabic-Indic")
-            << QStringLiteral("\u0660\u066B\u0660\u0665") << TypedNumberRules() << "0.05";
-        QTest::newRow("Devanagari") << QStringLiteral("\u0967\u0968") << TypedNumberRules() << "12";
-        QTest::newRow("letters and blanks dropped") << "1 a2" << TypedNumberRules() << "12";
-        QTest::newRow("sign dropped") << "-3" << TypedNumberRules() << "3";
-        QTest::newRow("sign kept where allowed") << "-3" << signedRules() << "-3";
-        QTest::newRow("sign kept only in front") << "3-4" << signedRules() << "34";
-        // Without a limit a second separator stays, for the reader to refuse with its message.
-        QTest::newRow("second separator without a limit") << "1..2" << TypedNumberRules() << "1..2";
-        QTest::newRow("decimals up to the limit") << "1.234" << decimalsAtMost(2) << "1.23";
-        QTest::newRow("second separator with a limit") << "1.2.3" << decimalsAtMost(2) << "1.23";
-        QTest::newRow("no separator with a zero limit") << "12.5" << decimalsAtMost(0) << "125";
+            << QStringLiteral("\u0660\u066B\u0660\u0665") << "0.05" << true;
+        QTest::newRow("Devanagari") << QStringLiteral("\u0967\u0968") << "12" << true;
+        QTest::newRow("exponent") << "1e3"
+                                  << "1e3" << false;
+        QTest::newRow("sign") << "-1"
+                              << "-1" << false;
+        QTest::newRow("several separators") << "1,2,3"
+                                            << "1.2.3" << false;
+        QTest::newRow("letters and blanks") << "1 a2"
+                                            << "1 a2" << false;
+        QTest::newRow("junk around a price") << "-5abc1.2.3"
+                                             << "-5abc1.2.3" << false;
     }
-    void filterShowsWhatIsSent() {
+    void filterKeepsWhatIsTyped() {
         QFETCH(QString, typed);
-        QFETCH(TypedNumberRules, rules);
         QFETCH(QString, shown);
+        QFETCH(bool, reads);
         QLineEdit edit;
-        edit.setValidator(new ui_kit::TypedNumberFilter(&edit, rules));
+        edit.setValidator(new ui_kit::TypedNumberFilter(&edit));
         edit.show();
         edit.setFocus();
         testing::typeText(&edit, typed);
         QCOMPARE(edit.text(), shown);
+        QCOMPARE(ui_kit::readTypedNumber(edit.text()).has_value(), reads);
     }
 
-    // A paste keeps its good part and the caret stays after what was pasted.
+    // A paste is kept whole and the caret stays after what was pasted, also past a digit that
+    // takes two code units.
     void pasteKeepsTheCaret() {
         QLineEdit edit;
         edit.setValidator(new ui_kit::TypedNumberFilter(&edit));
         edit.setText("19");
         edit.setCursorPosition(1);
         edit.insert(QStringLiteral("x\u0662,"));
-        QCOMPARE(edit.text(), QString("12.9"));
+        QCOMPARE(edit.text(), QString("1x2.9"));
+        QCOMPARE(edit.cursorPosition(), 4);
+        edit.setText("5");
+        edit.setCursorPosition(1);
+        // MATHEMATICAL BOLD DIGIT SEVEN, one code point in two code units.
+        edit.insert(QString::fromUcs4(U"\U0001D7D5") + QStringLiteral("0"));
+        QCOMPARE(edit.text(), QString("570"));
         QCOMPARE(edit.cursorPosition(), 3);
     }
 };

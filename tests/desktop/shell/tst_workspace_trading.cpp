@@ -203,7 +203,7 @@ private slots:
 
     // A buy whose market has fallen below its entry: a stop-loss between the bid and the entry
     // passes the entry rule but not the back end's, so the dialog refuses it; the figure follows
-    // the quotes, and the fields take only a price of the symbol's format.
+    // the quotes, and a field that is no price is refused as typed.
     void positionDialogChecksAgainstTheLiveMarket() {
         testing::await(api().openTrade(account, "EURUSD", "BUY", 0.1, std::nullopt, std::nullopt));
         const QJsonArray positions = *testing::await(api().getOpenTradesStrict(account));
@@ -241,13 +241,18 @@ private slots:
         QCOMPARE(dialog->tpHint(), QString("Must be ABOVE market 1.09600"));
         QCOMPARE(dialog->findChild<QLabel*>("marketValue")->text(), QString("1.09600"));
 
-        // Letters, a comma and a sixth decimal are not taken.
+        // A text that is no price is refused as typed (its comma written as the point), never
+        // turned into another price by dropping what it cannot take.
         QLineEdit* sl = dialog->slField();
         QTest::mouseClick(sl, Qt::LeftButton);
         QTest::keyClicks(sl, "1.0a97,55x123");
-        QCOMPARE(sl->text(), QString("1.09755"));
-        QVERIFY(1.09755 < entry);
+        QCOMPARE(sl->text(), QString("1.0a97.55x123"));
         f.sim->control("POST", "/requests/clear");
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QCOMPARE(dialog->errorText(), QString("SL is not a valid price"));
+        sl->selectAll();
+        QTest::keyClicks(sl, "1.09755");
+        QVERIFY(1.09755 < entry);
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QCOMPARE(dialog->errorText(), QString("SL must be below market 1.09600 for BUY"));
         QVERIFY(f.sim->lastRequest("/trades/modify").isEmpty());

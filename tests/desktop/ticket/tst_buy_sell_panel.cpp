@@ -419,12 +419,13 @@ private slots:
         QTest::addColumn<QString>("leverage");
         QTest::addColumn<int>("chip"); // the quick volume picked
         QTest::addColumn<QString>("margin");
+        // A SELL is charged at the bid and a BUY at the ask: both show when they differ.
         QTest::newRow("EURUSD 0.10 lot") << "EURUSD"
                                          << "'EURUSD':{'bid':1.0998,'ask':1.1}"
-                                         << "100" << 2 << "$110.00";
+                                         << "100" << 2 << "$109.98 / $110.00";
         QTest::newRow("XAUUSD 1 lot") << "XAUUSD"
                                       << "'XAUUSD':{'bid':1999.5,'ask':2000}"
-                                      << "100" << 4 << "$2000.00";
+                                      << "100" << 4 << "$1999.50 / $2000.00";
         QTest::newRow("leverage 0") << "EURUSD"
                                     << "'EURUSD':{'bid':1.0998,'ask':1.1}"
                                     << "0" << 4 << "\u2014";
@@ -433,10 +434,10 @@ private slots:
                                              << "100.5" << 4 << "\u2014";
         QTest::newRow("leverage 500.0") << "EURUSD"
                                         << "'EURUSD':{'bid':1.0998,'ask':1.1}"
-                                        << "500.0" << 4 << "$220.00";
+                                        << "500.0" << 4 << "$219.96 / $220.00";
         QTest::newRow("leverage as text") << "EURUSD"
                                           << "'EURUSD':{'bid':1.0998,'ask':1.1}"
-                                          << "'500'" << 4 << "$220.00";
+                                          << "'500'" << 4 << "$219.96 / $220.00";
         // Quote-currency amounts come out in dollars.
         QTest::newRow("USDJPY in yen") << "USDJPY"
                                        << "'USDJPY':{'bid':150,'ask':150}"
@@ -497,11 +498,11 @@ private slots:
         panel->setVolume(100);
         click(row->plusButton());
         QCOMPARE(panel->volume(), 100.0);
-        // A typed volume replaces the ticket's, unclamped; a chip replaces an unsubmitted text.
+        // A typed volume replaces the ticket's as it is typed, unclamped; a chip replaces the
+        // text, also a text that is no volume.
         row->field()->setFocus();
         row->field()->selectAll();
         QTest::keyClicks(row->field(), "0.07");
-        QTest::keyClick(row->field(), Qt::Key_Return);
         QCOMPARE(panel->volume(), 0.07);
         QCOMPARE(chips->selectedIndex(), -1);
         row->field()->selectAll();
@@ -509,9 +510,10 @@ private slots:
         click(chips->chip(1));
         QCOMPARE(row->field()->text(), QString("0.05"));
         row->field()->selectAll();
-        QTest::keyClicks(row->field(), "0.3");
+        QTest::keyClicks(row->field(), "0..");
+        QCOMPARE(panel->volume(), 0.05);
         click(chips->chip(1)); // the volume it already has
-        QCOMPARE(row->field()->text(), QString("0.3"));
+        QCOMPARE(row->field()->text(), QString("0.05"));
     }
 
     void intents() {
@@ -622,7 +624,7 @@ private slots:
         QVERIFY(!panel->isTakeProfitEnabled());
         QVERIFY(!optional("takeProfitField")->checkBox()->isChecked());
         QCOMPARE(panel->buyPriceText(), QString("2000.00"));
-        QCOMPARE(panel->marginText(), QString("$2000.00"));
+        QCOMPARE(panel->marginText(), QString("$1999.50 / $2000.00"));
         // The steppers follow the new symbol's step and decimals.
         click(entry()->field()->plusButton());
         QCOMPARE(panel->entryText(), QString("0.10"));
@@ -648,46 +650,114 @@ private slots:
         QVERIFY2(sentSl.isNull() || sentSl.isUndefined(), qPrintable(lastOrderBody()));
     }
 
-    // What the volume field shows is what is sent, Enter or not; a text that is no volume stops
-    // the order with a message under the field.
+    // What the volume field shows is what is sent, Enter or not; a text that is no volume, or a
+    // volume the instrument does not take, stops the order with a message under the field.
     void volumeOnShowIsSent_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sent"); // empty: no order
+        QTest::addColumn<QString>("message");
+        const QString limits = "Volume must be 0.01 to 100.00 lots in steps of 0.01";
         QTest::newRow("0.01 without Enter") << "0.01"
-                                            << "0.01";
+                                            << "0.01"
+                                            << "";
         QTest::newRow("letters") << "abc"
-                                 << "";
-        QTest::newRow("rounds to nothing") << "0.001"
-                                           << "";
+                                 << ""
+                                 << "Invalid volume";
+        QTest::newRow("exponent") << "1e3"
+                                  << ""
+                                  << "Invalid volume";
+        QTest::newRow("sign") << "-1"
+                              << ""
+                              << "Invalid volume";
+        QTest::newRow("several separators") << "1,2,3"
+                                            << ""
+                                            << "Invalid volume";
         QTest::newRow("two points") << "1..2"
-                                    << "";
+                                    << ""
+                                    << "Invalid volume";
+        QTest::newRow("below the step") << "0.001"
+                                        << "" << limits;
+        QTest::newRow("above the maximum") << "1000"
+                                           << "" << limits;
+        QTest::newRow("off the step") << "0.015"
+                                      << "" << limits;
     }
     void volumeOnShowIsSent() {
         QFETCH(QString, typed);
         QFETCH(QString, sent);
+        QFETCH(QString, message);
         serve("/trades/open", J("{'status':'ok'}"));
         openLoaded("'EURUSD':{'bid':1.1,'ask':1.1002}");
         QTRY_VERIFY(panel->sellButton()->isEnabled());
+        // The instrument's limits are those the stand-in reports for EURUSD.
+        QTRY_VERIFY(f.scope->read(instrumentDetailsProvider).bySymbol.contains("EURUSD"));
         click(panel->findChild<ticket::QuickVolumeRow*>()->chip(4));
         QCOMPARE(panel->volume(), 1.0);
-        QLineEdit* field = panel->findChild<ticket::VolumeRow*>()->field();
+        auto* row = panel->findChild<ticket::VolumeRow*>();
+        QLineEdit* field = row->field();
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, typed);
+        // Nothing is taken out of what was typed.
+        QCOMPARE(field->text(), QString(typed).replace(',', '.'));
         click(panel->sellButton());
         if (sent.isEmpty()) {
-            QCOMPARE(messageUnder("volumeMessage"), QString("Invalid volume"));
+            QCOMPARE(messageUnder("volumeMessage"), message);
+            QCOMPARE(row->isMarkedInvalid(), message == "Invalid volume");
             QVERIFY(!panel->isSubmitting());
             QVERIFY(f.sim->lastRequest("/trades/open").isEmpty());
-            // Editing the text takes the message away.
-            QTest::keyClicks(field, "1");
+            // A volume typed over it takes the message and the mark away.
+            field->selectAll();
+            QTest::keyClicks(field, "0.02");
             QCOMPARE(messageUnder("volumeMessage"), QString());
+            QVERIFY(!row->isMarkedInvalid());
         } else {
             QTRY_COMPARE(shared_state_testing::parse(lastOrderBody())["volumeLots"].toDouble(),
                          sent.toDouble());
             QCOMPARE(panel->volume(), sent.toDouble());
             QCOMPARE(messageUnder("volumeMessage"), QString());
         }
+    }
+
+    // The chips and the margin follow the volume as it is typed, before Enter; a text that is no
+    // volume leaves them without one.
+    void figuresFollowTheTypedVolume() {
+        openLoaded("'EURUSD':{'bid':1.1,'ask':1.1}");
+        click(panel->findChild<ticket::QuickVolumeRow*>()->chip(4));
+        QTRY_COMPARE(panel->marginText(), QString("$1100.00"));
+        QLineEdit* field = panel->findChild<ticket::VolumeRow*>()->field();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "0.02");
+        QCOMPARE(panel->marginText(), QString("$22.00"));
+        QCOMPARE(panel->findChild<ticket::QuickVolumeRow*>()->selectedIndex(), -1);
+        QTest::keyClicks(field, "x");
+        QCOMPARE(panel->marginText(), QString("\u2014"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, "5");
+        QCOMPARE(field->text(), QString("0.05"));
+        QCOMPARE(panel->findChild<ticket::QuickVolumeRow*>()->selectedIndex(), 1);
+        QCOMPARE(panel->marginText(), QString("$55.00"));
+    }
+
+    // A pending price on the wrong side of the live price for the side pressed is refused in the
+    // ticket, as the back end would refuse it; the same price goes out for the other side.
+    void pendingPriceAgainstTheSide() {
+        serve("/trades/open", J("{'status':'ok'}"));
+        openLoaded("'EURUSD':{'bid':1.1,'ask':1.1002}");
+        QTRY_VERIFY(panel->buyButton()->isEnabled());
+        f.scope->notifier(chartOrderIntentProvider)
+            .set(ChartOrderIntent{"EURUSD", ChartOrderSide::buy, ChartOrderMode::stop, 1.2});
+        QCOMPARE(panel->orderType(), Panel::OrderType::stop);
+        click(panel->sellButton());
+        QCOMPARE(messageUnder("entryMessage"),
+                 QString("Stop price must be below market 1.10000 for SELL"));
+        QVERIFY(f.sim->lastRequest("/trades/open").isEmpty());
+        f.clock->advance(doubleClick());
+        click(panel->buyButton());
+        QTRY_VERIFY(lastOrderBody().contains(J("'side':'BUY'")));
+        QCOMPARE(messageUnder("entryMessage"), QString());
     }
 
     // A keyboard that gives a decimal comma and Arabic-Indic digits: the fields show the

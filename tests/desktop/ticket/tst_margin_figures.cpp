@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace margin_figures_suite {
@@ -112,24 +113,32 @@ private slots:
     void chargedMargin_data() {
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("lots");
+        QTest::addColumn<QString>("side");
         for (const QString& symbol : kSymbols)
-            for (const char* lots : {"0.01", "1.00"})
-                QTest::newRow(qPrintable(symbol + ' ' + lots)) << symbol << QString(lots);
+            for (const char* row : {"0.01 BUY", "1.00 BUY", "1.00 SELL"}) {
+                const QStringList parts = QString(row).split(' ');
+                QTest::newRow(qPrintable(symbol + ' ' + row)) << symbol << parts[0] << parts[1];
+            }
     }
-    // A buy from the ticket on a 1:200 account: what the ticket estimates is what the position
-    // is charged, and the strip then shows the account's margin as the stand-in reports it.
+    // An order from the ticket on a 1:200 account: what the ticket estimates for the side is
+    // what the position is charged (a SELL at the bid, a BUY at the ask), and the strip then
+    // shows the account's margin as the stand-in reports it.
     void chargedMargin() {
         QFETCH(QString, symbol);
         QFETCH(QString, lots);
+        QFETCH(QString, side);
         QVERIFY(showPanes(symbol));
         QTRY_VERIFY(f.scope->read(instrumentDetailsProvider).bySymbol.contains(symbol));
         retype(ticket->findChild<ticket::VolumeRow*>()->field(), lots);
         QCOMPARE(ticket->volume(), lots.toDouble());
         QTRY_VERIFY(ticket->marginText().startsWith('$'));
         QTRY_VERIFY(ticket->buyButton()->isEnabled());
-        const QString estimate = ticket->marginText();
+        // "$sell / $buy" when the two sides are charged differently.
+        const QStringList figures = ticket->marginText().split(QStringLiteral(" / "));
+        const QString estimate = side == "SELL" ? figures.first() : figures.last();
 
-        QTest::mouseClick(ticket->buyButton(), Qt::LeftButton);
+        QTest::mouseClick(side == "SELL" ? ticket->sellButton() : ticket->buyButton(),
+                          Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!ticket->isSubmitting(), 8000);
         const QJsonArray open = positions();
         QCOMPARE(open.size(), 1);
@@ -142,6 +151,50 @@ private slots:
         QTRY_COMPARE(cell("Free Margin"), money(charged["free_margin"]));
         QTRY_COMPARE(cell("Margin Level"),
                      QString::number(trades_table::number(charged["margin_level"]), 'f', 0) + '%');
+    }
+
+    // Each row's P/L follows the quote its "Current" shows, and the totals with it: after every
+    // quote, between the pane's polls, Balance + Total P/L = Equity.
+    void figuresFollowEveryQuote() {
+        ApiService& api = ApiService::instance();
+        QVERIFY(testing::await(api.openTrade(account, "EURUSD", "BUY", 0.1, {}, {}, {}, {})));
+        QVERIFY(testing::await(api.openTrade(account, "EURUSD", "SELL", 0.2, {}, {}, {}, {})));
+        QVERIFY(showPanes("EURUSD"));
+        auto* grid = f.table->positionsGrid();
+        QTRY_COMPARE(grid->rowCount(), 2);
+        QTRY_COMPARE(cell("Equity"), money(overview()["equity"]));
+        const double balance = trades_table::number(overview()["balance"]);
+        auto* total = f.table->findChild<QLabel*>(QStringLiteral("totalPnl"));
+        QVERIFY(total);
+        const auto feedBid = [this] {
+            const auto feed = f.scope->read(marketFeedProvider);
+            return feed.data ? trades_table::number(feed.data->value("EURUSD")["bid"]) : 0.0;
+        };
+        for (const double bid : {1.08, 1.1234}) {
+            QVERIFY(!f.sim->setPrice("EURUSD", bid).isEmpty());
+            // The feed's clock moves; the pane's poll (every 3 s) is not reached in between.
+            for (int period = 0; period < 2 && feedBid() != bid; ++period) {
+                f.clock->advance(1000ms);
+                (void)QTest::qWaitFor([&] { return feedBid() == bid; }, 2000);
+            }
+            QCOMPARE(feedBid(), bid);
+            const QJsonObject quote = f.scope->read(marketFeedProvider).data->value("EURUSD");
+            double sum = 0;
+            for (int row = 0; row < 2; ++row) {
+                const QJsonObject record = grid->record(row);
+                const bool buy = record["side"].toString() == "BUY";
+                const double current = trades_table::number(quote[buy ? "bid" : "ask"]);
+                const double entry = trades_table::number(record["open_price"]);
+                const double lots = trades_table::number(record["volume_lots"]);
+                const double pnl = (buy ? current - entry : entry - current) * lots * 100000;
+                QCOMPARE(grid->cellText(row, 4), QString::number(current, 'f', 5));
+                QTRY_COMPARE(grid->cellText(row, 9), trades_table::signedMoney(pnl));
+                sum += pnl;
+            }
+            QTRY_COMPARE(total->text(), trades_table::signedMoney(sum));
+            QCOMPARE(cell("Balance"), trades_table::money(balance));
+            QTRY_COMPARE(cell("Equity"), trades_table::money(balance + sum));
+        }
     }
 
     // Two instruments whose leverage the stand-in caps below the account's: the strip adds up

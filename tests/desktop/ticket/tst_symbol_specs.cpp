@@ -220,6 +220,57 @@ private slots:
         const auto usd = estimateMarginUsd(symbol, lots, price, leverage, terms, quotes);
         QCOMPARE(usd ? QString::number(*usd, 'f', 2) : QString(), written);
     }
+
+    // A volume within the instrument's limits and on its step goes out; any other is refused
+    // with the limits in the message. Without a details record the ticket's own limits hold.
+    void volumes_data() {
+        QTest::addColumn<QJsonObject>("details");
+        QTest::addColumn<double>("lots");
+        QTest::addColumn<QString>("refusal");
+        const QJsonObject eurusd{{"min_lot", 0.01}, {"max_lot", 100}, {"lot_step", 0.01}};
+        const QJsonObject coarse{{"min_lot", 0.1}, {"max_lot", "20"}, {"lot_step", 0.1}};
+        const QString ours = "Volume must be 0.01 to 100.00 lots in steps of 0.01";
+        QTest::newRow("on the step") << eurusd << 0.29 << "";
+        QTest::newRow("the maximum") << eurusd << 100.0 << "";
+        QTest::newRow("above the maximum") << eurusd << 1000.0 << ours;
+        QTest::newRow("below the minimum") << eurusd << 0.001 << ours;
+        QTest::newRow("off the step") << eurusd << 0.015 << ours;
+        QTest::newRow("not finite") << eurusd << qInf() << ours;
+        QTest::newRow("coarse step")
+            << coarse << 0.15 << "Volume must be 0.10 to 20.00 lots in steps of 0.10";
+        QTest::newRow("coarse on its step") << coarse << 1.3 << "";
+        QTest::newRow("no record") << QJsonObject() << 99999999.0 << ours;
+        QTest::newRow("unreadable figures")
+            << QJsonObject{{"min_lot", -1}, {"max_lot", "x"}, {"lot_step", 0}} << 150.0 << ours;
+    }
+    void volumes() {
+        QFETCH(QJsonObject, details);
+        QFETCH(double, lots);
+        QFETCH(QString, refusal);
+        const auto limits = volumeLimits(details.isEmpty() ? std::nullopt : std::optional(details));
+        QCOMPARE(volumeRefusal(lots, limits).value_or(QString()), refusal);
+    }
+
+    // A share of a position never closes more than asked for, and at least one step.
+    void shares_data() {
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("share");
+        QTest::newRow("a quarter of 0.10") << 0.10 << 25 << 0.01 << 0.02;
+        QTest::newRow("half of 0.10") << 0.10 << 50 << 0.01 << 0.05;
+        QTest::newRow("three quarters of 0.29") << 0.29 << 75 << 0.01 << 0.21;
+        QTest::newRow("a quarter of 0.01") << 0.01 << 25 << 0.01 << 0.01;
+        QTest::newRow("a quarter of 1 by 0.1") << 1.0 << 25 << 0.1 << 0.2;
+    }
+    void shares() {
+        QFETCH(double, volume);
+        QFETCH(int, percent);
+        QFETCH(double, step);
+        QFETCH(double, share);
+        QCOMPARE(QString::number(shareOfVolume(volume, percent, step), 'f', 2),
+                 QString::number(share, 'f', 2));
+    }
 };
 
 BRENVOX_TEST_GUILESS_MAIN(TestSymbolSpecs)

@@ -40,8 +40,8 @@ class TestTicketInputs : public QObject {
 private slots:
     void initTestCase() { AppTheme::installStyle(); }
 
-    // Only digits and separators get in, whether typed or pasted, in the form that is sent; the
-    // rest of a paste is kept.
+    // Digits and separators show in the form that is sent; nothing else typed or pasted is taken
+    // out, so a text that is no price stays one.
     void fieldsFilterTheirInput() {
         TextController controller;
         auto* field = new PriceStepperField(&controller, "EURUSD", true, "Price");
@@ -50,16 +50,16 @@ private slots:
         QCOMPARE(edit->placeholderText(), QString("Price"));
         edit->setFocus();
         edit->insert("1,2 a5"); // what a paste does
-        QCOMPARE(edit->text(), QString("1.25"));
-        QCOMPARE(controller.text(), QString("1.25"));
+        QCOMPARE(edit->text(), QString("1.2 a5"));
+        QCOMPARE(controller.text(), QString("1.2 a5"));
         edit->clear();
         edit->insert(QString::fromUtf8("\u0661\u066B\u0665")); // "١٫٥"
         QCOMPARE(edit->text(), QString("1.5"));
         QCOMPARE(controller.text(), QString("1.5"));
         edit->clear();
         QTest::keyClicks(edit, "-a1b..c2");
-        QCOMPARE(edit->text(), QString("1..2"));
-        QCOMPARE(controller.text(), QString("1..2"));
+        QCOMPARE(edit->text(), QString("-a1b..c2"));
+        QCOMPARE(controller.text(), QString("-a1b..c2"));
     }
 
     void chipsMarkTheVolume_data() {
@@ -93,14 +93,17 @@ private slots:
     void volumeFieldSubmits_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("handed"); // 0: nothing handed over
+        // A volume is handed over as typed: the ticket judges it against the instrument's step.
         QTest::newRow("0.25") << "0.25" << 0.25;
-        QTest::newRow("rounded to two decimals") << "0.257" << 0.26;
+        QTest::newRow("three decimals") << "0.257" << 0.257;
         QTest::newRow("trailing point") << "3." << 3.0;
+        QTest::newRow("below a step") << "0.004" << 0.004;
+        QTest::newRow("not clamped") << "250" << 250.0;
         QTest::newRow("two points") << "1..2" << 0.0;
-        QTest::newRow("rounds to 0.00") << "0.004" << 0.0;
+        QTest::newRow("exponent") << "1e3" << 0.0;
+        QTest::newRow("sign") << "-1" << 0.0;
         QTest::newRow("zero") << "0" << 0.0;
         QTest::newRow("point alone") << "." << 0.0;
-        QTest::newRow("not clamped") << "250" << 250.0;
     }
     void volumeFieldSubmits() {
         QFETCH(QString, typed);
@@ -114,11 +117,16 @@ private slots:
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, typed);
+        // Handed over as it is typed, before Enter; Enter hands the same again.
+        const QList<double> typing = changes;
         QTest::keyClick(field, Qt::Key_Return);
         if (handed > 0) {
-            QCOMPARE(changes, QList<double>{handed});
+            QCOMPARE(typing.last(), handed);
+            QCOMPARE(changes.last(), handed);
+            QVERIFY(!row->isMarkedInvalid());
         } else {
-            QVERIFY(changes.isEmpty());
+            QCOMPARE(changes.size(), typing.size());
+            QVERIFY(row->isMarkedInvalid());
             QCOMPARE(field->text(), typed); // the text stays as typed
         }
     }
@@ -133,7 +141,8 @@ private slots:
         QCOMPARE(steps, (QList<double>{-0.01, 0.01}));
     }
 
-    // A new volume from elsewhere replaces an unsubmitted text; the same volume leaves it.
+    // A new volume from elsewhere replaces the typed text; the volume typed leaves it, and any
+    // volume replaces a text that is no volume.
     void volumeFieldFollowsChanges() {
         auto* row = new VolumeRow(
             0.01, [](double) {}, [](double) {});
@@ -141,12 +150,17 @@ private slots:
         QLineEdit* field = row->field();
         field->setFocus();
         field->selectAll();
-        QTest::keyClicks(field, "0.3");
-        row->setVolume(0.01);
-        QCOMPARE(field->text(), QString("0.3"));
+        QTest::keyClicks(field, "0.30");
+        row->setVolume(0.3);
+        QCOMPARE(field->text(), QString("0.30"));
         row->setVolume(0.05);
         QCOMPARE(field->text(), QString("0.05"));
         QCOMPARE(field->cursorPosition(), 4);
+        QTest::keyClicks(field, "x");
+        QVERIFY(row->isMarkedInvalid());
+        row->setVolume(0.05);
+        QCOMPARE(field->text(), QString("0.05"));
+        QVERIFY(!row->isMarkedInvalid());
     }
 
     void steppers_data() {

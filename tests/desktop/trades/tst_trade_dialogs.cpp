@@ -162,28 +162,41 @@ private slots:
         retype(dialog->slRow()->edit(), sl);
         retype(dialog->tpRow()->edit(), tp);
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-        QTRY_COMPARE(f.windowSnack(), message);
-        QCOMPARE(SnackBar::current(f.window.get())->background(), AppColors::current().negative);
+        // Under its own field, inside the dialog, and nothing over the window.
+        PriceInputRow* row = message.contains("Stop Loss") ? dialog->slRow() : dialog->tpRow();
+        QCOMPARE(row->refusal(), message);
+        QVERIFY(row->findChild<QLabel*>("refusal")->isVisible());
+        QVERIFY(!SnackBar::current(f.window.get()));
         // The dialog stays with what was typed; nothing went out.
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->slRow()->edit()->text(), sl);
         QVERIFY(f.sim->lastRequest("/trades/modify").isEmpty());
+        // It stays until its field is changed.
+        QTest::keyClicks(row == dialog->slRow() ? dialog->tpRow()->edit() : dialog->slRow()->edit(),
+                         "1");
+        QCOMPARE(row->refusal(), message);
+        QTest::keyClicks(row->edit(), "1");
+        QCOMPARE(row->refusal(), QString());
     }
 
-    // The ticket's filter: a decimal comma shows as the point that is sent, anything but digits
-    // and separators stays out, and a paste keeps its digits.
-    void typingKeepsOnlyTheNumber() {
+    // The ticket's filter: a decimal comma shows as the point that is sent, and nothing else is
+    // taken out of what is typed or pasted: a text that is no price is refused as typed.
+    void typingKeepsWhatIsTyped() {
         QVERIFY(f.freshSignedIn());
         auto* dialog = showPosition("[{'id':42,'symbol':'EURUSD','side':'BUY','volume_lots':0.1,"
                                     "'open_price':1.1}]");
         QVERIFY(dialog);
         QLineEdit* edit = dialog->slRow()->edit();
-        retype(edit, "1,2 a5-");
-        QCOMPARE(edit->text(), QStringLiteral("1.25"));
-        QGuiApplication::clipboard()->setText("x3 4");
+        retype(edit, "1,2");
+        QCOMPARE(edit->text(), QStringLiteral("1.2"));
+        QGuiApplication::clipboard()->setText("-5abc");
         edit->setCursorPosition(0);
         edit->paste();
-        QCOMPARE(edit->text(), QStringLiteral("341.25"));
+        QCOMPARE(edit->text(), QStringLiteral("-5abc1.2"));
+        QVERIFY(dialog->slPreview()->isEmptyLine());
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QCOMPARE(dialog->slRow()->refusal(), QStringLiteral("Invalid Stop Loss price"));
+        QVERIFY(f.sim->lastRequest("/trades/modify").isEmpty());
         // A level saved untouched at its 0 opens empty and "Save SL/TP" sends the id alone.
         dialog->slRow()->edit()->clear();
         f.serveBody("/trades/modify", 200, kOk);
@@ -222,8 +235,13 @@ private slots:
                                       << "{\"tradeId\":\"42\",\"closeVolume\":0.05}";
         QTest::newRow("the whole volume") << 0.10 << 0 << "0.10"
                                           << "Volume must be less than 0.10";
-        QTest::newRow("a quarter of 0.01") << 0.01 << 25 << "0.00"
-                                           << "Invalid volume";
+        // A share rounds down to the lot step, and is at least one step.
+        QTest::newRow("a quarter of 0.10") << 0.10 << 25 << "0.02"
+                                           << "{\"tradeId\":\"42\",\"closeVolume\":0.02}";
+        QTest::newRow("three quarters of 0.07") << 0.07 << 75 << "0.05"
+                                                << "{\"tradeId\":\"42\",\"closeVolume\":0.05}";
+        QTest::newRow("a quarter of 0.01") << 0.01 << 25 << "0.01"
+                                           << "Volume must be less than 0.01";
         QTest::newRow("half of 0.01") << 0.01 << 50 << "0.01"
                                       << "Volume must be less than 0.01";
     }
@@ -253,7 +271,7 @@ private slots:
             QTRY_COMPARE(f.snack(), QStringLiteral("Partial close done"));
             QCOMPARE(f.sim->lastRequest("/trades/close-partial")["body"].toString(), outcome);
         } else {
-            QTRY_COMPARE(f.windowSnack(), outcome);
+            QCOMPARE(dialog->partialRow()->refusal(), outcome);
             QVERIFY(f.sim->lastRequest("/trades/close-partial").isEmpty());
         }
     }
@@ -274,17 +292,35 @@ private slots:
         QTest::newRow("unparsable") << "."
                                     << ""
                                     << "";
+        // A SELL's stop loss below the market would be hit at once: no gain is shown for it.
+        QTest::newRow("wrong side") << "1.0"
+                                    << "If SL hit: SL must be above market "
+                                    << "wrong";
     }
     void previews() {
         QFETCH(QString, level);
         QFETCH(QString, text);
         QFETCH(QString, tone);
         QVERIFY(f.freshSignedIn());
+        // The market well below every level but the wrong one.
+        f.sim->setPrice("EURUSD", 1.05);
         auto* dialog = showPosition("[{'id':42,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
                                     "'open_price':1.1}]");
         QVERIFY(dialog);
+        QTRY_VERIFY(f.scope->read(marketFeedProvider).valueOr({}).contains("EURUSD"));
         retype(dialog->slRow()->edit(), level);
         PnlPreview* preview = dialog->slPreview();
+        if (tone == "wrong") {
+            QVERIFY2(preview->text().startsWith(text) && preview->text().endsWith(" for SELL"),
+                     qPrintable(preview->text()));
+            QCOMPARE(preview->color(), AppColors::current().negative);
+            // Save refuses it under the field, with the same words.
+            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+            QCOMPARE(dialog->slRow()->refusal(),
+                     preview->text().mid(QString("If SL hit: ").size()));
+            QVERIFY(f.sim->lastRequest("/trades/modify").isEmpty());
+            return;
+        }
         QCOMPARE(preview->text(), text);
         if (tone.isEmpty()) {
             QCOMPARE(preview->height(), 2);
@@ -326,7 +362,7 @@ private slots:
 
         retype(dialog->entryRow()->edit(), ".");
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-        QTRY_COMPARE(f.windowSnack(), QStringLiteral("Invalid entry price"));
+        QCOMPARE(dialog->entryRow()->refusal(), QStringLiteral("Invalid entry price"));
 
         dialog->entryRow()->edit()->clear();
         QVERIFY(dialog->slPreview()->isEmptyLine());
@@ -360,10 +396,17 @@ private slots:
         QCOMPARE(f.sim->release(hold), 1);
         QTRY_VERIFY(!dialog->isBusy());
         QVERIFY(alive);
-        SnackBar* bar = SnackBar::current(dialog);
-        QVERIFY(bar && bar->isVisible());
-        QCOMPARE(bar->message(), QStringLiteral("Invalid take profit"));
-        QCOMPARE(bar->background(), AppColors::current().negative);
+        // Inside the dialog, under the field it names, in the failure colour; no timer of the
+        // dialog can take it away, so it is as readable seconds later as now.
+        QLabel* refusal = dialog->tpRow()->findChild<QLabel*>("refusal");
+        QVERIFY(refusal && refusal->isVisible());
+        QCOMPARE(refusal->text(), QStringLiteral("Invalid take profit"));
+        QCOMPARE(refusal->palette().color(QPalette::WindowText), AppColors::current().negative);
+        QVERIFY(!SnackBar::current(dialog));
+        // A poll's worth of the clock later it is still there.
+        QVERIFY(f.pollOnce());
+        QVERIFY(refusal->isVisible());
+        QCOMPARE(dialog->tpRow()->refusal(), QStringLiteral("Invalid take profit"));
         QCOMPARE(dialog->tpRow()->edit()->text(), QStringLiteral("1.2"));
         QVERIFY(dialog->saveButton()->isEnabled());
     }

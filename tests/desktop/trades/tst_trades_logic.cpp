@@ -355,10 +355,13 @@ private slots:
                                       << "0.05";
         QTest::newRow("all of it") << 0.10 << 100 << "0.10"
                                    << "Volume must be less than 0.10";
-        QTest::newRow("a quarter of 0.01") << 0.01 << 25 << "0.00"
-                                           << "Invalid volume";
-        QTest::newRow("half of 0.01 rounds up") << 0.01 << 50 << "0.01"
-                                                << "Volume must be less than 0.01";
+        // Down to the lot step, never more than asked for, and at least one step.
+        QTest::newRow("a quarter of 0.10") << 0.10 << 25 << "0.02"
+                                           << "0.02";
+        QTest::newRow("a quarter of 0.01") << 0.01 << 25 << "0.01"
+                                           << "Volume must be less than 0.01";
+        QTest::newRow("half of 0.01") << 0.01 << 50 << "0.01"
+                                      << "Volume must be less than 0.01";
         QTest::newRow("three quarters of 0.01") << 0.01 << 75 << "0.01"
                                                 << "Volume must be less than 0.01";
     }

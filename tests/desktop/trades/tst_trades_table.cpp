@@ -7,6 +7,7 @@
 #include "trades_fixture.h"
 
 #include "providers/market_providers.h"
+#include "screens/desktop/trades/trade_edit_dialogs.h"
 #include "screens/desktop/trades/trades_table_state.h"
 #include "services/action_outcome.h"
 #include "services/api_client.h"
@@ -84,6 +85,13 @@ class TestTradesTable : public QObject {
     Q_OBJECT
 
     TradesFixture f;
+
+    // Every quote read answers these ("symbol":{"bid":..,"ask":..} in single quotes).
+    void serveQuotes(const char* quotes) {
+        QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"},
+                                    {"status", 200},
+                                    {"body", J("{'status':'ok','data':") + J(quotes) + "}"}}) > 0);
+    }
 
 private slots:
     void initTestCase() { QVERIFY(f.startSuite(61)); }
@@ -199,6 +207,8 @@ private slots:
                                {"volume_lots", 1}, {"open_price", 1.1}, {"sl", sl},
                                {"profit", profit}};
         };
+        // No quotes: the rows show the back end's profits.
+        serveQuotes("{}");
         f.serve(kOpen,
                 {position(1, "EURUSD", 1.5), position(2, "GBPUSD", 2), position(3, "AUDUSD", 3)});
         QVERIFY(f.showTable());
@@ -456,6 +466,8 @@ private slots:
                               "{'id':2,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
                               "'open_price':1.1,'profit':-2}]"));
         f.serve(kPending, orders(1));
+        // Both positions at their opening price: no P/L.
+        serveQuotes("{'EURUSD':{'bid':1.1,'ask':1.1}}");
         // No overview from the back end: the strip's own figures.
         QVERIFY(f.sim->injectFault(
                     {{"path", "/app/accounts/" + QString::number(standard) + "/overview"},
@@ -595,6 +607,8 @@ private slots:
                               "{'id':2,'symbol':'EURUSD','side':'SELL','volume_lots':1,"
                               "'open_price':1.1,'profit':-2}]"));
         f.serve(kPending, QJsonArray());
+        // The SELL 2 points under water; the absurd position counts for nothing.
+        serveQuotes("{'EURUSD':{'bid':1.10002,'ask':1.10002}}");
         // The back end's own figures are as absurd: the strip falls back on its estimate.
         QVERIFY(f.sim->injectFault(
                     {{"path", "/app/accounts/" + QString::number(standard) + "/overview"},
@@ -616,6 +630,15 @@ private slots:
         TradesGrid* grid = f.table->positionsGrid();
         QCOMPARE(grid->cellText(0, 2), QStringLiteral("—"));
         QCOMPARE(grid->cellText(0, 3), QStringLiteral("—"));
+        QCOMPARE(grid->cellText(0, 9), QStringLiteral("—"));
+        QCOMPARE(grid->cellText(1, 9), QStringLiteral("$-2.00"));
+        // Its actions say why they cannot act, and send nothing.
+        TradesFixture::clickCell(grid, 0, 11);
+        QTRY_COMPARE(f.snack(),
+                     QStringLiteral("Cannot act on this position: its figures are out of range"));
+        TradesFixture::clickCell(grid, 0, 10);
+        QVERIFY(!f.window->findChild<trades_table::OpenTradeEditDialog*>());
+        QVERIFY(f.sim->lastRequest("/trades/close").isEmpty());
         QCOMPARE(grid->cellText(1, 2), QStringLiteral("1.00"));
 
         auto* strip = f.table->findChild<QWidget*>("accountSummary");
@@ -644,7 +667,8 @@ private slots:
                                           : s.contains("XAU") ? 2
                                                               : 5; });
         QuoteMap quotes;
-        quotes.insert("EURUSD", QJsonObject{{"bid", 1.10123}, {"ask", 1.10135}});
+        // The P/L follows the quote "Current" shows, in dollars: not the record's "profit".
+        quotes.insert("EURUSD", QJsonObject{{"bid", 1.09975}, {"ask", 1.09987}});
         quotes.insert("USDJPY", QJsonObject{{"bid", "149.5"}, {"ask", 149.512}});
         grid.setQuotes(quotes);
         const auto row = [&](int r) {
@@ -653,8 +677,9 @@ private slots:
                 texts << grid.cellText(r, c);
             return texts.join('|');
         };
-        QCOMPARE(row(0), QStringLiteral("EURUSD|BUY|0.10|1.10000|1.10123|—|—|—|$-0.70|$-2.50"));
-        QCOMPARE(row(1), QStringLiteral("USDJPY|SELL|1.00|150.000|149.512|151.250|—|—|—|+$0.00"));
+        QCOMPARE(row(0), QStringLiteral("EURUSD|BUY|0.10|1.10000|1.09975|—|—|—|$-0.70|$-2.50"));
+        // (150 − 149.512) × 100000 yen at 149.5 yen to the dollar.
+        QCOMPARE(row(1), QStringLiteral("USDJPY|SELL|1.00|150.000|149.512|151.250|—|—|—|+$326.42"));
         QCOMPARE(row(2), QStringLiteral("XAUUSD|BUY|1.00|2300.00|—|—|—|—|—|+$0.00"));
         const AppColors& c = AppColors::current();
         QCOMPARE(grid.cellColor(0, 1), c.positive);

@@ -7,6 +7,7 @@
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "screens/desktop/trades/symbol_specs.h"
 #include "screens/desktop/trades/trades_kit.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
@@ -91,7 +92,7 @@ QString closeButtonLabel(double lots, double openVolume) {
 }
 
 QString chipValue(double openVolume, int percent) {
-    return lotsText(openVolume * percent / 100.0);
+    return lotsText(shareOfVolume(openVolume, percent));
 }
 
 std::optional<QString> partialCloseError(double lots, double openVolume) {
@@ -339,10 +340,7 @@ void PositionEditDialog::build() {
             QStringLiteral("color: %1; font-size: 12px;").arg(c.textSecondary.name()));
         auto* edit = new QLineEdit(text, this);
         edit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        // Only a price in the symbol's format can be typed or pasted.
-        ui_kit::TypedNumberRules rules;
-        rules.maxDecimals = std::max(params_.digits, 0);
-        edit->setValidator(new ui_kit::TypedNumberFilter(edit, rules));
+        edit->setValidator(new ui_kit::TypedNumberFilter(edit));
         edit->setStyleSheet(fieldStyle(color));
         hint = plainLabel(QString(), this);
         hint->setStyleSheet(

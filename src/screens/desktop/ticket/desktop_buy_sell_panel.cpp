@@ -735,8 +735,11 @@ DesktopBuySellPanel::DesktopBuySellPanel(const QString& symbol, QWidget* parent)
     volumeMessage_->setContentsMargins(0, 0, 0, 0);
     volumeMessage_->setAlignment(Qt::AlignRight);
     column->addWidget(volumeMessage_);
-    connect(volumeRow_, &ticket::VolumeRow::rejected, this,
-            [this] { setFieldMessage(volumeMessage_, QStringLiteral("Invalid volume")); });
+    connect(volumeRow_, &ticket::VolumeRow::rejected, this, [this] {
+        setFieldMessage(volumeMessage_, QStringLiteral("Invalid volume"));
+        volumeValid_ = false;
+        build();
+    });
     connect(volumeRow_, &ticket::VolumeRow::accepted, this,
             [this] { setFieldMessage(volumeMessage_, {}); });
     entryField_ =
@@ -767,11 +770,12 @@ DesktopBuySellPanel::DesktopBuySellPanel(const QString& symbol, QWidget* parent)
     column->addWidget(tpField_);
     tpMessage_ = messageLabel(QStringLiteral("takeProfitMessage"), content);
     column->addWidget(tpMessage_);
-    // A message goes as soon as its text is edited.
-    connect(volumeRow_->field(), &QLineEdit::textEdited, this,
-            [this] { setFieldMessage(volumeMessage_, {}); });
-    connect(entryCtrl_, &TextController::textChanged, this,
-            [this] { setFieldMessage(entryMessage_, {}); });
+    // A message goes as soon as its text is edited (the volume row judges its own text as it is
+    // typed); the margin of a pending order follows its entry price.
+    connect(entryCtrl_, &TextController::textChanged, this, [this] {
+        setFieldMessage(entryMessage_, {});
+        build();
+    });
     connect(slCtrl_, &TextController::textChanged, this,
             [this] { setFieldMessage(slMessage_, {}); });
     connect(tpCtrl_, &TextController::textChanged, this,
@@ -902,12 +906,50 @@ QLabel* DesktopBuySellPanel::fieldMessage(const QString& name) const {
     return nullptr;
 }
 
+std::optional<QJsonObject> DesktopBuySellPanel::details() const {
+    if (!state::ProviderScope::hasCurrent())
+        return std::nullopt;
+    return state::ProviderScope::current().notifier(instrumentDetailsProvider).want(symbol_);
+}
+
 std::optional<double> DesktopBuySellPanel::estMargin(qint64 leverage, double price) const {
-    std::optional<QJsonObject> details;
-    if (state::ProviderScope::hasCurrent())
-        details = state::ProviderScope::current().notifier(instrumentDetailsProvider).want(symbol_);
-    return estimateMarginUsd(symbol_, volume_, price, leverage, marginTerms(symbol_, details),
+    return estimateMarginUsd(symbol_, volume_, price, leverage, marginTerms(symbol_, details()),
                              quotes_);
+}
+
+QString DesktopBuySellPanel::marginFigures(qint64 leverage) const {
+    // A pending order is charged at its entry price whatever its side; a market order at the
+    // price it opens at, the bid for a SELL and the ask for a BUY.
+    const auto entry = orderType_ == OrderType::market
+                           ? std::nullopt
+                           : ui_kit::readTypedNumber(entryCtrl_->text());
+    const auto figure = [&](double price) -> std::optional<double> {
+        const auto usd = estMargin(leverage, entry && *entry > 0 ? *entry : price);
+        return usd && *usd > 0 ? usd : std::nullopt;
+    };
+    const auto sell = figure(bid_);
+    const auto buy = figure(ask_);
+    if (sell && buy && money(sell) != money(buy))
+        return money(sell) + QStringLiteral(" / ") + money(buy);
+    return money(buy ? buy : sell);
+}
+
+std::optional<QString> DesktopBuySellPanel::entryRefusal(const QString& side, double entry) const {
+    // Where the back end takes a pending order: a limit on the better side of the price the
+    // order would open at, a stop on the worse side.
+    const bool buy = side == QLatin1String("BUY");
+    const bool limit = orderType_ == OrderType::limit;
+    const double market = buy ? ask_ : bid_;
+    if (!(market > 0))
+        return std::nullopt;
+    const bool below = buy == limit;
+    if (below ? entry < market : entry > market)
+        return std::nullopt;
+    return (limit ? QStringLiteral("Limit") : QStringLiteral("Stop")) +
+           QStringLiteral(" price must be ") +
+           (below ? QStringLiteral("below") : QStringLiteral("above")) +
+           QStringLiteral(" market ") + QString::number(market, 'f', digitsForSymbol(symbol_)) +
+           QStringLiteral(" for ") + side;
 }
 
 void DesktopBuySellPanel::build() {
@@ -960,8 +1002,10 @@ void DesktopBuySellPanel::build() {
 
     tabs_->setValue(orderType_);
     quotesView_->setQuote(symbol_, bid_, ask_, digits);
-    quickVolumes_->setVolume(volume_);
-    volumeRow_->setVolume(volume_);
+    // A text that is no volume stays as typed, marked, until the user changes it or picks one.
+    quickVolumes_->setVolume(volumeValid_ ? volume_ : 0.0);
+    if (volumeValid_)
+        volumeRow_->setVolume(volume_);
     entryField_->setVisible(orderType_ != OrderType::market);
     if (orderType_ == OrderType::market)
         setFieldMessage(entryMessage_, {});
@@ -971,9 +1015,8 @@ void DesktopBuySellPanel::build() {
     tpField_->setChecked(tpEnabled_);
 
     // What the back end will charge, in dollars once a rate is known.
-    const auto usd =
-        account && !selectedUnlisted ? estMargin(leverage, ask_ > 0 ? ask_ : bid_) : std::nullopt;
-    marginPreview_->setMargin(usd && *usd > 0 ? money(*usd) : dash);
+    marginPreview_->setMargin(account && !selectedUnlisted && volumeValid_ ? marginFigures(leverage)
+                                                                           : dash);
 
     const bool enabled = !submitting_ && selectedId_ != 0 && ask_ > 0 && bid_ > 0;
     actions_->setState(enabled, submitting_, bid_, ask_, digits);
@@ -994,6 +1037,7 @@ void DesktopBuySellPanel::changeVolume(double delta) {
 
 void DesktopBuySellPanel::setVolume(double volume) {
     volume_ = volume;
+    volumeValid_ = true;
     build();
 }
 
@@ -1073,6 +1117,10 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
     // The volume on show is the volume sent, Enter or not.
     if (!volumeRow_->commit())
         co_return;
+    if (const auto refusal = volumeRefusal(volume_, volumeLimits(details()))) {
+        setFieldMessage(volumeMessage_, *refusal);
+        co_return;
+    }
     std::optional<double> sl;
     if (slEnabled_) {
         sl = ui_kit::readTypedNumber(slCtrl_->text());
@@ -1101,6 +1149,12 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
                                 QStringLiteral(" price"));
             co_return;
         }
+        if (const auto refusal = entryRefusal(side, *entry)) {
+            setFieldMessage(entryMessage_, *refusal);
+            co_return;
+        }
+        // A refusal for the other side no longer stands.
+        setFieldMessage(entryMessage_, {});
         orderType = limit ? QStringLiteral("LIMIT") : QStringLiteral("STOP");
     }
     if (!guard_->begin())

@@ -105,8 +105,15 @@ private:
     void setVolume(double volume);
     void takeIntent();
     void selectAccount(qint64 accountId);
+    // The instrument's details record once it has been read.
+    std::optional<QJsonObject> details() const;
     // The margin the order would take, in dollars; nothing when it cannot be told.
     std::optional<double> estMargin(qint64 leverage, double price) const;
+    // The estimate as shown: one figure, or the SELL's and the BUY's when they differ.
+    QString marginFigures(qint64 leverage) const;
+    // Why a pending order of `side` at `entry` would be refused at the live price; nothing when
+    // it would not (or while there is no price to judge it by).
+    std::optional<QString> entryRefusal(const QString& side, double entry) const;
     QCoro::Task<> loadAccounts();
     QCoro::Task<> submit(QString side);
     void showSuccess(const QString& text);
@@ -117,6 +124,8 @@ private:
     QString symbol_;
     OrderType orderType_ = OrderType::market;
     double volume_ = 0.01;
+    // False while the volume field holds a text that is no volume: no figure is shown for it.
+    bool volumeValid_ = true;
     bool slEnabled_ = false;
     bool tpEnabled_ = false;
     ticket::TextController* slCtrl_;

@@ -238,11 +238,18 @@ bool ValueFieldFrame::isFocused() const {
     return child_->hasFocus();
 }
 
+void ValueFieldFrame::setInvalid(bool invalid) {
+    if (invalid_ == invalid)
+        return;
+    invalid_ = invalid;
+    update();
+}
+
 void ValueFieldFrame::paintEvent(QPaintEvent*) {
     const AppColors& c = AppColors::current();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPen pen = focusPen(isFocused());
+    const QPen pen = invalid_ ? QPen(c.negative, 1.2) : focusPen(isFocused());
     p.setPen(pen);
     p.setBrush(c.inputFill);
     const qreal half = pen.widthF() / 2;
@@ -284,6 +291,20 @@ VolumeRow::VolumeRow(double volume, std::function<void(double)> onChanged,
     row->addWidget(frame_);
     row->addWidget(plus_);
     connect(ctrl_, &QLineEdit::returnPressed, this, [this] { commit(); });
+    // The ticket's figures follow the text as it is typed; a text that is no volume is marked at
+    // once and leaves them without a volume.
+    connect(ctrl_, &QLineEdit::textEdited, this, [this] {
+        const std::optional<double> typed = typedVolume();
+        frame_->setInvalid(!typed);
+        if (!typed) {
+            emit rejected();
+            return;
+        }
+        volume_ = *typed;
+        emit accepted();
+        if (onChanged_)
+            onChanged_(*typed);
+    });
     ctrl_->installEventFilter(this);
 }
 
@@ -299,27 +320,34 @@ QAbstractButton* VolumeRow::stepBtn(const QString& label, std::function<void()> 
     return button;
 }
 
+std::optional<double> VolumeRow::typedVolume() const {
+    const std::optional<double> typed = ui_kit::readTypedNumber(ctrl_->text());
+    return typed && *typed > 0 ? typed : std::nullopt;
+}
+
 std::optional<double> VolumeRow::commit() {
-    const auto typed = ui_kit::readTypedNumber(ctrl_->text());
-    // The ticket keeps volumes to two decimals: a volume that rounds to 0.00 would be sent as
-    // 0 lots, so it is refused like any other volume that is not above 0.
-    const double rounded = typed ? twoDecimals(*typed).toDouble() : 0.0;
-    if (!(rounded > 0)) {
+    // Taken as typed, never rounded: the ticket judges it against the instrument's step.
+    const std::optional<double> typed = typedVolume();
+    frame_->setInvalid(!typed);
+    if (!typed) {
         emit rejected();
         return std::nullopt;
     }
+    volume_ = *typed;
     emit accepted();
     if (onChanged_)
-        onChanged_(rounded);
-    return rounded;
+        onChanged_(*typed);
+    return typed;
 }
 
 void VolumeRow::setVolume(double volume) {
-    if (volume == volume_)
+    // An equal volume keeps a typed text, unless that text is no volume: a pick then replaces it.
+    if (volume == volume_ && !frame_->isInvalid())
         return;
     volume_ = volume;
     ctrl_->setText(twoDecimals(volume));
     ctrl_->end(false);
+    frame_->setInvalid(false);
 }
 
 // ---- step buttons and price fields -------------------------------------------------------------

@@ -67,6 +67,9 @@ class ValueFieldFrame : public QWidget {
 public:
     ValueFieldFrame(int width, QLineEdit* child, QWidget* parent = nullptr);
     bool isFocused() const;
+    // Outlined in the failure colour while the text is no value of the field.
+    void setInvalid(bool invalid);
+    bool isInvalid() const { return invalid_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -74,11 +77,13 @@ protected:
 
 private:
     QLineEdit* child_;
+    bool invalid_ = false;
 };
 
-// "Volume", then minus, the volume field and plus. The buttons hand ±0.01 to `onStep`; Enter in
-// the field, leaving it, and the ticket before it sends an order hand a typed volume above 0,
-// rounded to two decimals, to `onChanged`, so that the order carries the volume on show.
+// "Volume", then minus, the volume field and plus. The buttons hand ±0.01 to `onStep`. Every edit
+// of the field, Enter, leaving it, and the ticket before it sends an order hand a typed volume
+// above 0, as typed, to `onChanged`, so that the figures beside it and the order carry the volume
+// on show; a text that is no volume marks the field invalid and emits rejected().
 class VolumeRow : public QWidget {
     Q_OBJECT
 public:
@@ -86,12 +91,15 @@ public:
               std::function<void(double)> onStep, QWidget* parent = nullptr);
 
     // The ticket's volume after a change: a different one replaces the field's text, an equal
-    // one leaves a text typed and not yet submitted.
+    // one leaves a typed volume (but replaces a text that is no volume).
     void setVolume(double volume);
 
     // Takes the field's text as the volume: the volume handed to `onChanged`, or nothing (and
     // rejected()) when the text is not a volume above 0.
     std::optional<double> commit();
+    // The field's text read as a volume above 0; nothing when it is none.
+    std::optional<double> typedVolume() const;
+    bool isMarkedInvalid() const { return frame_->isInvalid(); }
 
     QLineEdit* field() const { return ctrl_; }
     QAbstractButton* minusButton() const { return minus_; }

@@ -555,6 +555,7 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
         quotes_ = *feed.data;
         openGrid_->setQuotes(quotes_);
         rebuildStrip();
+        rebuildTabBar();
     });
     scope.watch(userAccountsProvider, this, [this](const state::AsyncValue<QJsonArray>& v) {
         // A list in error (an account id that is no integer) is no list.
@@ -780,9 +781,13 @@ void DesktopTradesTable::applyList(ListRead read, QJsonArray& records,
 
 void DesktopTradesTable::rebuild() {
     rebuildStrip();
-    tabBar_->set(activeTab_, int(openTrades_.size()), int(pendingOrders_.size()),
-                 openRows_->floating, closingAll_);
+    rebuildTabBar();
     rebuildLowerArea();
+}
+
+void DesktopTradesTable::rebuildTabBar() {
+    tabBar_->set(activeTab_, int(openTrades_.size()), int(pendingOrders_.size()),
+                 liveFloating(*openRows_, quotes_), closingAll_);
 }
 
 void DesktopTradesTable::rebuildStrip() {
@@ -793,11 +798,14 @@ void DesktopTradesTable::rebuildStrip() {
     stripDivider_->setVisible(account.has_value());
     if (!account)
         return;
-    AccountFigures figures =
-        accountFigures(*account, *openRows_, openRows_->floating, quotes_, &::toUsd);
+    // Every figure follows the quote the rows' "Current" shows.
+    const double floating = liveFloating(*openRows_, quotes_);
+    AccountFigures figures = accountFigures(*account, *openRows_, floating, quotes_, &::toUsd);
     // The terminal's own figures stand in only until the back end has reported its own.
-    if (const auto overview = money_.overviewOf(accountId_))
+    if (const auto overview = money_.overviewOf(accountId_)) {
         applyOverview(figures, *overview);
+        followQuotes(figures, floating, openRows_->floating);
+    }
     QList<trades_table::SummaryCell> cells = trades_table::summaryCells(figures);
     if (readIsOld_ && lastGoodRead_.isValid())
         cells.append({QStringLiteral("Last update"),
@@ -931,14 +939,31 @@ QCoro::Task<ActionEnd> paneGone() {
     co_return ActionEnd{};
 }
 
+// What a row action says of a position whose figures cannot be read: acting on it would act on
+// figures nobody can see.
+const QString kOutOfRange =
+    QStringLiteral("Cannot act on this position: its figures are out of range");
+
 ActionEnd failureEnd() {
     return {ActionEnd::refused, QStringLiteral("Request failed")};
 }
 
 } // namespace
 
+bool DesktopTradesTable::refuseOutOfRange(const QString& tradeId) {
+    for (const TradeRow& row : openRows_->rows) {
+        if (row.id == tradeId && row.outOfRange) {
+            toast(kOutOfRange, false);
+            return true;
+        }
+    }
+    return false;
+}
+
 QCoro::Task<> DesktopTradesTable::closeTrade(QString tradeId) {
     QPointer<DesktopTradesTable> self(this);
+    if (refuseOutOfRange(tradeId))
+        co_return;
     trades_kit::GestureGuard* guard = guardFor(QStringLiteral("close ") + tradeId);
     if (!guard->begin())
         co_return;
@@ -1034,6 +1059,8 @@ QCoro::Task<ActionEnd> DesktopTradesTable::modifyPending(QString orderId,
 
 void DesktopTradesTable::editOpenTrade(const QJsonObject& trade) {
     const QString id = idOf(trade);
+    if (refuseOutOfRange(id))
+        return;
     QPointer<DesktopTradesTable> self(this);
     OpenTradeEditDialog::open(
         this, trade, [this](const QString& s) { return digits(s); },

@@ -117,6 +117,10 @@ private:
     // Brings every part of the pane up to date with the state.
     void rebuild();
     void rebuildStrip();
+    void rebuildTabBar();
+    // Says why a row action cannot act on the position (its figures are out of range) and
+    // returns true; false when it can act.
+    bool refuseOutOfRange(const QString& tradeId);
     void rebuildLowerArea();
 
     SymbolSelected onSymbolSelected_;

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -235,4 +236,58 @@ std::optional<double> estimateMarginUsd(const QString& symbol, double lots, doub
     // a figure on a half cent comes out as the charged one.
     const double usd = lots * terms.contractSize * price * *rate / double(leverage);
     return std::round(usd * 100.0) / 100.0;
+}
+
+// ---- Volume ----------------------------------------------------------------------------------
+
+namespace {
+
+// Whole steps in `lots`, allowing for the binary error of a decimal volume (0.29 / 0.01).
+bool isWholeSteps(double lots, double step) {
+    const double steps = lots / step;
+    return std::abs(steps - std::round(steps)) < 1e-6;
+}
+
+QString lotFigure(double lots) {
+    return QString::number(lots, 'f', 2);
+}
+
+} // namespace
+
+VolumeLimits volumeLimits(const std::optional<QJsonObject>& details) {
+    VolumeLimits limits;
+    if (!details)
+        return limits;
+    const auto positive = [&details](const char* key) -> std::optional<double> {
+        const auto v = json::numberOf(*details, {QString::fromLatin1(key)});
+        return v && std::isfinite(*v) && *v > 0 && *v < 1e9 ? v : std::nullopt;
+    };
+    const auto min = positive("min_lot");
+    const auto max = positive("max_lot");
+    const auto step = positive("lot_step");
+    if (min)
+        limits.min = *min;
+    if (max)
+        limits.max = *max;
+    if (step)
+        limits.step = *step;
+    return limits;
+}
+
+std::optional<QString> volumeRefusal(double lots, const VolumeLimits& limits) {
+    const double tolerance = limits.step * 1e-6;
+    if (std::isfinite(lots) && lots >= limits.min - tolerance && lots <= limits.max + tolerance &&
+        isWholeSteps(lots, limits.step))
+        return std::nullopt;
+    return QStringLiteral("Volume must be %1 to %2 lots in steps of %3")
+        .arg(lotFigure(limits.min), lotFigure(limits.max), lotFigure(limits.step));
+}
+
+double shareOfVolume(double volume, int percent, double step) {
+    if (!(volume > 0) || !(step > 0))
+        return 0;
+    // The small allowance keeps a share that is a whole number of steps (50 % of 0.10) from
+    // losing a step to the binary error of the product.
+    const double steps = std::floor(volume * percent / 100.0 / step + 1e-6);
+    return std::max(steps, 1.0) * step;
 }

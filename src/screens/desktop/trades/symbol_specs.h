@@ -109,3 +109,22 @@ std::optional<double> marginUsdPerUnit(const QString& currency,
 std::optional<double> estimateMarginUsd(const QString& symbol, double lots, double price,
                                         qint64 accountLeverage, const MarginTerms& terms,
                                         const QMap<QString, QJsonObject>& quotes);
+
+// ---- Volume ----------------------------------------------------------------------------------
+
+// The volumes the back end takes for an instrument: from `min` to `max` lots, in whole steps of
+// `step`. Read from the instrument's details record ("min_lot", "max_lot", "lot_step"); a figure
+// the record lacks, or that is no positive number, is the ticket's own: 0.01 to 100 by 0.01.
+struct VolumeLimits {
+    double min = 0.01;
+    double max = 100;
+    double step = 0.01;
+};
+VolumeLimits volumeLimits(const std::optional<QJsonObject>& details);
+
+// Why `lots` cannot be sent within `limits`, with the limits in the message; nothing when it can.
+std::optional<QString> volumeRefusal(double lots, const VolumeLimits& limits);
+
+// `percent` of `volume`, rounded down to whole steps and at least one step: a share of a
+// position never closes more than was asked for.
+double shareOfVolume(double volume, int percent, double step = 0.01);

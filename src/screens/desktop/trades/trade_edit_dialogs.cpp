@@ -5,7 +5,6 @@
 #include "screens/desktop/trades/symbol_specs.h"
 #include "screens/desktop/trades/trades_kit.h"
 #include "screens/desktop/trades/trades_table_state.h"
-#include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
 #include "widgets/typed_number.h"
@@ -31,7 +30,6 @@ constexpr int kGap = 8;
 constexpr int kInputHeight = 32;
 constexpr int kStepWidth = 28;
 constexpr double kMaxPrice = 1e12;
-constexpr int kErrorMs = 1400;
 
 ThemedLabel* label(const QString& text, int px, QFont::Weight weight, ui_kit::ColorOf color,
                    QWidget* parent) {
@@ -133,10 +131,17 @@ void setWaiting(QWidget* dialog, Spinner*& spinner, QAbstractButton* pressed, bo
     spinner->setVisible(waiting);
 }
 
-// The dialog's refusal: a red snack bar for 1.4 s over the window, clearing any other.
-void showRefusal(QWidget* dialog, const QString& message) {
-    SnackBar::clear(dialog);
-    SnackBar::show(dialog, message, {AppColors::current().negative, kErrorMs});
+// The row a refusal belongs beside: the field its message names, else `fallback`.
+PriceInputRow* rowNamed(const QString& message, PriceInputRow* entry, PriceInputRow* sl,
+                        PriceInputRow* tp, PriceInputRow* fallback) {
+    const QString m = message.toLower();
+    if (entry && m.contains(QStringLiteral("entry")))
+        return entry;
+    if (m.contains(QStringLiteral("stop loss")) || m.startsWith(QStringLiteral("sl ")))
+        return sl;
+    if (m.contains(QStringLiteral("take profit")) || m.startsWith(QStringLiteral("tp ")))
+        return tp;
+    return fallback;
 }
 
 } // namespace
@@ -180,8 +185,12 @@ PriceInputRow::PriceInputRow(const QString& label, bool showRemove, std::optiona
     , label_(label)
     , symbol_(std::move(symbol)) {
     setObjectName(QStringLiteral("priceRow:") + label);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 6, 0, 6);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 6, 0, 6);
+    outer->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    outer->addLayout(row);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto* caption = trades_table::label(label, 12, QFont::Medium, primary(), this);
     caption->setFixedWidth(kLabelColumn);
@@ -228,7 +237,27 @@ PriceInputRow::PriceInputRow(const QString& label, bool showRemove, std::optiona
         row->addWidget(remove_);
         connect(remove_, &QAbstractButton::clicked, this, [this] { edit_->clear(); });
     }
+    // A refusal stands under its field, in the dialog, until the field is changed.
+    refusal_ = trades_table::label(
+        QString(), 11, QFont::DemiBold, [](const AppColors& c) { return c.negative; }, this);
+    refusal_->setObjectName(QStringLiteral("refusal"));
+    refusal_->setWordWrap(true);
+    refusal_->setContentsMargins(kLabelColumn + kGap, 0, 0, 0);
+    refusal_->hide();
+    outer->addWidget(refusal_);
+    connect(edit_, &QLineEdit::textChanged, this, [this] { setRefusal({}); });
     connect(edit_, &QLineEdit::textChanged, this, &PriceInputRow::changed);
+}
+
+void PriceInputRow::setRefusal(const QString& message) {
+    if (message == refusal_->text() && refusal_->isVisibleTo(this) == !message.isEmpty())
+        return;
+    refusal_->setText(message);
+    refusal_->setVisible(!message.isEmpty());
+}
+
+QString PriceInputRow::refusal() const {
+    return refusal_->isVisibleTo(this) ? refusal_->text() : QString();
 }
 
 bool PriceInputRow::eventFilter(QObject* watched, QEvent* event) {
@@ -251,17 +280,25 @@ void PriceInputRow::bump(int direction) {
 
 PnlPreview::PnlPreview(const QString& label, QWidget* parent)
     : QWidget(parent)
-    , label_(label) {
+    , label_(label)
+    , stopLoss_(label.contains(QStringLiteral("SL"))) {
     setObjectName(QStringLiteral("preview:") + label);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(2);
 }
 
 void PnlPreview::set(std::optional<double> price, double entry, const QString& side, double lots,
-                     const QString& symbol, const QuoteMap& quotes) {
+                     const QString& symbol, const QuoteMap& quotes,
+                     std::optional<LevelReference> reference) {
     QString text;
     Tone tone = Tone::gain;
-    if (previewComputable(price, entry, lots)) {
+    const std::optional<QString> wrong =
+        price && reference ? wrongSide(stopLoss_, side, *price, *reference) : std::nullopt;
+    if (wrong) {
+        text = label_ + QStringLiteral(": ") + *wrong;
+        tone = Tone::unknown;
+        wrongSide_ = true;
+    } else if (previewComputable(price, entry, lots)) {
         const double quoteAmount = calcPnL(side, symbol, *price, entry, lots);
         const auto usd = ::toUsd(quoteAmount, symbol, quotes);
         if (usd) {
@@ -272,6 +309,8 @@ void PnlPreview::set(std::optional<double> price, double entry, const QString& s
             tone = Tone::unknown;
         }
     }
+    if (!wrong)
+        wrongSide_ = false;
     if (text == text_ && tone == tone_)
         return;
     text_ = text;
@@ -291,7 +330,7 @@ QColor PnlPreview::color() const {
     case Tone::unknown:
         break;
     }
-    return c.textSecondary;
+    return wrongSide_ ? c.negative : c.textSecondary;
 }
 
 QSize PnlPreview::sizeHint() const {
@@ -460,21 +499,35 @@ QAbstractButton* OpenTradeEditDialog::percentButton(int percent) const {
     return index >= 0 && index < percents_.size() ? percents_[index] : nullptr;
 }
 
+std::optional<LevelReference> OpenTradeEditDialog::market() const {
+    const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
+    const auto quote = quotes.constFind(symbol_);
+    if (quote == quotes.constEnd())
+        return std::nullopt;
+    // A position closes at the bid when bought and at the ask when sold.
+    const bool buy = side_.toUpper() == QLatin1String("BUY");
+    const double closing = number(*quote, buy ? QStringLiteral("bid") : QStringLiteral("ask"));
+    if (!(closing > 0))
+        return std::nullopt;
+    return LevelReference{closing, QStringLiteral("market"), digits_ ? digits_(symbol_) : 5};
+}
+
 void OpenTradeEditDialog::refreshPreviews() {
     const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
     const int d = digits_ ? digits_(symbol_) : 5;
+    const auto reference = market();
     slPreview_->set(toDigits(ui_kit::readTypedNumber(sl_->edit()->text()), d), openPrice_, side_,
-                    volume_, symbol_, quotes);
+                    volume_, symbol_, quotes, reference);
     tpPreview_->set(toDigits(ui_kit::readTypedNumber(tp_->edit()->text()), d), openPrice_, side_,
-                    volume_, symbol_, quotes);
+                    volume_, symbol_, quotes, reference);
 }
 
-void OpenTradeEditDialog::err(const QString& message) {
-    showRefusal(this, message);
+void OpenTradeEditDialog::err(const QString& message, PriceInputRow* fallback) {
+    rowNamed(message, nullptr, sl_, tp_, fallback)->setRefusal(message);
 }
 
 QCoro::Task<> OpenTradeEditDialog::await(QCoro::Task<trades_kit::ActionEnd> action,
-                                         QAbstractButton* button) {
+                                         QAbstractButton* button, PriceInputRow* row) {
     QPointer<OpenTradeEditDialog> self(this);
     busy_ = true;
     setWaiting(this, spinner_, button, true);
@@ -484,7 +537,7 @@ QCoro::Task<> OpenTradeEditDialog::await(QCoro::Task<trades_kit::ActionEnd> acti
     busy_ = false;
     setWaiting(this, spinner_, button, false);
     if (end.how == trades_kit::ActionEnd::refused) {
-        err(end.message);
+        err(end.message, row);
         co_return;
     }
     if (auto* s = surface())
@@ -496,12 +549,24 @@ QCoro::Task<> OpenTradeEditDialog::saveSlTp() {
         co_return;
     const LevelsCheck check = checkSlTp(sl_->edit()->text(), tp_->edit()->text(), hadSl_, hadTp_);
     if (!check.error.isEmpty()) {
-        err(check.error);
+        err(check.error, sl_);
         co_return;
     }
     const int d = digits_ ? digits_(symbol_) : 5;
+    const std::optional<double> sl = toDigits(check.sl, d);
+    const std::optional<double> tp = toDigits(check.tp, d);
+    if (const auto reference = market()) {
+        const auto slWrong = wrongSide(true, side_, sl.value_or(0.0), *reference);
+        const auto tpWrong = wrongSide(false, side_, tp.value_or(0.0), *reference);
+        if (slWrong)
+            sl_->setRefusal(*slWrong);
+        if (tpWrong)
+            tp_->setRefusal(*tpWrong);
+        if (slWrong || tpWrong)
+            co_return;
+    }
     if (onSave_)
-        co_await await(onSave_(toDigits(check.sl, d), toDigits(check.tp, d)), save_);
+        co_await await(onSave_(sl, tp), save_, tp_);
 }
 
 QCoro::Task<> OpenTradeEditDialog::doPartialClose() {
@@ -509,11 +574,11 @@ QCoro::Task<> OpenTradeEditDialog::doPartialClose() {
         co_return;
     const VolumeCheck check = checkPartial(partial_->edit()->text(), volume_);
     if (!check.error.isEmpty()) {
-        err(check.error);
+        partial_->setRefusal(check.error);
         co_return;
     }
     if (onPartialClose_)
-        co_await await(onPartialClose_(check.volume), closePartial_);
+        co_await await(onPartialClose_(check.volume), closePartial_, partial_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -604,14 +669,15 @@ void PendingOrderEditDialog::refreshPreviews() {
     const QuoteMap quotes = quotes_ ? quotes_() : QuoteMap();
     const int d = digits_ ? digits_(symbol_) : 5;
     const double entry = toDigits(ui_kit::readTypedNumber(entry_->edit()->text()), d).value_or(0.0);
+    const LevelReference reference{entry, QStringLiteral("entry"), d};
     slPreview_->set(toDigits(ui_kit::readTypedNumber(sl_->edit()->text()), d), entry, side_,
-                    volume_, symbol_, quotes);
+                    volume_, symbol_, quotes, reference);
     tpPreview_->set(toDigits(ui_kit::readTypedNumber(tp_->edit()->text()), d), entry, side_,
-                    volume_, symbol_, quotes);
+                    volume_, symbol_, quotes, reference);
 }
 
-void PendingOrderEditDialog::err(const QString& message) {
-    showRefusal(this, message);
+void PendingOrderEditDialog::err(const QString& message, PriceInputRow* fallback) {
+    rowNamed(message, entry_, sl_, tp_, fallback)->setRefusal(message);
 }
 
 QCoro::Task<> PendingOrderEditDialog::save() {
@@ -620,7 +686,7 @@ QCoro::Task<> PendingOrderEditDialog::save() {
     const LevelsCheck check = checkPending(entry_->edit()->text(), sl_->edit()->text(),
                                            tp_->edit()->text(), hadSl_, hadTp_);
     if (!check.error.isEmpty()) {
-        err(check.error);
+        err(check.error, entry_);
         co_return;
     }
     QPointer<PendingOrderEditDialog> self(this);
@@ -634,7 +700,7 @@ QCoro::Task<> PendingOrderEditDialog::save() {
     busy_ = false;
     setWaiting(this, spinner_, save_, false);
     if (end.how == trades_kit::ActionEnd::refused) {
-        err(end.message);
+        err(end.message, entry_);
         co_return;
     }
     if (auto* s = surface())

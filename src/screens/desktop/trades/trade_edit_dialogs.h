@@ -10,6 +10,7 @@
 
 #include "providers/market_providers.h"
 #include "screens/desktop/trades/trades_kit.h"
+#include "screens/desktop/trades/trades_table_state.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -54,6 +55,10 @@ public:
     // One press of a stepper: +1 or −1 by the symbol's step, written with its decimals.
     void bump(int direction);
 
+    // A refusal shown under the field until its text changes; empty hides it.
+    void setRefusal(const QString& message);
+    QString refusal() const;
+
 signals:
     // Every change of the text, typed or set.
     void changed();
@@ -70,6 +75,7 @@ private:
     QAbstractButton* minus_ = nullptr;
     QAbstractButton* plus_ = nullptr;
     QAbstractButton* remove_ = nullptr;
+    QLabel* refusal_ = nullptr;
 };
 
 // "If SL hit: +$12.00": what the position gains or loses at a level, in dollars; an empty line
@@ -78,8 +84,10 @@ class PnlPreview : public QWidget {
 public:
     PnlPreview(const QString& label, QWidget* parent);
 
+    // With a reference, a level on its wrong side is shown as such in place of a figure.
     void set(std::optional<double> price, double entry, const QString& side, double lots,
-             const QString& symbol, const QuoteMap& quotes);
+             const QString& symbol, const QuoteMap& quotes,
+             std::optional<LevelReference> reference = std::nullopt);
     // The line's text; empty for the empty line.
     QString text() const { return text_; }
     QColor color() const;
@@ -92,6 +100,8 @@ protected:
 
 private:
     QString label_;
+    bool stopLoss_;
+    bool wrongSide_ = false;
     QString text_;
     enum class Tone { gain, loss, unknown } tone_ = Tone::gain;
 };
@@ -129,8 +139,11 @@ private:
     void refreshPreviews();
     QCoro::Task<> saveSlTp();
     QCoro::Task<> doPartialClose();
-    QCoro::Task<> await(QCoro::Task<trades_kit::ActionEnd> action, QAbstractButton* button);
-    void err(const QString& message);
+    QCoro::Task<> await(QCoro::Task<trades_kit::ActionEnd> action, QAbstractButton* button,
+                        PriceInputRow* row);
+    // The position's closing price now, for the side checks of its levels.
+    std::optional<LevelReference> market() const;
+    void err(const QString& message, PriceInputRow* fallback);
 
     bool busy_ = false;
     Spinner* spinner_ = nullptr;
@@ -185,7 +198,7 @@ private:
                            OnSave onSave);
     void refreshPreviews();
     QCoro::Task<> save();
-    void err(const QString& message);
+    void err(const QString& message, PriceInputRow* fallback);
 
     bool busy_ = false;
     Spinner* spinner_ = nullptr;

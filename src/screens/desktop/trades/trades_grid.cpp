@@ -99,6 +99,9 @@ QString pendingTypeLabel(const QString& typeText, const QString& sideText) {
     return (side == QLatin1String("BUY") ? QStringLiteral("Buy ") : QStringLiteral("Sell ")) + kind;
 }
 
+// The P/L column of the positions grid, which follows the quotes like "Current".
+constexpr int kProfitColumn = 9;
+
 QList<Col> positionColumns() {
     return {
         {QStringLiteral("Symbol"), 2, false, CellKind::symbol},
@@ -258,8 +261,8 @@ double TradesGrid::cellValue(const TradeRow& row, int column) const {
         return row.swap;
     case 8:
         return row.commission;
-    case 9:
-        return row.profit;
+    case kProfitColumn:
+        return liveProfit(row, quotes_).value_or(0.0);
     default:
         return 0;
     }
@@ -271,6 +274,8 @@ QString TradesGrid::cellTextOf(const TradeRow& row, int column) const {
     };
     const CellKind kind = columns_[column].kind;
     if (kind == CellKind::pnl || kind == CellKind::pnlDim) {
+        if (row.outOfRange)
+            return kDash;
         const double value = cellValue(row, column);
         return kind == CellKind::pnlDim && value == 0 ? kDash : signedMoney(value);
     }
@@ -312,6 +317,16 @@ QString TradesGrid::cellTextOf(const TradeRow& row, int column) const {
     }
 }
 
+bool TradesGrid::followsQuotes(int column) const {
+    return columns_[column].kind == CellKind::currentPrice ||
+           (kind_ == Kind::positions && column == kProfitColumn);
+}
+
+QString TradesGrid::liveText(const TradeRow& row, int column) const {
+    return columns_[column].kind == CellKind::currentPrice ? currentText(row)
+                                                           : cellTextOf(row, column);
+}
+
 const QStringList& TradesGrid::texts(int row) const {
     QStringList& out = texts_[size_t(row)];
     if (out.isEmpty()) {
@@ -327,11 +342,12 @@ void TradesGrid::setQuotes(const QuoteMap& quotes) {
     quotes_ = quotes;
     if (kind_ != Kind::positions || rowCount() == 0)
         return;
-    // Only the live price moves with a quote.
+    // Only the live price and the P/L it gives move with a quote.
     const std::vector<int> edges = columnEdges();
-    viewport()->update(
-        panel_kit::mirrored(QRect(edges[4], 0, edges[5] - edges[4], viewport()->height()),
-                            viewport()->width(), isRightToLeft()));
+    for (const int column : {4, kProfitColumn})
+        viewport()->update(panel_kit::mirrored(
+            QRect(edges[column], 0, edges[column + 1] - edges[column], viewport()->height()),
+            viewport()->width(), isRightToLeft()));
 }
 
 QString TradesGrid::currentText(const TradeRow& row) const {
@@ -344,8 +360,8 @@ QString TradesGrid::currentText(const TradeRow& row) const {
 }
 
 QString TradesGrid::cellText(int row, int column) const {
-    if (columns_[column].kind == CellKind::currentPrice)
-        return currentText(rowAtIndex(row));
+    if (followsQuotes(column))
+        return liveText(rowAtIndex(row), column);
     return texts(row)[column];
 }
 
@@ -458,7 +474,9 @@ QRegion TradesGrid::changedArea(const TradeRow& old, const QStringList& oldTexts
             same = currentText(old) == currentText(now);
             break;
         default:
-            same = oldTexts[c] == nowTexts[c] && colorOf(old, c) == colorOf(now, c);
+            same = (followsQuotes(c) ? liveText(old, c) == liveText(now, c)
+                                     : oldTexts[c] == nowTexts[c]) &&
+                   colorOf(old, c) == colorOf(now, c);
             break;
         }
         if (!same)
@@ -656,8 +674,7 @@ void TradesGrid::paintCell(QPainter& p, const TradeRow& row, int rowIndex, int c
         break;
     }
     p.setPen(col.kind == CellKind::symbol ? c.textPrimary : colorOf(row, column));
-    const QString text =
-        col.kind == CellKind::currentPrice ? currentText(row) : texts(rowIndex)[column];
+    const QString text = followsQuotes(column) ? liveText(row, column) : texts(rowIndex)[column];
     const TradesCellFont font = tradesTextFont(col.kind);
     if (panel_kit::TextLine::drawsAsOneLine(text)) {
         textLine(text, int(font)).draw(p, inner, align);

@@ -131,6 +131,9 @@ private:
     void paintCell(QPainter& p, const TradeRow& row, int rowIndex, int column, const QRect& cell);
     QString currentText(const TradeRow& row) const;
     QString cellTextOf(const TradeRow& row, int column) const;
+    // Whether a column's text follows the quotes and is never kept between paints.
+    bool followsQuotes(int column) const;
+    QString liveText(const TradeRow& row, int column) const;
 
     Kind kind_;
     QList<Col> columns_;

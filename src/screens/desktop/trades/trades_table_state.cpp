@@ -255,6 +255,15 @@ TradeRow positionFrom(const RowValues& r, ListTexts& texts) {
     row.commission = json::toMoney(r.at(fieldCommission)).value_or(0.0);
     row.comm = json::toMoney(r.at(fieldComm)).value_or(0.0);
     row.profit = json::toMoney(r.at(fieldProfit)).value_or(0.0);
+    // A figure that is sent but cannot be read (beyond any account's range, not a number) makes
+    // the row's P/L no figure: it reads "—" and stays out of the totals.
+    const auto unreadable = [&r](RowField field, auto reader) {
+        const QJsonValue v = r.at(field);
+        return !v.isUndefined() && !v.isNull() && !reader(v);
+    };
+    row.outOfRange = unreadable(fieldProfit, json::toMoney) ||
+                     unreadable(fieldOpenPrice, json::toPrice) ||
+                     unreadable(fieldVolumeLots, json::toVolume);
     return row;
 }
 
@@ -405,6 +414,39 @@ std::optional<QJsonObject> findAccount(const QJsonArray& accounts, qint64 accoun
 }
 
 // --- Summary strip --------------------------------------------------------------------------
+
+std::optional<double> liveProfit(const TradeRow& row, const QuoteMap& quotes) {
+    if (row.outOfRange)
+        return std::nullopt;
+    const auto quote = quotes.constFind(row.symbol);
+    if (quote == quotes.constEnd())
+        return row.profit;
+    const bool buy = row.side == QLatin1String("BUY");
+    const double current = number(*quote, buy ? QStringLiteral("bid") : QStringLiteral("ask"));
+    const auto rate = marginUsdPerUnit(quoteCurrencyForSymbol(row.symbol), quotes);
+    if (!(current > 0) || !rate || !(row.openPrice > 0) || !(row.volume > 0))
+        return row.profit;
+    return calcPnL(row.side, row.symbol, current, row.openPrice, row.volume) * *rate;
+}
+
+double liveFloating(const TradeRows& positions, const QuoteMap& quotes) {
+    double sum = 0;
+    for (const TradeRow& row : positions.rows)
+        sum += liveProfit(row, quotes).value_or(0.0);
+    return sum;
+}
+
+void followQuotes(AccountFigures& f, double liveFloating, double polledFloating) {
+    // Below a cent the back end's own figures stand as it reported them.
+    const double moved = liveFloating - polledFloating;
+    if (!f.equity || !(std::abs(moved) >= 0.005))
+        return;
+    *f.equity += moved;
+    if (f.freeMargin)
+        *f.freeMargin += moved;
+    if (f.margin && *f.margin > 0)
+        f.marginLevel = *f.equity / *f.margin * 100.0;
+}
 
 AccountFigures accountFigures(const QJsonObject& account, const TradeRows& positions,
                               double floating, const QuoteMap& quotes, UsdConverter toUsd) {
@@ -641,7 +683,21 @@ VolumeCheck checkPartial(const QString& volumeText, double tradeVolume) {
 }
 
 QString percentVolume(double tradeVolume, int percent) {
-    return lots(tradeVolume * percent / 100.0);
+    return lots(shareOfVolume(tradeVolume, percent));
+}
+
+std::optional<QString> wrongSide(bool stopLoss, const QString& side, double level,
+                                 const LevelReference& reference) {
+    if (!(level > 0) || !(reference.price > 0))
+        return std::nullopt;
+    const bool buy = side.toUpper() == QLatin1String("BUY");
+    const bool below = buy == stopLoss;
+    if (below ? level < reference.price : level > reference.price)
+        return std::nullopt;
+    return (stopLoss ? QStringLiteral("SL") : QStringLiteral("TP")) + QStringLiteral(" must be ") +
+           (below ? QStringLiteral("below ") : QStringLiteral("above ")) + reference.name +
+           QLatin1Char(' ') + QString::number(reference.price, 'f', reference.digits) +
+           QStringLiteral(" for ") + (buy ? QStringLiteral("BUY") : QStringLiteral("SELL"));
 }
 
 bool previewComputable(std::optional<double> price, double entry, double lots) {

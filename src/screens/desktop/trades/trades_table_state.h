@@ -94,6 +94,7 @@ struct TradeRow {
     double commission = 0; // "commission"
     double comm = 0;
     double profit = 0;
+    bool outOfRange = false; // a figure was sent that cannot be read
     // Pending orders
     QString type; // "type", else "order_type"
     double entry = 0;
@@ -195,6 +196,18 @@ struct AccountFigures {
     std::optional<double> marginLevel; // 0 when the margin is 0
 };
 
+// A position's P/L at the live quote its "Current" shows (the bid for a BUY, the ask for a SELL):
+// (current − open) × volume × contract size, in dollars at the rate the back end converts with.
+// The back end's own figure while the quote or the rate is not known; nothing for a row whose
+// figures are out of range.
+std::optional<double> liveProfit(const TradeRow& row, const QuoteMap& quotes);
+// The sum of liveProfit over the positions that have one.
+double liveFloating(const TradeRows& positions, const QuoteMap& quotes);
+
+// The back end's figures moved on with the quotes: equity and free margin by what the positions'
+// live P/L has moved since the poll whose profits the back end counted, the margin level with
+// them. The next poll brings the back end's figures again.
+void followQuotes(AccountFigures& f, double liveFloating, double polledFloating);
 AccountFigures accountFigures(const QJsonObject& account, const TradeRows& positions,
                               double floating, const QuoteMap& quotes, UsdConverter toUsd);
 AccountFigures accountFigures(const QJsonObject& account, const QJsonArray& trades, double floating,
@@ -266,8 +279,21 @@ struct VolumeCheck {
     double volume = 0;
 };
 VolumeCheck checkPartial(const QString& volumeText, double tradeVolume);
-// The volume a percentage button writes.
+// The volume a percentage button writes: the share rounded down to the lot step, at least one.
 QString percentVolume(double tradeVolume, int percent);
+
+// The price a level is judged against: the position's closing price ("market") or a pending
+// order's entry ("entry"), with the decimals it is written with.
+struct LevelReference {
+    double price = 0;
+    QString name;
+    int digits = 5;
+};
+// Why a stop loss (or a take profit) at `level` is on the wrong side of `reference` for `side`:
+// a BUY's stop loss below and take profit above, a SELL's the other way round. Nothing when the
+// level may stand, or there is no reference price.
+std::optional<QString> wrongSide(bool stopLoss, const QString& side, double level,
+                                 const LevelReference& reference);
 
 // Whether a P&L preview has a figure to show: a level above 0 and an entry and volume above 0.
 bool previewComputable(std::optional<double> price, double entry, double lots);
