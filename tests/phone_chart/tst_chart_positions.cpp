@@ -331,7 +331,7 @@ private slots:
                                     {"status", 400},
                                     {"body", J("{'error': 'Market closed'}")}}) > 0);
         QTest::mouseClick(in(panel(), "tradeCloseButton"), Qt::LeftButton);
-        QTRY_COMPARE(snackText(), QString("Failed to close: Exception: Market closed"));
+        QTRY_COMPARE(snackText(), QString("Failed to close: Market closed"));
         QCOMPARE(snack()->background(), QColor::fromRgba(0xFFF44336));
         QCOMPARE(page->overlay().selectedTradeId, id);
         QVERIFY(in(panel(), "tradeCloseButton")->isEnabled());
@@ -367,7 +367,7 @@ private slots:
                                     {"count", 1},
                                     {"body", J("{'error': 'Too small'}")}}) > 0);
         QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
-        QTRY_COMPARE(snackText(), QString("Failed: Exception: Too small"));
+        QTRY_COMPARE(snackText(), QString("Failed: Too small"));
         QVERIFY(sheet);
         QCOMPARE(sheet->field()->text(), QString("0.03"));
         QVERIFY(sheet->confirmButton()->isEnabled());

@@ -12,7 +12,6 @@
 #include "screens/trades/order_sheet_kit.h"
 #include "screens/trades/trade_actions_kit.h"
 #include "screens/trades/trade_modify_sheet.h"
-#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "state/provider_scope.h"
@@ -697,11 +696,11 @@ QCoro::Task<> ChartScreen::commitSlTpDrag(int tradeId, QString field, double pri
         co_return;
     }
     if (error) {
-        positionSnack(
-            this,
-            QStringLiteral("Failed to %1 %2: %3")
-                .arg(verb, name, outcome::textForm(error, QStringLiteral("Modify Failed"))),
-            failRed, 4000);
+        positionSnack(this,
+                      QStringLiteral("Failed to %1 %2: %3")
+                          .arg(verb, name,
+                               trade_actions::failureText(error, QStringLiteral("Modify Failed"))),
+                      failRed, 4000);
         co_return;
     }
     positionSnack(
@@ -730,7 +729,7 @@ QCoro::Task<> ChartScreen::closeTradeFromChart(int tradeId, double lots) {
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed to close: ") +
-                          outcome::textForm(error, QStringLiteral("Close Failed")),
+                          trade_actions::failureText(error, QStringLiteral("Close Failed")),
                       failRed, 4000);
         co_return;
     }
@@ -795,7 +794,7 @@ QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume,
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed: ") +
-                          outcome::textForm(error, QStringLiteral("Partial close failed")),
+                          trade_actions::failureText(error, QStringLiteral("Partial close failed")),
                       AppColors::current().negative.rgba(), 4000);
         co_return;
     }
@@ -830,10 +829,11 @@ QCoro::Task<> ChartScreen::deleteTradeSlTp(int tradeId, QString field) {
         co_return;
     }
     if (error) {
-        positionSnack(this,
-                      QStringLiteral("Failed to remove %1: %2")
-                          .arg(name, outcome::textForm(error, QStringLiteral("Modify Failed"))),
-                      failRed, 4000);
+        positionSnack(
+            this,
+            QStringLiteral("Failed to remove %1: %2")
+                .arg(name, trade_actions::failureText(error, QStringLiteral("Modify Failed"))),
+            failRed, 4000);
         co_return;
     }
     positionSnack(this, QStringLiteral("Removed ") + name, sellOrange, doneMs);
