@@ -457,6 +457,8 @@ private slots:
                                                             .arg(page->panel().bottom())
                                                             .arg(to.y())));
         const double perPixel = page->priceAt(1) - page->priceAt(2);
+        // The positions are not read again until released: what shows meanwhile is the change.
+        const qint64 reads = f.sim->hold("/trades/open", "GET");
         drag(from, to);
         QTRY_VERIFY(snackText().startsWith("Moved SL to "));
         QCOMPARE(snack()->background(), QColor::fromRgba(0xFFE74C3C));
@@ -464,6 +466,14 @@ private slots:
         QVERIFY2(std::abs(body["sl"].toDouble() - page->priceAt(to.y())) <= perPixel,
                  qPrintable(compact(body)));
         QCOMPARE(body["tp"].toDouble(), tp);
+        const auto shownSl = [&] {
+            return chart_screen::findPosition(page->overlay().openTrades, id).value().sl;
+        };
+        QCOMPARE(shownSl(), body["sl"].toDouble());
+        f.sim->release(reads);
+        QVERIFY(snapshotUntil([&] { return page->overlay().committed.isEmpty(); }));
+        // The back end's own value now, which it keeps to the symbol's digits.
+        QVERIFY(std::abs(shownSl() - body["sl"].toDouble()) < 1e-5);
     }
 };
 

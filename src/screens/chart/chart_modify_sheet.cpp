@@ -127,6 +127,8 @@ QCoro::Task<> ChartScreen::modifyFromSheet(int tradeId, double sl, double tp) {
     }
     if (frame)
         frame->close();
+    trading_.commitPosition(tradeId, chart_screen::CommittedPosition::levels(sl, tp));
+    rebuild();
     trade_actions::replaceSnack(this, QStringLiteral("SL/TP updated"),
                                 AppColors::current().positive, modifyDoneMs);
     state::ProviderScope::current().invalidate(accountOverviewProvider);

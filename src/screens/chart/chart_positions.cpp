@@ -703,6 +703,8 @@ QCoro::Task<> ChartScreen::commitSlTpDrag(int tradeId, QString field, double pri
                       failRed, 4000);
         co_return;
     }
+    trading_.commitPosition(tradeId, chart_screen::CommittedPosition::levels(levels.sl, levels.tp));
+    rebuild();
     positionSnack(
         this, QStringLiteral("%1 %2 to %3").arg(verb, name, QString::number(price, 'f', digits)),
         field == QLatin1String("tp") ? tpGreen : slRed, doneMs);
@@ -734,6 +736,7 @@ QCoro::Task<> ChartScreen::closeTradeFromChart(int tradeId, double lots) {
         co_return;
     }
     trading_.selectedTradeId = -1;
+    trading_.commitPosition(tradeId, chart_screen::CommittedPosition::gone());
     rebuild();
     positionSnack(this,
                   QStringLiteral("Closed trade #%1 (%2 lots)")
@@ -800,6 +803,11 @@ QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume,
     }
     if (frame)
         frame->close();
+    if (volume >= lots)
+        trading_.commitPosition(tradeId, chart_screen::CommittedPosition::gone());
+    else
+        trading_.commitPosition(tradeId, chart_screen::CommittedPosition::remaining(lots - volume));
+    rebuild();
     positionSnack(this,
                   volume >= lots
                       ? QStringLiteral("Position closed")
@@ -836,6 +844,8 @@ QCoro::Task<> ChartScreen::deleteTradeSlTp(int tradeId, QString field) {
             failRed, 4000);
         co_return;
     }
+    trading_.commitPosition(tradeId, chart_screen::CommittedPosition::levels(levels.sl, levels.tp));
+    rebuild();
     positionSnack(this, QStringLiteral("Removed ") + name, sellOrange, doneMs);
     invalidateOverview();
 }
