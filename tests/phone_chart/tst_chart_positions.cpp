@@ -347,6 +347,19 @@ private slots:
         QVERIFY2(shown.startsWith("2 pos · 0.30 lots · "), qPrintable(shown));
         QCOMPARE(shown, chart_screen::positionsChip(page->overlay().openTrades).text);
         QCOMPARE(chip->geometry().topLeft(), QPoint(12, 16));
+
+        // An entry near the top of the panel: its pill would lie under the chip, which moves to
+        // the bottom left corner, and back once the entry is elsewhere.
+        const QRectF shownPanel = page->panel();
+        const QJsonValue entry = page->overlay().openTrades[0]["open_price"];
+        page->overlay().openTrades[0]["open_price"] = page->priceAt(shownPanel.top() + 20);
+        page->refresh();
+        const QRectF pillBand(shownPanel.left(), shownPanel.top(), shownPanel.width(), 20 + 11 + 2);
+        QVERIFY(!QRectF(chip->geometry()).intersects(pillBand));
+        QVERIFY(shownPanel.contains(QRectF(chip->geometry())));
+        page->overlay().openTrades[0]["open_price"] = entry;
+        page->refresh();
+        QCOMPARE(chip->geometry().topLeft(), QPoint(12, 16));
     }
 
     void partialCloseKeepsLotsOnFailure() {

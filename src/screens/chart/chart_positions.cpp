@@ -866,7 +866,27 @@ void ChartScreen::showPositionsChip() {
     if (positionsChipText_->text() != chip.text)
         positionsChipText_->setText(chip.text);
     positionsChip_->adjustSize();
-    positionsChip_->move(12, 16);
+    // The chip's corner is also where a position's entry pill sits when its price is near the
+    // top of the panel: the chip then gives way to the panel's bottom left corner.
+    const ChartView v = view();
+    const QRectF panel = viewport_.priceRect(v);
+    const QRectF chipBox(QPointF(12, 16), QSizeF(positionsChip_->size()));
+    constexpr double pillHeight = 22;
+    bool coversPill = false;
+    for (const QJsonObject& record : trading_.openTrades) {
+        const PositionView position = positionView(record);
+        if (!(position.open > 0))
+            continue;
+        const double entryY = viewport_.yOfPrice(v, position.open);
+        if (entryY < panel.top() || entryY > panel.bottom())
+            continue;
+        const double top = std::clamp(entryY - pillHeight / 2, panel.top() + 2,
+                                      std::max(panel.top() + 2, panel.bottom() - pillHeight - 2));
+        coversPill =
+            coversPill || chipBox.intersects(QRectF(panel.left(), top, panel.width(), pillHeight));
+    }
+    const int bottomY = int(panel.bottom()) - positionsChip_->height() - 8;
+    positionsChip_->move(12, coversPill && bottomY > 16 ? bottomY : 16);
 }
 
 QWidget* ChartScreen::makePositionsChipIcon(QWidget* parent) {
