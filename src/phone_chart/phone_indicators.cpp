@@ -47,14 +47,6 @@ Extremes windowExtremes(const QList<CandleX>& candles, qsizetype i, qsizetype n)
     return e;
 }
 
-QList<double> gapsAsZero(const IndicatorLine& line) {
-    QList<double> out;
-    out.reserve(line.size());
-    for (const std::optional<double>& v : line)
-        out.append(v.value_or(0.0));
-    return out;
-}
-
 int utcDayOfMonth(qint64 ms) {
     using namespace std::chrono;
     const sys_days day = floor<days>(sys_time<milliseconds>(milliseconds(ms)));
@@ -180,8 +172,18 @@ StochLines stoch(const QList<double>& highs, const QList<double>& lows, const QL
         const double range = e.highest - e.lowest;
         out.k[i] = range > 0 ? (closes[i] - e.lowest) / range * 100.0 : 50.0;
     }
-    if (dPeriod > 1)
-        out.d = sma(gapsAsZero(out.k), dPeriod);
+    // %D averages only %K values that exist: counting the warm-up as 0 would draw it deep in the
+    // oversold zone for the first candles.
+    if (dPeriod <= 1)
+        return out;
+    double sum = 0;
+    for (qsizetype i = kPeriod - 1; i < count; ++i) {
+        sum += *out.k[i];
+        if (i - dPeriod >= kPeriod - 1)
+            sum -= *out.k[i - dPeriod];
+        if (i >= kPeriod - 1 + dPeriod - 1)
+            out.d[i] = sum / dPeriod;
+    }
     return out;
 }
 
@@ -214,8 +216,10 @@ AdxLines adx(const QList<CandleX>& candles, int period) {
     double sumPlus = 0;
     double sumMinus = 0;
     double sumTr = 0;
-    double seedSum = 0; // DX values present at n .. 2n - 1
-    int seedCount = 0;
+    // DX values at n .. 2n - 1. A window without any true range has no DX and counts as 0 here
+    // as it does in the smoothing after the seed: averaging only the DX values present would
+    // start the ADX far too high after a flat opening, and never after a long one.
+    double seedSum = 0;
     std::optional<double> value;
     for (qsizetype k = 1; k < count; ++k) {
         const double up = candles[k].high - candles[k - 1].high;
@@ -243,13 +247,10 @@ AdxLines adx(const QList<CandleX>& candles, int period) {
             dx = plus + minus > 0 ? std::abs(plus - minus) / (plus + minus) * 100.0 : 0.0;
         }
         if (k < 2 * n) {
-            if (dx) {
-                seedSum += *dx;
-                ++seedCount;
-            }
-            if (k == 2 * n - 1 && seedCount > 0)
-                value = seedSum / seedCount;
-        } else if (value) {
+            seedSum += dx.value_or(0.0);
+            if (k == 2 * n - 1)
+                value = seedSum / n;
+        } else {
             value = (*value * (n - 1) + dx.value_or(0.0)) / n;
         }
         if (value)

@@ -61,7 +61,8 @@ BollingerLines bbands(const QList<double>& closes, int period, double multiplier
 IndicatorLine vwap(const QList<CandleX>& candles);
 // Wilder's RSI; a window without losses reads 99.9999.
 IndicatorLine rsi(const QList<double>& closes, int period);
-// %K is 50 over a flat window; %D averages %K with the missing values taken as 0.
+// %K is 50 over a flat window; %D averages the last %D-period values of %K, so it starts once
+// that many exist.
 StochLines stoch(const QList<double>& highs, const QList<double>& lows, const QList<double>& closes,
                  int kPeriod, int dPeriod);
 // Wilder's ATR, first value at index period - 1 once there are period + 1 candles.

@@ -78,6 +78,14 @@ void InstallerLauncher::install(std::unique_ptr<InstallerLauncher> launcher) {
     store() = std::move(launcher);
 }
 
+bool SystemInstallerLauncher::canRunInstaller() const {
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool SystemInstallerLauncher::canVerifySignature() const {
 #ifdef Q_OS_WIN
     return true;

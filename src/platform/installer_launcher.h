@@ -17,6 +17,8 @@ class InstallerLauncher {
 public:
     virtual ~InstallerLauncher() = default;
 
+    // Whether the released installer (a Windows program) can run on this system at all.
+    virtual bool canRunInstaller() const = 0;
     // Whether verifySignature means anything on this system.
     virtual bool canVerifySignature() const = 0;
     // Nothing when the file is signed by the expected publisher, else why not.
@@ -34,6 +36,7 @@ public:
 // The system's launcher.
 class SystemInstallerLauncher : public InstallerLauncher {
 public:
+    bool canRunInstaller() const override;
     bool canVerifySignature() const override;
     std::optional<QString> verifySignature(const QString& path) override;
     std::optional<QString> start(const QString& program, const QStringList& arguments) override;
@@ -43,11 +46,13 @@ public:
 // Records what would have been started; starts nothing.
 class RecordingInstallerLauncher : public InstallerLauncher {
 public:
+    bool canRunInstaller() const override { return installerRuns; }
     bool canVerifySignature() const override { return signatureCheck; }
     std::optional<QString> verifySignature(const QString& path) override;
     std::optional<QString> start(const QString& program, const QStringList& arguments) override;
     void quit() override { ++quits; }
 
+    bool installerRuns = true;
     bool signatureCheck = false;
     bool signatureValid = true;
     std::optional<QString> startFailure;

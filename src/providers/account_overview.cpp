@@ -6,6 +6,7 @@
 #include "services/json_util.h"
 #include "state/poll_clock.h"
 
+#include <QDateTime>
 #include <QPointer>
 
 #include <memory>
@@ -55,6 +56,7 @@ void scheduleNext(const std::shared_ptr<OverviewRun>& run, const Sink& sink) {
 
 // Started by the clock without being awaited: catches everything itself.
 QCoro::Task<> poll(std::shared_ptr<OverviewRun> run, Sink sink) {
+    const qint64 startedAt = QDateTime::currentMSecsSinceEpoch();
     account_overview::PollParts parts;
     auto& api = ApiService::instance();
     // All three go out before the first is awaited.
@@ -95,7 +97,9 @@ QCoro::Task<> poll(std::shared_ptr<OverviewRun> run, Sink sink) {
         scheduleNext(run, sink);
         co_return;
     }
-    sink.push(account_overview::merge(run->accountId, parts, previous));
+    OverviewSnapshotRecord snapshot = account_overview::merge(run->accountId, parts, previous);
+    snapshot.polledAtMs = startedAt;
+    sink.push(snapshot);
     scheduleNext(run, sink);
 }
 

@@ -26,8 +26,15 @@ struct OverviewSnapshotRecord {
     QJsonObject account;      // AccountOverviewRecord, empty when none was read
     QJsonArray openTrades;    // OpenTradeRecord objects, all symbols, in the server's order
     QJsonArray pendingOrders; // PendingOrderRecord objects, all symbols, in the server's order
+    // When the poll that read it started (ms since the epoch), so that a page can tell whether
+    // it may predate a change the page made. Not part of the value: the same lists read again
+    // announce nothing.
+    qint64 polledAtMs = 0;
 
-    bool operator==(const OverviewSnapshotRecord&) const = default;
+    bool operator==(const OverviewSnapshotRecord& other) const {
+        return accountId == other.accountId && account == other.account &&
+               openTrades == other.openTrades && pendingOrders == other.pendingOrders;
+    }
 };
 
 // Auto-disposed; re-created when the session state or the selected account changes.

@@ -39,6 +39,10 @@ QString DesktopUpdateNotifier::unverifiableText() {
     return QStringLiteral("This installer cannot be verified here; download it in the browser.");
 }
 
+QString DesktopUpdateNotifier::cannotRunText() {
+    return QStringLiteral("This installer cannot run on this system; download it in the browser.");
+}
+
 QString DesktopUpdateNotifier::signatureFailedText() {
     return QStringLiteral("Installer signature check failed.");
 }
@@ -125,6 +129,12 @@ QCoro::Task<> DesktopUpdateNotifier::startDownload() {
     if (!at.downloadUrl || at.downloadUrl->isEmpty() ||
         at.downloadStatus == DownloadStatus::downloading)
         co_return;
+    // The released installer is a Windows program: elsewhere it is offered in the browser, and
+    // not fetched only to fail at the start.
+    if (!platform::InstallerLauncher::instance().canRunInstaller()) {
+        failDownload(cannotRunText());
+        co_return;
+    }
     // Without a signature check the checksum is the only proof of what the file is.
     if (!platform::InstallerLauncher::instance().canVerifySignature() && !at.sha256) {
         failDownload(unverifiableText());
@@ -229,6 +239,10 @@ QCoro::Task<bool> DesktopUpdateNotifier::launchInstaller() {
     if (!path || !QFile::exists(*path))
         co_return false;
     platform::InstallerLauncher& launcher = platform::InstallerLauncher::instance();
+    if (!launcher.canRunInstaller()) {
+        failDownload(cannotRunText());
+        co_return false;
+    }
     // Checked again just before the start: the file may have been swapped since the download.
     if (launcher.canVerifySignature()) {
         if (const auto failure = launcher.verifySignature(*path)) {

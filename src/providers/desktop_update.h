@@ -3,7 +3,8 @@
 // The desktop self-updater's state: the last manifest check, throttled to once a day, the
 // installer's download into a private temporary folder, and starting it. Downloaded code runs
 // only when it is verified: by its signature where the system can check one, else by the
-// manifest's checksum (a manifest without one cannot be installed from here).
+// manifest's checksum (a manifest without one cannot be installed from here). Where the installer
+// cannot run at all, it is neither downloaded nor started: the browser download is offered.
 
 #include "services/update_service.h"
 #include "state/providers.h"
@@ -57,6 +58,7 @@ public:
     // The texts of the safe forms.
     static QString checksumMismatchText();
     static QString unverifiableText();
+    static QString cannotRunText();
     static QString signatureFailedText();
 
 private:

@@ -252,12 +252,11 @@ private slots:
         auto* page = open("NOPE", "Nothing");
         QVERIFY(page->findChild<Spinner*>("detailsSpinner"));
         QTRY_VERIFY(page->error().has_value());
-        QCOMPARE(*page->error(), QStringLiteral("Exception: Instrument not found"));
+        QCOMPARE(*page->error(), QStringLiteral("Instrument not found"));
         QTRY_VERIFY(page->findChild<QWidget*>("detailsError"));
         // A layout shows a new child on the next turn of the event loop.
         QTRY_VERIFY(testing::visibleTexts(page).contains("Failed to load details"));
-        QCOMPARE(labelText(page, "detailsErrorText"),
-                 QStringLiteral("Exception: Instrument not found"));
+        QCOMPARE(labelText(page, "detailsErrorText"), QStringLiteral("Instrument not found"));
 
         // Retry while the back end drops the connection (every time: the network layer may
         // resend once on a kept-alive connection): the spinner, then the other failure.
@@ -275,9 +274,9 @@ private slots:
         QTRY_VERIFY(!page->findChild<QWidget*>("detailsError"));
         f.sim->release(hold);
         QTRY_VERIFY(page->error().has_value());
-        QCOMPARE(*page->error(), QStringLiteral("Exception: Failed to load instrument details"));
+        QCOMPARE(*page->error(), QStringLiteral("Failed to load instrument details"));
         QTRY_COMPARE(labelText(page, "detailsErrorText"),
-                     QStringLiteral("Exception: Failed to load instrument details"));
+                     QStringLiteral("Failed to load instrument details"));
     }
 
     void anAnswerAfterClosingIsDropped() {

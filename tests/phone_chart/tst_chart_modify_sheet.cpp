@@ -193,7 +193,7 @@ private slots:
                                     {"count", 1},
                                     {"body", J("{'error': 'Invalid TP'}")}}) > 0);
         QTest::mouseClick(sheet->updateButton(), Qt::LeftButton);
-        QTRY_COMPARE(snackText(), QString("Failed: Exception: Invalid TP"));
+        QTRY_COMPARE(snackText(), QString("Failed: Invalid TP"));
         QCOMPARE(SnackBar::current(page.get())->background(), AppColors::current().negative);
         QVERIFY(sheet);
         QCOMPARE(sheet->takeProfit()->field()->text(), QString("1.25000"));

@@ -309,7 +309,7 @@ private slots:
                                     {"count", 1},
                                     {"body", J("{'error': 'Price too close'}")}}) > 0);
         QTest::mouseClick(part("savePendingButton"), Qt::LeftButton);
-        QTRY_COMPARE(snackText(), QString("Update failed: Exception: Price too close"));
+        QTRY_COMPARE(snackText(), QString("Update failed: Price too close"));
         QCOMPARE(snack()->background(), AppColors::current().negative);
         QCOMPARE(orderOf(id).price, moved);
         QVERIFY(!page->overlay().pendingDirty);
@@ -375,7 +375,7 @@ private slots:
         const QString entry = QString::number(market - 0.00075, 'f', 5);
         s->entryStepper()->field()->setText(entry);
         QTest::mouseClick(s->updateButton(), Qt::LeftButton);
-        QTRY_COMPARE(snackText(), QString("Update failed: Exception: Too close"));
+        QTRY_COMPARE(snackText(), QString("Update failed: Too close"));
         QVERIFY(s);
         QCOMPARE(s->entryStepper()->field()->text(), entry);
 
@@ -465,7 +465,7 @@ private slots:
                                     {"body", J("{'error': 'Order locked'}")}}) > 0);
         page->executePendingNowFromChart(indexOf(id));
         QTest::mouseClick(executeDialog()->actionButton(1), Qt::LeftButton);
-        QTRY_COMPARE(snackText(), QString("Cancel failed: Exception: Order locked"));
+        QTRY_COMPARE(snackText(), QString("Cancel failed: Order locked"));
         QCOMPARE(opens.seen(), 0);
         QVERIFY(page->objects().selected);
 
@@ -473,8 +473,7 @@ private slots:
         QTRY_VERIFY(!executeDialog());
         page->executePendingNowFromChart(indexOf(id));
         QTest::mouseClick(executeDialog()->actionButton(1), Qt::LeftButton);
-        QTRY_COMPARE(snackText(),
-                     QString("Cancelled, but market open failed: Exception: No money"));
+        QTRY_COMPARE(snackText(), QString("Cancelled, but market open failed: No money"));
         QCOMPARE(snack()->options().durationMs, 5000);
         QVERIFY(snapshotUntil([&] { return indexOf(id) == -1; }));
     }

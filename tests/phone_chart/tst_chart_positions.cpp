@@ -331,7 +331,7 @@ private slots:
                                     {"status", 400},
                                     {"body", J("{'error': 'Market closed'}")}}) > 0);
         QTest::mouseClick(in(panel(), "tradeCloseButton"), Qt::LeftButton);
-        QTRY_COMPARE(snackText(), QString("Failed to close: Exception: Market closed"));
+        QTRY_COMPARE(snackText(), QString("Failed to close: Market closed"));
         QCOMPARE(snack()->background(), QColor::fromRgba(0xFFF44336));
         QCOMPARE(page->overlay().selectedTradeId, id);
         QVERIFY(in(panel(), "tradeCloseButton")->isEnabled());
@@ -346,6 +346,19 @@ private slots:
         const QString shown = chip->findChild<QLabel*>()->text();
         QVERIFY2(shown.startsWith("2 pos · 0.30 lots · "), qPrintable(shown));
         QCOMPARE(shown, chart_screen::positionsChip(page->overlay().openTrades).text);
+        QCOMPARE(chip->geometry().topLeft(), QPoint(12, 16));
+
+        // An entry near the top of the panel: its pill would lie under the chip, which moves to
+        // the bottom left corner, and back once the entry is elsewhere.
+        const QRectF shownPanel = page->panel();
+        const QJsonValue entry = page->overlay().openTrades[0]["open_price"];
+        page->overlay().openTrades[0]["open_price"] = page->priceAt(shownPanel.top() + 20);
+        page->refresh();
+        const QRectF pillBand(shownPanel.left(), shownPanel.top(), shownPanel.width(), 20 + 11 + 2);
+        QVERIFY(!QRectF(chip->geometry()).intersects(pillBand));
+        QVERIFY(shownPanel.contains(QRectF(chip->geometry())));
+        page->overlay().openTrades[0]["open_price"] = entry;
+        page->refresh();
         QCOMPARE(chip->geometry().topLeft(), QPoint(12, 16));
     }
 
@@ -367,7 +380,7 @@ private slots:
                                     {"count", 1},
                                     {"body", J("{'error': 'Too small'}")}}) > 0);
         QTest::mouseClick(sheet->confirmButton(), Qt::LeftButton);
-        QTRY_COMPARE(snackText(), QString("Failed: Exception: Too small"));
+        QTRY_COMPARE(snackText(), QString("Failed: Too small"));
         QVERIFY(sheet);
         QCOMPARE(sheet->field()->text(), QString("0.03"));
         QVERIFY(sheet->confirmButton()->isEnabled());
@@ -457,6 +470,8 @@ private slots:
                                                             .arg(page->panel().bottom())
                                                             .arg(to.y())));
         const double perPixel = page->priceAt(1) - page->priceAt(2);
+        // The positions are not read again until released: what shows meanwhile is the change.
+        const qint64 reads = f.sim->hold("/trades/open", "GET");
         drag(from, to);
         QTRY_VERIFY(snackText().startsWith("Moved SL to "));
         QCOMPARE(snack()->background(), QColor::fromRgba(0xFFE74C3C));
@@ -464,6 +479,14 @@ private slots:
         QVERIFY2(std::abs(body["sl"].toDouble() - page->priceAt(to.y())) <= perPixel,
                  qPrintable(compact(body)));
         QCOMPARE(body["tp"].toDouble(), tp);
+        const auto shownSl = [&] {
+            return chart_screen::findPosition(page->overlay().openTrades, id).value().sl;
+        };
+        QCOMPARE(shownSl(), body["sl"].toDouble());
+        f.sim->release(reads);
+        QVERIFY(snapshotUntil([&] { return page->overlay().committed.isEmpty(); }));
+        // The back end's own value now, which it keeps to the symbol's digits.
+        QVERIFY(std::abs(shownSl() - body["sl"].toDouble()) < 1e-5);
     }
 };
 

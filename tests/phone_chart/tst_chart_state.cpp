@@ -277,6 +277,63 @@ private slots:
         QVERIFY(qAbs(maps.sl.value(-1) - (1.0 - 1.1) * 100000) < 1e-6);
     }
 
+    // A dragged level is labelled with the profit at the drag's price, a new one included.
+    void tradePnlFollowsTheDrag() {
+        TradingOverlay overlay;
+        overlay.openTrades =
+            objs("[{'id':1,'side':'BUY','open_price':1.1,'volume_lots':0.1,'tp':1.2,'sl':1.05},"
+                 " {'id':2,'side':'BUY','open_price':1.1,'volume_lots':0.1,'tp':1.2}]");
+        overlay.slTpDragTradeId = 1;
+        overlay.slTpDragField = "sl";
+        overlay.slTpDragPrice = 1.08;
+        TradePnlMaps maps = overlay.tradePnlMaps("EURUSD");
+        QVERIFY(qAbs(maps.sl.value(1) - (1.08 - 1.1) * 0.1 * 100000) < 1e-6);
+        QVERIFY(qAbs(maps.tp.value(1) - (1.2 - 1.1) * 0.1 * 100000) < 1e-6);
+        overlay.slTpDragTradeId = 2;
+        maps = overlay.tradePnlMaps("EURUSD");
+        QVERIFY(qAbs(maps.sl.value(2) - (1.08 - 1.1) * 0.1 * 100000) < 1e-6);
+        QVERIFY(qAbs(maps.sl.value(1) - (1.05 - 1.1) * 0.1 * 100000) < 1e-6);
+    }
+
+    // A confirmed change shows at once and over every snapshot polled before it, and gives way
+    // to the first snapshot polled after it.
+    void confirmedChangesOutliveStaleSnapshots() {
+        TradingOverlay overlay;
+        OverviewSnapshotRecord snapshot;
+        snapshot.accountId = 7;
+        snapshot.openTrades =
+            QJsonDocument::fromJson("[{\"id\":1,\"symbol\":\"EURUSD\",\"sl\":1.05,\"tp\":1.2,"
+                                    "\"volume_lots\":0.3},"
+                                    "{\"id\":2,\"symbol\":\"EURUSD\",\"volume_lots\":0.1},"
+                                    "{\"id\":3,\"symbol\":\"EURUSD\",\"volume_lots\":0.1}]")
+                .array();
+        snapshot.polledAtMs = QDateTime::currentMSecsSinceEpoch() - 1000;
+        overlay.takeSnapshot(snapshot, "EURUSD", 7);
+        overlay.commitPosition(1, CommittedPosition::levels(1.07, std::nullopt));
+        overlay.commitPosition(2, CommittedPosition::remaining(0.04));
+        overlay.commitPosition(3, CommittedPosition::gone());
+        const auto shown = [&] {
+            QStringList out;
+            for (const QJsonObject& t : overlay.openTrades)
+                out << QStringLiteral("%1:%2/%3/%4")
+                           .arg(t["id"].toInt())
+                           .arg(t["sl"].toDouble())
+                           .arg(t["tp"].toDouble())
+                           .arg(t["volume_lots"].toDouble());
+            return out.join(' ');
+        };
+        const QString committed = "1:1.07/1.2/0.3 2:0/0/0.04";
+        QCOMPARE(shown(), committed);
+        // The same stale lists again, as the poll before the change read them.
+        overlay.takeSnapshot(snapshot, "EURUSD", 7);
+        QCOMPARE(shown(), committed);
+        // A poll started after the confirmation: the back end's values, whatever they are.
+        snapshot.polledAtMs = QDateTime::currentMSecsSinceEpoch() + 1000;
+        overlay.takeSnapshot(snapshot, "EURUSD", 7);
+        QCOMPARE(shown(), QString("1:1.05/1.2/0.3 2:0/0/0.1 3:0/0/0.1"));
+        QVERIFY(overlay.committed.isEmpty());
+    }
+
     void pendingPnlFollowsTheOrders() {
         TradingOverlay overlay;
         PendingOrder buy;

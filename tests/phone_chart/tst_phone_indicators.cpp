@@ -151,6 +151,8 @@ private slots:
     void shapes();
     void differsFromDesktop_data();
     void differsFromDesktop();
+    void agreesWithDesktop_data();
+    void agreesWithDesktop();
 };
 
 // Single-line computations: one row per vector, grouped by computation.
@@ -301,11 +303,11 @@ void TestPhoneIndicators::stochastic_data() {
     QTest::addColumn<Line>("d");
 
     const QList<CandleX> moving{bar(3, 1, 2), bar(4, 2, 4), bar(5, 3, 4)};
-    // %D averages the missing %K as 0, so it starts before %K does.
+    // %D starts once it has %D-period values of %K to average.
     QTest::newRow("flat window") << flat(4) << 3 << 2 << Line{none, none, 50, 50}
-                                 << Line{none, 0, 25, 50};
+                                 << Line{none, none, none, 50};
     QTest::newRow("moving") << moving << 2 << 2 << Line{none, 100, 200.0 / 3}
-                            << Line{none, 50, 250.0 / 3};
+                            << Line{none, none, 250.0 / 3};
     QTest::newRow("%D period 1") << moving << 2 << 1 << Line{none, 100, 200.0 / 3} << nones(3);
     QTest::newRow("%K period 1") << moving << 1 << 2 << nones(3) << nones(3);
     QTest::newRow("periods 0") << moving << 0 << 0 << nones(3) << nones(3);
@@ -398,7 +400,7 @@ void TestPhoneIndicators::shapes_data() {
     QTest::newRow("adx of flat candles: +DI")
         << adxOf(flat(40), 3, &AdxLines::plusDI) << qsizetype(40) << "";
     QTest::newRow("adx of flat candles: ADX")
-        << adxOf(flat(40), 3, &AdxLines::adx) << qsizetype(40) << "";
+        << adxOf(flat(40), 3, &AdxLines::adx) << qsizetype(40) << "5-39";
     QTest::newRow("adx 0") << adxOf(wavy(29), 0, &AdxLines::adx) << qsizetype(29) << "";
     QTest::newRow("ichimoku tenkan")
         << ichimokuOf(&IchimokuLines::tenkan) << qsizetype(100) << "8-99";
@@ -437,8 +439,8 @@ void TestPhoneIndicators::adxLines_data() {
     const QList<CandleX> still(5, bar(10, 8, 9));
     QTest::newRow("no direction") << still << 2 << Line{none, none, 0, 0, 0}
                                   << Line{none, none, 0, 0, 0} << Line{none, none, none, 0, 0};
-    // No true range at all: nothing to divide by.
-    QTest::newRow("flat") << flat(5) << 2 << nones(5) << nones(5) << nones(5);
+    // No true range at all: no DIs, and the missing DX counts as 0 in the ADX.
+    QTest::newRow("flat") << flat(5) << 2 << nones(5) << nones(5) << Line{none, none, none, 0, 0};
 }
 
 void TestPhoneIndicators::adxLines() {
@@ -486,13 +488,6 @@ void TestPhoneIndicators::differsFromDesktop_data() {
         << Compute([=] { return williamsR(flatBars, 2); })
         << Compute([=] { return chart::computeWilliamsR(desktopCandles(flatBars), 2); }) << nones(3)
         << Line{none, -50, -50};
-
-    const QList<CandleX> flatFour = flat(4);
-    QTest::newRow("stochastic %D") << Compute([=] {
-        const QList<double> closes = closesOf(flatFour);
-        return stoch(closes, closes, closes, 3, 2).d;
-    }) << Compute([=] { return chart::computeStochastic(desktopCandles(flatFour), 3, 2).d; })
-                                   << Line{none, 0, 25, 50} << Line{none, none, none, 50};
 }
 
 void TestPhoneIndicators::differsFromDesktop() {
@@ -502,6 +497,69 @@ void TestPhoneIndicators::differsFromDesktop() {
     QFETCH(Line, desktopExpected);
     compareLines(phone(), phoneExpected);
     compareLines(desktop(), desktopExpected);
+}
+
+// Where both charts define an indicator the same way they give the same values from the same
+// index, also after a flat opening and over a history barely long enough.
+void TestPhoneIndicators::agreesWithDesktop_data() {
+    QTest::addColumn<Compute>("phone");
+    QTest::addColumn<Compute>("desktop");
+    QTest::addColumn<QString>("present");
+
+    auto adxOf = [](QList<CandleX> candles, Line AdxLines::*field,
+                    chart::IndicatorValues chart::AdxResult::*desktopField) {
+        return std::pair{Compute([=] { return adx(candles, 14).*field; }), Compute([=] {
+                             return chart::computeAdx(desktopCandles(candles), 14).*desktopField;
+                         })};
+    };
+    auto stochOf = [](QList<CandleX> candles, Line StochLines::*field,
+                      chart::IndicatorValues chart::StochasticResult::*desktopField) {
+        return std::pair{Compute([=] {
+                             QList<double> highs;
+                             QList<double> lows;
+                             for (const CandleX& c : candles) {
+                                 highs.append(c.high);
+                                 lows.append(c.low);
+                             }
+                             return stoch(highs, lows, closesOf(candles), 14, 3).*field;
+                         }),
+                         Compute([=] {
+                             return chart::computeStochastic(desktopCandles(candles), 14, 3).*
+                                    desktopField;
+                         })};
+    };
+    const auto row = [](const char* name, std::pair<Compute, Compute> both, const char* present) {
+        QTest::newRow(name) << both.first << both.second << QString::fromLatin1(present);
+    };
+    // 40 candles at one price, then the market moves.
+    QList<CandleX> longFlat = flat(40, 100);
+    for (const CandleX& c : wavy(60))
+        longFlat.append({qint64(longFlat.size()) * 60000, c.open, c.high, c.low, c.close});
+    // A flat stretch inside the ADX seed window only.
+    QList<CandleX> partlyFlat = flat(20, 100);
+    for (const CandleX& c : wavy(30))
+        partlyFlat.append({qint64(partlyFlat.size()) * 60000, c.open, c.high, c.low, c.close});
+    row("adx after a long flat opening", adxOf(longFlat, &AdxLines::adx, &chart::AdxResult::adx),
+        "27-99");
+    row("adx after a partly flat opening",
+        adxOf(partlyFlat, &AdxLines::adx, &chart::AdxResult::adx), "27-49");
+    row("adx +DI of the shortest history",
+        adxOf(wavy(29), &AdxLines::plusDI, &chart::AdxResult::plusDI), "14-28");
+    row("stochastic %K", stochOf(wavy(40), &StochLines::k, &chart::StochasticResult::k), "13-39");
+    row("stochastic %D", stochOf(wavy(40), &StochLines::d, &chart::StochasticResult::d), "15-39");
+    row("stochastic %D of the shortest history",
+        stochOf(wavy(16), &StochLines::d, &chart::StochasticResult::d), "15-15");
+    row("stochastic %D after a flat opening",
+        stochOf(longFlat, &StochLines::d, &chart::StochasticResult::d), "15-99");
+}
+
+void TestPhoneIndicators::agreesWithDesktop() {
+    QFETCH(Compute, phone);
+    QFETCH(Compute, desktop);
+    QFETCH(QString, present);
+    const Line phoneLine = phone();
+    QCOMPARE(presence(phoneLine), present);
+    compareLines(phoneLine, desktop());
 }
 
 BRENVOX_TEST_GUILESS_MAIN(TestPhoneIndicators)

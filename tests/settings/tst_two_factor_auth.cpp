@@ -246,7 +246,7 @@ private slots:
         generates.answer(500, J("{'error':'Internal error'}"));
         generates.arm();
         press();
-        QTRY_COMPARE(notice(), QString("Error: Exception: Failed to generate 2FA"));
+        QTRY_COMPARE(notice(), QString("Error: Failed to generate 2FA"));
         QCOMPARE(noticeColor(), AppColors::current().negative);
         QVERIFY(!page->isInSetup() && !page->isBusy());
         QCOMPARE(button()->text(), QString("Setup 2FA"));

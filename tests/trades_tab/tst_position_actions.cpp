@@ -252,7 +252,7 @@ private slots:
                                     {"body", J("{'error': 'Invalid TP'}")}}) > 0);
         const int inboxBefore = inboxSize();
         QTest::mouseClick(sheet->updateButton(), Qt::LeftButton);
-        QTRY_COMPARE(snack(), QString("Failed: Exception: Invalid TP"));
+        QTRY_COMPARE(snack(), QString("Failed: Invalid TP"));
         QCOMPARE(snackColour(), AppColors::current().negative);
         QVERIFY(sheet);
         QCOMPARE(sheet->takeProfit()->field()->text(), QString("1.25"));
@@ -340,7 +340,7 @@ private slots:
 
         // A position closed already is refused by the stand-in.
         page->confirmClose(id, "BUY", "EURUSD", 0.1);
-        QTRY_COMPARE(snack(), QString("Error: Exception: Trade not found"));
+        QTRY_COMPARE(snack(), QString("Error: Trade not found"));
         QCOMPARE(snackColour(), AppColors::current().negative);
         QCOMPARE(inboxSize(), inboxBefore);
     }
@@ -449,8 +449,8 @@ private slots:
             testing::await(trade_actions::failureOf(refused()));
         QVERIFY(failure);
         QVERIFY(failure->error == thrown);
-        QCOMPARE(outcome::textForm(*failure, "Modify Failed"),
-                 QString("Exception: Invalid take profit"));
+        QCOMPARE(trade_actions::failureText(*failure, "Modify Failed"),
+                 QString("Invalid take profit"));
 
         const auto accepted = []() -> QCoro::Task<QJsonObject> {
             co_return QJsonObject{{"id", 1}};
@@ -493,8 +493,8 @@ private slots:
         } catch (...) {
             QFAIL("not an ApiException");
         }
-        QCOMPARE(outcome::textForm(*closedTwice, "Close Failed"),
-                 QString("Exception: Trade not found"));
+        QCOMPARE(trade_actions::failureText(*closedTwice, "Close Failed"),
+                 QString("Trade not found"));
     }
 
     // --- Account-switch sheet ------------------------------------------------------------------

@@ -206,7 +206,7 @@ private slots:
 
         s->entryStepper()->field()->setText("0.49000");
         QTest::mouseClick(s->updateButton(), Qt::LeftButton);
-        QTRY_COMPARE(snack(), QString("Update failed: Exception: Entry too close"));
+        QTRY_COMPARE(snack(), QString("Update failed: Entry too close"));
         QCOMPARE(snackBar()->background(), AppColors::current().negative);
         QVERIFY(s);
         QCOMPARE(s->entryStepper()->field()->text(), QString("0.49000"));
@@ -246,7 +246,7 @@ private slots:
             QTest::mouseClick(button(c, "swipeConfirm"), Qt::LeftButton);
         };
         cancel();
-        QTRY_COMPARE(snack(), QString("Error: Exception: Order locked"));
+        QTRY_COMPARE(snack(), QString("Error: Order locked"));
         QCOMPARE(snackBar()->background(), AppColors::current().negative);
         cancel();
         QTRY_COMPARE(snack(), QString("Order Cancelled"));
@@ -331,13 +331,13 @@ private slots:
                                     {"body", J("{'error': 'Order locked'}")}}) > 0);
         page->executePendingNow(order);
         QTest::mouseClick(dialog()->actionButton(1), Qt::LeftButton);
-        QTRY_COMPARE(snack(), QString("Failed to cancel pending: Exception: Order locked"));
+        QTRY_COMPARE(snack(), QString("Failed to cancel pending: Order locked"));
         QCOMPARE(opens.seen(), 0);
 
         QTRY_VERIFY(!dialog());
         page->executePendingNow(order);
         QTest::mouseClick(dialog()->actionButton(1), Qt::LeftButton);
-        QTRY_COMPARE(snack(), QString("Cancelled, but market open failed: Exception: Not enough "
+        QTRY_COMPARE(snack(), QString("Cancelled, but market open failed: Not enough "
                                       "margin"));
         QCOMPARE(snackBar()->options().durationMs, 5000);
         QCOMPARE(opens.seen(), 1);

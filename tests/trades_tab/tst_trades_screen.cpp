@@ -328,7 +328,7 @@ private slots:
         QTest::keyClicks(sheet->findChild<QLineEdit*>("symbolField"), "EURUSD");
         sheet->findChild<QLineEdit*>("volumeField")->setText("0.3");
         QTest::mouseClick(sheet->findChild<QAbstractButton*>("buyButton"), Qt::LeftButton);
-        QTRY_COMPARE(snack(), QString("Failed: Exception: Market closed"));
+        QTRY_COMPARE(snack(), QString("Failed: Market closed"));
         QCOMPARE(SnackBar::current(page)->background(), AppColors::current().negative);
         QCOMPARE(page->newOrderSheet(), sheet);
         QCOMPARE(sheet->findChild<QLineEdit*>("volumeField")->text(), QString("0.3"));

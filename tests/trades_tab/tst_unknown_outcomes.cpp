@@ -314,7 +314,7 @@ private slots:
                 0);
         page->confirmClose(page->openPositions().first()["id"].toVariant().toString(), "BUY",
                            "EURUSD", 0.1);
-        QTRY_COMPARE(snack(), QString("Error: Exception: Market closed"));
+        QTRY_COMPARE(snack(), QString("Error: Market closed"));
     }
 };
 

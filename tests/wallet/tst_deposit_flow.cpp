@@ -295,7 +295,7 @@ private slots:
              {"body", "{\"data\":{\"payAddress\":\"Error\",\"transactionId\":5}}"}}));
         generate("10");
         QTRY_COMPARE(snackText(page), QString("Could not generate address. Minimum for usdttrc20 "
-                                              "might be higher than $10.0."));
+                                              "might be higher than $10.00."));
         QVERIFY(!sheetOpen());
         QVERIFY(!detailsOpen());
         QVERIFY(storedText().isEmpty());
@@ -374,6 +374,9 @@ private slots:
         testing::drainEvents();
         QTRY_VERIFY(!f.sim->lastRequest("/history/wallet").isEmpty());
         QVERIFY(bannerShown());
+        // The payment details open again while the deposit ends.
+        tapDeposit();
+        QTRY_VERIFY(detailsOpen());
         QVERIFY(!f.sim
                      ->control("POST", "/deposit",
                                {{"transactionId", stored["transactionId"]}, {"status", status}})
@@ -381,6 +384,9 @@ private slots:
         f.clock->advance(20s);
         QTRY_VERIFY(storedText().isEmpty());
         QVERIFY(!bannerShown());
+        // An ended deposit no longer says it waits for the blockchain.
+        QTRY_VERIFY(!detailsOpen());
+        QVERIFY(!testing::visibleTexts(nav.get()).join('\n').contains("Waiting for blockchain"));
         QCOMPARE(snackText(page), snack);
         QVERIFY(!page->isDepositPollRunning());
     }

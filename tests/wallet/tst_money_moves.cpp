@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(wallet::moveRefusal(Verdict::ok), QString());
         QCOMPARE(wallet::addressFailureText("usdttrc20", 1000),
                  QString("Could not generate address. Minimum for usdttrc20 might be higher than "
-                         "$10.0."));
+                         "$10.00."));
         QCOMPARE(wallet::transferSuccessText(0), QString("Transfer Successful"));
         QCOMPARE(wallet::transferSuccessText(2.5),
                  QString("Transfer Successful (+$2.50 bonus credit moved)"));

@@ -2,7 +2,9 @@
 // wallet page, the cards of real deposits, transfers, withdrawals and commissions, the pills and
 // the range of days, pull-to-refresh and the empty and failure states.
 
+#include "app/app_colors.h"
 #include "app/navigator.h"
+#include "providers/theme_provider.h"
 #include "screens/wallet/transaction_history_screen.h"
 #include "screens/wallet/wallet_screen.h"
 #include "screens/wallet/withdrawal_widgets.h"
@@ -211,6 +213,23 @@ private slots:
         page->picker()->finish();
         testing::drainEvents();
         QVERIFY(!page->dateRange());
+    }
+
+    // The pills' strip shows the page behind it in the light theme too, not a dark band.
+    void theFilterStripSitsOnThePage() {
+        auto& theme = state::ProviderScope::current().notifier(themeProvider);
+        QVERIFY(theme.setTheme(appearance::alwaysLight));
+        open();
+        auto* strip = page->findChild<QWidget*>("typePills");
+        QTRY_VERIFY(strip && strip->isVisible());
+        testing::drainEvents();
+        const QImage shot = page->grab().toImage();
+        // Right of the last pill.
+        const QPoint end = strip->mapTo(page, QPoint(strip->width() - 4, strip->height() / 2));
+        const QColor background = AppColors::current().pageBackground;
+        const bool light = shot.pixelColor(end) == background;
+        QVERIFY(theme.setTheme(appearance::alwaysDark));
+        QVERIFY2(light, qPrintable(shot.pixelColor(end).name()));
     }
 
     // The pull's spinner stays until the answer comes, however long it takes.

@@ -229,7 +229,8 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("sentAmount");
-        QTest::newRow("ten") << "10" << QStringList{"$10.0", "USDTTRC20", "$1.00", "$11.0"} << "10";
+        QTest::newRow("ten") << "10" << QStringList{"$10.00", "USDTTRC20", "$1.00", "$11.00"}
+                             << "10";
         // Added in binary this total read $16.009999999999998.
         QTest::newRow("cents") << "15.01" << QStringList{"$15.01", "USDTTRC20", "$1.00", "$16.01"}
                                << "15.01";
@@ -356,9 +357,9 @@ private slots:
         ui_kit::ConfirmDialog* unknown = openDialog("withdrawalFailed");
         QCOMPARE(unknown->findChild<QLabel*>("dialogTitle")->text(),
                  QString("Withdrawal Result Unknown"));
-        QVERIFY(unknown->findChild<QLabel*>("dialogMessage")
-                    ->text()
-                    .startsWith("Withdrawal Failed: Receiving timed out"));
+        const QString body = unknown->findChild<QLabel*>("dialogMessage")->text();
+        QVERIFY2(body.startsWith("Receiving timed out"), qPrintable(body));
+        QVERIFY(!body.contains("Withdrawal Failed"));
         // Only now does the back end go on with it: the money moves.
         QCOMPARE(f.sim->release(hold), 1);
         QTRY_COMPARE(f.walletBalance(), 399.0);

@@ -131,14 +131,14 @@ private slots:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("total");
         QTest::newRow("whole") << "10"
-                               << "$10.0"
-                               << "$11.0";
+                               << "$10.00"
+                               << "$11.00";
         QTest::newRow("cents that binary misadds") << "15.01"
                                                    << "$15.01"
                                                    << "$16.01";
         QTest::newRow("one decimal") << "20.1"
-                                     << "$20.1"
-                                     << "$21.1";
+                                     << "$20.10"
+                                     << "$21.10";
         QTest::newRow("large") << "4999.99"
                                << "$4999.99"
                                << "$5000.99";
@@ -148,8 +148,8 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QString, total);
         const qint64 cents = wallet::checkWithdrawalAmount(typed, 100000000).cents;
-        QCOMPARE(wallet::dollarsShortest(cents), amount);
-        QCOMPARE(wallet::dollarsShortest(cents + wallet::withdrawalFeeCents), total);
+        QCOMPARE(wallet::dollars(cents), amount);
+        QCOMPARE(wallet::dollars(cents + wallet::withdrawalFeeCents), total);
     }
 
     void centsOfBalances() {
@@ -230,6 +230,9 @@ private slots:
         QCOMPARE(wallet::cleanedFailure(
                      ApiException("Withdrawal Failed: Exception: Receiving timed out")),
                  QString("Withdrawal Failed:  Receiving timed out"));
+        QCOMPARE(wallet::unknownOutcomeReason("Withdrawal Failed:  Receiving timed out"),
+                 QString("Receiving timed out"));
+        QCOMPARE(wallet::unknownOutcomeReason("Server error"), QString("Server error"));
         QCOMPARE(wallet::cleanedFailure(std::runtime_error(" plain ")), QString("plain"));
     }
 };

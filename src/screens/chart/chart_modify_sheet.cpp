@@ -11,7 +11,6 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/trades/trade_actions_kit.h"
 #include "screens/trades/trade_modify_sheet.h"
-#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "state/provider_scope.h"
@@ -119,14 +118,17 @@ QCoro::Task<> ChartScreen::modifyFromSheet(int tradeId, double sl, double tp) {
         co_return;
     }
     if (error) {
-        trade_actions::replaceSnack(this,
-                                    QStringLiteral("Failed: ") +
-                                        outcome::textForm(error, QStringLiteral("Modify Failed")),
-                                    AppColors::current().negative, 4000);
+        trade_actions::replaceSnack(
+            this,
+            QStringLiteral("Failed: ") +
+                trade_actions::failureText(error, QStringLiteral("Modify Failed")),
+            AppColors::current().negative, 4000);
         co_return;
     }
     if (frame)
         frame->close();
+    trading_.commitPosition(tradeId, chart_screen::CommittedPosition::levels(sl, tp));
+    rebuild();
     trade_actions::replaceSnack(this, QStringLiteral("SL/TP updated"),
                                 AppColors::current().positive, modifyDoneMs);
     state::ProviderScope::current().invalidate(accountOverviewProvider);

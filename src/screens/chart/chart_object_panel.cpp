@@ -1006,9 +1006,9 @@ QCoro::Task<> cancelFromChart(QPointer<ChartScreen> page, QString id) {
     try {
         co_await ApiService::instance().cancelOrder(id);
     } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+        error = outcome::shownText(e);
     } catch (...) {
-        error = outcome::textForm(QStringLiteral("Cancel failed"));
+        error = QStringLiteral("Cancel failed");
     }
     if (!error && state::ProviderScope::hasCurrent())
         state::ProviderScope::current().invalidate(accountOverviewProvider);

@@ -11,7 +11,6 @@
 #include "screens/trades/pending_edit_sheet.h"
 #include "screens/trades/pending_execution.h"
 #include "screens/trades/trade_actions_kit.h"
-#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/provider_scope.h"
 #include "widgets/bottom_sheet.h"
@@ -226,7 +225,7 @@ QCoro::Task<> ChartScreen::savePendingEdit() {
         trade_actions::replaceSnack(
             this,
             QStringLiteral("Update failed: ") +
-                outcome::textForm(error, QStringLiteral("Modify pending failed")),
+                trade_actions::failureText(error, QStringLiteral("Modify pending failed")),
             AppColors::current().negative);
         revertPendingEdit();
         co_return;
@@ -307,7 +306,7 @@ QCoro::Task<> ChartScreen::updatePendingFromSheet(QString id) {
         trade_actions::replaceSnack(
             this,
             QStringLiteral("Update failed: ") +
-                outcome::textForm(error, QStringLiteral("Modify pending failed")),
+                trade_actions::failureText(error, QStringLiteral("Modify pending failed")),
             AppColors::current().negative);
         co_return;
     }
@@ -345,10 +344,11 @@ QCoro::Task<> ChartScreen::cancelPendingFromSheet(QString id) {
         co_return;
     }
     if (error) {
-        trade_actions::replaceSnack(this,
-                                    QStringLiteral("Cancel failed: ") +
-                                        outcome::textForm(error, QStringLiteral("Cancel Failed")),
-                                    AppColors::current().negative);
+        trade_actions::replaceSnack(
+            this,
+            QStringLiteral("Cancel failed: ") +
+                trade_actions::failureText(error, QStringLiteral("Cancel Failed")),
+            AppColors::current().negative);
         co_return;
     }
     const PendingHold held = holdPendingOrders();

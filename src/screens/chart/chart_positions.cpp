@@ -12,7 +12,6 @@
 #include "screens/trades/order_sheet_kit.h"
 #include "screens/trades/trade_actions_kit.h"
 #include "screens/trades/trade_modify_sheet.h"
-#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "state/provider_scope.h"
@@ -697,13 +696,15 @@ QCoro::Task<> ChartScreen::commitSlTpDrag(int tradeId, QString field, double pri
         co_return;
     }
     if (error) {
-        positionSnack(
-            this,
-            QStringLiteral("Failed to %1 %2: %3")
-                .arg(verb, name, outcome::textForm(error, QStringLiteral("Modify Failed"))),
-            failRed, 4000);
+        positionSnack(this,
+                      QStringLiteral("Failed to %1 %2: %3")
+                          .arg(verb, name,
+                               trade_actions::failureText(error, QStringLiteral("Modify Failed"))),
+                      failRed, 4000);
         co_return;
     }
+    trading_.commitPosition(tradeId, chart_screen::CommittedPosition::levels(levels.sl, levels.tp));
+    rebuild();
     positionSnack(
         this, QStringLiteral("%1 %2 to %3").arg(verb, name, QString::number(price, 'f', digits)),
         field == QLatin1String("tp") ? tpGreen : slRed, doneMs);
@@ -730,11 +731,12 @@ QCoro::Task<> ChartScreen::closeTradeFromChart(int tradeId, double lots) {
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed to close: ") +
-                          outcome::textForm(error, QStringLiteral("Close Failed")),
+                          trade_actions::failureText(error, QStringLiteral("Close Failed")),
                       failRed, 4000);
         co_return;
     }
     trading_.selectedTradeId = -1;
+    trading_.commitPosition(tradeId, chart_screen::CommittedPosition::gone());
     rebuild();
     positionSnack(this,
                   QStringLiteral("Closed trade #%1 (%2 lots)")
@@ -795,12 +797,17 @@ QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume,
     if (error) {
         positionSnack(this,
                       QStringLiteral("Failed: ") +
-                          outcome::textForm(error, QStringLiteral("Partial close failed")),
+                          trade_actions::failureText(error, QStringLiteral("Partial close failed")),
                       AppColors::current().negative.rgba(), 4000);
         co_return;
     }
     if (frame)
         frame->close();
+    if (volume >= lots)
+        trading_.commitPosition(tradeId, chart_screen::CommittedPosition::gone());
+    else
+        trading_.commitPosition(tradeId, chart_screen::CommittedPosition::remaining(lots - volume));
+    rebuild();
     positionSnack(this,
                   volume >= lots
                       ? QStringLiteral("Position closed")
@@ -830,12 +837,15 @@ QCoro::Task<> ChartScreen::deleteTradeSlTp(int tradeId, QString field) {
         co_return;
     }
     if (error) {
-        positionSnack(this,
-                      QStringLiteral("Failed to remove %1: %2")
-                          .arg(name, outcome::textForm(error, QStringLiteral("Modify Failed"))),
-                      failRed, 4000);
+        positionSnack(
+            this,
+            QStringLiteral("Failed to remove %1: %2")
+                .arg(name, trade_actions::failureText(error, QStringLiteral("Modify Failed"))),
+            failRed, 4000);
         co_return;
     }
+    trading_.commitPosition(tradeId, chart_screen::CommittedPosition::levels(levels.sl, levels.tp));
+    rebuild();
     positionSnack(this, QStringLiteral("Removed ") + name, sellOrange, doneMs);
     invalidateOverview();
 }
@@ -856,7 +866,27 @@ void ChartScreen::showPositionsChip() {
     if (positionsChipText_->text() != chip.text)
         positionsChipText_->setText(chip.text);
     positionsChip_->adjustSize();
-    positionsChip_->move(12, 16);
+    // The chip's corner is also where a position's entry pill sits when its price is near the
+    // top of the panel: the chip then gives way to the panel's bottom left corner.
+    const ChartView v = view();
+    const QRectF panel = viewport_.priceRect(v);
+    const QRectF chipBox(QPointF(12, 16), QSizeF(positionsChip_->size()));
+    constexpr double pillHeight = 22;
+    bool coversPill = false;
+    for (const QJsonObject& record : trading_.openTrades) {
+        const PositionView position = positionView(record);
+        if (!(position.open > 0))
+            continue;
+        const double entryY = viewport_.yOfPrice(v, position.open);
+        if (entryY < panel.top() || entryY > panel.bottom())
+            continue;
+        const double top = std::clamp(entryY - pillHeight / 2, panel.top() + 2,
+                                      std::max(panel.top() + 2, panel.bottom() - pillHeight - 2));
+        coversPill =
+            coversPill || chipBox.intersects(QRectF(panel.left(), top, panel.width(), pillHeight));
+    }
+    const int bottomY = int(panel.bottom()) - positionsChip_->height() - 8;
+    positionsChip_->move(12, coversPill && bottomY > 16 ? bottomY : 16);
 }
 
 QWidget* ChartScreen::makePositionsChipIcon(QWidget* parent) {

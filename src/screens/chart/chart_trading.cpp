@@ -4,6 +4,8 @@
 #include "screens/chart/chart_prices.h"
 #include "services/json_util.h"
 
+#include <QDateTime>
+
 #include <climits>
 
 namespace chart_screen {
@@ -83,6 +85,7 @@ void TradingOverlay::takeSnapshot(const std::optional<OverviewSnapshotRecord>& s
         return;
     }
     openTrades = recordsOfSymbol(snapshot->openTrades, symbol);
+    applyCommitted(snapshot->polledAtMs);
     if (pendingAccountId != snapshot->accountId) {
         pendingOrders.clear();
         pendingDirty = false;
@@ -161,6 +164,51 @@ TradingOverlay::pendingPnl(const QString& symbol, bool takeProfit,
     return out;
 }
 
+void TradingOverlay::commitPosition(int tradeId, CommittedPosition change) {
+    CommittedPosition& entry = committed[tradeId];
+    // A later change of the same position adds to what is already confirmed.
+    if (change.sl)
+        entry.sl = change.sl;
+    if (change.tp)
+        entry.tp = change.tp;
+    if (change.lots)
+        entry.lots = change.lots;
+    entry.closed = entry.closed || change.closed;
+    entry.confirmedAtMs = QDateTime::currentMSecsSinceEpoch();
+    applyCommitted(0);
+}
+
+void TradingOverlay::applyCommitted(qint64 polledAtMs) {
+    for (auto it = committed.begin(); it != committed.end();) {
+        if (polledAtMs > it->confirmedAtMs)
+            it = committed.erase(it);
+        else
+            ++it;
+    }
+    if (committed.isEmpty())
+        return;
+    for (qsizetype i = openTrades.size() - 1; i >= 0; --i) {
+        const qint64 id =
+            json::integerOf(openTrades[i], {QStringLiteral("id")}).value_or(qint64(INT_MIN) - 1);
+        if (id < INT_MIN || id > INT_MAX)
+            continue;
+        const auto change = committed.constFind(int(id));
+        if (change == committed.constEnd())
+            continue;
+        if (change->closed) {
+            openTrades.removeAt(i);
+            continue;
+        }
+        QJsonObject& record = openTrades[i];
+        if (change->sl)
+            record.insert(QStringLiteral("sl"), *change->sl);
+        if (change->tp)
+            record.insert(QStringLiteral("tp"), *change->tp);
+        if (change->lots)
+            record.insert(QStringLiteral("volume_lots"), *change->lots);
+    }
+}
+
 TradePnlMaps TradingOverlay::tradePnlMaps(const QString& symbol,
                                           const QMap<QString, QJsonObject>* quotes) const {
     TradePnlMaps maps;
@@ -174,8 +222,12 @@ TradePnlMaps TradingOverlay::tradePnlMaps(const QString& symbol,
                              .toUpper() == QLatin1String("BUY");
         const QString tradeSymbol =
             json::textOf(trade, {QStringLiteral("symbol")}).value_or(symbol);
+        const bool dragged = key != -1 && key == slTpDragTradeId && slTpDragPrice > 0;
         for (const bool tp : {true, false}) {
-            const double level = realOf(trade, tp ? QStringLiteral("tp") : QStringLiteral("sl"));
+            const QString field = tp ? QStringLiteral("tp") : QStringLiteral("sl");
+            // A level being dragged is labelled with the profit at the drag's price.
+            const double level =
+                dragged && slTpDragField == field ? slTpDragPrice : realOf(trade, field);
             if (level <= 0)
                 continue;
             double pnl = 0;

@@ -28,6 +28,35 @@ struct TradePnlMaps {
     QHash<int, double> sl;
 };
 
+// What a position became through an action on this page that the back end confirmed: its new
+// levels, its remaining lots, or gone. Shown in place of the snapshot's values until a snapshot
+// polled after the confirmation arrives, so the chart does not jump back to the old values for
+// the poll that still shows them.
+struct CommittedPosition {
+    std::optional<double> sl;
+    std::optional<double> tp;
+    std::optional<double> lots;
+    bool closed = false;
+    qint64 confirmedAtMs = 0;
+
+    static CommittedPosition levels(std::optional<double> sl, std::optional<double> tp) {
+        CommittedPosition c;
+        c.sl = sl;
+        c.tp = tp;
+        return c;
+    }
+    static CommittedPosition remaining(double lots) {
+        CommittedPosition c;
+        c.lots = lots;
+        return c;
+    }
+    static CommittedPosition gone() {
+        CommittedPosition c;
+        c.closed = true;
+        return c;
+    }
+};
+
 struct TradingOverlay {
     QList<QJsonObject> openTrades; // this symbol's, replaced with every snapshot
     QList<phone_chart::PendingOrder> pendingOrders;
@@ -45,6 +74,7 @@ struct TradingOverlay {
     double slTpDragPrice = 0;
     bool slTpDragIsNew = false;
     int selectedTradeId = -1;
+    QHash<int, CommittedPosition> committed;
     // The money action out for each position ("close", "partial", "sl", "tp" or "drag").
     QHash<int, QString> tradeActions;
     // The money action out for each pending order, by id ("save", "update", "cancel" or
@@ -66,6 +96,11 @@ struct TradingOverlay {
     // the same order update each order in place from the server, except the one with an unsaved
     // chart edit; anything else rebuilds the list from the records.
     void mergePendingOrders(const QList<QJsonObject>& records);
+    // Records a confirmed change of a position and shows it at once.
+    void commitPosition(int tradeId, CommittedPosition change);
+    // Puts the confirmed changes over `openTrades`, dropping those that a snapshot polled after
+    // them (`polledAtMs`) has superseded.
+    void applyCommitted(qint64 polledAtMs);
 
     // The alerts of one symbol, a new list on every call.
     QList<phone_chart::AlertObj> alertsForSymbol(const QString& symbol) const;

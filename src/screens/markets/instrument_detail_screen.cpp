@@ -208,9 +208,8 @@ QCoro::Task<> InstrumentDetailScreen::loadDetails() {
     try {
         details = co_await ApiService::instance().getInstrumentDetails(symbol);
     } catch (...) {
-        // Shown in full, as the error's text form.
-        failure = outcome::textForm(std::current_exception(),
-                                    QStringLiteral("Failed to load instrument details"));
+        failure = outcome::shownText(outcome::textForm(
+            std::current_exception(), QStringLiteral("Failed to load instrument details")));
     }
     // The page has closed: nobody is left to show the answer to.
     if (!self)

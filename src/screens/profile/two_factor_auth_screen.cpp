@@ -441,7 +441,8 @@ QCoro::Task<> TwoFactorAuthScreen::startSetup() {
             throw ApiException(QStringLiteral("The reply holds no key"));
         key = secret.toString();
     } catch (...) {
-        failure = outcome::textForm(std::current_exception(), QStringLiteral("unknown error"));
+        failure = outcome::shownText(
+            outcome::textForm(std::current_exception(), QStringLiteral("unknown error")));
     }
     if (!self)
         co_return;

@@ -1,7 +1,6 @@
 #include "screens/trades/pending_execution.h"
 
 #include "screens/trades/trade_actions_kit.h"
-#include "services/action_outcome.h"
 #include "services/api_service.h"
 
 #include <QCoreApplication>
@@ -27,7 +26,7 @@ QCoro::Task<> MarketExecution::run() {
         co_return;
     }
     if (cancelError) {
-        emit cancelFailed(outcome::textForm(cancelError, QStringLiteral("Cancel Failed")));
+        emit cancelFailed(trade_actions::failureText(cancelError, QStringLiteral("Cancel Failed")));
         deleteLater();
         co_return;
     }
@@ -38,7 +37,7 @@ QCoro::Task<> MarketExecution::run() {
     if (trade_actions::isUnknown(openError))
         emit outcomeUnknown();
     else if (openError)
-        emit openFailed(outcome::textForm(openError, QStringLiteral("Trade Failed")));
+        emit openFailed(trade_actions::failureText(openError, QStringLiteral("Trade Failed")));
     else
         emit executed();
     deleteLater();

@@ -19,6 +19,10 @@ void replaceSnack(QWidget* host, const QString& text, std::optional<QColor> colo
     SnackBar::show(host, text, options);
 }
 
+QString failureText(const std::exception_ptr& error, const QString& fallback) {
+    return outcome::shownText(outcome::textForm(error, fallback));
+}
+
 bool isUnknown(const std::exception_ptr& error) {
     if (!error)
         return false;

@@ -59,6 +59,11 @@ template <typename Sheet> ui_kit::BottomSheet* openSheet(QWidget* host, Sheet* s
 void replaceSnack(QWidget* host, const QString& text, std::optional<QColor> colour,
                   int durationMs = 4000);
 
+// The text of a failure as a trade action's message shows it, after its own prefix ("Failed: ",
+// "Update failed: " ...): the back end's message, or `fallback` when the failure carries none,
+// without the "Exception: " of its text form.
+QString failureText(const std::exception_ptr& error, const QString& fallback);
+
 // Whether the failure leaves it open whether the action was carried out (no answer, a time-out,
 // a server error): such a failure is never shown as one.
 bool isUnknown(const std::exception_ptr& error);

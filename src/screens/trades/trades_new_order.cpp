@@ -59,13 +59,11 @@ QCoro::Task<> TradesScreen::executeTrade(OrderRequest order) {
         co_await ApiService::instance().openTrade(account, order.symbol, order.side, order.lots,
                                                   order.sl, order.tp, order.entryPrice,
                                                   order.orderType);
-    } catch (const ApiException& e) {
-        error = e.toString();
-        unknown = outcome::isUnknown(e);
     } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
+        error = outcome::shownText(e);
+        unknown = outcome::isUnknown(e);
     } catch (...) {
-        error = outcome::textForm(QStringLiteral("Trade Failed"));
+        error = QStringLiteral("Trade Failed");
     }
     if (unknown && self) {
         // The order may stand: the sheet waits, busy, until the positions have been read again,

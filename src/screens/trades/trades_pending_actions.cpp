@@ -13,7 +13,6 @@
 #include "screens/trades/trade_symbols.h"
 #include "screens/trades/trades_screen.h"
 #include "screens/trades/trades_values.h"
-#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/provider_scope.h"
 #include "widgets/bottom_sheet.h"
@@ -179,7 +178,7 @@ QCoro::Task<> TradesScreen::updatePendingOrder(QString id) {
         trade_actions::replaceSnack(
             this,
             QStringLiteral("Update failed: ") +
-                outcome::textForm(error, QStringLiteral("Modify pending failed")),
+                trade_actions::failureText(error, QStringLiteral("Modify pending failed")),
             AppColors::current().negative);
         co_return;
     }
@@ -214,10 +213,11 @@ QCoro::Task<> TradesScreen::cancelOrder(QString id) {
     if (trade_actions::isUnknown(error))
         co_return;
     if (error) {
-        trade_actions::replaceSnack(this,
-                                    QStringLiteral("Error: ") +
-                                        outcome::textForm(error, QStringLiteral("Cancel Failed")),
-                                    AppColors::current().negative);
+        trade_actions::replaceSnack(
+            this,
+            QStringLiteral("Error: ") +
+                trade_actions::failureText(error, QStringLiteral("Cancel Failed")),
+            AppColors::current().negative);
         co_return;
     }
     trade_actions::replaceSnack(this, QStringLiteral("Order Cancelled"),

@@ -14,7 +14,6 @@
 #include "screens/trades/trade_symbols.h"
 #include "screens/trades/trades_screen.h"
 #include "screens/wallet/withdrawal_values.h"
-#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "services/notification_service.h"
@@ -155,7 +154,7 @@ QCoro::Task<> TradesScreen::executeModify(QString id, QString symbol, double sl,
             trade_actions::replaceSnack(
                 this,
                 QStringLiteral("Failed: ") +
-                    outcome::textForm(error, QStringLiteral("Modify Failed")),
+                    trade_actions::failureText(error, QStringLiteral("Modify Failed")),
                 AppColors::current().negative);
         co_return;
     }
@@ -204,7 +203,7 @@ QCoro::Task<> TradesScreen::executePartialClose(QJsonObject trade, double lots) 
             trade_actions::replaceSnack(
                 this,
                 QStringLiteral("Failed: ") +
-                    outcome::textForm(error, QStringLiteral("Partial close failed")),
+                    trade_actions::failureText(error, QStringLiteral("Partial close failed")),
                 AppColors::current().negative);
         co_return;
     }
@@ -263,7 +262,7 @@ QCoro::Task<> TradesScreen::closePosition(QString id, QString side, QString symb
             trade_actions::replaceSnack(
                 this,
                 QStringLiteral("Error: ") +
-                    outcome::textForm(error, QStringLiteral("Close Failed")),
+                    trade_actions::failureText(error, QStringLiteral("Close Failed")),
                 AppColors::current().negative);
         co_return;
     }

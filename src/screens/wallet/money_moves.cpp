@@ -126,8 +126,7 @@ bool hasUsableAddress(const QJsonObject& reply) {
 
 QString addressFailureText(const QString& code, qint64 amountCents) {
     return QStringLiteral("Could not generate address. Minimum for ") + code +
-           QStringLiteral(" might be higher than $") +
-           shortestDecimal(double(amountCents) / 100.0) + QLatin1Char('.');
+           QStringLiteral(" might be higher than ") + dollars(amountCents) + QLatin1Char('.');
 }
 
 QByteArray pendingDepositJson(const QJsonObject& reply, qint64 walletId, qint64 nowMs) {

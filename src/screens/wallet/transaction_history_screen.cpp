@@ -186,7 +186,6 @@ TransactionHistoryScreen::TransactionHistoryScreen(QWidget* parent)
     strip->setFixedHeight(36);
     strip->viewport()->setAutoFillBackground(false);
     auto* pills = new QWidget(strip);
-    pills->setAutoFillBackground(false);
     auto* pillRow = new QHBoxLayout(pills);
     pillRow->setContentsMargins(16, 0, 16, 0);
     pillRow->setSpacing(8);
@@ -198,6 +197,8 @@ TransactionHistoryScreen::TransactionHistoryScreen(QWidget* parent)
     }
     pillRow->addStretch(1);
     strip->setWidget(pills);
+    // setWidget turns the fill on, in the palette's window colour: a band across the light page.
+    pills->setAutoFillBackground(false);
     column->addWidget(strip);
 
     stateColumn_ = new QVBoxLayout();

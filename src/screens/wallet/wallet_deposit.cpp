@@ -521,6 +521,9 @@ QCoro::Task<> WalletScreen::depositPollTick() {
     if (!status || *status == QLatin1String("PENDING"))
         co_return;
     clearActiveDeposit();
+    // The payment details of an ended deposit would go on saying it waits for the blockchain.
+    if (paymentDetails_)
+        paymentDetails_->finish(false);
     if (*status == QLatin1String("COMPLETED")) {
         snack(QStringLiteral("Deposit credited! Pull to refresh balance."),
               AppColors::current().positive);

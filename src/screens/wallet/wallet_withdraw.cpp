@@ -247,8 +247,7 @@ void WalletScreen::showWithdrawConfirm(qint64 walletId, qint64 addressId, const 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(2);
-    column->addWidget(
-        confirmRow(QStringLiteral("Amount"), wallet::dollarsShortest(amountCents), content));
+    column->addWidget(confirmRow(QStringLiteral("Amount"), wallet::dollars(amountCents), content));
     column->addWidget(confirmRow(QStringLiteral("Asset"), network, content));
     auto* divider =
         new ui_kit::Box(slotColor(&AppColors::border), slotColor(&AppColors::border), 0, content);
@@ -258,7 +257,7 @@ void WalletScreen::showWithdrawConfirm(qint64 walletId, qint64 addressId, const 
     column->addSpacing(6);
     column->addWidget(confirmRow(QStringLiteral("Network Fee"), QStringLiteral("$1.00"), content));
     column->addWidget(confirmRow(QStringLiteral("Total Deducted"),
-                                 wallet::dollarsShortest(amountCents + wallet::withdrawalFeeCents),
+                                 wallet::dollars(amountCents + wallet::withdrawalFeeCents),
                                  content));
     column->addSpacing(12);
     column->addWidget(withdrawText(QStringLiteral("Destination:"),
@@ -353,10 +352,11 @@ QCoro::Task<> WalletScreen::executeWithdrawal(qint64 walletId, qint64 addressId,
     if (spinner)
         spinner->close();
     if (unknown) {
-        errorDialog(failure + QStringLiteral("\n\nThe withdrawal may have gone through. Your "
-                                             "wallet has been read again: check its balance "
-                                             "before confirming the same withdrawal again, "
-                                             "which never pays it twice."),
+        errorDialog(wallet::unknownOutcomeReason(failure) +
+                        QStringLiteral("\n\nThe withdrawal may have gone through. Your "
+                                       "wallet has been read again: check its balance "
+                                       "before confirming the same withdrawal again, "
+                                       "which never pays it twice."),
                     QStringLiteral("Withdrawal Result Unknown"));
         co_return;
     }

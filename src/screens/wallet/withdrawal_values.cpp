@@ -179,14 +179,27 @@ qint64 centsOf(double amount) {
     return qint64(std::llround(amount * 100));
 }
 
-QString dollarsShortest(qint64 cents) {
-    // Whole dollars and cents are split by integer arithmetic; only the final value is a double,
-    // so 1601 cents read back as 16.01, never as a sum made in binary.
-    return QLatin1Char('$') + shortestDecimal(double(cents) / 100.0);
+QString dollars(qint64 cents) {
+    // Whole dollars and cents are split by integer arithmetic, so 1601 cents read back as 16.01,
+    // never as a sum made in binary.
+    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+    const qint64 magnitude = cents < 0 ? -cents : cents;
+    return sign + QStringLiteral("$%1.%2")
+                      .arg(magnitude / 100)
+                      .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString cleanedFailure(const std::exception& error) {
     return outcome::shownText(outcome::textForm(error), outcome::Cut::colonOnly).trimmed();
+}
+
+QString unknownOutcomeReason(const QString& failure) {
+    // The request's own failure text leads with "Withdrawal Failed:", which is not what is known.
+    static const QString failed = QStringLiteral("Withdrawal Failed:");
+    QString reason = failure;
+    while (reason.startsWith(failed))
+        reason = reason.mid(failed.size()).trimmed();
+    return reason;
 }
 
 } // namespace wallet

@@ -65,10 +65,13 @@ QString amountRefusal(AmountCheck::Verdict verdict);
 
 // A balance in whole cents (nearest), 0 for a value that is not finite.
 qint64 centsOf(double amount);
-// "$" and the amount in cents written in the shortest form ("$10.0", "$16.01").
-QString dollarsShortest(qint64 cents);
+// "$" and the amount in cents with two decimals ("$10.00", "$16.01").
+QString dollars(qint64 cents);
 
 // A failure's text as the funds pages show it: every "Exception:" removed, blanks trimmed.
 QString cleanedFailure(const std::exception& error);
+// The reason beside "the withdrawal may have gone through": the cleaned failure without the
+// "Withdrawal Failed:" its request leads with.
+QString unknownOutcomeReason(const QString& failure);
 
 } // namespace wallet
