@@ -1,35 +1,167 @@
 #include "services/action_keys.h"
 
-#include "services/api_exception.h"
-
-#include <QUuid>
+#include <QDebug>
+#include <QPointer>
 
 #include <algorithm>
 
 ActionKeys& ActionKeys::instance() {
-    static ActionKeys keys;
-    return keys;
+    static ActionKeys* keys = new ActionKeys();
+    return *keys;
 }
 
-QByteArray ActionKeys::keyFor(const QString& content) {
-    const auto kept = std::find_if(keys_.begin(), keys_.end(),
-                                   [&](const auto& entry) { return entry.first == content; });
-    if (kept != keys_.end())
-        return kept->second;
-    if (keys_.size() >= maxKept)
-        keys_.pop_front();
-    keys_.emplace_back(content, QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
-    return keys_.back().second;
+ActionKeys::ActionKeys() {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &ActionKeys::resendDue);
 }
 
-void ActionKeys::settle(const QString& content) {
-    std::erase_if(keys_, [&](const auto& entry) { return entry.first == content; });
+ActionKeys::Kept* ActionKeys::find(const QString& content) {
+    const auto kept = std::find_if(attempts_.begin(), attempts_.end(),
+                                   [&](const Kept& entry) { return entry.content == content; });
+    return kept == attempts_.end() ? nullptr : &*kept;
 }
 
-bool ActionKeys::settleAfterFailure(const QString& content, const ApiException& failure) {
-    if (failure.isDefiniteRefusal()) {
-        settle(content);
-        return false;
+ActionKeys::Kept* ActionKeys::findKey(const QByteArray& key) {
+    const auto kept = std::find_if(attempts_.begin(), attempts_.end(),
+                                   [&](const Kept& entry) { return entry.key == key; });
+    return kept == attempts_.end() ? nullptr : &*kept;
+}
+
+bool ActionKeys::isOpen(const QByteArray& key) const {
+    return std::any_of(attempts_.begin(), attempts_.end(),
+                       [&](const Kept& entry) { return entry.key == key; });
+}
+
+ActionKeys::Attempt ActionKeys::begin(const QString& content) {
+    if (Kept* kept = find(content)) {
+        ++kept->sending;
+        lastBegun_ = {kept->key, true};
+        return lastBegun_;
     }
-    return true;
+    if (attempts_.size() >= maxKept)
+        attempts_.pop_front();
+    Kept fresh;
+    fresh.content = content;
+    fresh.key = newIdempotencyKey();
+    fresh.sending = 1;
+    attempts_.push_back(std::move(fresh));
+    lastBegun_ = {attempts_.back().key, false};
+    return lastBegun_;
+}
+
+void ActionKeys::answered(const QByteArray& key, const ApiReply& reply, Resend resend) {
+    // A late answer of an attempt already settled belongs to no attempt kept now.
+    Kept* kept = findKey(key);
+    if (!kept)
+        return;
+    kept->sending = std::max(0, kept->sending - 1);
+    if (isDone(reply)) {
+        end(key, Settled::done, {});
+        return;
+    }
+    if (isDefiniteRefusal(reply)) {
+        end(key, Settled::refused, errorTextOf(reply.body).value_or(reply.description));
+        return;
+    }
+    // Another send of the same attempt still on its way tells more than this one.
+    if (kept->sending > 0)
+        return;
+    kept->open = true;
+    kept->unreachable = reply.kind == ApiReply::Kind::noReply;
+    // A back end that keeps answering without saying done or refused (a 5xx, a page that is not
+    // its own) is not asked for ever.
+    if (!kept->unreachable && ++kept->unclearAnswers > maxUnclearAnswers) {
+        end(key, Settled::abandoned, {});
+        return;
+    }
+    if (resend)
+        kept->resend = std::move(resend);
+    const auto pause = std::min(
+        lastPause_, std::chrono::milliseconds(firstPause_.count() << std::min(kept->resends, 16)));
+    kept->due = std::chrono::steady_clock::now() + pause;
+    schedule();
+}
+
+void ActionKeys::end(const QByteArray& key, Settled how, const QString& message) {
+    const auto erased =
+        std::erase_if(attempts_, [&](const Kept& entry) { return entry.key == key; });
+    if (erased == 0)
+        return;
+    schedule();
+    emit settled(key, how, message);
+}
+
+void ActionKeys::backEndAnswered() {
+    QList<QByteArray> ready;
+    for (const Kept& kept : attempts_) {
+        if (kept.open && kept.unreachable && kept.sending == 0)
+            ready.append(kept.key);
+    }
+    for (const QByteArray& key : ready)
+        resend(key);
+}
+
+void ActionKeys::resend(const QByteArray& key) {
+    Kept* kept = findKey(key);
+    if (!kept || kept->sending > 0)
+        return;
+    std::optional<QCoro::Task<ApiReply>> pending;
+    if (kept->resend)
+        pending = kept->resend();
+    if (!pending) {
+        end(key, Settled::abandoned, {});
+        return;
+    }
+    ++kept->sending;
+    ++kept->resends;
+    seeResendThrough(key, std::move(*pending));
+}
+
+QCoro::Task<> ActionKeys::seeResendThrough(QByteArray key, QCoro::Task<ApiReply> pending) {
+    ApiReply reply = ApiReply::noReply(QStringLiteral("The request failed"));
+    try {
+        reply = co_await std::move(pending);
+    } catch (...) {
+        qWarning().noquote() << "[action_keys] a resend failed to run";
+    }
+    // The resend function stays with the attempt for the next time.
+    instance().answered(key, reply, {});
+}
+
+void ActionKeys::schedule() {
+    const auto now = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> next;
+    for (const Kept& kept : attempts_) {
+        if (kept.open && kept.sending == 0 && (!next || kept.due < *next))
+            next = kept.due;
+    }
+    if (!next) {
+        timer_.stop();
+        return;
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*next - now);
+    timer_.start(std::max(wait, std::chrono::milliseconds(0)));
+}
+
+void ActionKeys::resendDue() {
+    const auto now = std::chrono::steady_clock::now();
+    QList<QByteArray> due;
+    for (const Kept& kept : attempts_) {
+        if (kept.open && kept.sending == 0 && kept.due <= now)
+            due.append(kept.key);
+    }
+    for (const QByteArray& key : due)
+        resend(key);
+    schedule();
+}
+
+void ActionKeys::setResendPauses(std::chrono::milliseconds first, std::chrono::milliseconds last) {
+    firstPause_ = first;
+    lastPause_ = std::max(first, last);
+}
+
+void ActionKeys::clear() {
+    attempts_.clear();
+    lastBegun_ = {};
+    timer_.stop();
 }

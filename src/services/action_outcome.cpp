@@ -53,4 +53,14 @@ QString noAnswer(const QString& what) {
     return QStringLiteral("No answer from the server — checking your %1…").arg(what);
 }
 
+QString stillUnknown(const QString& action) {
+    return QStringLiteral("Result unknown: %1 — it is checked again as soon as the server answers")
+        .arg(action);
+}
+
+QString retrying(const QString& action) {
+    return QStringLiteral("Retrying %1 — the result of the first attempt is still unknown")
+        .arg(action);
+}
+
 } // namespace outcome

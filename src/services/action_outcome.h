@@ -34,4 +34,11 @@ bool isUnknown(const std::exception& error);
 // "No answer from the server — checking your <what>…", e.g. noAnswer("positions").
 QString noAnswer(const QString& what);
 
+// An action whose outcome the check after it could not learn either: it stays shown until the
+// back end answers for it. `action` names it as the user made it ("BUY EURUSD • 0.01 lot").
+QString stillUnknown(const QString& action);
+// The same action sent again while its outcome is unknown: a retry of that attempt, which the
+// back end carries out at most once.
+QString retrying(const QString& action);
+
 } // namespace outcome

@@ -544,15 +544,32 @@ QNetworkRequest ApiClient::newRequest(const QUrl& url) const {
 
 namespace {
 
-// Sends an action whose key ActionKeys keeps for its content, and ends that key once the outcome
-// is known.
-QCoro::Task<ApiReply> performKeptAction(QNetworkAccessManager& manager, QNetworkRequest request,
-                                        QByteArray verb, QByteArray body, ClientTimeouts timeouts,
-                                        QString content) {
-    ApiReply reply = co_await performRequest(manager, std::move(request), std::move(verb),
-                                             std::move(body), timeouts);
-    if (isDone(reply) || isDefiniteRefusal(reply))
-        ActionKeys::instance().settle(content);
+// Sends one attempt of an action and tells ActionKeys what it came to. While its outcome is
+// unknown, ActionKeys sends it again through the same client, with the same key and the same
+// credential; once the client carries another credential (another session) it is not sent again.
+QCoro::Task<ApiReply> performKeptAction(QPointer<ApiClient> client, QNetworkRequest request,
+                                        QByteArray verb, QByteArray body, ClientTimeouts timeouts) {
+    const QByteArray key = request.rawHeader(idempotencyHeader);
+    ApiReply reply =
+        co_await performRequest(client->actionManager(), request, verb, body, timeouts);
+    ActionKeys::Resend resend = [client, request, verb, body,
+                                 timeouts]() -> std::optional<QCoro::Task<ApiReply>> {
+        if (!client || client->newRequest(request.url()).rawHeader("Authorization") !=
+                           request.rawHeader("Authorization"))
+            return std::nullopt;
+        return performRequest(client->actionManager(), request, verb, body, timeouts);
+    };
+    ActionKeys::instance().answered(key, reply, std::move(resend));
+    if (reply.kind != ApiReply::Kind::noReply)
+        ActionKeys::instance().backEndAnswered();
+    co_return reply;
+}
+
+// A read that the back end answered, whatever it said, tells that it can be reached again.
+QCoro::Task<ApiReply> performRead(QCoro::Task<ApiReply> pending) {
+    ApiReply reply = co_await std::move(pending);
+    if (reply.kind != ApiReply::Kind::noReply)
+        ActionKeys::instance().backEndAnswered();
     co_return reply;
 }
 
@@ -591,14 +608,13 @@ QCoro::Task<ApiReply> ApiClient::send(const ApiRequest& request) {
     QNetworkRequest sent = newRequest(url);
     QByteArray body = request.body().value_or(QByteArray());
     if (!request.isAction())
-        return performRequest(manager_, std::move(sent), request.method(), std::move(body),
-                              timeouts_);
-    const ClientTimeouts timeouts = timeouts_.forAction();
+        return performRead(performRequest(manager_, std::move(sent), request.method(),
+                                          std::move(body), timeouts_));
     const QString content =
         QString::fromLatin1(request.contentDigest(sent.rawHeader("Authorization")));
-    sent.setRawHeader(idempotencyHeader, ActionKeys::instance().keyFor(content));
-    return performKeptAction(actionManager_, std::move(sent), request.method(), std::move(body),
-                             timeouts, content);
+    sent.setRawHeader(idempotencyHeader, ActionKeys::instance().begin(content).key);
+    return performKeptAction(QPointer<ApiClient>(this), std::move(sent), request.method(),
+                             std::move(body), timeouts_.forAction());
 }
 
 QCoro::Task<ApiReply> ApiClient::sendShared(const ApiRequest& request) {
@@ -619,9 +635,10 @@ QCoro::Task<ApiReply> ApiClient::sendShared(const ApiRequest& request) {
     sharedReads_.insert(key, read);
     // The first caller waits like any joiner, so the reply reaches everyone the same way.
     auto joined = awaitSharedRead(read);
-    seeSharedReadThrough(
-        read, performRequest(manager_, std::move(sent), request.method(), QByteArray(), timeouts_),
-        QPointer<ApiClient>(this), std::move(key));
+    seeSharedReadThrough(read,
+                         performRead(performRequest(manager_, std::move(sent), request.method(),
+                                                    QByteArray(), timeouts_)),
+                         QPointer<ApiClient>(this), std::move(key));
     return joined;
 }
 

@@ -127,10 +127,11 @@ public:
     // action connections when it carries an idempotency key. A request that cannot be addressed
     // safely is not sent and comes back as a failure without a reply.
     //
-    // An action takes the key ActionKeys keeps for its content (method,
-    // path, query, body and the credential it goes out with): while the outcome of an action is
-    // unknown, the same action sent again is the same action to the back end, which answers it
-    // once. A done answer or a definite refusal ends that key.
+    // An action is one attempt of ActionKeys for its content (method, path, query, body and the
+    // credential it goes out with): while its outcome is unknown, the same action sent again is a
+    // retry with the same key, which the back end answers once, and ActionKeys sends it again by
+    // itself until the back end answers. A read that the back end answers has the attempts that
+    // found it unreachable sent again at once.
     QCoro::Task<ApiReply> send(const ApiRequest& request);
     // Sends a read that pollers of the same list share: a GET without a body that is the same as
     // a shared read still on its way (address, query, every header, time limits) is not sent

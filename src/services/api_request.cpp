@@ -267,8 +267,7 @@ bool isRefusal(const ApiReply& reply) {
 
 bool isDefiniteRefusal(const ApiReply& reply) {
     if (reply.kind == ApiReply::Kind::httpError)
-        return reply.status >= 400 && reply.status < 500 && reply.status != 408 &&
-               reply.status != 429;
+        return isRefusalAnswer(reply.status, errorTextOf(reply.body).value_or(QString()));
     return isRefusal(reply);
 }
 

@@ -155,7 +155,8 @@ bool isStatusOk(const ApiReply& reply);
 // refused the action although the HTTP status says success.
 bool isRefusal(const ApiReply& reply);
 // The back end definitely did not carry the request out: such a refusal, or a 4xx answer other
-// than 408 and 429. A request with no answer, a 5xx or a 2xx that cannot be read may have been.
+// than 408 and 429 (a 409 only with a reason other than "Request in progress"). A request with no
+// answer, a 5xx or a 2xx that cannot be read may have been.
 bool isDefiniteRefusal(const ApiReply& reply);
 
 // The present "data" of a JSON object body.

@@ -365,6 +365,13 @@ private slots:
             << "transfer" << canned(408, "{'error':'Slow'}") << "raise: Transfer Failed (unknown)";
         QTest::newRow("transfer: 429")
             << "transfer" << canned(429, "{'error':'Busy'}") << "raise: Transfer Failed (unknown)";
+        // The same key's first request is still running: it may yet act.
+        QTest::newRow("transfer: 409 in progress")
+            << "transfer" << canned(409, "{'status':'error','error':'Request in progress'}")
+            << "raise: Transfer Failed (unknown)";
+        QTest::newRow("transfer: 409 with another reason")
+            << "transfer" << canned(409, "{'error':'Account is archived'}")
+            << "raise: Transfer Failed (refused)";
         QTest::newRow("transfer: 503")
             << "transfer" << canned(503, "{'error':'Down'}") << "raise: Transfer Failed (unknown)";
 

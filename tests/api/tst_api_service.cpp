@@ -374,8 +374,8 @@ private slots:
             errorOf(api().cancelOrder("999999"));
             keys << keyOf("/trades/cancel").toString();
         }
-        static const QRegularExpression uuid(
-            "^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+        // A random 128-bit key in hexadecimal.
+        static const QRegularExpression uuid("^[0-9a-f]{32}$");
         QVERIFY2(uuid.match(keys[0]).hasMatch(), qPrintable(keys[0]));
         QVERIFY2(keys[0] != keys[1], "a refused action is over: the same again is a new one");
         testing::await(api().cancelAlert(999999, userId));

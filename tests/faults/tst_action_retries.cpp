@@ -5,6 +5,7 @@
 // the service layer reported must never call something refused or failed that was carried out.
 
 #include "faults/fault_proxy.h"
+#include "services/action_keys.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "support/api_helpers.h"
@@ -668,6 +669,7 @@ private slots:
     }
 
     void cleanup() {
+        ActionKeys::instance().clear();
         api().mainClient().setTimeouts(ApiService::mainTimeouts);
         api().clearToken();
         testing::useBackend(*sim);
@@ -756,6 +758,54 @@ private slots:
         note(action, row.mid(row.indexOf(", ") + 2), t);
         QCOMPARE(textOf(t.first), textOf(Said::unknown));
         checkOnce(t, Fault::replaced);
+    }
+
+    // Once the back end has answered for an action whose answer was lost (the terminal sends it
+    // again with its key as soon as the back end answers a read), its key is gone: the same
+    // action made again on purpose is carried out, not answered with the first result.
+    void aDeliberateRepeatAfterTheOutcomeIsLearnedIsCarriedOut_data() {
+        QTest::addColumn<QString>("action");
+        for (const QString action : {"market order", "partial close", "demo top-up", "transfer",
+                                     "withdrawal", "alert create", "new trading account"})
+            QTest::newRow(qPrintable(action)) << action;
+    }
+    void aDeliberateRepeatAfterTheOutcomeIsLearnedIsCarriedOut() {
+        QFETCH(QString, action);
+        const Action* a = actionNamed(action);
+        QVERIFY(a);
+        Customer c = newCustomer();
+        QVERIFY(a->prepare(c));
+        const int before = a->executions(c);
+        testing::useBaseUrl(proxy->baseUrl(), sim->apiKey());
+        api().setToken(c.token);
+        proxy->forget();
+        proxy->arm(a->method, a->path(c), Fault::answerLost, 2, {});
+        api().mainClient().setTimeouts(faultedLimits);
+        QCOMPARE(textOf(say(*a, c)), textOf(Said::unknown));
+        api().mainClient().setTimeouts(ApiService::mainTimeouts);
+        proxy->disarm();
+        QVERIFY(settled());
+        QCOMPARE(a->executions(c) - before, 1);
+        QVERIFY(ActionKeys::instance().size() > 0);
+
+        // A read answered: the action goes out again with its key and is answered for.
+        bool read = false;
+        auto reader = [&]() -> QCoro::Task<> {
+            try {
+                const QStringList symbols{QStringLiteral("EURUSD")};
+                co_await api().getBulkPrices(symbols, std::nullopt);
+            } catch (...) {
+            }
+            read = true;
+        };
+        auto reading = reader();
+        QVERIFY(runUntil([&] { return read && ActionKeys::instance().size() == 0; }));
+        QVERIFY(settled());
+        QCOMPARE(a->executions(c) - before, 1);
+
+        QCOMPARE(textOf(say(*a, c)), textOf(Said::done));
+        QVERIFY(settled());
+        QCOMPARE(a->executions(c) - before, 2);
     }
 
     // An answer that keeps coming, a byte a second, never trips the idle limit: only the total

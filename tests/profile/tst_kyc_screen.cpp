@@ -6,6 +6,7 @@
 #include "support/answer_counter.h"
 #include "support/suite_registry.h"
 
+#include "services/action_keys.h"
 #include "services/api_service.h"
 
 #include <QtTest>
@@ -136,16 +137,26 @@ private slots:
             QVERIFY(f.sim->lastRequest("/kyc/submit").isEmpty());
     }
 
-    // No answer that tells whether the document was stored: the page says so and reads the
-    // status again; the same file sent again carries the same key, so the back end, which
-    // stored the first in the end, stores it once.
+    // No answer that tells whether the document was stored, or one that is not the back end's:
+    // the page says so, never "Document Submitted!", and reads the status again. The upload goes
+    // out again with its key until the back end answers, and the page then says what became of
+    // it: stored once. Once that is known, the same file sent again on purpose is a new upload.
     void aLostUploadIsCheckedAndStoredOnce_data() {
-        QTest::addColumn<bool>("timeOut"); // else a 500 before anything was stored
-        QTest::newRow("answer held past the time-out") << true;
-        QTest::newRow("500 without a record") << false;
+        QTest::addColumn<QJsonObject>("fault"); // none: the answer is held past the time-out
+        QTest::newRow("answer held past the time-out") << QJsonObject();
+        QTest::newRow("500 without a record")
+            << QJsonObject{{"status", 500}, {"body", "oops"}, {"contentType", "text/plain"}};
+        QTest::newRow("HTML page in a 200") << QJsonObject{{"kind", "html"}, {"status", 200}};
     }
     void aLostUploadIsCheckedAndStoredOnce() {
-        QFETCH(bool, timeOut);
+        QFETCH(QJsonObject, fault);
+        const bool timeOut = fault.isEmpty();
+        ActionKeys::instance().setResendPauses(std::chrono::milliseconds(300),
+                                               std::chrono::seconds(1));
+        const auto restore = qScopeGuard([] {
+            ActionKeys::instance().setResendPauses(std::chrono::seconds(5),
+                                                   std::chrono::seconds(30));
+        });
         f.openPage();
         const QString path = f.pngFile("id.png");
         qint64 held = 0;
@@ -157,11 +168,9 @@ private slots:
             held = f.sim->hold("/kyc/submit", "POST", 1);
             QVERIFY(held > 0);
         } else {
-            QVERIFY(f.sim->injectFault({{"path", "/kyc/submit"},
-                                        {"status", 500},
-                                        {"body", "oops"},
-                                        {"contentType", "text/plain"},
-                                        {"count", 1}}) > 0);
+            fault.insert("path", "/kyc/submit");
+            fault.insert("count", 1);
+            QVERIFY(f.sim->injectFault(fault) > 0);
         }
         testing::AnswerCounter statusReads(QStringLiteral("/kyc/status"));
         f.picker.next = path;
@@ -180,16 +189,12 @@ private slots:
                                   QString("No answer from the server — checking "
                                           "your documents…"),
                                   20000);
-        QTRY_COMPARE(statusReads.count(), 1);
-        QTRY_COMPARE(f.offered(), QString("2"));
-        if (timeOut) {
-            QCOMPARE(f.sim->release(held), 1);
-            QTRY_COMPARE(f.documents().size(), 1);
-        }
+        QTRY_VERIFY(statusReads.count() >= 1);
 
-        f.picker.next = path;
-        f.tapStart(2);
         QTRY_COMPARE_WITH_TIMEOUT(f.snack(), QString("Document Submitted!"), 15000);
+        if (timeOut)
+            QCOMPARE(f.sim->release(held), 1);
+        QTRY_COMPARE(f.statusLine(), QString("Pending Review"));
         QCOMPARE(f.sim->lastRequest("/kyc/submit")["headers"]
                      .toObject()["idempotency-key"]
                      .toString()

@@ -43,31 +43,47 @@ private slots:
         QCOMPARE(kyc::readLevel(value), level);
     }
 
+    // Done only on the back end's own answer; a 2xx that is not it proves nothing and, like no
+    // answer or a server error, leaves the upload unknown, never "Document Submitted!".
     void uploadAnswerIsJudged_data() {
         QTest::addColumn<int>("kind"); // 0 delivered, 1 HTTP error, 2 no reply
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("unknown");
         QTest::addColumn<QString>("error");
-        QTest::newRow("ok") << 0 << 200 << QByteArray(R"({"status":"ok"})") << true << "";
-        QTest::newRow("2xx without status") << 0 << 201 << QByteArray("{}") << true << "";
-        QTest::newRow("2xx with text") << 0 << 204 << QByteArray("done") << true << "";
+        const QString notAccepted = "The server did not accept the document";
+        QTest::newRow("ok") << 0 << 200 << QByteArray(R"({"status":"ok"})") << true << false << "";
+        QTest::newRow("record without status")
+            << 0 << 201 << QByteArray(R"({"data":{"documentId":"kyc-1"}})") << true << false << "";
+        QTest::newRow("empty object")
+            << 0 << 201 << QByteArray("{}") << false << true << notAccepted;
+        QTest::newRow("HTML page")
+            << 0 << 200 << QByteArray("<html>Welcome</html>") << false << true << notAccepted;
+        QTest::newRow("empty 200") << 0 << 200 << QByteArray() << false << true << notAccepted;
+        QTest::newRow("plain OK") << 0 << 200 << QByteArray("OK") << false << true << notAccepted;
+        QTest::newRow("204") << 0 << 204 << QByteArray() << false << true << notAccepted;
         QTest::newRow("refusal in a 200")
-            << 0 << 200 << QByteArray(R"({"status":"error","error":"X"})") << false << "X";
-        QTest::newRow("refusal without error") << 0 << 200 << QByteArray(R"({"status":"no"})")
-                                               << false << "The server did not accept the document";
+            << 0 << 200 << QByteArray(R"({"status":"error","error":"X"})") << false << false << "X";
+        QTest::newRow("refusal without error")
+            << 0 << 200 << QByteArray(R"({"status":"no"})") << false << false << notAccepted;
         QTest::newRow("error with text")
-            << 1 << 413 << QByteArray(R"({"status":"error","error":"Too big"})") << false
+            << 1 << 413 << QByteArray(R"({"status":"error","error":"Too big"})") << false << false
             << "Too big";
-        QTest::newRow("error without record")
-            << 1 << 502 << QByteArray("<html/>") << false << "Request failed with status 502";
-        QTest::newRow("no reply") << 2 << 0 << QByteArray() << false << "Connection refused";
+        QTest::newRow("in progress")
+            << 1 << 409 << QByteArray(R"({"status":"error","error":"Request in progress"})")
+            << false << true << "Request in progress";
+        QTest::newRow("error without record") << 1 << 502 << QByteArray("<html/>") << false << true
+                                              << "Request failed with status 502";
+        QTest::newRow("no reply") << 2 << 0 << QByteArray() << false << true
+                                  << "Connection refused";
     }
     void uploadAnswerIsJudged() {
         QFETCH(int, kind);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, ok);
+        QFETCH(bool, unknown);
         QFETCH(QString, error);
         const ReplyBody decoded =
             ReplyBody::decode(body, body.startsWith('{') ? "application/json" : "text/html");
@@ -79,6 +95,7 @@ private slots:
                 : ApiReply::noReply("Connection refused");
         const kyc::UploadResult result = kyc::readUploadReply(reply);
         QCOMPARE(result.ok, ok);
+        QCOMPARE(result.unknown, unknown);
         QCOMPARE(result.error, error);
     }
 

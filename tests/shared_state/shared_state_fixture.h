@@ -89,6 +89,13 @@ private:
     qint64 budget_ = 0;
 };
 
+// The "Idempotency-Key" of the last request the stand-in saw on a path. The terminal sends an
+// action whose outcome is unknown again with its key: requests after the first that carry the
+// first one's key are that same attempt, not another press.
+inline QString lastKeyOn(testing::SimBackend& sim, const QString& path) {
+    return sim.lastRequest(path)["headers"].toObject()["idempotency-key"].toString();
+}
+
 using testing::AnswerCounter;
 
 // One stand-in for the whole suite; each case gets a fresh scope, stores and clock.

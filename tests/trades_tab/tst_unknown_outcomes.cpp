@@ -190,6 +190,7 @@ private slots:
             QTest::mouseClick(button, Qt::LeftButton);
         }
         QVERIFY(f.sim->waitUntilHeld(held));
+        const QString firstKey = shared_state_testing::lastKeyOn(*f.sim, path);
         QTRY_COMPARE_WITH_TIMEOUT(snack(), outcome::noAnswer("positions"), 10000);
         QVERIFY(snackOnTop());
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
@@ -217,7 +218,8 @@ private slots:
             QTest::mouseClick(button, Qt::LeftButton);
         }
         testing::drainEvents();
-        QCOMPARE(sent.seen(), 1);
+        QVERIFY(sent.seen() >= 1);
+        QCOMPARE(shared_state_testing::lastKeyOn(*f.sim, path), firstKey);
 
         // The re-read lands: the tab shows what the back end holds, and the sheet gives way.
         QVERIFY(nextSnapshot());
@@ -233,7 +235,8 @@ private slots:
         }
         QVERIFY(!snack().startsWith("Failed"));
         QVERIFY(!snack().startsWith("Error"));
-        QCOMPARE(sent.seen(), 1);
+        QVERIFY(sent.seen() >= 1);
+        QCOMPARE(shared_state_testing::lastKeyOn(*f.sim, path), firstKey);
     }
 
     // An order from the tab's new-order sheet whose answer is lost though the back end placed
@@ -285,6 +288,7 @@ private slots:
         ApiService::instance().mainClient().setTimeouts(impatient);
         page->confirmCancelOrder(id);
         QVERIFY(f.sim->waitUntilHeld(held));
+        const QString cancelKey = shared_state_testing::lastKeyOn(*f.sim, "/trades/cancel");
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         QTRY_COMPARE_WITH_TIMEOUT(snack(), outcome::noAnswer("positions"), 10000);
         QVERIFY(snackOnTop());
@@ -297,7 +301,8 @@ private slots:
         QVERIFY(nextSnapshot());
         QTRY_VERIFY(page->pendingOrders().isEmpty());
         QVERIFY(!snack().startsWith("Error"));
-        QCOMPARE(cancels.seen(), 1);
+        QVERIFY(cancels.seen() >= 1);
+        QCOMPARE(shared_state_testing::lastKeyOn(*f.sim, "/trades/cancel"), cancelKey);
     }
 
     // A definite refusal is still shown as the back end's message.

@@ -5,6 +5,7 @@
 #include "app/navigator.h"
 #include "providers/wallet_data.h"
 #include "screens/wallet/wallet_screen.h"
+#include "services/action_keys.h"
 #include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 #include "widgets/bottom_sheet.h"
@@ -264,9 +265,9 @@ private slots:
         QVERIFY(!page->isTransferInFlight());
     }
 
-    // A transfer whose answer never came in time but which the back end carried out: pressing
-    // again with the same sides and amount repeats its key and moves nothing more; a new
-    // transfer after a success gets a key of its own.
+    // A transfer whose answer never came in time but which the back end carried out: once the
+    // back end has answered for its key (the terminal sends it again as soon as the back end
+    // answers), the same sides and amount sent again on purpose are a new transfer.
     void aTransferSentAgainAfterATimeOutMovesOnce() {
         QVERIFY(f.signInWith());
         open();
@@ -285,13 +286,12 @@ private slots:
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         QCOMPARE(f.sim->release(hold), 1);
         QTRY_COMPARE(balanceOf(1), 10025.0);
-        send("25");
-        QTRY_COMPARE(snackText(page), QString("Transfer Successful"));
+        QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 15000);
         QCOMPARE(sentKey(), firstKey);
         QCOMPARE(balanceOf(1), 10025.0);
 
-        openSheet();
         send("25");
+        QTRY_COMPARE(snackText(page), QString("Transfer Successful"));
         QTRY_COMPARE(balanceOf(1), 10050.0);
         QVERIFY(sentKey() != firstKey);
     }

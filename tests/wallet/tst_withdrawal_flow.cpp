@@ -260,8 +260,8 @@ private slots:
                                                     .arg(f.walletId())
                                                     .arg(sentAmount)
                                                     .arg(address));
-        static const QRegularExpression uuid(
-            "^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+        // A random 128-bit key in hexadecimal.
+        static const QRegularExpression uuid("^[0-9a-f]{32}$");
         QVERIFY(uuid.match(sentKey()).hasMatch());
         // Spinner, confirmation and sheet all closed; the wallet fell by the amount and the fee.
         QTRY_VERIFY(page->withdrawConfirmation() == nullptr ||
@@ -328,16 +328,10 @@ private slots:
         QCOMPARE(f.walletBalance(), 10000.0);
     }
 
-    // A withdrawal whose answer never came in time but which the back end carried out: the
-    // same withdrawal confirmed again, from the same confirmation or after Edit and a second
-    // review, repeats its key and is not paid again.
-    void aConfirmAfterATimeOutPaysOnce_data() {
-        QTest::addColumn<bool>("edit");
-        QTest::newRow("the same confirmation") << false;
-        QTest::newRow("edit and review again") << true;
-    }
-    void aConfirmAfterATimeOutPaysOnce() {
-        QFETCH(bool, edit);
+    // A withdrawal whose answer never came in time: the page says the result is unknown, and
+    // once the back end carries it out and answers for its key, the page says it was sent. It is
+    // paid once, and a withdrawal confirmed after that is a new one.
+    void aWithdrawalWithoutAnswerIsLearnedAndPaidOnce() {
         QVERIFY(f.signInWith());
         f.setWalletBalance(500);
         f.approvedAddress(tronAddress());
@@ -348,7 +342,7 @@ private slots:
                                                          std::chrono::milliseconds(2000),
                                                          std::chrono::milliseconds(300),
                                                          {}});
-        const qint64 hold = f.sim->hold(withdrawPath, "POST", 1);
+        const qint64 hold = f.sim->hold(withdrawPath, "POST");
         QTest::mouseClick(confirmButton(), Qt::LeftButton);
         QVERIFY(f.sim->waitUntilHeld(hold));
         const QString firstKey = sentKey();
@@ -360,20 +354,13 @@ private slots:
         const QString body = unknown->findChild<QLabel*>("dialogMessage")->text();
         QVERIFY2(body.startsWith("Receiving timed out"), qPrintable(body));
         QVERIFY(!body.contains("Withdrawal Failed"));
-        // Only now does the back end go on with it: the money moves.
-        QCOMPARE(f.sim->release(hold), 1);
-        QTRY_COMPARE(f.walletBalance(), 399.0);
+        QCOMPARE(f.walletBalance(), 500.0);
+        // Only now does the back end go on with it: the money moves, and the page learns it.
+        QVERIFY(f.sim->release(hold) >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(page), QString("Withdrawal Request Sent Successfully"),
+                                  15000);
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
-        QTest::mouseClick(unknown->actionButton(0), Qt::LeftButton);
-        if (edit) {
-            QTest::mouseClick(
-                page->withdrawConfirmation()->findChild<QAbstractButton*>("editWithdrawal"),
-                Qt::LeftButton);
-            QVERIFY(review("100"));
-        }
-
-        QTest::mouseClick(confirmButton(), Qt::LeftButton);
-        QTRY_COMPARE(snackText(page), QString("Withdrawal Request Sent Successfully"));
+        QTRY_VERIFY(openDialog("withdrawalFailed") == nullptr);
         QCOMPARE(sentKey(), firstKey);
         QCOMPARE(f.walletBalance(), 399.0);
     }

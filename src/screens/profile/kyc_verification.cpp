@@ -123,13 +123,19 @@ QHttpMultiPart* buildForm(qint64 userId, int level, const QString& path, QString
 }
 
 UploadResult readUploadReply(const ApiReply& reply) {
-    if (reply.isDelivered() && !isRefusal(reply))
-        return {true, {}};
+    if (isDone(reply))
+        return {true, {}, false, {}};
+    UploadResult result;
+    // A 2xx that is not the back end's answer (a page, an empty body, a plain "OK", a 204) may
+    // come from anything between the terminal and the back end: it proves nothing either way.
+    result.unknown = !isDefiniteRefusal(reply);
     if (const auto text = errorTextOf(reply.body); text && !text->isEmpty())
-        return {false, *text};
-    if (!reply.description.isEmpty())
-        return {false, reply.description};
-    return {false, QStringLiteral("The server did not accept the document")};
+        result.error = *text;
+    else if (!reply.description.isEmpty())
+        result.error = reply.description;
+    else
+        result.error = QStringLiteral("The server did not accept the document");
+    return result;
 }
 
 QCoro::Task<StatusRead> fetchStatus(ApiClient& client, qint64 userId) {
@@ -151,38 +157,60 @@ QString uploadContent(int level, const QString& path) {
         .arg(QString::fromLatin1(hash.result().toHex()), documentFileName(path));
 }
 
-QCoro::Task<UploadResult> submitDocument(ApiClient& client, qint64 userId, int level,
-                                         QString path) {
-    QString error;
-    QHttpMultiPart* form = buildForm(userId, level, path, &error);
+namespace {
+
+// One send of the upload with its key: the form is built afresh from the file each time, with a
+// boundary that follows from the content, so that the back end sees the very same request again.
+std::optional<QCoro::Task<ApiReply>> sendUpload(ApiClient& client, qint64 userId, int level,
+                                                const QString& path, const QString& content,
+                                                const QByteArray& key, QString* error) {
+    QHttpMultiPart* form = buildForm(userId, level, path, error);
     if (!form)
-        co_return UploadResult{false, error};
-    const QString content = uploadContent(level, path);
+        return std::nullopt;
     QNetworkRequest request =
         client.newRequest(client.urlFor(ApiRequest::post(QStringLiteral("/kyc/submit"))));
-    if (!content.isEmpty()) {
-        request.setRawHeader("Idempotency-Key", ActionKeys::instance().keyFor(content));
-        // The back end takes a repeat for the same request only when its bytes are the same:
-        // the boundary follows from the content instead of being drawn afresh.
+    if (!key.isEmpty()) {
+        request.setRawHeader("Idempotency-Key", key);
         form->setBoundary(
             "brenvox-" +
             QCryptographicHash::hash(content.toUtf8(), QCryptographicHash::Sha256).toHex());
     }
-    const ApiReply reply = co_await client.send(std::move(request), "POST", form);
-    UploadResult result = readUploadReply(reply);
-    if (!content.isEmpty()) {
-        if (result.ok) {
-            ActionKeys::instance().settle(content);
-        } else {
-            const ApiException failure(result.error, reply.status,
-                                       reply.isDelivered()
-                                           ? std::optional(true)
-                                           : std::optional(isDefiniteRefusal(reply)));
-            result.unknown = ActionKeys::instance().settleAfterFailure(content, failure);
-        }
-    } else if (!result.ok) {
-        result.unknown = !reply.isDelivered() && !isDefiniteRefusal(reply);
+    return client.send(std::move(request), "POST", form);
+}
+
+} // namespace
+
+QCoro::Task<UploadResult> submitDocument(ApiClient& client, qint64 userId, int level,
+                                         QString path) {
+    QString error;
+    const QString content = uploadContent(level, path);
+    // Without its bytes the file cannot be uploaded either; buildForm says why.
+    const QByteArray key =
+        content.isEmpty() ? QByteArray() : ActionKeys::instance().begin(content).key;
+    auto pending = sendUpload(client, userId, level, path, content, key, &error);
+    if (!pending) {
+        if (!key.isEmpty())
+            ActionKeys::instance().answered(key, ApiReply::httpError(400, {}, error), {});
+        co_return UploadResult{false, error, false, {}};
     }
+    const ApiReply reply = co_await std::move(*pending);
+    if (!key.isEmpty()) {
+        // While the outcome is unknown the same upload goes out again, with the credential of
+        // the first send; another session's client does not carry it.
+        const QByteArray credential = client.newRequest(QUrl()).rawHeader("Authorization");
+        QPointer<ApiClient> sender(&client);
+        ActionKeys::instance().answered(
+            key, reply,
+            [sender, userId, level, path, content, key,
+             credential]() -> std::optional<QCoro::Task<ApiReply>> {
+                if (!sender || sender->newRequest(QUrl()).rawHeader("Authorization") != credential)
+                    return std::nullopt;
+                QString ignored;
+                return sendUpload(*sender, userId, level, path, content, key, &ignored);
+            });
+    }
+    UploadResult result = readUploadReply(reply);
+    result.key = key;
     co_return result;
 }
 

@@ -63,13 +63,16 @@ inline constexpr qint64 maxDocumentBytes = 10 * 1024 * 1024;
 struct UploadResult {
     bool ok = false;
     QString error;
-    // No answer that tells whether the document was stored (a time-out, a server error): a
-    // retry of the same file carries the same Idempotency-Key and is not stored twice.
+    // No answer that tells whether the document was stored (a time-out, a server error, a 2xx
+    // that is not the back end's answer): while it is unknown, the same file sent again carries
+    // the same Idempotency-Key and is not stored twice.
     bool unknown = false;
+    // The upload's attempt: ActionKeys tells under this key how an unknown upload ends.
+    QByteArray key;
 };
-// An upload succeeds on a 2xx answer unless its body is a record whose "status" is not "ok"
-// (the back end refused it): its "error" then, as for any failure, is the message, else the
-// client's description.
+// An upload is done on the back end's own answer that says so, refused on a definite refusal,
+// and unknown otherwise. The message of a failure is the answer's "error", else the client's
+// description.
 UploadResult readUploadReply(const ApiReply& reply);
 
 // GET "/kyc/status?userId=".
@@ -77,7 +80,7 @@ QCoro::Task<StatusRead> fetchStatus(ApiClient& client, qint64 userId);
 // What makes one upload the same as another: the level (the document's type), a SHA-256 of the
 // file's bytes and its name; empty when the file cannot be read.
 QString uploadContent(int level, const QString& path);
-// POST "/kyc/submit" with the form of buildForm, its Idempotency-Key kept per uploadContent.
+// POST "/kyc/submit" with the form of buildForm: one attempt of ActionKeys per uploadContent.
 QCoro::Task<UploadResult> submitDocument(ApiClient& client, qint64 userId, int level, QString path);
 
 } // namespace kyc

@@ -6,6 +6,7 @@
 #include "platform/image_picker.h"
 #include "providers/auth_provider.h"
 #include "screens/profile/kyc_verification.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/provider_scope.h"
@@ -234,6 +235,21 @@ KycVerificationScreen::KycVerificationScreen(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("kycVerificationScreen"));
     SnackBar::setHost(this);
+    connect(&ActionKeys::instance(), &ActionKeys::settled, this,
+            [this](const QByteArray& key, ActionKeys::Settled how, const QString& message) {
+                if (key.isEmpty() || key != unknownUpload_)
+                    return;
+                unknownUpload_.clear();
+                if (how == ActionKeys::Settled::done) {
+                    SnackBar::clear(this);
+                    SnackBar::showSuccess(this, QStringLiteral("Document Submitted!"));
+                    selectedFile_.reset();
+                    fetchStatus();
+                } else if (how == ActionKeys::Settled::refused) {
+                    SnackBar::clear(this);
+                    SnackBar::showError(this, QStringLiteral("Upload Failed: ") + message);
+                }
+            });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -401,7 +417,9 @@ QCoro::Task<> KycVerificationScreen::submitKyc(int level) {
         SnackBar::clear(this);
         if (result.unknown) {
             // The document may be stored: the status is read again before another upload can
-            // start, and the page shows what the back end reports.
+            // start, and the page shows what the back end reports. The upload goes out again
+            // with its key until the back end answers; that answer is shown when it comes.
+            unknownUpload_ = ActionKeys::instance().isOpen(result.key) ? result.key : QByteArray();
             SnackBar::show(this, outcome::noAnswer(QStringLiteral("documents")));
             co_await fetchStatus();
             if (!self)

@@ -35,6 +35,8 @@ private:
     QString status_ = QStringLiteral("Loading...");
     int level_ = 0;
     bool isUploading_ = false;
+    // The upload whose outcome is not known yet: how it ends is shown when it is learned.
+    QByteArray unknownUpload_;
     std::optional<QString> selectedFile_;
 
     ThemedLabel* title_;

@@ -6,6 +6,7 @@
 #include "providers/auth_provider.h"
 #include "screens/wallet/transaction_history_screen.h"
 #include "screens/wallet/wallet_accounts.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/future_refresh.h"
@@ -29,6 +30,14 @@ using namespace std::chrono_literals;
 WalletScreen::WalletScreen(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("walletScreen"));
+    connect(&ActionKeys::instance(), &ActionKeys::settled, this,
+            [this](const QByteArray& key, ActionKeys::Settled how, const QString&) {
+                if (key.isEmpty() || key != unknownWithdrawal_)
+                    return;
+                unknownWithdrawal_.clear();
+                if (how == ActionKeys::Settled::done)
+                    withdrawalDone();
+            });
     views_ = new QStackedLayout(this);
     views_->setContentsMargins(0, 0, 0, 0);
     spinnerView_ = spinnerView();

@@ -128,9 +128,10 @@ public:
     // withdrawal confirmed again after a time-out is paid once. When the outcome is unknown the
     // wallet is read again before the page says so.
     QCoro::Task<> executeWithdrawal(qint64 walletId, qint64 addressId, qint64 amountCents);
+    void withdrawalDone();
     // A failure with the message, over the confirmation.
-    void errorDialog(const QString& message,
-                     const QString& title = QStringLiteral("Withdrawal Failed"));
+    ui_kit::ConfirmDialog* errorDialog(const QString& message,
+                                       const QString& title = QStringLiteral("Withdrawal Failed"));
 
     ui_kit::BottomSheet* withdrawSheet() const { return withdrawSheet_; }
     ui_kit::ConfirmDialog* withdrawConfirmation() const { return withdrawConfirm_; }
@@ -274,8 +275,13 @@ private:
 
     QPointer<ui_kit::BottomSheet> withdrawSheet_;
     QPointer<ui_kit::ConfirmDialog> withdrawConfirm_;
+    // The dialog that says a withdrawal's result is unknown, while it is.
+    QPointer<ui_kit::ConfirmDialog> unknownWithdrawalDialog_;
     bool loadingWhitelist_ = false;
     bool withdrawing_ = false;
+    // The withdrawal whose outcome is not known yet (its attempt's key): once the back end
+    // answers for it, the page says how it ended.
+    QByteArray unknownWithdrawal_;
 
     QPointer<ui_kit::BottomSheet> transferSheet_;
     bool transferInFlight_ = false;

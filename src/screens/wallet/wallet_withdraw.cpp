@@ -9,6 +9,7 @@
 #include "screens/wallet/withdrawal_addresses_screen.h"
 #include "screens/wallet/withdrawal_values.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/future_refresh.h"
@@ -324,12 +325,15 @@ QCoro::Task<> WalletScreen::executeWithdrawal(qint64 walletId, qint64 addressId,
     QString failure;
     bool failed = false;
     bool unknown = false;
+    QByteArray key;
     try {
         // The same withdrawal confirmed again while the last one's outcome is unknown (after
         // Edit, a second review or a dismissed confirmation as well) is the same action to the
         // back end, which pays it once.
-        co_await ApiService::instance().withdrawFunds(walletId, addressId,
-                                                      double(amountCents) / 100.0);
+        auto pending =
+            ApiService::instance().withdrawFunds(walletId, addressId, double(amountCents) / 100.0);
+        key = ActionKeys::instance().lastBegun().key;
+        co_await std::move(pending);
     } catch (const ApiException& e) {
         failed = true;
         failure = wallet::cleanedFailure(e);
@@ -341,6 +345,7 @@ QCoro::Task<> WalletScreen::executeWithdrawal(qint64 walletId, qint64 addressId,
     }
     if (!self)
         co_return;
+    unknownWithdrawal_ = unknown && ActionKeys::instance().isOpen(key) ? key : QByteArray();
     if (unknown) {
         // Whether the money left is not known: the wallet is read again first, so what the
         // page shows when the user decides to retry is what the back end holds.
@@ -351,19 +356,30 @@ QCoro::Task<> WalletScreen::executeWithdrawal(qint64 walletId, qint64 addressId,
     withdrawing_ = false;
     if (spinner)
         spinner->close();
+    // Learned while the wallet was read again.
+    if (unknown && unknownWithdrawal_.isEmpty() && !ActionKeys::instance().isOpen(key))
+        co_return;
     if (unknown) {
-        errorDialog(wallet::unknownOutcomeReason(failure) +
-                        QStringLiteral("\n\nThe withdrawal may have gone through. Your "
-                                       "wallet has been read again: check its balance "
-                                       "before confirming the same withdrawal again, "
-                                       "which never pays it twice."),
-                    QStringLiteral("Withdrawal Result Unknown"));
+        unknownWithdrawalDialog_ =
+            errorDialog(wallet::unknownOutcomeReason(failure) +
+                            QStringLiteral("\n\nThe withdrawal may have gone through. Your "
+                                           "wallet has been read again, and the page says how "
+                                           "it ended as soon as the server answers for it. "
+                                           "Until then, confirming the same withdrawal again "
+                                           "never pays it twice."),
+                        QStringLiteral("Withdrawal Result Unknown"));
         co_return;
     }
     if (failed) {
         errorDialog(failure);
         co_return;
     }
+    withdrawalDone();
+}
+
+void WalletScreen::withdrawalDone() {
+    if (unknownWithdrawalDialog_)
+        unknownWithdrawalDialog_->finish(false);
     if (withdrawConfirm_)
         withdrawConfirm_->finish(false);
     if (withdrawSheet_)
@@ -372,7 +388,7 @@ QCoro::Task<> WalletScreen::executeWithdrawal(qint64 walletId, qint64 addressId,
     state::ProviderScope::current().invalidate(walletDataProvider);
 }
 
-void WalletScreen::errorDialog(const QString& message, const QString& title) {
+ui_kit::ConfirmDialog* WalletScreen::errorDialog(const QString& message, const QString& title) {
     ui_kit::ConfirmDialog::Look look;
     look.background = slotColor(&AppColors::raisedBackground);
     look.titleColor = slotColor(&AppColors::negative);
@@ -385,4 +401,5 @@ void WalletScreen::errorDialog(const QString& message, const QString& title) {
                        .result = true});
     auto* dialog = ui_kit::ConfirmDialog::open(this, title, message, nullptr, actions, look);
     dialog->setObjectName(QStringLiteral("withdrawalFailed"));
+    return dialog;
 }

@@ -10,6 +10,7 @@
 #include "screens/desktop/ticket/desktop_buy_sell_panel.h"
 #include "screens/desktop/ticket/desktop_buy_sell_panel_inputs.h"
 #include "screens/desktop/trades/desktop_trades_table.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "shared_state/shared_state_fixture.h"
 #include "support/suite_registry.h"
@@ -156,6 +157,9 @@ private slots:
     }
     void cleanup() {
         window.reset();
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        f.sim->clearFaults();
+        ActionKeys::instance().clear();
         f.finish();
     }
     void cleanupTestCase() { f.stop(); }
@@ -823,41 +827,49 @@ private slots:
         QCOMPARE(positionsAtTheStandIn().size(), positions);
     }
 
-    // An order whose answer does not come is not reported as failed: the ticket says so, stays
-    // busy while the trades pane reads the positions again, and the pane shows the order that
-    // went through before another press is possible. That press sends the same order again,
-    // which the back end recognises: one position.
-    void noAnswerReadsAgainBeforeAnotherPress() {
+    // The ticket beside the trades pane, against a stand-in whose prices stand still.
+    DesktopTradesTable* openWithTable() {
         f.sim->freeze(true);
         window = std::make_unique<QWidget>();
         auto* column = new QVBoxLayout(window.get());
         column->setContentsMargins(0, 0, 0, 0);
         panel = new Panel("EURUSD");
         auto* table = new DesktopTradesTable([](const QString&) {});
-        int polls = 0;
-        connect(table, &DesktopTradesTable::pollFinished, table, [&] { ++polls; });
         column->addWidget(panel, 1);
         column->addWidget(table, 1);
         window->resize(1000, 1100);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
         QApplication::setActiveWindow(window.get());
-        QTRY_VERIFY_WITH_TIMEOUT(!panel->isLoadingAccounts(), 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(panel->buyButton()->isEnabled(), 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(polls >= 1, 8000);
-        QVERIFY(table->openTrades().isEmpty());
+        return table;
+    }
 
-        // The order reaches the stand-in, whose answer is kept back past a short client limit.
+    // Every order sent from now on is kept back at the stand-in, its answer past a short client
+    // limit: the orders' outcome is unknown. Returns the hold.
+    qint64 holdOrdersPastTheDeadline() {
         ApiClient& client = ApiService::instance().mainClient();
-        const ClientTimeouts usual = client.timeouts();
-        ClientTimeouts shortLimit = usual;
+        ClientTimeouts shortLimit = ApiService::mainTimeouts;
         shortLimit.actionTotal = 300ms;
         client.setTimeouts(shortLimit);
-        const qint64 order = f.sim->hold("/trades/open", "POST", 1);
+        return f.sim->hold("/trades/open", "POST");
+    }
+
+    // An order whose answer does not come is not reported as failed: the ticket says so, stays
+    // busy while the trades pane reads the positions again, and keeps saying that the result is
+    // unknown until the back end answers for it. The order is carried out once; once the ticket
+    // says so, a deliberate second press is a new order.
+    void noAnswerIsCheckedUntilTheBackEndAnswers() {
+        DesktopTradesTable* table = openWithTable();
+        QVERIFY(table);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isLoadingAccounts(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->buyButton()->isEnabled(), 8000);
+
+        const qint64 order = holdOrdersPastTheDeadline();
         const qint64 reRead = f.sim->hold("/trades/open", "GET", 1);
         click(panel->buyButton());
         QVERIFY(f.sim->waitUntilHeld(order));
-        client.setTimeouts(usual);
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         QVERIFY(f.sim->waitUntilHeld(reRead));
 
         QCOMPARE(snackText(), outcome::noAnswer("positions"));
@@ -868,18 +880,46 @@ private slots:
         QVERIFY(!panel->buyButton()->isEnabled());
         click(panel->buyButton()); // busy: ignored
 
-        // The order is carried out; then the pane's read gets its answer.
-        QCOMPARE(f.sim->release(order), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(positionsAtTheStandIn().size(), 1, 8000);
+        // The pane's read ends while the order is still held: still unknown, and said so.
         QCOMPARE(f.sim->release(reRead), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
-        QCOMPARE(table->openTrades().size(), 1);
-        QVERIFY(panel->buyButton()->isEnabled());
+        QTRY_COMPARE(snackText(), outcome::stillUnknown("BUY EURUSD \u2022 0.01 lot"));
+        QCOMPARE(positionsAtTheStandIn().size(), 0);
 
-        // A deliberate second press of the same order, once the gesture is over.
+        // The order acts; the ticket learns it from the back end and says it is done.
+        QVERIFY(f.sim->release(order) >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), QString("BUY EURUSD \u2022 0.01 lot"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(table->openTrades().size(), 1, 8000);
+        QCOMPARE(positionsAtTheStandIn().size(), 1);
+
+        // A deliberate second press of the same order is a new order.
         f.clock->advance(doubleClick());
         click(panel->buyButton());
         QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(positionsAtTheStandIn().size(), 2, 8000);
+    }
+
+    // Pressed again while the first order's outcome is still unknown, the same order is a retry
+    // of it: the ticket says so, and the back end carries it out once.
+    void aRetryWhileUnknownIsTheSameOrder() {
+        DesktopTradesTable* table = openWithTable();
+        QVERIFY(table);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->buyButton()->isEnabled(), 8000);
+        const qint64 order = holdOrdersPastTheDeadline();
+        click(panel->buyButton());
+        QVERIFY(f.sim->waitUntilHeld(order));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
+        QTRY_COMPARE(snackText(), outcome::stillUnknown("BUY EURUSD \u2022 0.01 lot"));
+
+        f.clock->advance(doubleClick());
+        click(panel->buyButton());
+        QCOMPARE(snackText(), outcome::retrying("BUY EURUSD \u2022 0.01 lot"));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+
+        QVERIFY(f.sim->release(order) >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), QString("BUY EURUSD \u2022 0.01 lot"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(table->openTrades().size(), 1, 8000);
         QCOMPARE(positionsAtTheStandIn().size(), 1);
     }
 };

@@ -10,6 +10,7 @@
 #include "screens/desktop/ticket/desktop_buy_sell_panel_inputs.h"
 #include "screens/desktop/trades/symbol_specs.h"
 #include "screens/desktop/trades/trades_kit.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
@@ -44,6 +45,8 @@ using ticket::TextController;
 namespace {
 
 constexpr int padding = 14;
+// An order whose outcome is unknown stays announced for as long as it takes to learn it.
+constexpr int unknownNoticeMs = 10 * 60 * 1000;
 const QString dash = QStringLiteral("\u2014");
 
 QString priceText(double price, int digits) {
@@ -709,6 +712,10 @@ DesktopBuySellPanel::DesktopBuySellPanel(const QString& symbol, QWidget* parent)
     , tpCtrl_(new TextController(this))
     , entryCtrl_(new TextController(this)) {
     setObjectName(QStringLiteral("desktopBuySellPanel"));
+    connect(&ActionKeys::instance(), &ActionKeys::settled, this,
+            [this](const QByteArray& key, ActionKeys::Settled how, const QString& message) {
+                orderSettled(key, int(how), message);
+            });
     setMinimumWidth(240);
 
     auto* content = new QWidget;
@@ -1164,12 +1171,22 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
     build();
     const QString symbol = symbol_;
     const double volume = volume_;
+    const QString what = side + QLatin1Char(' ') + symbol + QStringLiteral(" \u2022 ") +
+                         QString::number(volume, 'f', 2) + QStringLiteral(" lot");
     QString failure;
     bool failed = false;
     bool unknown = false;
+    QByteArray key;
     try {
-        co_await ApiService::instance().openTrade(accountId, symbol, side, volume, sl, tp, entry,
-                                                  orderType);
+        auto pending = ApiService::instance().openTrade(accountId, symbol, side, volume, sl, tp,
+                                                        entry, orderType);
+        // The call has sent its request: which attempt it is, and whether it retries one whose
+        // outcome is still unknown.
+        const ActionKeys::Attempt attempt = ActionKeys::instance().lastBegun();
+        key = attempt.key;
+        if (attempt.retry)
+            showNotice(outcome::retrying(what));
+        co_await std::move(pending);
     } catch (const std::exception& e) {
         failed = true;
         unknown = outcome::isUnknown(e);
@@ -1180,6 +1197,12 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
     }
     if (!self || disposed_)
         co_return;
+    if (unknown) {
+        unknownOrder_ = key;
+        unknownOrderText_ = what;
+    } else if (key == unknownOrder_) {
+        unknownOrder_.clear();
+    }
     // An order that may stand changes the account's figures as one that is done.
     if (!failed || unknown)
         desktop_account::ownActionSucceeded();
@@ -1193,15 +1216,46 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
         co_await loadAccounts();
         if (!self || disposed_)
             co_return;
+        // Still not learned: the order goes out again with its key until the back end answers,
+        // and the ticket keeps saying so until then.
+        if (ActionKeys::instance().isOpen(unknownOrder_))
+            showNotice(outcome::stillUnknown(unknownOrderText_), unknownNoticeMs);
     } else if (failed) {
         showError(failure);
     } else {
-        showSuccess(side + QLatin1Char(' ') + symbol + QStringLiteral(" \u2022 ") +
-                    QString::number(volume, 'f', 2) + QStringLiteral(" lot"));
+        showSuccess(what);
     }
     submitting_ = false;
     guard_->finish();
     build();
+}
+
+void DesktopBuySellPanel::orderSettled(const QByteArray& key, int how, const QString& message) {
+    if (disposed_ || key.isEmpty() || key != unknownOrder_)
+        return;
+    unknownOrder_.clear();
+    switch (ActionKeys::Settled(how)) {
+    case ActionKeys::Settled::done:
+        showSuccess(unknownOrderText_);
+        break;
+    case ActionKeys::Settled::refused:
+        showError(message);
+        break;
+    case ActionKeys::Settled::abandoned:
+        SnackBar::clear(this);
+        break;
+    }
+    desktop_account::ownActionSucceeded();
+    // Started here and not awaited: the panes read their lists again by themselves.
+    [](QPointer<DesktopBuySellPanel> self) -> QCoro::Task<> {
+        try {
+            co_await trades_kit::reReadTrading();
+            if (self && !self->disposed_)
+                co_await self->loadAccounts();
+        } catch (...) {
+            qDebug() << "[desktop_buy_sell_panel] re-read after a settled order failed";
+        }
+    }(QPointer<DesktopBuySellPanel>(this));
 }
 
 void DesktopBuySellPanel::showSuccess(const QString& text) {
@@ -1211,11 +1265,11 @@ void DesktopBuySellPanel::showSuccess(const QString& text) {
     SnackBar::showSuccess(this, text, 1200);
 }
 
-void DesktopBuySellPanel::showNotice(const QString& text) {
+void DesktopBuySellPanel::showNotice(const QString& text, int durationMs) {
     if (disposed_)
         return;
     SnackBar::clear(this);
-    SnackBar::show(this, text, {AppColors::current().info, 4000});
+    SnackBar::show(this, text, {AppColors::current().info, durationMs});
 }
 
 void DesktopBuySellPanel::setFieldMessage(QLabel* label, const QString& text) {

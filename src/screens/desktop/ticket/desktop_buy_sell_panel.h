@@ -118,7 +118,8 @@ private:
     QCoro::Task<> submit(QString side);
     void showSuccess(const QString& text);
     void showError(const QString& text);
-    void showNotice(const QString& text);
+    void showNotice(const QString& text, int durationMs = 4000);
+    void orderSettled(const QByteArray& key, int how, const QString& message);
     void setFieldMessage(QLabel* label, const QString& text);
 
     QString symbol_;
@@ -132,6 +133,10 @@ private:
     ticket::TextController* tpCtrl_;
     ticket::TextController* entryCtrl_;
     bool submitting_ = false;
+    // The order whose outcome is not known yet (its attempt's key), and how it reads on screen:
+    // how it ends is shown when the back end answers for it.
+    QByteArray unknownOrder_;
+    QString unknownOrderText_;
     bool disposed_ = false;
     QJsonArray accounts_;
     bool loadingAccounts_ = true;
