@@ -78,6 +78,10 @@ public:
     QString sellPriceText() const;
     QString buyPriceText() const;
     QString spreadText() const; // empty when no spread line is shown
+    bool quotesDimmed() const;  // the prices and the spread drawn faded (feed stale)
+    // What the order buttons say: "SELL" and "BUY", or "No connection" while the feed is stale.
+    QString sellLabel() const;
+    QString buyLabel() const;
     QString marginText() const;
     // The menu entries of the account strip: label and the id an entry selects.
     QList<QPair<QString, qint64>> accountMenuEntries() const;
@@ -123,6 +127,8 @@ private:
     ticket::TextController* tpCtrl_;
     ticket::TextController* entryCtrl_;
     bool submitting_ = false;
+    // The feed has fallen silent: prices fade and the order buttons send nothing.
+    bool feedStale_ = false;
     bool disposed_ = false;
     QJsonArray accounts_;
     bool loadingAccounts_ = true;
