@@ -355,6 +355,34 @@ private slots:
         QCOMPARE(page->candles().lastPrice, 0.0);
     }
 
+    // A blank chart reads its history again once the back end serves it: when the same symbol
+    // is tapped, or by itself as the quotes come in.
+    void blankChartReadsAgain_data() {
+        QTest::addColumn<bool>("tap");
+        QTest::newRow("the same symbol tapped") << true;
+        QTest::newRow("waiting") << false;
+    }
+    void blankChartReadsAgain() {
+        QFETCH(bool, tap);
+        f.scope->notifier(watchlistSymbolsProvider).set({"EURUSD"});
+        QVERIFY(f.sim->injectFault({{"path", "/charts/EURUSD"}, {"status", 500}}) > 0);
+        testing::AnswerCounter answers("/charts/EURUSD");
+        show();
+        QTRY_VERIFY(answers.count() > 0);
+        testing::drainEvents();
+        QVERIFY(page->candles().candles.isEmpty());
+        f.sim->clearFaults();
+        if (tap) {
+            page->setSymbol("EURUSD");
+        } else {
+            for (int i = 0; i < 12 && page->candles().candles.isEmpty(); ++i) {
+                f.sim->setPrice("EURUSD", 1.2 + 0.001 * i);
+                QVERIFY(nextQuote());
+            }
+        }
+        QTRY_VERIFY(!page->candles().candles.isEmpty());
+    }
+
     // Following off: a new live candle leaves the view where it is, a history load still opens
     // at the newest candle.
     void autoFollowOff() {
