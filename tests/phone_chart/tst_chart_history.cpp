@@ -76,6 +76,16 @@ class TestChartHistory : public QObject {
         return answered;
     }
 
+    // The page, shown while its history answers 500, once that answer is in.
+    void showAfterFailedLoad() {
+        QVERIFY(f.sim->injectFault({{"path", "/charts/EURUSD"}, {"status", 500}}) > 0);
+        testing::AnswerCounter answers("/charts/EURUSD");
+        show();
+        QTRY_VERIFY(answers.count() > 0);
+        testing::drainEvents();
+        QVERIFY(page->candles().candles.isEmpty());
+    }
+
 private slots:
     void initTestCase() {
         AppTheme::instance().apply(AppTheme::darkTheme());
@@ -343,12 +353,7 @@ private slots:
     }
 
     void failedLoad() {
-        QVERIFY(f.sim->injectFault({{"path", "/charts/EURUSD"}, {"status", 500}}) > 0);
-        testing::AnswerCounter answers("/charts/EURUSD");
-        show();
-        QTRY_VERIFY(answers.count() > 0);
-        testing::drainEvents();
-        QVERIFY(page->candles().candles.isEmpty());
+        showAfterFailedLoad();
         QCOMPARE(page->subtitle(), QString("M1 | --:--"));
         page->quote(1.2);
         QVERIFY(page->candles().candles.isEmpty());
@@ -365,12 +370,7 @@ private slots:
     void blankChartReadsAgain() {
         QFETCH(bool, tap);
         f.scope->notifier(watchlistSymbolsProvider).set({"EURUSD"});
-        QVERIFY(f.sim->injectFault({{"path", "/charts/EURUSD"}, {"status", 500}}) > 0);
-        testing::AnswerCounter answers("/charts/EURUSD");
-        show();
-        QTRY_VERIFY(answers.count() > 0);
-        testing::drainEvents();
-        QVERIFY(page->candles().candles.isEmpty());
+        showAfterFailedLoad();
         f.sim->clearFaults();
         if (tap) {
             page->setSymbol("EURUSD");
