@@ -47,5 +47,14 @@ inline const AppColors& appColors(const QWidget* = nullptr) {
 // A colour with its alpha replaced by `opacity` (0..1) of full, halves rounded away from zero.
 QColor withOpacity(const QColor& color, double opacity);
 
+// A price, and every figure made from prices, while the quote feed is stale: the same faded
+// colour in every pane, so a frozen number never passes for a live one.
+inline constexpr double kStalePriceOpacity = 0.4;
+inline QColor staleFaded(const QColor& color, bool stale) {
+    return stale ? QColor(color.red(), color.green(), color.blue(),
+                          qRound(color.alpha() * kStalePriceOpacity))
+                 : color;
+}
+
 // One colour interpolated channel by channel (t = 0 gives `a`, t = 1 gives `b`).
 QColor lerpColor(const QColor& a, const QColor& b, double t);

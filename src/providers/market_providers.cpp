@@ -190,8 +190,9 @@ const state::StreamProvider<QuoteMap> marketFeedProvider(
         fetchQuotes(run, sink);
         // The timer belongs to this build: a rebuild or the disposal stops it.
         state::PollClock::current().every(ref.context(), market::feedPeriod, [run, sink] {
-            // A request still running has its own limits: its ticks are not silence yet.
-            if (run->scope && !run->busy)
+            // A request that hangs is silence too: a back end that stopped answering with the
+            // connection open must not pass for live until the request's own limit ends it.
+            if (run->scope)
                 run->scope->notifier(feedHealthProvider).polled();
             fetchQuotes(run, sink);
         });
@@ -208,6 +209,7 @@ void FeedHealthNotifier::answered() {
         return;
     FeedHealth next = state();
     next.live = true;
+    next.stale = false;
     if (answeredBefore_) {
         ++next.reconnections;
         // Out of the feed's own answer: the re-read rebuilds providers the feed depends on.
@@ -228,6 +230,7 @@ void FeedHealthNotifier::polled() {
 void FeedHealthNotifier::goStale() {
     FeedHealth next = state();
     next.live = false;
+    next.stale = true;
     setState(next);
 }
 

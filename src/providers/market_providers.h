@@ -55,13 +55,18 @@ extern const state::NotifierProvider<OpenChartSymbolsNotifier> openChartSymbolsP
 extern const state::StreamProvider<QuoteMap> marketFeedProvider;
 
 // Whether the quote feed is live: true while the last good quote answer came at most
-// market::staleAfter ago on the polling clock, not counting the periods in which a request was
-// still running (its own limits end it); false before the first one and after a gap. The
-// first good answer after a gap is a reconnection: every list the screens show (positions,
-// pending orders, accounts, alerts, balances) is read again from the back end, so nothing from
-// before the gap stays on the screen.
+// market::staleAfter ago on the polling clock; false before the first one and after a gap.
+// Liveness is measured from answers alone: a request that hangs with its connection open is as
+// silent as a refused one. The first good answer after a gap is a reconnection: every list the
+// screens show (positions, pending orders, accounts, alerts, balances) is read again from the
+// back end, so nothing from before the gap stays on the screen.
+//
+// `stale` is what every screen dims its prices by, and what holds the order buttons back: set
+// when a live feed falls silent, cleared by the next answer. Before the first answer nothing is
+// stale yet (the screens show their loading state).
 struct FeedHealth {
     bool live = false;
+    bool stale = false;
     // Counts the reconnections since the instance was built.
     int reconnections = 0;
 
@@ -73,7 +78,7 @@ public:
     FeedHealth build() override;
     // A quote answer with at least one quote arrived now.
     void answered();
-    // One period of the feed has passed on the polling clock with no quote request running.
+    // One period of the feed has passed on the polling clock.
     void polled();
 
 private:
@@ -98,8 +103,12 @@ extern const state::FutureProvider<DailyCandleMap> dailyCandlesProvider;
 namespace market {
 
 inline constexpr std::chrono::milliseconds feedPeriod{1000};
-// How long the feed counts as live after its last good answer.
-inline constexpr std::chrono::milliseconds staleAfter{5000};
+// How long the feed counts as live after its last good answer: three of its periods.
+inline constexpr std::chrono::milliseconds staleAfter{3 * feedPeriod};
+// What an order button says while the feed is stale, instead of its side.
+inline QString noConnectionText() {
+    return QStringLiteral("No connection");
+}
 // Daily bars are requested this many at a time, one batch after the other.
 inline constexpr int dailyCandleBatch = 6;
 

@@ -246,7 +246,8 @@ void SnackBar::enter() {
     fade->setDuration(fadeMs);
     fade->setEndValue(1.0);
     fade->start(QAbstractAnimation::DeleteWhenStopped);
-    QTimer::singleShot(std::max(0, options_.durationMs), this, [this] { dismiss(); });
+    if (options_.durationMs != untilCleared)
+        QTimer::singleShot(std::max(0, options_.durationMs), this, [this] { dismiss(); });
 }
 
 void SnackBar::dismiss() {

@@ -18,10 +18,11 @@ class QLabel;
 class SnackBar : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int untilCleared = -1;
     struct Options {
         // Background; none gives the theme's default snack bar colour.
         std::optional<QColor> background;
-        int durationMs = 4000;
+        int durationMs = 4000; // untilCleared: stays until clear()
         // Room between the message and the bottom of its host (a page whose bottom holds
         // controls the message must not cover asks for more).
         int bottomMargin = 10;

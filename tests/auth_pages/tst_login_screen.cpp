@@ -176,8 +176,8 @@ private slots:
         QVERIFY(!SnackBar::current(f.page));
     }
 
-    // After the back end stopped taking the session, the sign-in page that opens says why, and
-    // signing in again works.
+    // After the back end stopped taking the session, the sign-in page that opens says why until
+    // the user types, and signing in again works.
     void endedSessionIsExplained() {
         Fixture f = showPage();
         type(f, sim->demoEmail(), sim->demoPassword());
@@ -192,6 +192,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(SnackBar::current(again.page), 5000);
         QCOMPARE(SnackBar::current(again.page)->message(),
                  QStringLiteral("Your session has ended. Please sign in again."));
+        QCOMPARE(SnackBar::current(again.page)->options().durationMs, SnackBar::untilCleared);
+        QTest::keyClicks(again.email(), "d");
+        QTRY_VERIFY_WITH_TIMEOUT(!SnackBar::current(again.page), 5000);
 
         type(again, sim->demoEmail(), sim->demoPassword());
         QTest::mouseClick(again.button(), Qt::LeftButton);

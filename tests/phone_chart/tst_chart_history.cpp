@@ -76,6 +76,16 @@ class TestChartHistory : public QObject {
         return answered;
     }
 
+    // The page, shown while its history answers 500, once that answer is in.
+    void showAfterFailedLoad() {
+        QVERIFY(f.sim->injectFault({{"path", "/charts/EURUSD"}, {"status", 500}}) > 0);
+        testing::AnswerCounter answers("/charts/EURUSD");
+        show();
+        QTRY_VERIFY(answers.count() > 0);
+        testing::drainEvents();
+        QVERIFY(page->candles().candles.isEmpty());
+    }
+
 private slots:
     void initTestCase() {
         AppTheme::instance().apply(AppTheme::darkTheme());
@@ -343,16 +353,34 @@ private slots:
     }
 
     void failedLoad() {
-        QVERIFY(f.sim->injectFault({{"path", "/charts/EURUSD"}, {"status", 500}}) > 0);
-        testing::AnswerCounter answers("/charts/EURUSD");
-        show();
-        QTRY_VERIFY(answers.count() > 0);
-        testing::drainEvents();
-        QVERIFY(page->candles().candles.isEmpty());
+        showAfterFailedLoad();
         QCOMPARE(page->subtitle(), QString("M1 | --:--"));
         page->quote(1.2);
         QVERIFY(page->candles().candles.isEmpty());
         QCOMPARE(page->candles().lastPrice, 0.0);
+    }
+
+    // A blank chart reads its history again once the back end serves it: when the same symbol
+    // is tapped, or by itself as the quotes come in.
+    void blankChartReadsAgain_data() {
+        QTest::addColumn<bool>("tap");
+        QTest::newRow("the same symbol tapped") << true;
+        QTest::newRow("waiting") << false;
+    }
+    void blankChartReadsAgain() {
+        QFETCH(bool, tap);
+        f.scope->notifier(watchlistSymbolsProvider).set({"EURUSD"});
+        showAfterFailedLoad();
+        f.sim->clearFaults();
+        if (tap) {
+            page->setSymbol("EURUSD");
+        } else {
+            for (int i = 0; i < 12 && page->candles().candles.isEmpty(); ++i) {
+                f.sim->setPrice("EURUSD", 1.2 + 0.001 * i);
+                QVERIFY(nextQuote());
+            }
+        }
+        QTRY_VERIFY(!page->candles().candles.isEmpty());
     }
 
     // Following off: a new live candle leaves the view where it is, a history load still opens

@@ -279,11 +279,15 @@ private slots:
         QCOMPARE(page->steps, (QStringList{"shapes EURUSD", "history EURUSD"}));
     }
 
+    // The recording page never gets candles: the same symbol again only reads its history
+    // again, as on any blank chart, and saves nothing.
     void symbolChangeSavesFirst() {
         show({390, 844});
         page->holdSave = true;
+        page->steps.clear();
         page->setSymbol("EURUSD");
-        QVERIFY(page->steps.isEmpty());
+        QCOMPARE(page->steps, QStringList{"history EURUSD"});
+        page->steps.clear();
 
         page->setSymbol("GBPUSD");
         QCOMPARE(page->steps, QStringList{"save EURUSD"});
@@ -294,7 +298,7 @@ private slots:
         QCOMPARE(page->symbol(), QString("GBPUSD"));
         page->steps.clear();
         page->setSymbol("GBPUSD");
-        QVERIFY(page->steps.isEmpty());
+        QCOMPARE(page->steps, QStringList{"history GBPUSD"});
     }
 
     void resumeAndAlertTimer() {

@@ -1,6 +1,7 @@
 // The quote feed's health on a hand-moved clock against the stand-in: live while answers come,
-// stale five seconds after the last one, and on the first answer after a gap every list is read
-// again, so nothing the back end no longer has stays on the screen.
+// stale three seconds after the last one (a request that hangs counts as silence), and on the first
+// answer after a gap every list is read again, so nothing the back end no longer has stays on the
+// screen.
 
 #include "providers/desktop_selected_account.h"
 #include "providers/desktop_trading_streams.h"
@@ -62,7 +63,7 @@ private slots:
     }
 
     // The back end goes away with a position open and comes back without it: the feed turns
-    // stale after five silent seconds, live on the first answer, and the positions are the
+    // stale after three silent seconds, live on the first answer, and the positions are the
     // back end's from then on, not the last list seen before the gap.
     void reconnectionRereadsThePositions() {
         QVERIFY(testing::await(ApiService::instance().openTrade(f.accountId("STANDARD"), "EURUSD",
@@ -87,7 +88,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(positions.data && positions.data->isEmpty(), 10000);
     }
 
-    // Answers that come in time keep the feed live however long it runs; at exactly five
+    // Answers that come in time keep the feed live however long it runs; at exactly three
     // seconds without one it still is.
     void liveWhileAnswersCome() {
         QVERIFY(tickUntil([&] { return health().live; }));
@@ -96,12 +97,36 @@ private slots:
             QVERIFY(health().live);
         }
         QVERIFY(f.sim->injectFault({{"path", "/feed/bulk"}, {"status", 500}}) > 0);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 3; ++i)
             step();
         QVERIFY(health().live);
         step();
-        QVERIFY(!health().live);
+        QVERIFY(!health().live && health().stale);
         QCOMPARE(health().reconnections, 0);
+    }
+
+    // A back end that holds the request with the connection open is as silent as one that
+    // refuses it: stale on the fourth period after the last answer, not at the request's own
+    // limit; the held answer, once let go, makes it live again.
+    void hangingRequestIsSilence() {
+        QVERIFY(tickUntil([&] { return health().live; }));
+        step();
+        QVERIFY(health().live && !health().stale);
+        const qint64 held = f.sim->hold("/feed/bulk");
+        QVERIFY(held > 0);
+        f.clock->advance(1s);
+        QVERIFY(f.sim->waitUntilHeld(held));
+        for (int i = 0; i < 2; ++i) {
+            f.clock->advance(1s);
+            testing::drainEvents(3);
+            QVERIFY(health().live);
+        }
+        f.clock->advance(1s);
+        testing::drainEvents(3);
+        QVERIFY(!health().live && health().stale);
+        QVERIFY(f.sim->release(held) >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(health().live && !health().stale, 10000);
+        QCOMPARE(health().reconnections, 1);
     }
 };
 

@@ -400,8 +400,24 @@ void tellSessionEnded(QWidget* page) {
         state::ProviderScope::current().read(authProvider).error !=
             AuthNotifier::sessionEndedMessage())
         return;
+    // The reason stays on the page until the user acts: types, or signs in again.
     QTimer::singleShot(0, page, [page] {
-        notify(page, AuthNotifier::sessionEndedMessage(), AppColors::current().negative);
+        SnackBar::clear(page);
+        SnackBar::Options options;
+        options.background = AppColors::current().negative;
+        options.durationMs = SnackBar::untilCleared;
+        SnackBar::show(page, AuthNotifier::sessionEndedMessage(), options);
+        for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+            QObject::connect(
+                edit, &QLineEdit::textEdited, page, [page] { SnackBar::clear(page); },
+                Qt::SingleShotConnection);
+        }
+        if (state::ProviderScope::hasCurrent()) {
+            state::ProviderScope::current().listen(authProvider, page, [page](const AuthState& s) {
+                if (!s.token.isEmpty())
+                    SnackBar::clear(page);
+            });
+        }
     });
 }
 

@@ -10,6 +10,8 @@
 #include "services/api_service.h"
 #include "state/poll_clock.h"
 
+#include <QScopeGuard>
+
 using namespace std::chrono_literals;
 using namespace chart_screen;
 
@@ -43,8 +45,20 @@ void ChartScreen::loadHistory() {
     fetchHistory();
 }
 
+void ChartScreen::retryBlankHistory() {
+    blankQuoteUpdates_ = 0;
+    if (candles_.candles.isEmpty() && !historyInFlight_)
+        loadHistory();
+}
+
 QCoro::Task<> ChartScreen::fetchHistory() {
     QPointer<ChartScreen> self(this);
+    historyInFlight_ = true;
+    // Cleared however the read ends, unless the page is gone.
+    const auto done = qScopeGuard([self] {
+        if (self)
+            self->historyInFlight_ = false;
+    });
     try {
         const QString symbol = symbol_;
         const chart::TF tf = candles_.tf;
@@ -77,8 +91,12 @@ QCoro::Task<> ChartScreen::fetchHistory() {
 }
 
 void ChartScreen::setSymbol(const QString& symbol) {
-    if (symbol == requestedSymbol_)
+    // The same symbol again on a blank chart is a request to read it again.
+    if (symbol == requestedSymbol_) {
+        if (symbol == symbol_)
+            retryBlankHistory();
         return;
+    }
     requestedSymbol_ = symbol;
     changeSymbol(symbol);
 }

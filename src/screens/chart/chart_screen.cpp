@@ -412,8 +412,18 @@ ChartScreen::ChartScreen(const QString& symbol, bool pushed, QWidget* parent)
     // The feed polls what the Markets tab lists; this page's symbol is added as long as it shows.
     feedScope_ = &scope;
     scope.notifier(openChartSymbolsProvider).add(symbol_);
-    scope.listen(marketFeedProvider, this,
-                 [this](const state::AsyncValue<QuoteMap>&) { onQuotes(); });
+    scope.listen(marketFeedProvider, this, [this](const state::AsyncValue<QuoteMap>&) {
+        onQuotes();
+        if (candles_.candles.isEmpty() && ++blankQuoteUpdates_ >= kBlankRetryEvery)
+            retryBlankHistory();
+    });
+    reconnectionsSeen_ = scope.read(feedHealthProvider).reconnections;
+    scope.listen(feedHealthProvider, this, [this](const FeedHealth& health) {
+        if (health.reconnections == reconnectionsSeen_)
+            return;
+        reconnectionsSeen_ = health.reconnections;
+        retryBlankHistory();
+    });
     scope.watch(selectedAccountProvider, this, [this](qint64) { onOverview(); });
     scope.watch(accountOverviewProvider, this,
                 [this](const state::AsyncValue<OverviewSnapshotRecord>&) { onOverview(); });

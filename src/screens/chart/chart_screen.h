@@ -357,6 +357,13 @@ private:
     bool pushed_ = false;
     // The scope whose feed was told of this page's symbol.
     state::ProviderScope* feedScope_ = nullptr;
+    // A blank chart reads its history again by itself: when the feed is back after a gap, and
+    // every few quote updates while it stays blank. One read at a time.
+    bool historyInFlight_ = false;
+    int blankQuoteUpdates_ = 0;
+    int reconnectionsSeen_ = 0;
+    static constexpr int kBlankRetryEvery = 5;
+    void retryBlankHistory();
     chart_screen::TapRecognizer* taps_ = nullptr;
     std::unique_ptr<chart_screen::ScaleRecognizer> scale_;
     QPointer<chart_screen::EndDrawer> endDrawer_;

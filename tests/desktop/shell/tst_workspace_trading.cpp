@@ -291,6 +291,58 @@ private slots:
 
     // The collapsed state is stored: the sidebar is never built, and every pane still gets the
     // catalogue's quotes — the ticket on EURGBP, outside the feed's default list, included.
+    // ---- a back end that falls silent ---------------------------------------------------------
+
+    // The stand-in stops answering with its connections open: within ten seconds no pane
+    // passes for live, prices fade everywhere and the ticket sends nothing and says why. Its
+    // stop-loss closes the position meanwhile; once it answers again the table shows that
+    // within one poll, not the position from before the silence.
+    void frozenBackEndIsNeverShownLive() {
+        QVERIFY(testing::await(api().openTrade(account, "EURUSD", "buy", 0.01, kBid - 0.01, {})));
+        auto w = showWorkspace();
+        QVERIFY(w);
+        auto* sidebar = w->shown.shell->findChild<DesktopWatchlistSidebar*>();
+        auto* table = w->shown.shell->findChild<DesktopTradesTable*>();
+        QVERIFY(sidebar && table);
+        QVERIFY(pollUntil([&] { return table->openTrades().size() == 1; }));
+        QVERIFY(f.feedUntil([&] { return sidebar->footerStatus() == "Live"; }));
+        QCOMPARE(w->ticket->buyLabel(), QString("BUY"));
+        QVERIFY(!w->ticket->quotesDimmed() && !table->positionsGrid()->pricesStale());
+
+        const qint64 held = f.sim->hold("/*");
+        QVERIFY(held > 0);
+        QVERIFY(f.feedUntil([&] { return sidebar->footerStatus() != "Live"; }, 10));
+        QCOMPARE(sidebar->footerStatus(), QString("Connecting…"));
+        QVERIFY(sidebar->isStale());
+        QVERIFY(w->ticket->quotesDimmed());
+        QVERIFY(table->positionsGrid()->pricesStale());
+        QVERIFY(w->canvas->tagsFaded());
+        for (const auto& cell : table->summaryCells())
+            QCOMPARE(cell.stale, cell.label == "Equity" || cell.label == "Free Margin" ||
+                                     cell.label == "Margin Level");
+        QCOMPARE(w->ticket->buyLabel(), QString("No connection"));
+        QCOMPARE(w->ticket->sellLabel(), QString("No connection"));
+        f.sim->control("POST", "/requests/clear");
+        QTest::mouseClick(w->ticket->buyButton(), Qt::LeftButton);
+        testing::drainEvents(5);
+        QVERIFY(!w->ticket->isSubmitting());
+        QVERIFY(f.sim->lastRequest("/trades/open").isEmpty() ||
+                f.sim->lastRequest("/trades/open")["method"] == "GET");
+
+        f.sim->setPrice("EURUSD", kBid - 0.02);
+        QVERIFY(f.sim->release(held) >= 0);
+        QVERIFY(f.feedUntil([&] { return sidebar->footerStatus() == "Live"; }, 10));
+        QCOMPARE(w->ticket->buyLabel(), QString("BUY"));
+        QVERIFY(!w->ticket->quotesDimmed() && !table->positionsGrid()->pricesStale());
+        const auto shown = [&] { return table->openTrades().isEmpty(); };
+        if (!QTest::qWaitFor(shown, 3000)) {
+            f.clock->advance(desktop_streams::pollPeriod);
+            QTRY_VERIFY_WITH_TIMEOUT(shown(), 5000);
+        }
+        const QJsonArray atBackEnd = testing::await(api().getOpenTradesStrict(account)).value();
+        QVERIFY(atBackEnd.isEmpty());
+    }
+
     void collapsedSidebarStillQuotesTheCatalogue() {
         Preferences::instance().setBool("desktop_watchlist_collapsed", true);
         Preferences::instance().setStringList("desktop_open_charts", {"EURGBP"});

@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(sidebar->footerCount(), QString("34 symbols"));
     }
 
-    // The footer says "Live" only while the last quote answer is at most five seconds old on
+    // The footer says "Live" only while the last quote answer is at most three seconds old on
     // the polling clock; past that the prices stay but are drawn faded until an answer comes.
     void staleWhenTheBackEndFallsSilent() {
         // The feed starts afresh once the accounts are read; that restart's request must not
@@ -185,11 +185,11 @@ private slots:
             testing::drainEvents(3);
             silent = answers.answered() > 0 ? 0 : silent + 1;
         };
-        for (int i = 0; i < 20 && silent < 5; ++i) {
+        for (int i = 0; i < 20 && silent < 3; ++i) {
             step();
             QCOMPARE(sidebar->footerStatus(), QString("Live"));
         }
-        QCOMPARE(silent, 5);
+        QCOMPARE(silent, 3);
         step();
         QCOMPARE(sidebar->footerStatus(), QString("Connecting…"));
         QVERIFY(sidebar->isStale());

@@ -10,6 +10,7 @@
 #include "providers/desktop_selected_account.h"
 #include "screens/desktop/trades/desktop_trades_table.h"
 #include "screens/desktop/trades/trades_grid.h"
+#include "support/answer_counter.h"
 #include "support/session_fixture.h"
 #include "widgets/snack_bar.h"
 
@@ -71,10 +72,16 @@ public:
         return QTest::qWaitFor([this] { return polls >= 1; }, 10000);
     }
 
-    // One timer poll, awaited.
+    // One timer poll, awaited. The clock moves a second at a time and each quote answer is
+    // let in before the next, as real seconds would: a jump of three would leave the feed silent
+    // for three periods and make it stale.
     bool pollOnce() {
         const int before = polls;
-        clock->advance(3000ms);
+        for (int i = 0; i < 3; ++i) {
+            testing::AnswerCounter quotes("/feed/bulk");
+            clock->advance(1000ms);
+            (void)QTest::qWaitFor([&] { return quotes.count() >= 1; }, 3000);
+        }
         return QTest::qWaitFor([&] { return polls > before; }, 10000);
     }
 

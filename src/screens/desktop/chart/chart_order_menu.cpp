@@ -62,15 +62,21 @@ ChartPopupMenu* showOrderContextMenu(TradeLinesLayer& layer, const QPoint& globa
     menu->addSeparator();
     // With one-click trading the order goes out at once, one at a time.
     const bool oneClick = state::ProviderScope::current().read(chartSettingsProvider).oneClick;
-    const bool orderable = usable && !(oneClick && oneClickOrderInFlight(&layer));
+    // A frozen price is no price to order at: the choices say why they are off.
+    const bool offline = state::ProviderScope::current().read(feedHealthProvider).stale;
+    const bool orderable = usable && !offline && !(oneClick && oneClickOrderInFlight(&layer));
     // The kinds are fixed when the menu opens: what it says is what the choice prepares, even
     // when the market moves while it is open.
     const QString buyType = chartOrderType(true, price, orderReference(layer, true));
     const QString sellType = chartOrderType(false, price, orderReference(layer, false));
     menu->addChoice(tradingIcon(TradingGlyph::arrowUp, QColor::fromRgba(kBuyArrow)),
-                    orderChoiceText(true, buyType, priceText), QStringLiteral("buy"), orderable);
+                    offline ? market::noConnectionText()
+                            : orderChoiceText(true, buyType, priceText),
+                    QStringLiteral("buy"), orderable);
     menu->addChoice(tradingIcon(TradingGlyph::arrowDown, QColor::fromRgba(kSellArrow)),
-                    orderChoiceText(false, sellType, priceText), QStringLiteral("sell"), orderable);
+                    offline ? market::noConnectionText()
+                            : orderChoiceText(false, sellType, priceText),
+                    QStringLiteral("sell"), orderable);
     menu->addSeparator();
     menu->addChoice(tradingIcon(TradingGlyph::bell, QColor::fromRgba(kAmber)),
                     QStringLiteral("Set alert at ") + priceText, QStringLiteral("alert"), usable);
@@ -168,6 +174,10 @@ QCoro::Task<> placeOneClickOrder(QPointer<TradeLinesLayer> layer, bool buy, doub
                                  std::optional<QString> orderType) {
     if (!layer || !(price > 0) || oneClickOrderInFlight(layer.data()))
         co_return;
+    if (state::ProviderScope::current().read(feedHealthProvider).stale) {
+        layer->warn(market::noConnectionText(), 4000);
+        co_return;
+    }
     const qint64 accountId = state::ProviderScope::current().read(desktopSelectedAccountProvider);
     const QString symbol = layer->symbol();
     if (accountId == 0 || symbol.isEmpty()) {

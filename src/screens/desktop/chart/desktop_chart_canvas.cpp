@@ -2,6 +2,7 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
+#include "chart/chart_lines.h"
 #include "chart/chart_paint_kit.h"
 #include "chart/desktop_chart_painter.h"
 #include "providers/market_providers.h"
@@ -25,6 +26,9 @@
 
 #include <algorithm>
 #include <cmath>
+
+// The chart's tags fade as every other pane's prices do.
+static_assert(chart::kStaleTagOpacity == kStalePriceOpacity);
 
 namespace chart {
 
@@ -303,8 +307,7 @@ DesktopChartCanvas::DesktopChartCanvas(Params params, QWidget* parent)
         // painted anew, since the kept frame holds the tags as they were.
         scope.watch(feedHealthProvider, subscriptions_, [this](const FeedHealth& health) {
             // Before the first answer nothing is frozen yet: the tags show the last close.
-            feedSeenLive_ = feedSeenLive_ || health.live;
-            const bool stale = feedSeenLive_ && !health.live;
+            const bool stale = health.stale;
             if (feedStale_ == stale)
                 return;
             feedStale_ = stale;

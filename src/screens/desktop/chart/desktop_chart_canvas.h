@@ -144,6 +144,8 @@ public:
     // The state the canvas and its layers share. Change it, then call rebuild().
     DesktopChartCanvasState& state() { return state_; }
     const DesktopChartCanvasState& state() const { return state_; }
+    // The live price tags are drawn faded: the feed is stale.
+    bool tagsFaded() const { return feedStale_; }
 
     // Schedules a repaint and brings the overlays and the mouse cursor up to date.
     void rebuild();
@@ -240,7 +242,6 @@ private:
     std::vector<std::unique_ptr<CanvasLayer>> layers_;
     // Owns the provider subscriptions, so that they end before the members go.
     QObject* subscriptions_ = nullptr;
-    bool feedSeenLive_ = false;
     bool feedStale_ = false;
     ChartSettings settings_;
     std::shared_ptr<const DesktopChartPalette> palette_;

@@ -947,8 +947,7 @@ void SymbolListView::paintRow(QPainter& p, int index, const QString& symbol, con
     }
     // A price the feed no longer confirms is drawn faded, so it does not pass for a live one.
     const bool stale = sidebar_->isStale();
-    const double staleOpacity = 0.4;
-    p.setPen(stale ? withOpacity(c.textPrimary, staleOpacity) : flash ? *flash : c.textPrimary);
+    p.setPen(stale ? staleFaded(c.textPrimary, true) : flash ? *flash : c.textPrimary);
     t.priceText.draw(p, pill, Qt::AlignCenter);
 
     const QRect subBox(int(pill.left()) - 40, box.top() + 29,
@@ -956,11 +955,11 @@ void SymbolListView::paintRow(QPainter& p, int index, const QString& symbol, con
     // A step of the flash repaints only the pill above it.
     const bool subDirty = dirty.intersects(subBox.adjusted(-1, -1, 1, 1));
     if (subDirty && t.sub.kind == SubLine::Kind::spread) {
-        p.setPen(withOpacity(c.textSecondary, stale ? 0.6 * staleOpacity : 0.6));
+        p.setPen(staleFaded(withOpacity(c.textSecondary, 0.6), stale));
         t.subText.draw(p, subBox, Qt::AlignRight);
     } else if (subDirty && t.sub.kind != SubLine::Kind::none) {
-        const QColor tone = withOpacity(t.sub.kind == SubLine::Kind::up ? c.positive : c.negative,
-                                        stale ? staleOpacity : 1.0);
+        const QColor tone =
+            staleFaded(t.sub.kind == SubLine::Kind::up ? c.positive : c.negative, stale);
         p.setPen(tone);
         t.subText.draw(p, subBox, Qt::AlignRight);
         panel_kit::paintIcon(

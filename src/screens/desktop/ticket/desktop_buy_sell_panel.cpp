@@ -411,7 +411,11 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
-    void setQuote(const QString& symbol, double bid, double ask, int digits) {
+    void setQuote(const QString& symbol, double bid, double ask, int digits, bool stale) {
+        if (stale != stale_) {
+            stale_ = stale;
+            update();
+        }
         QString spread;
         if (ask - bid > 0) {
             const double m = digits == 5 ? 100000 : digits == 3 ? 1000 : 100;
@@ -444,6 +448,7 @@ public:
     const QString& sellText() const { return sell_; }
     const QString& buyText() const { return buy_; }
     const QString& spreadText() const { return spread_; }
+    bool isStale() const { return stale_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -462,12 +467,14 @@ protected:
                        fm.elidedText(symbol_, Qt::ElideRight, width()));
         }
         if (dirty.intersects(sellCell().toAlignedRect()))
-            quoteCell(p, sellFrame_, sellCell(), QStringLiteral("SELL"), sell_, c.negative);
+            quoteCell(p, sellFrame_, sellCell(), QStringLiteral("SELL"), sell_,
+                      staleFaded(c.negative, stale_));
         if (dirty.intersects(buyCell().toAlignedRect()))
-            quoteCell(p, buyFrame_, buyCell(), QStringLiteral("BUY"), buy_, c.positive);
+            quoteCell(p, buyFrame_, buyCell(), QStringLiteral("BUY"), buy_,
+                      staleFaded(c.positive, stale_));
         if (!spread_.isEmpty() && dirty.intersects(spreadRow().toAlignedRect())) {
             p.setFont(AppTheme::font(11, QFont::Medium));
-            p.setPen(c.textSecondary);
+            p.setPen(staleFaded(c.textSecondary, stale_));
             p.drawText(spreadRow(), Qt::AlignCenter, spread_);
         }
     }
@@ -510,6 +517,7 @@ private:
     QString sell_ = dash;
     QString buy_ = dash;
     QString spread_;
+    bool stale_ = false;
     ui_kit::KeptPicture<CellKey> sellFrame_;
     ui_kit::KeptPicture<CellKey> buyFrame_;
 };
@@ -588,10 +596,12 @@ public:
             });
         }
 
-        void setState(bool enabled, bool busy, const QString& price) {
-            if (price == price_ && busy == busy_ && enabled == active_)
+        // Without a live feed the button names the reason instead of a side and a price.
+        void setState(bool enabled, bool busy, const QString& price, bool offline) {
+            if (price == price_ && busy == busy_ && enabled == active_ && offline == offline_)
                 return;
             price_ = price;
+            offline_ = offline;
             if (busy != busy_) {
                 busy_ = busy;
                 spinner_->setVisible(busy_);
@@ -622,9 +632,9 @@ public:
             QPainter p(this);
             // All but the price, which is all a quote moves.
             body_.draw(p, rect(),
-                       BodyKey{color.rgba(), opacity_, pressed, busy_, text(), labelFont},
+                       BodyKey{color.rgba(), opacity_, pressed, busy_, label(), labelFont},
                        [&](QPainter& q) { paintBody(q, body, color, pressed, labelFont); });
-            if (busy_)
+            if (busy_ || offline_)
                 return;
             p.setRenderHint(QPainter::Antialiasing);
             p.setOpacity(opacity_);
@@ -662,10 +672,15 @@ public:
                 return;
             p.setPen(Qt::white);
             p.setFont(labelFont);
-            p.drawText(QRectF(body.left(), body.top() + 8, body.width(), 20), Qt::AlignCenter,
-                       text());
+            p.drawText(offline_ ? body : QRectF(body.left(), body.top() + 8, body.width(), 20),
+                       Qt::AlignCenter, label());
         }
 
+    public:
+        // What the button says now: its side, or why it sends nothing.
+        QString label() const { return offline_ ? market::noConnectionText() : text(); }
+
+    private:
         static constexpr double disabledOpacity = 0.4;
         // What the body is painted from: colour, opacity, pressed, busy, label, its font.
         using BodyKey = std::tuple<QRgb, double, bool, bool, QString, QFont>;
@@ -677,6 +692,7 @@ public:
         double opacity_ = disabledOpacity;
         bool active_ = false;
         bool busy_ = false;
+        bool offline_ = false;
     };
 
     ActionButtons(std::function<void()> onSell, std::function<void()> onBuy, QWidget* parent)
@@ -694,9 +710,9 @@ public:
         row->addWidget(buy_, 1);
     }
 
-    void setState(bool enabled, bool busy, double bid, double ask, int digits) {
-        sell_->setState(enabled, busy, priceText(bid, digits));
-        buy_->setState(enabled, busy, priceText(ask, digits));
+    void setState(bool enabled, bool busy, double bid, double ask, int digits, bool offline) {
+        sell_->setState(enabled, busy, priceText(bid, digits), offline);
+        buy_->setState(enabled, busy, priceText(ask, digits), offline);
     }
 
     Button* sell_;
@@ -816,6 +832,10 @@ DesktopBuySellPanel::DesktopBuySellPanel(const QString& symbol, QWidget* parent)
                             quotes_ = *value.data;
                         build();
                     });
+        scope.watch(feedHealthProvider, subscriptions_, [this](const FeedHealth& health) {
+            feedStale_ = health.stale;
+            build();
+        });
         scope.watch(desktopSelectedAccountProvider, subscriptions_, [this](qint64 id) {
             selectedId_ = id;
             build();
@@ -892,6 +912,15 @@ QString DesktopBuySellPanel::buyPriceText() const {
 }
 QString DesktopBuySellPanel::spreadText() const {
     return quotesView_->spreadText();
+}
+bool DesktopBuySellPanel::quotesDimmed() const {
+    return quotesView_->isStale();
+}
+QString DesktopBuySellPanel::sellLabel() const {
+    return actions_->sell_->label();
+}
+QString DesktopBuySellPanel::buyLabel() const {
+    return actions_->buy_->label();
 }
 QString DesktopBuySellPanel::marginText() const {
     return marginPreview_->text();
@@ -1008,7 +1037,7 @@ void DesktopBuySellPanel::build() {
     accountSelector_->setStrip(std::move(strip), std::move(entries));
 
     tabs_->setValue(orderType_);
-    quotesView_->setQuote(symbol_, bid_, ask_, digits);
+    quotesView_->setQuote(symbol_, bid_, ask_, digits, feedStale_);
     // A text that is no volume stays as typed, marked, until the user changes it or picks one.
     quickVolumes_->setVolume(volumeValid_ ? volume_ : 0.0);
     if (volumeValid_)
@@ -1025,8 +1054,9 @@ void DesktopBuySellPanel::build() {
     marginPreview_->setMargin(account && !selectedUnlisted && volumeValid_ ? marginFigures(leverage)
                                                                            : dash);
 
-    const bool enabled = !submitting_ && selectedId_ != 0 && ask_ > 0 && bid_ > 0;
-    actions_->setState(enabled, submitting_, bid_, ask_, digits);
+    // A frozen price is no price to trade at: nothing is sent until the feed answers again.
+    const bool enabled = !submitting_ && !feedStale_ && selectedId_ != 0 && ask_ > 0 && bid_ > 0;
+    actions_->setState(enabled, submitting_, bid_, ask_, digits, feedStale_ && !submitting_);
 }
 
 void DesktopBuySellPanel::setOrderType(OrderType type) {
@@ -1085,7 +1115,9 @@ QCoro::Task<> DesktopBuySellPanel::loadAccounts() {
         co_return;
     }
     try {
-        const QJsonArray answer = co_await ApiService::instance().getUserAccounts(*userId);
+        // A read that fails keeps the accounts on show: the box never claims there are none
+        // because the back end did not answer.
+        const QJsonArray answer = co_await ApiService::instance().getUserAccountsStrict(*userId);
         if (!self || disposed_ || !state::ProviderScope::hasCurrent())
             co_return;
         accounts_ = tradeableAccounts(answer);
@@ -1120,6 +1152,8 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
     }
     // A second press of the same gesture, or one while the order is on its way.
     if (submitting_ || guard_->isBlocked())
+        co_return;
+    if (feedStale_)
         co_return;
     // The volume on show is the volume sent, Enter or not.
     if (!volumeRow_->commit())

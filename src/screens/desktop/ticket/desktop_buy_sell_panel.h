@@ -78,6 +78,10 @@ public:
     QString sellPriceText() const;
     QString buyPriceText() const;
     QString spreadText() const; // empty when no spread line is shown
+    bool quotesDimmed() const;  // the prices and the spread drawn faded (feed stale)
+    // What the order buttons say: "SELL" and "BUY", or "No connection" while the feed is stale.
+    QString sellLabel() const;
+    QString buyLabel() const;
     QString marginText() const;
     // The menu entries of the account strip: label and the id an entry selects.
     QList<QPair<QString, qint64>> accountMenuEntries() const;
@@ -137,6 +141,8 @@ private:
     // how it ends is shown when the back end answers for it.
     QByteArray unknownOrder_;
     QString unknownOrderText_;
+    // The feed has fallen silent: prices fade and the order buttons send nothing.
+    bool feedStale_ = false;
     bool disposed_ = false;
     QJsonArray accounts_;
     bool loadingAccounts_ = true;

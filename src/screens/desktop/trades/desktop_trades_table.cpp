@@ -122,7 +122,7 @@ public:
             bool same = true;
             for (int i = 0; i < cells.size() && same; ++i)
                 same = cells[i].label == cells_[i].label && cells[i].value == cells_[i].value &&
-                       cells[i].tone == cells_[i].tone;
+                       cells[i].tone == cells_[i].tone && cells[i].stale == cells_[i].stale;
             if (same)
                 return;
         }
@@ -181,7 +181,7 @@ private:
                 p->drawText(panel_kit::mirrored(QRect(x, y, w + 2, lm.height()), width, rtl), align,
                             cell.label);
                 p->setFont(valueFont(cell.bold));
-                p->setPen(toneColor(cell.tone));
+                p->setPen(staleFaded(toneColor(cell.tone), cell.stale));
                 p->drawText(panel_kit::mirrored(
                                 QRect(x, y + lm.height() + 2, w + 2, cellHeight - lm.height() - 2),
                                 width, rtl),
@@ -557,6 +557,20 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
         rebuildStrip();
         rebuildTabBar();
     });
+    scope.watch(feedHealthProvider, this, [this](const FeedHealth& health) {
+        feedStale_ = health.stale;
+        openGrid_->setPricesStale(feedStale_);
+        rebuildStrip();
+        // Back after a gap: what the back end holds now is read at once, and taken as it is
+        // (an empty list included), so positions closed meanwhile do not linger.
+        if (health.reconnections != reconnectionsSeen_) {
+            reconnectionsSeen_ = health.reconnections;
+            takeNextAnswersAsIs_ = true;
+            pollsSinceAccountRead_ = kPollsPerAccountRead;
+            if (pollingStarted_)
+                fetchOnce();
+        }
+    });
     scope.watch(userAccountsProvider, this, [this](const state::AsyncValue<QJsonArray>& v) {
         // A list in error (an account id that is no integer) is no list.
         accounts_ = v.hasError() ? QJsonArray() : v.valueOr(QJsonArray());
@@ -807,6 +821,12 @@ void DesktopTradesTable::rebuildStrip() {
         followQuotes(figures, floating, openRows_->floating);
     }
     QList<trades_table::SummaryCell> cells = trades_table::summaryCells(figures);
+    // What moves with the prices fades with them while the feed is stale.
+    for (trades_table::SummaryCell& cell : cells) {
+        cell.stale = feedStale_ && (cell.label == QLatin1String("Equity") ||
+                                    cell.label == QLatin1String("Free Margin") ||
+                                    cell.label == QLatin1String("Margin Level"));
+    }
     if (readIsOld_ && lastGoodRead_.isValid())
         cells.append({QStringLiteral("Last update"),
                       QLocale::system().toString(lastGoodRead_.time(), QStringLiteral("HH:mm:ss")),

@@ -150,6 +150,9 @@ private:
     // Set by the pane's own successful close, cancel or close-all run: the next poll to start
     // shows its answers as they are, an empty list included.
     bool takeNextAnswersAsIs_ = false;
+    // The feed is stale: prices and the figures made from them fade.
+    bool feedStale_ = false;
+    int reconnectionsSeen_ = 0;
     bool loaded_ = false;
     std::optional<QString> error_;
     qint64 lastAccountId_ = 0;

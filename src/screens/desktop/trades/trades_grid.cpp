@@ -350,6 +350,13 @@ void TradesGrid::setQuotes(const QuoteMap& quotes) {
             viewport()->width(), isRightToLeft()));
 }
 
+void TradesGrid::setPricesStale(bool stale) {
+    if (stale == pricesStale_)
+        return;
+    pricesStale_ = stale;
+    viewport()->update();
+}
+
 QString TradesGrid::currentText(const TradeRow& row) const {
     const auto it = quotes_.constFind(row.symbol);
     if (it == quotes_.constEnd())
@@ -372,13 +379,15 @@ QColor TradesGrid::cellColor(int row, int column) const {
 QColor TradesGrid::colorOf(const TradeRow& r, int column) const {
     const AppColors& c = AppColors::current();
     switch (columns_[column].kind) {
+    case CellKind::currentPrice:
+        return staleFaded(c.textPrimary, pricesStale_);
+    case CellKind::pnl:
+        return staleFaded(cellValue(r, column) >= 0 ? c.positive : c.negative, pricesStale_);
     case CellKind::side:
         return r.side == QLatin1String("BUY") ? c.positive : c.negative;
     case CellKind::pnlDim:
         if (cellValue(r, column) == 0)
             return c.textSecondary;
-        [[fallthrough]];
-    case CellKind::pnl:
         return cellValue(r, column) >= 0 ? c.positive : c.negative;
     case CellKind::modify:
     case CellKind::close:

@@ -66,6 +66,9 @@ public:
     void setRecords(const QJsonArray& records, const std::function<int(const QString&)>& digits);
     // The live quotes of the "Current" column; repaints that column of the rows in view.
     void setQuotes(const QuoteMap& quotes);
+    // While the feed is stale the "Current" and P/L cells are drawn faded.
+    void setPricesStale(bool stale);
+    bool pricesStale() const { return pricesStale_; }
 
     const std::shared_ptr<const TradeRows>& rows() const { return rows_; }
     int rowCount() const { return rows_ ? int(rows_->rows.size()) : 0; }
@@ -145,6 +148,7 @@ private:
     QHash<QString, panel_kit::TextLine> olderLines_;
     QHash<QString, int> pillWidths_;
     QuoteMap quotes_;
+    bool pricesStale_ = false;
     Header* header_;
     int hoverRow_ = -1;
     int hoverAction_ = -1;

@@ -229,6 +229,8 @@ struct SummaryCell {
     QString value;
     Tone tone = Tone::primary;
     bool bold = false;
+    // Made from prices the feed no longer confirms: drawn faded.
+    bool stale = false;
 };
 
 QList<SummaryCell> summaryCells(const AccountFigures& figures);
