@@ -7,6 +7,7 @@
 // amount with its sign, a price, a percentage) is painted as one left-to-right run: "-$1.95"
 // in both directions, never "$1.95-".
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRect>
 #include <QStyle>
@@ -16,6 +17,14 @@ namespace ui_kit {
 
 // The flag that paints a figure as one left-to-right run.
 constexpr int figureRun = Qt::TextForceLeftToRight;
+
+// A figure for a label, which lays its text out itself: on a right-to-left page a left-to-right
+// mark leads it, so that its sign, currency and digits read as one left-to-right run.
+inline QString figureText(const QString& figure) {
+    if (QGuiApplication::layoutDirection() != Qt::RightToLeft || figure.isEmpty())
+        return figure;
+    return QChar(0x200E) + figure;
+}
 
 // A widget's rectangles, laid out as for a left-to-right page, placed on its own page: mirrored
 // within the widget when it reads right to left, alignments pinned to the side they land on.

@@ -18,6 +18,7 @@
 #include "screens/profile/settings_screen.h"
 #include "screens/wallet/wallet_screen.h"
 #include "services/api_service.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "support/text_fit.h"
 #include "support/widget_helpers.h"
@@ -28,12 +29,29 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QtTest>
 
 namespace arabic_gallery_suite {
 
 using namespace workspace_testing;
+
+namespace {
+
+// Paints what a test gives it, as a page's painter would.
+class Painted : public QWidget {
+public:
+    std::function<void(QPainter&)> paint;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paint(p);
+    }
+};
+
+} // namespace
 
 class TestArabicGallery : public QObject {
     Q_OBJECT
@@ -51,6 +69,63 @@ class TestArabicGallery : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(f.startSignedIn(77)); }
+
+    // The check the Arabic pictures go through finds a sign painted apart from its amount,
+    // texts over each other and a text out of its widget, each only where it is.
+    void paintedTextCheck_data() {
+        QTest::addColumn<int>("draw");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("amount as one run") << 0 << QString();
+        QTest::newRow("amount in the page's order") << 1 << "sign apart";
+        QTest::newRow("percentage in the page's order") << 2 << "sign apart";
+        QTest::newRow("texts over each other") << 3 << "over";
+        QTest::newRow("text past its widget") << 4 << "outside";
+        QTest::newRow("texts side by side, a date") << 5 << QString();
+    }
+    void paintedTextCheck() {
+        QFETCH(int, draw);
+        QFETCH(QString, fault);
+        testing::ArabicPages arabic;
+        QWidget root;
+        root.resize(300, 120);
+        auto* painted = new Painted;
+        painted->setParent(&root);
+        painted->setGeometry(20, 30, 200, 40);
+        painted->paint = [draw](QPainter& p) {
+            const QRect box(0, 0, 200, 40);
+            switch (draw) {
+            case 0:
+                p.drawText(box, Qt::AlignCenter | Qt::TextForceLeftToRight, "+$1.55");
+                break;
+            case 1:
+                p.drawText(box, Qt::AlignCenter, "-$1.95");
+                break;
+            case 2:
+                p.drawText(box, Qt::AlignCenter, "+0.51%");
+                break;
+            case 3:
+                p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, "Close All");
+                p.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, "trades");
+                break;
+            case 4:
+                p.drawText(QRect(150, 0, 200, 40), Qt::AlignLeft | Qt::AlignVCenter, "EURUSD");
+                break;
+            default:
+                p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, "EURUSD");
+                p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, "2026-12-17");
+                break;
+            }
+        };
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        const QStringList faults = testing::paintedTextFaults(&root);
+        if (fault.isEmpty()) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        } else {
+            QCOMPARE(faults.size(), 1);
+            QVERIFY2(faults[0].contains(fault), qPrintable(faults[0]));
+        }
+    }
     void cleanup() {
         i18n::setLanguage(QStringLiteral("en"));
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);

@@ -147,7 +147,10 @@ bool named(const QWidget* widget, const QWidget* root, const QStringList& names)
 QList<PaintedText> paintedTexts(QWidget* root) {
     QList<PaintedText> texts;
     RecordingDevice device(root, &texts);
-    root->render(&device);
+    // Painted as on the screen, where every painter starts in the application's direction.
+    QPainter painter(&device);
+    painter.setLayoutDirection(QGuiApplication::layoutDirection());
+    root->render(&painter);
     return texts;
 }
 

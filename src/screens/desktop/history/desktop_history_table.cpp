@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "platform/clipboard.h"
+#include "widgets/reading_order.h"
 #include "widgets/snack_bar.h"
 
 #include <QMouseEvent>
@@ -407,13 +408,17 @@ void TradeTable::paintEvent(QPaintEvent*) {
     p.setFont(titleFont());
     p.setPen(c.textSecondary);
     const auto cells = spans(width() - 2, list_->columnsBasis(), list_->columnNeeds());
+    // The columns run from the reading start, as the rows below them.
+    const ui_kit::Mirror mirror(this);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Column column = cells[i].column;
         QRect box(1 + cells[i].left, 0, cells[i].width - cellGap, headerHeight);
         if (column == Column::openTime || column == Column::closeTime)
             box.setLeft(box.left() + timeInset);
-        p.drawText(box, Qt::AlignVCenter | (rightAligned(column) ? Qt::AlignRight : Qt::AlignLeft),
-                   title(column).toUpper());
+        p.drawText(
+            mirror(box),
+            mirror(Qt::AlignVCenter | (rightAligned(column) ? Qt::AlignRight : Qt::AlignLeft)),
+            title(column).toUpper());
     }
 }
 
@@ -625,6 +630,9 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
         p.fillRect(QRect(0, y, width, rowHeight), withOpacity(c.textSecondary, 0.05 * hover));
 
     const auto cells = spans(width, columnsBasis(), needs_);
+    // Laid out from the reading start and mirrored here once; the cells hold codes, figures and
+    // times, each one left-to-right run.
+    const ui_kit::Mirror mirror(viewport());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Column column = cells[i].column;
         const QRect box(cells[i].left, y, cells[i].width - cellGap, rowHeight);
@@ -633,7 +641,7 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
             Qt::AlignVCenter | (rightAligned(column) ? Qt::AlignRight : Qt::AlignLeft);
         const auto drawCell = [&](const QRectF& r, int flags, Qt::TextElideMode mode, int room) {
             const QString shown = p.fontMetrics().elidedText(text, mode, room);
-            p.drawText(r, flags, shown);
+            p.drawText(mirror(r), mirror(Qt::Alignment(flags)) | ui_kit::figureRun, shown);
             painted_.append({text, shown});
         };
         switch (column) {
@@ -643,7 +651,7 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
             const QRectF badge(box.left(), y + (rowHeight - 20) / 2.0, cells[i].width - 8, 20);
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(tone, 0.14));
-            p.drawRoundedRect(badge, 3, 3);
+            p.drawRoundedRect(mirror(badge), 3, 3);
             p.setFont(AppTheme::font(11, QFont::Bold));
             p.setPen(tone);
             drawCell(badge, Qt::AlignCenter, Qt::ElideRight, int(badge.width()) - 4);
@@ -674,7 +682,7 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
         }
     }
     const bool expanded = isExpanded(index);
-    const QRect chevron = chevronRect(width, y);
+    const QRect chevron = mirror(chevronRect(width, y));
     panel_kit::paintIcon(p, expanded ? Icon::chevronUp : Icon::chevronDown,
                          QRectF(chevron.center().x() - 8, chevron.center().y() - 8, 16, 16),
                          c.textSecondary);
@@ -727,7 +735,12 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
             p.setPen(e.color.value_or(c.textPrimary));
             const QString value =
                 p.fontMetrics().elidedText(e.value, Qt::ElideLeft, valueBox.width());
-            p.drawText(valueBox, Qt::AlignRight | Qt::AlignVCenter, value);
+            // The line reads from the page's start, the figure one left-to-right run.
+            p.drawText(
+                valueBox,
+                QStyle::visualAlignment(layoutDirection(), Qt::AlignRight | Qt::AlignVCenter) |
+                    ui_kit::figureRun,
+                value);
             painted_.append({e.value, value});
             p.setFont(detailLabelFont());
             p.setPen(c.textSecondary);
