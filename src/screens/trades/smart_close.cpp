@@ -81,7 +81,8 @@ protected:
         p.drawText(mirror(QRect(textLeft, 9, width() - 180, 20)), start, text());
         p.setFont(AppTheme::font(12));
         p.setPen(QColor(Qt::gray));
-        p.drawText(mirror(QRect(textLeft, 29, width() - 180, 18)), start, count_);
+        p.drawText(mirror(QRect(textLeft, 29, width() - 180, 18)), start | ui_kit::figureRun,
+                   count_);
 
         p.setFont(AppTheme::font(13, QFont::Bold));
         p.setPen(total_ >= 0 ? c.positive : c.negative);
