@@ -15,8 +15,9 @@
 
 namespace ui_kit {
 
-// The flag that paints a figure as one left-to-right run.
-constexpr int figureRun = Qt::TextForceLeftToRight;
+// The flag that paints a text as one left-to-right run: a figure, or an English text of the
+// fixed-English pages ("Forgot password?", not "?Forgot password").
+constexpr int leftToRightRun = Qt::TextForceLeftToRight;
 
 // A figure for a label, which lays its text out itself: on a right-to-left page a left-to-right
 // mark leads it, so that its sign, currency and digits read as one left-to-right run.

@@ -8,6 +8,7 @@
 #include "providers/auth_provider.h"
 #include "screens/auth/auth_kit.h"
 #include "screens/auth/forgot_password_screen.h"
+#include "widgets/reading_order.h"
 #include "widgets/themed_label.h"
 #include "widgets/ui_kit.h"
 
@@ -291,7 +292,7 @@ protected:
         if (isDown() || underMouse())
             p.fillRect(rect(), withOpacity(accent, isDown() ? 0.12 : 0.06));
         p.setPen(accent);
-        p.drawText(rect(), Qt::AlignCenter, text());
+        p.drawText(rect(), Qt::AlignCenter | ui_kit::leftToRightRun, text());
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }

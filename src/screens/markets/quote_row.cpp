@@ -172,7 +172,7 @@ void QuoteRow::paintEvent(QPaintEvent*) {
     p.setFont(priceFont_);
     p.setPen(toneColor(values_.priceTone, c));
     p.drawText(visual(QRect(right - blockW, top, blockW, priceMetrics.height())),
-               int(end | Qt::AlignVCenter) | ui_kit::figureRun, values_.priceText);
+               int(end | Qt::AlignVCenter) | ui_kit::leftToRightRun, values_.priceText);
 
     const int lineTop = top + priceMetrics.height() + 3;
     const QRect chip(right - chipW, lineTop, chipW, chipH);
@@ -182,12 +182,12 @@ void QuoteRow::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(visual(chip)), 3, 3);
     p.setFont(chipFont_);
     p.setPen(changeColor);
-    p.drawText(visual(chip), Qt::AlignCenter | ui_kit::figureRun, values_.changeText);
+    p.drawText(visual(chip), Qt::AlignCenter | ui_kit::leftToRightRun, values_.changeText);
     if (!values_.spreadText.isEmpty()) {
         p.setFont(spreadFont_);
         p.setPen(c.textSecondary);
         const QRect spread(chip.left() - spreadW, lineTop, spreadW - spreadGap, chipH);
-        p.drawText(visual(spread), int(end | Qt::AlignVCenter) | ui_kit::figureRun,
+        p.drawText(visual(spread), int(end | Qt::AlignVCenter) | ui_kit::leftToRightRun,
                    values_.spreadText);
     }
 

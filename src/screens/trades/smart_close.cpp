@@ -81,13 +81,13 @@ protected:
         p.drawText(mirror(QRect(textLeft, 9, width() - 180, 20)), start, text());
         p.setFont(AppTheme::font(12));
         p.setPen(QColor(Qt::gray));
-        p.drawText(mirror(QRect(textLeft, 29, width() - 180, 18)), start | ui_kit::figureRun,
+        p.drawText(mirror(QRect(textLeft, 29, width() - 180, 18)), start | ui_kit::leftToRightRun,
                    count_);
 
         p.setFont(AppTheme::font(13, QFont::Bold));
         p.setPen(total_ >= 0 ? c.positive : c.negative);
         p.drawText(mirror(QRect(width() - 150, 0, 110, height())),
-                   mirror(Qt::AlignRight | Qt::AlignVCenter) | ui_kit::figureRun,
+                   mirror(Qt::AlignRight | Qt::AlignVCenter) | ui_kit::leftToRightRun,
                    signedMoney(total_));
         p.setPen(QPen(c.textSecondary, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         // The chevron points onwards: to the reading end.

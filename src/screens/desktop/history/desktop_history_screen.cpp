@@ -103,13 +103,13 @@ protected:
         p.setFont(AppTheme::font(20, QFont::Bold));
         p.setPen(toneColor(tone_, c));
         const QRect valueBox(inner.left(), inner.top() + 20, inner.width(), 28);
-        p.drawText(mirror(valueBox), start | ui_kit::figureRun,
+        p.drawText(mirror(valueBox), start | ui_kit::leftToRightRun,
                    p.fontMetrics().elidedText(value_, Qt::ElideRight, valueBox.width()));
         if (!sub_.isEmpty()) {
             p.setFont(AppTheme::font(11));
             p.setPen(c.textSecondary);
             p.drawText(mirror(QRect(inner.left(), inner.top() + 48, inner.width(), 14)),
-                       start | ui_kit::figureRun, sub_);
+                       start | ui_kit::leftToRightRun, sub_);
         }
     }
 

@@ -641,7 +641,7 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
             Qt::AlignVCenter | (rightAligned(column) ? Qt::AlignRight : Qt::AlignLeft);
         const auto drawCell = [&](const QRectF& r, int flags, Qt::TextElideMode mode, int room) {
             const QString shown = p.fontMetrics().elidedText(text, mode, room);
-            p.drawText(mirror(r), mirror(Qt::Alignment(flags)) | ui_kit::figureRun, shown);
+            p.drawText(mirror(r), mirror(Qt::Alignment(flags)) | ui_kit::leftToRightRun, shown);
             painted_.append({text, shown});
         };
         switch (column) {
@@ -739,7 +739,7 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
             p.drawText(
                 valueBox,
                 QStyle::visualAlignment(layoutDirection(), Qt::AlignRight | Qt::AlignVCenter) |
-                    ui_kit::figureRun,
+                    ui_kit::leftToRightRun,
                 value);
             painted_.append({e.value, value});
             p.setFont(detailLabelFont());

@@ -61,7 +61,7 @@ protected:
         p.setFont(sumFont);
         p.setPen(gain_ ? c.positive : c.negative);
         p.drawText(mirror(QRect(right - sumWidth, 0, sumWidth, height())),
-                   mirror(Qt::AlignVCenter | Qt::AlignRight) | ui_kit::figureRun, sum_);
+                   mirror(Qt::AlignVCenter | Qt::AlignRight) | ui_kit::leftToRightRun, sum_);
         // The chevron points onwards, to the reading end.
         const QRectF chevronBox =
             mirror(QRectF(width() - 6 - chevron, (height() - chevron) / 2.0, chevron, chevron));
@@ -87,8 +87,8 @@ protected:
         p.drawText(mirror(QRect(textX, top, textWidth, lh)), start, text());
         p.setFont(countFont);
         p.setPen(c.textSecondary);
-        p.drawText(mirror(QRect(textX, top + lh + 2, textWidth, ch)), start | ui_kit::figureRun,
-                   count_);
+        p.drawText(mirror(QRect(textX, top + lh + 2, textWidth, ch)),
+                   start | ui_kit::leftToRightRun, count_);
     }
 
 private:
