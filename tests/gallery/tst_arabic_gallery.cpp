@@ -175,6 +175,7 @@ private slots:
         // Mirrored, no label or button text is cut off either.
         const QStringList clipped = testing::clippedTexts(host.window.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        QVERIFY(testing::readsRight(host.window.get()));
     }
 
     void ticket_data() { rows("ticket"); }
@@ -189,6 +190,7 @@ private slots:
         QVERIFY(testing::saveWhenSettled(host.window.get(), file()));
         const QStringList clipped = testing::clippedTexts(host.window.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        QVERIFY(testing::readsRight(host.window.get()));
     }
 
     void phonePage_data() {
@@ -254,6 +256,7 @@ private slots:
         // The Arabic texts, often longer than the English ones, are whole.
         const QStringList clipped = testing::clippedTexts(nav.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        QVERIFY(testing::readsRight(nav.get()));
     }
 };
 

@@ -187,7 +187,15 @@ QStringList paintedTextFaults(QWidget* root, const QStringList& byDesign) {
             continue;
         const QRectF own(QPointF(t.widget->mapTo(root, QPoint())), QSizeF(t.widget->size()));
         // Glyph boxes are the font's full height: a tight line may pass its box by a little.
-        if (!own.adjusted(-1.5, -3, 1.5, 3).contains(t.box))
+        QRectF room = own.adjusted(-1.5, -3, 1.5, 3);
+        if (t.widget->objectName() == QLatin1String("qt_scrollarea_viewport")) {
+            // A list's rows scroll past its top and bottom, cut there as every list shows them.
+            if (t.box.bottom() <= own.top() || t.box.top() >= own.bottom())
+                continue;
+            room.setTop(t.box.top());
+            room.setBottom(t.box.bottom());
+        }
+        if (!room.contains(t.box))
             faults << QStringLiteral("\"%1\" %2 outside its %3 %4")
                           .arg(t.text, boxText(t.box), describe(t.widget), boxText(own));
     }
