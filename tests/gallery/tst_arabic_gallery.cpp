@@ -1,8 +1,9 @@
 // Renders the terminal in Arabic, mirrored as the application sets it for a right-to-left
 // language, into $BRENVOX_GALLERY_DIR: the desktop workspace with an open position under the
 // title bar, the order ticket, and at the phone size the wallet, the password page, the settings
-// page, the sign-in and registration pages and the profile tab with its tab bar, each dark and
-// light; none of them cuts a label or button text.
+// page, the sign-in and registration pages, the profile tab with its tab bar, the chart tab and a
+// trade card's chart, each dark and light; none of them cuts a label or button text, and each
+// reads as painted: every text in its place, signs with their amounts.
 
 #include "app/main_screen.h"
 #include "app/navigator.h"
@@ -12,6 +13,7 @@
 #include "providers/desktop_selected_account.h"
 #include "screens/auth/login_screen.h"
 #include "screens/auth/register_screen.h"
+#include "screens/chart/chart_screen.h"
 #include "screens/desktop/ticket/desktop_buy_sell_panel.h"
 #include "screens/profile/change_password_screen.h"
 #include "screens/profile/profile_screen.h"
@@ -196,8 +198,8 @@ private slots:
     void phonePage_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("dark");
-        for (const char* page :
-             {"wallet", "password", "settings", "profile_tab", "login", "register"})
+        for (const char* page : {"wallet", "password", "settings", "profile_tab", "login",
+                                 "register", "chart_tab", "card_chart"})
             for (bool dark : {true, false})
                 QTest::newRow(qPrintable(QStringLiteral("%1_arabic_phone_%2")
                                              .arg(QLatin1String(page), dark ? "dark" : "light")))
@@ -232,6 +234,21 @@ private slots:
             nav->push(new LoginScreen);
         } else if (page == "register") {
             nav->push(new RegisterScreen);
+        } else if (page == "card_chart") {
+            // A trade card's chart, pushed over the tab.
+            auto* chart = new ChartScreen(QStringLiteral("EURUSD"), true);
+            nav->push(chart);
+            QTRY_VERIFY_WITH_TIMEOUT(!chart->candles().candles.isEmpty(), 10000);
+        } else if (page == "chart_tab") {
+            auto* main = new MainScreen;
+            nav->push(main);
+            auto* tabs = main->findChild<PhoneTabBar*>();
+            QVERIFY(tabs);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->itemRect(1).center());
+            QTRY_COMPARE(main->currentTab(), 1);
+            auto* chart = main->findChild<ChartScreen*>();
+            QVERIFY(chart);
+            QTRY_VERIFY_WITH_TIMEOUT(!chart->candles().candles.isEmpty(), 10000);
         } else {
             auto* main = new MainScreen;
             nav->push(main);
