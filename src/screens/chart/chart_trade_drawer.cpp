@@ -357,11 +357,15 @@ void TradeDrawer::relayout() {
     const int w = width();
     const int row = rowHeight();
     const int top = 8;
+    // Laid out from the reading start and placed for the page's direction once, so that SELL
+    // stands where the order sheet's layout puts it: first in reading order.
+    const ui_kit::Mirror mirror(this);
     const QSize toggleSize = toggle_->sizeHint();
-    toggle_->setGeometry(drawerPadding, top, toggleSize.width(), row);
+    toggle_->setGeometry(mirror(QRect(drawerPadding, top, toggleSize.width(), row)));
     const QSize tfSize = timeframe_->sizeHint();
-    timeframe_->setGeometry(w - drawerPadding - tfSize.width(), top, tfSize.width(), row);
-    plus_->setGeometry(timeframe_->x() - 4 - 40, top, 40, row);
+    const int tfLeft = w - drawerPadding - tfSize.width();
+    timeframe_->setGeometry(mirror(QRect(tfLeft, top, tfSize.width(), row)));
+    plus_->setGeometry(mirror(QRect(tfLeft - 4 - 40, top, 40, row)));
 
     // The panel's shown height and its opacity follow the reveal together, from the top.
     const int full = panelHeight();
@@ -376,9 +380,12 @@ void TradeDrawer::relayout() {
         y = badgeHeight + 4;
     }
     const int buttonWidth = std::max((w - 2 * drawerPadding - lotBoxWidth - 2 * 8) / 2, 0);
-    sell_->setGeometry(drawerPadding, y, buttonWidth, tradeButtonHeight);
-    lotBox_->setGeometry(drawerPadding + buttonWidth + 8, y, lotBoxWidth, tradeButtonHeight);
-    buy_->setGeometry(w - drawerPadding - buttonWidth, y, buttonWidth, tradeButtonHeight);
+    // The panel spans the drawer's width, so the drawer's mirror places its buttons too.
+    sell_->setGeometry(mirror(QRect(drawerPadding, y, buttonWidth, tradeButtonHeight)));
+    lotBox_->setGeometry(
+        mirror(QRect(drawerPadding + buttonWidth + 8, y, lotBoxWidth, tradeButtonHeight)));
+    buy_->setGeometry(
+        mirror(QRect(w - drawerPadding - buttonWidth, y, buttonWidth, tradeButtonHeight)));
 }
 
 void TradeDrawer::paintEvent(QPaintEvent*) {
