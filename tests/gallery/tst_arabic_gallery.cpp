@@ -1,9 +1,9 @@
 // Renders the terminal in Arabic, mirrored as the application sets it for a right-to-left
 // language, into $BRENVOX_GALLERY_DIR: the desktop workspace with an open position under the
-// title bar, the order ticket, and at the phone size the wallet, the password page, the settings
-// page, the sign-in and registration pages, the profile tab with its tab bar, the chart tab and a
-// trade card's chart, each dark and light; none of them cuts a label or button text, and each
-// reads as painted: every text in its place, signs with their amounts.
+// title bar, the order ticket, the desktop sign-in page, and at the phone size the wallet, the
+// password page, the settings page, the sign-in and registration pages, the profile tab with its
+// tab bar, the chart tab and a trade card's chart, each dark and light; none of them cuts a label
+// or button text, and each reads as painted: every text in its place, signs with their amounts.
 
 #include "app/main_screen.h"
 #include "app/navigator.h"
@@ -11,6 +11,7 @@
 #include "app/translations.h"
 #include "desktop/shell/workspace_fixture.h"
 #include "providers/desktop_selected_account.h"
+#include "screens/auth/desktop_login_screen.h"
 #include "screens/auth/login_screen.h"
 #include "screens/auth/register_screen.h"
 #include "screens/chart/chart_screen.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSet>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -193,6 +195,31 @@ private slots:
         const QStringList clipped = testing::clippedTexts(host.window.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
         QVERIFY(testing::readsRight(host.window.get()));
+    }
+
+    void desktopLogin_data() { rows("desktop_login"); }
+    void desktopLogin() {
+        QFETCH(bool, dark);
+        f.freshRun();
+        arabic(dark);
+        auto* page = new DesktopLoginScreen;
+        Host host(page, QSize(1280, 800));
+        QVERIFY(testing::saveWhenSettled(host.window.get(), file()));
+        QVERIFY(testing::readsRight(host.window.get()));
+        // Each feature's line starts beside its icon tile, at the reading start of its row.
+        QSet<QWidget*> features;
+        for (const testing::PaintedText& t : testing::paintedTexts(host.window.get())) {
+            QWidget* line = t.widget ? t.widget->parentWidget() : nullptr;
+            QLayout* row = line ? line->layout() : nullptr;
+            QWidget* tile = row && row->count() > 1 ? row->itemAt(0)->widget() : nullptr;
+            if (!tile || tile->size() != QSize(28, 28) || row->itemAt(1)->widget() != t.widget)
+                continue;
+            features.insert(t.widget);
+            const QRect icon(tile->mapTo(host.window.get(), QPoint()), tile->size());
+            QVERIFY2(t.box.right() <= icon.left() && t.box.right() > icon.left() - 24,
+                     qPrintable(t.text));
+        }
+        QCOMPARE(features.size(), 3);
     }
 
     void phonePage_data() {

@@ -86,6 +86,11 @@ private:
         QTextLayout layout(text_, font());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // The page's texts are English, each line one left-to-right run; on a right-to-left
+        // page the lines start at its reading start, beside the icon that leads them.
+        option.setTextDirection(Qt::LeftToRight);
+        if (layoutDirection() == Qt::RightToLeft)
+            option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         layout.setTextOption(option);
         const qreal y = ui_kit::layOutLines(layout, width, linePitch());
         if (painter)
