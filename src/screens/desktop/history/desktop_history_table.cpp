@@ -526,15 +526,17 @@ QRect TradeListView::actionRect(int index, Action action) const {
     if (index < 0 || index >= rows_.size() || !isExpanded(index))
         return {};
     const QRect box(0, rowRect(index).bottom() + 1, viewport()->width(), detailsHeightNow());
+    // Where paintDetails put them on the page.
+    const ui_kit::Mirror mirror(viewport());
     switch (action) {
     case Action::copyTradeId: {
         const QRect column = entriesColumn(box, 0);
-        return QRect(column.right() - 15, entriesTop(column), 16, detailEntry);
+        return mirror(QRect(column.right() - 15, entriesTop(column), 16, detailEntry));
     }
     case Action::copySummary:
-        return pillRect(box, 0);
+        return mirror(pillRect(box, 0));
     case Action::copyId:
-        return pillRect(box, 1);
+        return mirror(pillRect(box, 1));
     }
     return {};
 }
@@ -699,6 +701,9 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
     p.fillRect(box, withOpacity(c.pageBackground, 0.4));
     const QColor pnlTone = row.pnl >= 0 ? c.positive : c.negative;
     const QColor netTone = row.net() >= 0 ? c.positive : c.negative;
+    // Laid out from the reading start and mirrored here once, columns and lines alike; the
+    // values are one left-to-right run each.
+    const ui_kit::Mirror mirror(viewport());
     const QList<DetailEntry> details{
         {QStringLiteral("Trade ID"), QLatin1Char('#') + row.id(), false, std::nullopt, true},
         {QStringLiteral("Volume"), fixed(row.lots, 2) + QStringLiteral(" lots"), false,
@@ -715,8 +720,8 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
     const auto paintTitle = [&](const QRect& column, const QString& text) {
         p.setFont(AppTheme::font(10, QFont::Bold, 0.8));
         p.setPen(c.textSecondary);
-        p.drawText(QRect(column.left(), column.top(), column.width(), detailTitle),
-                   Qt::AlignLeft | Qt::AlignVCenter, text.toUpper());
+        p.drawText(mirror(QRect(column.left(), column.top(), column.width(), detailTitle)),
+                   mirror(Qt::AlignLeft | Qt::AlignVCenter), text.toUpper());
     };
     const auto paintEntries = [&](const QRect& column, const QList<DetailEntry>& entries) {
         int y = entriesTop(column);
@@ -724,9 +729,9 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
             const QRect line(column.left(), y, column.width(), detailEntry);
             int valueRight = line.right();
             if (e.copyable) {
-                panel_kit::paintIcon(p, Icon::copy,
-                                     QRectF(line.right() - 12, line.center().y() - 6, 12, 12),
-                                     c.textSecondary);
+                panel_kit::paintIcon(
+                    p, Icon::copy, mirror(QRectF(line.right() - 12, line.center().y() - 6, 12, 12)),
+                    c.textSecondary);
                 valueRight -= 12 + 6;
             }
             p.setFont(detailValueFont(e.bold));
@@ -735,19 +740,15 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
             p.setPen(e.color.value_or(c.textPrimary));
             const QString value =
                 p.fontMetrics().elidedText(e.value, Qt::ElideLeft, valueBox.width());
-            // The line reads from the page's start, the figure one left-to-right run.
-            p.drawText(
-                valueBox,
-                QStyle::visualAlignment(layoutDirection(), Qt::AlignRight | Qt::AlignVCenter) |
-                    ui_kit::leftToRightRun,
-                value);
+            p.drawText(mirror(valueBox),
+                       mirror(Qt::AlignRight | Qt::AlignVCenter) | ui_kit::leftToRightRun, value);
             painted_.append({e.value, value});
             p.setFont(detailLabelFont());
             p.setPen(c.textSecondary);
             const int labelWidth = std::max(0, valueBox.width() - valueWidth - 8);
             const QString label = p.fontMetrics().elidedText(e.label, Qt::ElideRight, labelWidth);
-            p.drawText(QRect(line.left(), y, labelWidth, detailEntry),
-                       Qt::AlignLeft | Qt::AlignVCenter, label);
+            p.drawText(mirror(QRect(line.left(), y, labelWidth, detailEntry)),
+                       mirror(Qt::AlignLeft | Qt::AlignVCenter), label);
             painted_.append({e.label, label});
             y += detailEntry;
         }
@@ -764,16 +765,18 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
     const std::pair<Icon, QString> pills[] = {{Icon::copy, copySummaryLabel()},
                                               {Icon::tag, copyIdLabel()}};
     for (int i = 0; i < 2; ++i) {
-        const QRect pill = pillRect(box, i);
+        const QRect pill = mirror(pillRect(box, i));
         p.setPen(QPen(withOpacity(c.accent, 0.3), 0.8));
         p.setBrush(withOpacity(c.accent, 0.12));
         p.drawRoundedRect(QRectF(pill).adjusted(0.4, 0.4, -0.4, -0.4), 6, 6);
+        const QRect logical = pillRect(box, i);
         panel_kit::paintIcon(p, pills[i].first,
-                             QRectF(pill.left() + 12, pill.center().y() - 7, 14, 14), c.accent);
+                             mirror(QRectF(logical.left() + 12, logical.center().y() - 7, 14, 14)),
+                             c.accent);
         p.setFont(pillFont());
         p.setPen(c.accent);
-        p.drawText(pill.adjusted(12 + 14 + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   pills[i].second);
+        p.drawText(mirror(logical.adjusted(12 + 14 + 6, 0, 0, 0)),
+                   mirror(Qt::AlignLeft | Qt::AlignVCenter), pills[i].second);
     }
 }
 
