@@ -1,5 +1,8 @@
 #include "widgets/wrap_layout.h"
 
+#include <QStyle>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace ui_kit {
@@ -75,6 +78,8 @@ void WrapLayout::setGeometry(const QRect& rect) {
 
 int WrapLayout::doLayout(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
+    const Qt::LayoutDirection direction =
+        parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
     int x = area.x();
     int y = area.y();
     int lineHeight = 0;
@@ -87,8 +92,9 @@ int WrapLayout::doLayout(const QRect& rect, bool apply) const {
             y += lineHeight + vSpacing_;
             lineHeight = 0;
         }
+        // Lines run from the reading start, as the box layouts' rows do.
         if (apply)
-            item->setGeometry(QRect(QPoint(x, y), size));
+            item->setGeometry(QStyle::visualRect(direction, area, QRect(QPoint(x, y), size)));
         x += size.width() + hSpacing_;
         lineHeight = std::max(lineHeight, size.height());
     }

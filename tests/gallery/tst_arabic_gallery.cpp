@@ -1,8 +1,9 @@
 // Renders the terminal in Arabic, mirrored as the application sets it for a right-to-left
 // language, into $BRENVOX_GALLERY_DIR: the desktop workspace with an open position under the
-// title bar, the order ticket, and at the phone size the wallet, the password page, the settings
-// page, the sign-in and registration pages and the profile tab with its tab bar, each dark and
-// light; none of them cuts a label or button text.
+// title bar, the order ticket, the desktop sign-in page, and at the phone size the wallet, the
+// password page, the settings page, the sign-in and registration pages, the profile tab with its
+// tab bar, the chart tab and a trade card's chart, each dark and light; none of them cuts a label
+// or button text, and each reads as painted: every text in its place, signs with their amounts.
 
 #include "app/main_screen.h"
 #include "app/navigator.h"
@@ -10,14 +11,17 @@
 #include "app/translations.h"
 #include "desktop/shell/workspace_fixture.h"
 #include "providers/desktop_selected_account.h"
+#include "screens/auth/desktop_login_screen.h"
 #include "screens/auth/login_screen.h"
 #include "screens/auth/register_screen.h"
+#include "screens/chart/chart_screen.h"
 #include "screens/desktop/ticket/desktop_buy_sell_panel.h"
 #include "screens/profile/change_password_screen.h"
 #include "screens/profile/profile_screen.h"
 #include "screens/profile/settings_screen.h"
 #include "screens/wallet/wallet_screen.h"
 #include "services/api_service.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "support/text_fit.h"
 #include "support/widget_helpers.h"
@@ -28,12 +32,30 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QSet>
 #include <QVBoxLayout>
 #include <QtTest>
 
 namespace arabic_gallery_suite {
 
 using namespace workspace_testing;
+
+namespace {
+
+// Paints what a test gives it, as a page's painter would.
+class Painted : public QWidget {
+public:
+    std::function<void(QPainter&)> paint;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paint(p);
+    }
+};
+
+} // namespace
 
 class TestArabicGallery : public QObject {
     Q_OBJECT
@@ -51,6 +73,63 @@ class TestArabicGallery : public QObject {
 
 private slots:
     void initTestCase() { QVERIFY(f.startSignedIn(77)); }
+
+    // The check the Arabic pictures go through finds a sign painted apart from its amount,
+    // texts over each other and a text out of its widget, each only where it is.
+    void paintedTextCheck_data() {
+        QTest::addColumn<int>("draw");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("amount as one run") << 0 << QString();
+        QTest::newRow("amount in the page's order") << 1 << "sign apart";
+        QTest::newRow("percentage in the page's order") << 2 << "sign apart";
+        QTest::newRow("texts over each other") << 3 << "over";
+        QTest::newRow("text past its widget") << 4 << "outside";
+        QTest::newRow("texts side by side, a date") << 5 << QString();
+    }
+    void paintedTextCheck() {
+        QFETCH(int, draw);
+        QFETCH(QString, fault);
+        testing::ArabicPages arabic;
+        QWidget root;
+        root.resize(300, 120);
+        auto* painted = new Painted;
+        painted->setParent(&root);
+        painted->setGeometry(20, 30, 200, 40);
+        painted->paint = [draw](QPainter& p) {
+            const QRect box(0, 0, 200, 40);
+            switch (draw) {
+            case 0:
+                p.drawText(box, Qt::AlignCenter | Qt::TextForceLeftToRight, "+$1.55");
+                break;
+            case 1:
+                p.drawText(box, Qt::AlignCenter, "-$1.95");
+                break;
+            case 2:
+                p.drawText(box, Qt::AlignCenter, "+0.51%");
+                break;
+            case 3:
+                p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, "Close All");
+                p.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, "trades");
+                break;
+            case 4:
+                p.drawText(QRect(150, 0, 200, 40), Qt::AlignLeft | Qt::AlignVCenter, "EURUSD");
+                break;
+            default:
+                p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, "EURUSD");
+                p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, "2026-12-17");
+                break;
+            }
+        };
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        const QStringList faults = testing::paintedTextFaults(&root);
+        if (fault.isEmpty()) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        } else {
+            QCOMPARE(faults.size(), 1);
+            QVERIFY2(faults[0].contains(fault), qPrintable(faults[0]));
+        }
+    }
     void cleanup() {
         i18n::setLanguage(QStringLiteral("en"));
         QGuiApplication::setLayoutDirection(Qt::LeftToRight);
@@ -100,6 +179,7 @@ private slots:
         // Mirrored, no label or button text is cut off either.
         const QStringList clipped = testing::clippedTexts(host.window.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        QVERIFY(testing::readsRight(host.window.get()));
     }
 
     void ticket_data() { rows("ticket"); }
@@ -114,13 +194,39 @@ private slots:
         QVERIFY(testing::saveWhenSettled(host.window.get(), file()));
         const QStringList clipped = testing::clippedTexts(host.window.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        QVERIFY(testing::readsRight(host.window.get()));
+    }
+
+    void desktopLogin_data() { rows("desktop_login"); }
+    void desktopLogin() {
+        QFETCH(bool, dark);
+        f.freshRun();
+        arabic(dark);
+        auto* page = new DesktopLoginScreen;
+        Host host(page, QSize(1280, 800));
+        QVERIFY(testing::saveWhenSettled(host.window.get(), file()));
+        QVERIFY(testing::readsRight(host.window.get()));
+        // Each feature's line starts beside its icon tile, at the reading start of its row.
+        QSet<QWidget*> features;
+        for (const testing::PaintedText& t : testing::paintedTexts(host.window.get())) {
+            QWidget* line = t.widget ? t.widget->parentWidget() : nullptr;
+            QLayout* row = line ? line->layout() : nullptr;
+            QWidget* tile = row && row->count() > 1 ? row->itemAt(0)->widget() : nullptr;
+            if (!tile || tile->size() != QSize(28, 28) || row->itemAt(1)->widget() != t.widget)
+                continue;
+            features.insert(t.widget);
+            const QRect icon(tile->mapTo(host.window.get(), QPoint()), tile->size());
+            QVERIFY2(t.box.right() <= icon.left() && t.box.right() > icon.left() - 24,
+                     qPrintable(t.text));
+        }
+        QCOMPARE(features.size(), 3);
     }
 
     void phonePage_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("dark");
-        for (const char* page :
-             {"wallet", "password", "settings", "profile_tab", "login", "register"})
+        for (const char* page : {"wallet", "password", "settings", "profile_tab", "login",
+                                 "register", "chart_tab", "card_chart"})
             for (bool dark : {true, false})
                 QTest::newRow(qPrintable(QStringLiteral("%1_arabic_phone_%2")
                                              .arg(QLatin1String(page), dark ? "dark" : "light")))
@@ -155,6 +261,21 @@ private slots:
             nav->push(new LoginScreen);
         } else if (page == "register") {
             nav->push(new RegisterScreen);
+        } else if (page == "card_chart") {
+            // A trade card's chart, pushed over the tab.
+            auto* chart = new ChartScreen(QStringLiteral("EURUSD"), true);
+            nav->push(chart);
+            QTRY_VERIFY_WITH_TIMEOUT(!chart->candles().candles.isEmpty(), 10000);
+        } else if (page == "chart_tab") {
+            auto* main = new MainScreen;
+            nav->push(main);
+            auto* tabs = main->findChild<PhoneTabBar*>();
+            QVERIFY(tabs);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->itemRect(1).center());
+            QTRY_COMPARE(main->currentTab(), 1);
+            auto* chart = main->findChild<ChartScreen*>();
+            QVERIFY(chart);
+            QTRY_VERIFY_WITH_TIMEOUT(!chart->candles().candles.isEmpty(), 10000);
         } else {
             auto* main = new MainScreen;
             nav->push(main);
@@ -179,6 +300,7 @@ private slots:
         // The Arabic texts, often longer than the English ones, are whole.
         const QStringList clipped = testing::clippedTexts(nav.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        QVERIFY(testing::readsRight(nav.get()));
     }
 };
 

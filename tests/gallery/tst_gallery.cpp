@@ -5,7 +5,6 @@
 #include "app/app_theme.h"
 #include "app/main_screen.h"
 #include "app/splash_screen.h"
-#include "app/translations.h"
 #include "platform/preferences.h"
 #include "platform/secure_storage.h"
 #include "screens/auth/desktop_login_screen.h"
@@ -22,6 +21,7 @@
 #include "screens/profile/profile_screen.h"
 #include "screens/trades/trades_screen.h"
 #include "state/provider_scope.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "support/text_fit.h"
@@ -33,6 +33,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 namespace gallery_suite {
 
@@ -46,6 +47,8 @@ struct Screen {
     std::function<QWidget*()> make;
     // A dialog over a dimming barrier hides the page background the render check looks for.
     bool dimmed = false;
+    // In Arabic under the application-wide direction, as the running terminal shows it.
+    bool arabic = false;
 };
 
 // A bare page with one of the chart window's dialogs open over it.
@@ -63,16 +66,7 @@ const std::vector<Screen>& screens() {
         {"login", phone, [] { return new LoginScreen; }},
         {"register", phone, [] { return new RegisterScreen; }},
         {"forgot_password", phone, [] { return new ForgotPasswordScreen; }},
-        {"forgot_password_ar", phone,
-         [] {
-             // Arabic and mirrored, as the application root shows it; English again afterwards.
-             i18n::setLanguage(QStringLiteral("ar"));
-             auto* page = new ForgotPasswordScreen;
-             page->setLayoutDirection(Qt::RightToLeft);
-             QObject::connect(page, &QObject::destroyed,
-                              [] { i18n::setLanguage(QStringLiteral("en")); });
-             return page;
-         }},
+        {"forgot_password_ar", phone, [] { return new ForgotPasswordScreen; }, false, true},
         {"main", both, [] { return new MainScreen; }},
         {"chart", phone, [] { return new ChartScreen(QStringLiteral("EURUSD")); }},
         {"trades", phone, [] { return new TradesScreen; }},
@@ -228,6 +222,10 @@ private slots:
         QFETCH(QSize, size);
         AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         state::ProviderScope scope;
+        // Set before the page exists and kept until it is gone, as the terminal does.
+        std::optional<testing::ArabicPages> arabicPages;
+        if (screens()[row].arabic)
+            arabicPages.emplace();
         QWidget* page = screens()[row].make();
         std::unique_ptr<QWidget> window(onDesktop ? desktopFrame(page) : page);
         window->resize(size);
@@ -241,6 +239,7 @@ private slots:
         QVERIFY2(image.save(file), qPrintable(file));
         const QStringList clipped = testing::clippedTexts(window.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        QVERIFY(!screens()[row].arabic || testing::readsRight(window.get()));
         if (screens()[row].dimmed)
             return;
         // The page background of the theme shows somewhere below the title bar.

@@ -1,8 +1,9 @@
 // Renders the phone markets tab against the stand-in back end into $BRENVOX_GALLERY_DIR (set by
 // CTest to the build folder's gallery/) or a temporary folder: the favourites and the forex page,
 // dark and light, and the favourites in Arabic, mirrored; the instrument specification page and
-// the two alert dialogs, dark and light; the tab's five sheets dark and light, and the inbox in
-// Arabic, mirrored.
+// the two alert dialogs, dark and light; the tab's five sheets dark and light, and the inbox and
+// the long-press sheet in Arabic, mirrored for the whole application as the terminal does it; the
+// Arabic pictures read as painted: every text in its place, signs with their amounts.
 
 #include "markets_fixture.h"
 #include "support/suite_registry.h"
@@ -12,6 +13,7 @@
 #include "screens/markets/alert_dialogs.h"
 #include "screens/markets/instrument_detail_screen.h"
 #include "screens/markets/markets_sheets.h"
+#include "support/painted_texts.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
@@ -21,11 +23,16 @@
 
 #include <QDir>
 
+#include <optional>
+
 namespace markets_gallery_suite {
 
 using namespace markets_testing;
 
 namespace {
+
+// The strip scrolls its chips past its edges; a pair's badge lays one flag over the other.
+const QStringList byDesign{QStringLiteral("categoryStrip"), QStringLiteral("assetBadge")};
 
 QString galleryDir() {
     QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
@@ -64,8 +71,9 @@ private slots:
         QFETCH(bool, arabic);
         QVERIFY(f.freshSignedIn());
         AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        std::optional<testing::ArabicPages> arabicPages;
         if (arabic)
-            i18n::setLanguage(QStringLiteral("ar"));
+            arabicPages.emplace();
         f.show(arabic ? Qt::RightToLeft : Qt::LeftToRight);
         if (page != 0)
             f.tapChip(page);
@@ -93,10 +101,12 @@ private slots:
         const QImage image = f.window->grab().toImage();
         QCOMPARE(image.size(), phoneSize);
         QVERIFY(image.save(QDir(galleryDir()).filePath(name + QStringLiteral(".png"))));
+        if (arabic) {
+            const QStringList faults = testing::paintedTextFaults(f.window.get(), byDesign);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
 
         f.teardown();
-        if (arabic)
-            i18n::setLanguage(QStringLiteral("en"));
         AppTheme::instance().apply(AppTheme::darkTheme());
     }
 
@@ -172,6 +182,7 @@ private slots:
             }
         }
         QTest::newRow("inbox arabic") << "markets_sheet_inbox_ar_dark" << true << "inbox" << true;
+        QTest::newRow("quick arabic") << "markets_sheet_quick_ar_dark" << true << "quick" << true;
     }
     void sheets() {
         QFETCH(QString, name);
@@ -180,8 +191,9 @@ private slots:
         QFETCH(bool, arabic);
         QVERIFY(f.freshSignedIn());
         AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        std::optional<testing::ArabicPages> arabicPages;
         if (arabic)
-            i18n::setLanguage(QStringLiteral("ar"));
+            arabicPages.emplace();
         f.show(arabic ? Qt::RightToLeft : Qt::LeftToRight);
         QTRY_VERIFY(f.screen->header()->accountLabel() != QStringLiteral("Select Account"));
         QTRY_VERIFY(f.screen->header()->inboxButton()->badge() > 0);
@@ -218,11 +230,13 @@ private slots:
         const QImage image = f.window->grab().toImage();
         QCOMPARE(image.size(), phoneSize);
         QVERIFY(image.save(QDir(galleryDir()).filePath(name + QStringLiteral(".png"))));
+        if (arabic) {
+            const QStringList faults = testing::paintedTextFaults(f.window.get(), byDesign);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
         if (swiped)
             QTest::mouseRelease(swiped, Qt::LeftButton, {}, swipeFrom);
         f.teardown();
-        if (arabic)
-            i18n::setLanguage(QStringLiteral("en"));
         AppTheme::instance().apply(AppTheme::darkTheme());
     }
 };

@@ -2,11 +2,13 @@
 // its lifecycle order, and the quote feed and account overview it follows.
 
 #include "app/app_theme.h"
+#include "chart/timeframe.h"
 #include "platform/app_lifecycle.h"
 #include "providers/account_overview.h"
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 
 #include "shared_state/shared_state_fixture.h"
@@ -14,6 +16,8 @@
 #include <QAbstractButton>
 #include <QCoro/QCoroSignal>
 #include <QWheelEvent>
+
+#include <optional>
 
 namespace chart_screen_suite {
 
@@ -157,6 +161,49 @@ private slots:
         page->resize(size.transposed());
         testing::drainEvents();
         QCOMPARE(part("chartAppBar")->height(), size.height() > size.width() ? 32 : 44);
+    }
+
+    // The app bar names the instrument and its timeframe from the reading start, clear of its
+    // buttons, in both directions (right to left as the terminal sets it for Arabic).
+    void appBarReads_data() {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void appBarReads() {
+        QFETCH(bool, rightToLeft);
+        std::optional<testing::ArabicPages> arabic;
+        if (rightToLeft)
+            arabic.emplace();
+        show({390, 844});
+        QWidget* bar = part("chartAppBar");
+        const QList<testing::PaintedText> texts = testing::paintedTexts(bar);
+        QVERIFY(texts.size() >= 2);
+        // The symbol first, then the timeframe with its countdown.
+        QCOMPARE(texts[0].text, QString("EURUSD"));
+        QRectF subtitle;
+        QString subtitleText;
+        for (qsizetype i = 1; i < texts.size(); ++i) {
+            subtitle |= texts[i].box;
+            subtitleText += texts[i].text;
+        }
+        QVERIFY2(subtitleText.contains(chart::label(page->candles().tf)), qPrintable(subtitleText));
+        const QRect buttons = part("crosshairButton")->geometry() | part("menuButton")->geometry();
+        for (const QRectF& box : {texts[0].box, subtitle}) {
+            QVERIFY(QRectF(bar->rect()).contains(box));
+            QVERIFY(!box.intersects(buttons));
+        }
+        if (rightToLeft) {
+            QVERIFY(texts[0].box.left() >= subtitle.right());
+            QVERIFY(subtitle.left() >= buttons.right());
+            QVERIFY(texts[0].box.right() >= bar->width() - 12);
+        } else {
+            QVERIFY(texts[0].box.right() <= subtitle.left());
+            QVERIFY(subtitle.right() <= buttons.left());
+            QVERIFY(texts[0].box.left() <= 12);
+        }
+        const QStringList faults = testing::paintedTextFaults(bar);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void crosshairButtonAndToolHint() {

@@ -9,6 +9,7 @@
 #include "screens/chart/chart_order_sheet.h"
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_trade_drawer.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 
 #include "chart_gallery_fixture.h"
@@ -16,6 +17,8 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <optional>
 
 namespace quick_trade_gallery_suite {
 
@@ -53,10 +56,14 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void trading_data() { testing::themeRows(); }
+    void trading_data() { testing::themeRowsWithArabic(); }
     void trading() {
         QFETCH(bool, dark);
+        QFETCH(bool, arabic);
         testing::applyTheme(dark);
+        std::optional<testing::ArabicPages> arabicPages;
+        if (arabic)
+            arabicPages.emplace();
         QVERIFY(f.signIn());
         const auto close = chart_gallery::lastClose("EURUSD");
         QVERIFY(close);
@@ -70,11 +77,13 @@ private slots:
         QTRY_VERIFY(page.candles().liveBid > 0);
         QTRY_VERIFY(!page.trading().chartSymbols.isEmpty());
         save(page, "collapsed");
+        QVERIFY(!arabic || testing::readsRight(&page));
 
         page.setOneClick(true);
         QTest::mouseClick(page.tradeDrawer()->newOrderButton(), Qt::LeftButton);
         page.setLot(0.1);
         save(page, "expanded");
+        QVERIFY(!arabic || testing::readsRight(&page));
 
         QTest::mouseClick(page.tradeDrawer()->lotBox(), Qt::LeftButton);
         QVERIFY(page.findChild<chart_screen::LotPicker*>());
@@ -89,6 +98,7 @@ private slots:
         sheet->findChild<QLineEdit*>("volumeField")->setText("0.1");
         QTest::mouseClick(sheet->findChildren<QAbstractButton*>("quickVolume")[2], Qt::LeftButton);
         save(page, "order_sheet");
+        QVERIFY(!arabic || testing::readsRight(&page));
     }
 };
 

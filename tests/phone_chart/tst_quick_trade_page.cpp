@@ -9,6 +9,7 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_trade_drawer.h"
 #include "screens/trades/new_order_sheet.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/snack_bar.h"
@@ -19,6 +20,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace quick_trade_page_suite {
 
@@ -343,6 +346,37 @@ private slots:
         body.remove("accountId");
         QCOMPARE(compact(body), compact(parse(expected)));
         QTRY_VERIFY(!page->newOrderSheet());
+    }
+
+    // The drawer's SELL and the sheet's SELL stand on the same side of their BUY, in both
+    // directions: the drawer places its own buttons, the sheet lets its layout do it.
+    void sellAndBuySidesAgree_data() {
+        QTest::addColumn<bool>("arabic");
+        QTest::addColumn<bool>("sellLeft");
+        QTest::newRow("left to right") << false << true;
+        QTest::newRow("right to left") << true << false;
+    }
+    void sellAndBuySidesAgree() {
+        QFETCH(bool, arabic);
+        QFETCH(bool, sellLeft);
+        std::optional<testing::ArabicPages> pages;
+        if (arabic)
+            pages.emplace();
+        show();
+        expand();
+        const auto leftOf = [](QWidget* a, QWidget* b) {
+            return a->mapToGlobal(a->rect().center()).x() < b->mapToGlobal(b->rect().center()).x();
+        };
+        QCOMPARE(leftOf(drawer()->sellButton(), drawer()->buyButton()), sellLeft);
+        // The lot box stays between them and the row's ends keep their sides too.
+        QVERIFY(leftOf(drawer()->sellButton(), drawer()->lotBox()) == sellLeft);
+        QCOMPARE(leftOf(drawer()->toggleButton(), drawer()->newOrderButton()), sellLeft);
+        ChartOrderSheet* sheet = openSheet();
+        QVERIFY(sheet);
+        QTRY_VERIFY(in<QWidget>(sheet, "sellButton")->isVisible());
+        QCOMPARE(leftOf(in<QWidget>(sheet, "sellButton"), in<QWidget>(sheet, "buyButton")),
+                 sellLeft);
+        page.reset();
     }
 
     void steppersAndChips() {

@@ -7,6 +7,7 @@
 #include "providers/selected_account.h"
 #include "screens/history/history_cards.h"
 #include "screens/history/history_screen.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "support/text_fit.h"
 
@@ -14,6 +15,8 @@
 
 #include <QDir>
 #include <QVariantAnimation>
+
+#include <optional>
 
 #include <algorithm>
 
@@ -100,15 +103,16 @@ private slots:
         QFETCH(bool, arabic);
         const QString theme = QString(arabic ? "ar_" : "") + (dark ? "dark" : "light");
         AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        // Arabic as the terminal sets it: the direction for the whole application.
+        std::optional<testing::ArabicPages> arabicPages;
         if (arabic)
-            i18n::setLanguage(QStringLiteral("ar"));
+            arabicPages.emplace();
         f.freshRun();
         QVERIFY(f.signIn());
         f.scope->notifier(selectedAccountProvider)
             .select(f.user["accounts"].toArray().at(1)["id"].toInteger());
 
         QWidget window;
-        window.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
         window.resize(390, 844);
         auto* page = new HistoryScreen(&window);
         page->resize(390, 844);
@@ -132,7 +136,7 @@ private slots:
         QTRY_VERIFY(settled());
         save(window, "history_tab_" + theme + "_list");
         if (arabic) {
-            i18n::setLanguage(QStringLiteral("en"));
+            QVERIFY(testing::readsRight(&window));
             f.finish();
             return;
         }

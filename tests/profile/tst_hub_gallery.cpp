@@ -7,6 +7,7 @@
 #include "app/translations.h"
 #include "screens/profile/profile_screen.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/page_view.h"
@@ -128,6 +129,8 @@ private slots:
         const QString file =
             QDir(hubGalleryDir()).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
         QVERIFY2(image.save(file), qPrintable(file));
+        // As painted under the application's direction: every text in its place.
+        QVERIFY(language != QLatin1String("ar") || testing::readsRight(nav.get()));
     }
 };
 

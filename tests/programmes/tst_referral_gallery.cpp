@@ -6,6 +6,7 @@
 #include "app/translations.h"
 #include "screens/programmes/referral_program_screen.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "support/text_fit.h"
 #include "support/widget_helpers.h"
@@ -106,6 +107,8 @@ private slots:
         const QString file =
             QDir(galleryDir()).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
         QVERIFY2(image.save(file), qPrintable(file));
+        // As painted under the application's direction: every text in its place.
+        QVERIFY(language != QLatin1String("ar") || testing::readsRight(nav.get()));
         {
             const QStringList clipped = testing::clippedTexts(nav.get());
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));

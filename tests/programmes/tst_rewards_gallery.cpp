@@ -6,6 +6,7 @@
 #include "app/translations.h"
 #include "screens/programmes/rewards_screen.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "support/text_fit.h"
 #include "support/widget_helpers.h"
@@ -131,6 +132,8 @@ private slots:
         const QString file = QDir(rewardsGalleryDir())
                                  .filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
         QVERIFY2(image.save(file), qPrintable(file));
+        // As painted under the application's direction: every text in its place.
+        QVERIFY(language != QLatin1String("ar") || testing::readsRight(nav.get()));
         const QStringList clipped = testing::clippedTexts(nav.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
     }

@@ -1,7 +1,8 @@
 // Renders the settings page, the language picker, the notification preferences, the password
 // change and the authenticator set-up at the phone size in both themes into
 // $BRENVOX_GALLERY_DIR, against the stand-in back end; the picker and the settings page also in
-// Arabic, mirrored.
+// Arabic, under the application-wide direction as the running terminal sets it, each read as
+// painted.
 
 #include "app/app_theme.h"
 #include "app/navigator.h"
@@ -14,6 +15,7 @@
 #include "screens/profile/settings_screen.h"
 #include "screens/profile/two_factor_auth_screen.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/painted_texts.h"
 #include "support/session_fixture.h"
 #include "support/suite_registry.h"
 #include "support/widget_helpers.h"
@@ -21,8 +23,11 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QtTest>
+
+#include <optional>
 
 namespace settings_gallery_suite {
 
@@ -48,6 +53,8 @@ class TestSettingsGallery : public QObject, public SharedStateFixture {
         const QImage image = nav.grab().toImage();
         const QString file = QDir(galleryDir()).filePath(name + ".png");
         QVERIFY2(image.save(file), qPrintable(file));
+        if (QGuiApplication::layoutDirection() == Qt::RightToLeft)
+            QVERIFY(testing::readsRight(&nav));
         SnackBar::clear(&nav);
     }
 
@@ -83,14 +90,18 @@ private slots:
         QFETCH(QString, page);
         QFETCH(bool, dark);
         AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        // Arabic is set before the pages exist, as the running terminal does; it outlives them.
+        std::optional<testing::ArabicPages> arabicPages;
+        if (page.endsWith("_ar"))
+            arabicPages.emplace();
         auto nav = testing::showNavigator(QSize(390, 844));
         const QString name = QString::fromLatin1(QTest::currentDataTag());
         if (page.startsWith("language")) {
             const bool arabic = page.endsWith("_ar");
             scope->notifier(localeProvider)
                 .setLanguage(arabic ? QStringLiteral("العربية") : QStringLiteral("Français"));
-            i18n::setLanguage(arabic ? "ar" : "fr");
-            nav->setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+            if (!arabic)
+                i18n::setLanguage("fr");
             nav->push(new LanguageScreen);
             save(*nav, name);
         } else if (page == "notifications") {
@@ -106,12 +117,9 @@ private slots:
             QTRY_VERIFY(!screen->isSaving());
         } else if (page.startsWith("settings")) {
             const bool arabic = page.endsWith("_ar");
-            if (arabic) {
-                i18n::setLanguage("ar");
-                nav->setLayoutDirection(Qt::RightToLeft);
+            if (arabic)
                 platform::Preferences::instance().setString("app_language",
                                                             QStringLiteral("العربية"));
-            }
             auto* screen = new SettingsScreen;
             nav->push(screen);
             if (page == "settings_appearance")

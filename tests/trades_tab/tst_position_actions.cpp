@@ -18,6 +18,7 @@
 #include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/notification_service.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
@@ -29,6 +30,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <optional>
 
 namespace position_actions_suite {
 
@@ -346,6 +349,44 @@ private slots:
     }
 
     // --- Smart close ---------------------------------------------------------------------------
+
+    // Each row reads its label and count from the reading start and its total, one figure with
+    // its sign, at the far end, apart from each other in both directions (right to left as the
+    // terminal sets it for Arabic).
+    void smartCloseRowsReadApart_data() {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void smartCloseRowsReadApart() {
+        QFETCH(bool, rightToLeft);
+        std::optional<testing::ArabicPages> arabic;
+        if (rightToLeft)
+            arabic.emplace();
+        QVERIFY(show());
+        page->showSmartCloseSheet(threeMixed());
+        auto* sheet = window->findChild<trades_tab::SmartCloseSheet*>();
+        QVERIFY(sheet);
+        const QList<std::pair<const char*, QString>> rows{{"closeAllRow", "+$8.50"},
+                                                          {"closeProfitableRow", "+$12.50"},
+                                                          {"closeLosingRow", "$-4.00"}};
+        for (const auto& [name, total] : rows) {
+            auto* row = sheet->findChild<QAbstractButton*>(name);
+            QVERIFY(row);
+            const QList<testing::PaintedText> texts = testing::paintedTexts(row);
+            // Label, count and total, the total one run.
+            QCOMPARE(texts.size(), 3);
+            QCOMPARE(texts[2].text, total);
+            const QRectF words = texts[0].box | texts[1].box;
+            QVERIFY(!words.intersects(texts[2].box));
+            if (rightToLeft)
+                QVERIFY2(words.left() > texts[2].box.right(), name);
+            else
+                QVERIFY2(words.right() < texts[2].box.left(), name);
+            const QStringList faults = testing::paintedTextFaults(row);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
+    }
 
     void smartCloseSheet() {
         QVERIFY(show());

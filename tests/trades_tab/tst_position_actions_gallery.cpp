@@ -9,6 +9,7 @@
 #include "screens/trades/smart_close.h"
 #include "screens/trades/trade_modify_sheet.h"
 #include "screens/trades/trades_screen.h"
+#include "support/painted_texts.h"
 #include "support/session_fixture.h"
 #include "support/suite_registry.h"
 #include "support/widget_helpers.h"
@@ -18,6 +19,8 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+
+#include <optional>
 
 namespace position_actions_gallery_suite {
 
@@ -58,10 +61,14 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void sheets_data() { testing::themeRows(); }
+    void sheets_data() { testing::themeRowsWithArabic(); }
     void sheets() {
         QFETCH(bool, dark);
+        QFETCH(bool, arabic);
         testing::applyTheme(dark);
+        std::optional<testing::ArabicPages> arabicPages;
+        if (arabic)
+            arabicPages.emplace();
         QVERIFY(f.signIn());
         const qint64 account = f.accountId("STANDARD");
         auto& api = ApiService::instance();
@@ -99,12 +106,14 @@ private slots:
         QTest::mouseClick(page->modifySheet()->partialToggle(), Qt::LeftButton);
         QTest::mouseClick(page->modifySheet()->chips()[1], Qt::LeftButton);
         save(window, "modify_sheet");
+        QVERIFY(!arabic || testing::readsRight(&window));
         QVERIFY(testing::closeOverlays(&window));
 
         page->showSmartCloseSheet(page->openPositions());
         auto* sheet = window.findChild<trades_tab::SmartCloseSheet*>();
         QVERIFY(sheet);
         save(window, "smart_close");
+        QVERIFY(!arabic || testing::readsRight(&window));
         QTest::mouseClick(sheet->findChild<QAbstractButton*>("closeAllRow"), Qt::LeftButton);
         QTRY_VERIFY(window.findChild<ui_kit::ConfirmDialog*>());
         save(window, "smart_close_dialog");

@@ -6,6 +6,7 @@
 #include "app/navigator.h"
 #include "app/translations.h"
 #include "screens/wallet/wallet_screen.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 
@@ -108,6 +109,8 @@ private slots:
         const QString file =
             QDir(movesGalleryDir()).filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
         QVERIFY2(image.save(file), qPrintable(file));
+        // As painted under the application's direction: every text in its place.
+        QVERIFY(language != QLatin1String("ar") || testing::readsRight(nav.get()));
         SnackBar::clear(nav.get());
         nav.reset();
         testing::drainEvents();

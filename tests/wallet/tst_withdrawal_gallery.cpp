@@ -8,6 +8,7 @@
 #include "app/translations.h"
 #include "screens/wallet/wallet_screen.h"
 #include "screens/wallet/withdrawal_addresses_screen.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 
@@ -132,6 +133,8 @@ private slots:
         const QString file = QDir(withdrawalGalleryDir())
                                  .filePath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
         QVERIFY2(image.save(file), qPrintable(file));
+        // As painted under the application's direction: every text in its place.
+        QVERIFY(language != QLatin1String("ar") || testing::readsRight(nav.get()));
         SnackBar::clear(nav.get());
         nav.reset();
         f.sim->clearFaults();

@@ -1,5 +1,6 @@
 // The phone pages' kit: bottom sheet, spinner and confirmation dialogs, segmented tabs, pull to
-// refresh, the page header and the gradient card, driven offscreen with mouse, wheel and keys.
+// refresh, the page header, the gradient card and the wrap layout, driven offscreen with mouse,
+// wheel and keys.
 
 #include "app/app_theme.h"
 #include "app/navigator.h"
@@ -13,6 +14,7 @@
 #include "widgets/page_header.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/segmented_tabs.h"
+#include "widgets/wrap_layout.h"
 
 #include <QCalendarWidget>
 #include <QCoro/QCoroSignal>
@@ -102,6 +104,37 @@ class TestPhoneKit : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { AppTheme::installStyle(); }
+
+    // ---- wrap layout ------------------------------------------------------------------------
+
+    // Chips flow from the reading start: the first at the left or the right edge, the next
+    // beside it, and a line that is full starts again at the same edge.
+    void wrapLayoutFlowsFromTheReadingStart_data() {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void wrapLayoutFlowsFromTheReadingStart() {
+        QFETCH(Qt::LayoutDirection, direction);
+        QWidget run;
+        run.setLayoutDirection(direction);
+        auto* flow = new ui_kit::WrapLayout(6, 6, &run);
+        QList<QWidget*> chips;
+        for (int i = 0; i < 3; ++i) {
+            chips << new QWidget(&run);
+            chips.last()->setFixedSize(40, 20);
+            flow->addWidget(chips.last());
+        }
+        flow->setGeometry(QRect(0, 0, 100, 60));
+        const bool rtl = direction == Qt::RightToLeft;
+        const auto start = [&](QWidget* chip) {
+            return rtl ? 100 - 1 - chip->geometry().right() : chip->geometry().left();
+        };
+        QCOMPARE(start(chips[0]), 0);
+        QCOMPARE(start(chips[1]), 46);
+        QCOMPARE(start(chips[2]), 0);
+        QCOMPARE(chips[2]->y(), 26);
+    }
 
     // ---- bottom sheet ---------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "providers/auth_provider.h"
 #include "screens/auth/auth_kit.h"
 #include "screens/auth/forgot_password_screen.h"
+#include "widgets/reading_order.h"
 #include "widgets/themed_label.h"
 #include "widgets/ui_kit.h"
 
@@ -85,6 +86,11 @@ private:
         QTextLayout layout(text_, font());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // The page's texts are English, each line one left-to-right run; on a right-to-left
+        // page the lines start at its reading start, beside the icon that leads them.
+        option.setTextDirection(Qt::LeftToRight);
+        if (layoutDirection() == Qt::RightToLeft)
+            option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
         layout.setTextOption(option);
         const qreal y = ui_kit::layOutLines(layout, width, linePitch());
         if (painter)
@@ -291,7 +297,7 @@ protected:
         if (isDown() || underMouse())
             p.fillRect(rect(), withOpacity(accent, isDown() ? 0.12 : 0.06));
         p.setPen(accent);
-        p.drawText(rect(), Qt::AlignCenter, text());
+        p.drawText(rect(), Qt::AlignCenter | ui_kit::leftToRightRun, text());
     }
     void enterEvent(QEnterEvent*) override { update(); }
     void leaveEvent(QEvent*) override { update(); }

@@ -11,6 +11,7 @@
 #include "screens/chart/chart_screen.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/line_icons.h"
+#include "widgets/reading_order.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -207,12 +208,15 @@ protected:
             p.drawRoundedRect(line.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         }
         const double iconSize = active_ ? 20 : 18;
+        // Laid out from the reading start and mirrored here once, the icon beside its label.
+        const ui_kit::Mirror mirror(this);
         const QRectF iconBox(line.left() + 8, line.center().y() - iconSize / 2, iconSize, iconSize);
-        paintMenuIcon(p, icon_, iconBox, active_ ? QColor(Qt::white) : menuFaded(colour_, 0.5));
+        paintMenuIcon(p, icon_, mirror(iconBox),
+                      active_ ? QColor(Qt::white) : menuFaded(colour_, 0.5));
         double right = line.right() - 8;
         if (active_) {
-            paintMenuIcon(p, MenuIcon::check, QRectF(right - 16, line.center().y() - 8, 16, 16),
-                          Qt::white);
+            paintMenuIcon(p, MenuIcon::check,
+                          mirror(QRectF(right - 16, line.center().y() - 8, 16, 16)), Qt::white);
             right -= 22;
         }
         const QFont font = AppTheme::font(14, active_ ? QFont::Bold : QFont::Normal);
@@ -220,7 +224,7 @@ protected:
         p.setPen(active_ ? QColor(Qt::white) : QColor::fromRgba(0xFFB0B0B0));
         const QRectF textBox(iconBox.right() + 10, line.top(), right - iconBox.right() - 10,
                              line.height());
-        p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(mirror(textBox), mirror(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(font).elidedText(text(), Qt::ElideRight, int(textBox.width())));
     }
 
@@ -247,7 +251,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF line = QRectF(rect()).adjusted(16, 0, -16, 0);
-        paintMenuIcon(p, MenuIcon::bell, QRectF(line.left(), line.center().y() - 9, 18, 18),
+        // Laid out from the reading start and mirrored here once, the bell beside its label.
+        const ui_kit::Mirror mirror(this);
+        paintMenuIcon(p, MenuIcon::bell, mirror(QRectF(line.left(), line.center().y() - 9, 18, 18)),
                       menuOrange);
         const QFont font = AppTheme::font(14, QFont::Medium);
         double right = line.right();
@@ -258,16 +264,16 @@ protected:
             const QRectF badge(right - w, line.center().y() - 10, w, 20);
             p.setPen(Qt::NoPen);
             p.setBrush(menuFaded(menuOrange, 0.12));
-            p.drawRoundedRect(badge, 10, 10);
+            p.drawRoundedRect(mirror(badge), 10, 10);
             p.setFont(badgeFont);
             p.setPen(menuOrange);
-            p.drawText(badge, Qt::AlignCenter, number);
+            p.drawText(mirror(badge), Qt::AlignCenter, number);
             right = badge.left() - 8;
         }
         p.setFont(font);
         p.setPen(menuOrange);
         const QRectF textBox(line.left() + 28, line.top(), right - line.left() - 28, line.height());
-        p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(mirror(textBox), mirror(Qt::AlignLeft | Qt::AlignVCenter),
                    QFontMetrics(font).elidedText(text(), Qt::ElideRight, int(textBox.width())));
     }
 

@@ -11,6 +11,7 @@
 #include "screens/chart/chart_positions.h"
 #include "screens/chart/chart_taps.h"
 #include "widgets/line_icons.h"
+#include "widgets/reading_order.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -189,17 +190,19 @@ protected:
         const QFont subFont = AppTheme::font(12);
         const QString symbol = page_->symbol();
         const QString sub = page_->subtitle();
-        const int right = crosshair->geometry().left() - 4;
+        // Laid out from the reading start; the buttons' row is mirrored by its layout already.
+        const ui_kit::Mirror mirror(this);
+        const int right = mirror(crosshair->geometry()).left() - 4;
         p.setFont(symbolFont);
         p.setPen(c.textPrimary);
         const int symbolWidth = QFontMetrics(symbolFont).horizontalAdvance(symbol);
         const QRect symbolBox(10, 0, std::min(symbolWidth, std::max(right - 10, 0)), height());
-        p.drawText(symbolBox, Qt::AlignVCenter | Qt::AlignLeft, symbol);
+        p.drawText(mirror(symbolBox), mirror(Qt::AlignVCenter | Qt::AlignLeft), symbol);
         p.setFont(subFont);
         p.setPen(c.textSecondary);
         const QRect subBox(symbolBox.right() + 1 + 8, 0, std::max(right - symbolBox.right() - 9, 0),
                            height());
-        p.drawText(subBox, Qt::AlignVCenter | Qt::AlignLeft,
+        p.drawText(mirror(subBox), mirror(Qt::AlignVCenter | Qt::AlignLeft),
                    QFontMetrics(subFont).elidedText(sub, Qt::ElideRight, subBox.width()));
     }
 

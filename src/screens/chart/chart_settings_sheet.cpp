@@ -5,6 +5,7 @@
 #include "screens/chart/chart_sheet_kit.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
+#include "widgets/reading_order.h"
 #include "widgets/themed_label.h"
 
 #include <QComboBox>
@@ -77,7 +78,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(AppColors::current().textSecondary, 1.6, Qt::SolidLine, Qt::RoundCap,
                       Qt::RoundJoin));
-        const QPointF c(width() - 14, height() / 2.0);
+        // Over the style's drop-down, which a right-to-left page puts at the left.
+        const QPointF c = ui_kit::Mirror(this)(QPointF(width() - 14, height() / 2.0));
         p.drawPolyline(QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
     }
 };

@@ -5,6 +5,7 @@
 #include "app/translations.h"
 #include "screens/chart/chart_trade_maths.h"
 #include "widgets/line_icons.h"
+#include "widgets/reading_order.h"
 
 #include <QAbstractButton>
 #include <QEasingCurve>
@@ -198,11 +199,14 @@ TradeDrawer::TradeDrawer(QWidget* parent)
     toggle_ = new RowButton(
         [this](QPainter& p, const QRect& r) {
             const AppColors& c = AppColors::current();
+            // Laid out from the reading start and mirrored here once; "0.10 lots" is one run.
+            const ui_kit::Mirror mirror(toggle_);
             paintDrawerIcon(p, look_.expanded ? DrawerIcon::expandDown : DrawerIcon::expandUp,
-                            QRectF(0, (r.height() - 20) / 2.0, 20, 20), c.textSecondary);
+                            mirror(QRectF(0, (r.height() - 20) / 2.0, 20, 20)), c.textSecondary);
             p.setPen(c.textPrimary);
             p.setFont(AppTheme::font(14, QFont::Bold));
-            p.drawText(r.adjusted(26, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+            p.drawText(mirror(r.adjusted(26, 0, 0, 0)),
+                       mirror(Qt::AlignVCenter | Qt::AlignLeft) | ui_kit::leftToRightRun,
                        lotText(look_.lot) + QStringLiteral(" lots"));
         },
         [this] {
@@ -353,11 +357,15 @@ void TradeDrawer::relayout() {
     const int w = width();
     const int row = rowHeight();
     const int top = 8;
+    // Laid out from the reading start and placed for the page's direction once, so that SELL
+    // stands where the order sheet's layout puts it: first in reading order.
+    const ui_kit::Mirror mirror(this);
     const QSize toggleSize = toggle_->sizeHint();
-    toggle_->setGeometry(drawerPadding, top, toggleSize.width(), row);
+    toggle_->setGeometry(mirror(QRect(drawerPadding, top, toggleSize.width(), row)));
     const QSize tfSize = timeframe_->sizeHint();
-    timeframe_->setGeometry(w - drawerPadding - tfSize.width(), top, tfSize.width(), row);
-    plus_->setGeometry(timeframe_->x() - 4 - 40, top, 40, row);
+    const int tfLeft = w - drawerPadding - tfSize.width();
+    timeframe_->setGeometry(mirror(QRect(tfLeft, top, tfSize.width(), row)));
+    plus_->setGeometry(mirror(QRect(tfLeft - 4 - 40, top, 40, row)));
 
     // The panel's shown height and its opacity follow the reveal together, from the top.
     const int full = panelHeight();
@@ -372,9 +380,12 @@ void TradeDrawer::relayout() {
         y = badgeHeight + 4;
     }
     const int buttonWidth = std::max((w - 2 * drawerPadding - lotBoxWidth - 2 * 8) / 2, 0);
-    sell_->setGeometry(drawerPadding, y, buttonWidth, tradeButtonHeight);
-    lotBox_->setGeometry(drawerPadding + buttonWidth + 8, y, lotBoxWidth, tradeButtonHeight);
-    buy_->setGeometry(w - drawerPadding - buttonWidth, y, buttonWidth, tradeButtonHeight);
+    // The panel spans the drawer's width, so the drawer's mirror places its buttons too.
+    sell_->setGeometry(mirror(QRect(drawerPadding, y, buttonWidth, tradeButtonHeight)));
+    lotBox_->setGeometry(
+        mirror(QRect(drawerPadding + buttonWidth + 8, y, lotBoxWidth, tradeButtonHeight)));
+    buy_->setGeometry(
+        mirror(QRect(w - drawerPadding - buttonWidth, y, buttonWidth, tradeButtonHeight)));
 }
 
 void TradeDrawer::paintEvent(QPaintEvent*) {
@@ -538,20 +549,23 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (isDown())
             p.fillRect(rect(), withOpacity(c.textPrimary, 0.06));
-        icon_(p, QRectF(20, (height() - 24) / 2.0, 24, 24));
+        // Laid out from the reading start and mirrored here once, the icon beside its label.
+        const ui_kit::Mirror mirror(this);
+        icon_(p, mirror(QRectF(20, (height() - 24) / 2.0, 24, 24)));
         const QRect text = rect().adjusted(60, 0, -16, 0);
         p.setFont(AppTheme::font(15, QFont::DemiBold));
         p.setPen(titleColour_);
         if (subtitle_.isEmpty()) {
-            p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, this->text());
+            p.drawText(mirror(text), mirror(Qt::AlignVCenter | Qt::AlignLeft), this->text());
             return;
         }
-        p.drawText(text.adjusted(0, 10, 0, -height() / 2), Qt::AlignBottom | Qt::AlignLeft,
-                   this->text());
+        p.drawText(mirror(text.adjusted(0, 10, 0, -height() / 2)),
+                   mirror(Qt::AlignBottom | Qt::AlignLeft), this->text());
         p.setFont(AppTheme::font(12));
         p.setPen(c.textSecondary);
-        p.drawText(text.adjusted(0, height() / 2 + 2, 0, 0), Qt::AlignTop | Qt::AlignLeft,
-                   subtitle_);
+        // "0 active on ETHUSD": one left-to-right run.
+        p.drawText(mirror(text.adjusted(0, height() / 2 + 2, 0, 0)),
+                   mirror(Qt::AlignTop | Qt::AlignLeft) | ui_kit::leftToRightRun, subtitle_);
     }
 
 private:

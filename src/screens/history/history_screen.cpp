@@ -16,6 +16,7 @@
 #include "widgets/modal_dialogs.h"
 #include "widgets/phone_labels.h"
 #include "widgets/pull_to_refresh.h"
+#include "widgets/reading_order.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 
@@ -256,11 +257,15 @@ protected:
         const QString arrow = ascending_ ? QStringLiteral(" ↑") : QStringLiteral(" ↓");
         const int w = fontMetrics().horizontalAdvance(text() + arrow);
         const int x = (width() - w) / 2;
+        const int textW = fontMetrics().horizontalAdvance(text());
+        // The label, then its arrow in reading order: mirrored here once.
+        const ui_kit::Mirror mirror(this);
+        const int start = mirror(Qt::AlignLeft | Qt::AlignVCenter);
         p.setPen(c.textPrimary);
-        p.drawText(QRect(x, 0, w, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+        p.drawText(mirror(QRect(x, 0, textW, height())), start, text());
         p.setPen(c.info);
-        p.drawText(QRect(x + fontMetrics().horizontalAdvance(text()), 0, w, height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, arrow);
+        p.drawText(mirror(QRect(x + textW, 0, w - textW, height())), start | ui_kit::leftToRightRun,
+                   arrow.trimmed());
     }
 
 private:

@@ -145,8 +145,8 @@ protected:
 
         const int textX = 12 + 36 + 12;
         const int textW = std::max(0, width() - textX - 12 - ageW - 8);
-        const int align =
-            int((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        const int align = int((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                              Qt::AlignAbsolute | Qt::AlignVCenter);
         const QFont titleFont = rowFont(13, 600, this);
         p.setFont(titleFont);
         p.setPen(c.textPrimary);

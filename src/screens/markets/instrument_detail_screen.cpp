@@ -330,9 +330,16 @@ QWidget* InstrumentDetailScreen::buildContent() {
         json::shownText(spec.quoteCurrency), [](const AppColors& c) { return c.positive; }, 15,
         QFont::DemiBold, header);
     quote->setObjectName(QStringLiteral("specQuote"));
-    pair->addWidget(base);
-    pair->addWidget(slash);
-    pair->addWidget(quote);
+    // A currency pair reads left to right on every page: "EUR / USD", base first.
+    auto* pairBox = new QWidget(header);
+    pairBox->setLayoutDirection(Qt::LeftToRight);
+    auto* pairRow = new QHBoxLayout(pairBox);
+    pairRow->setContentsMargins(0, 0, 0, 0);
+    pairRow->setSpacing(0);
+    pairRow->addWidget(base);
+    pairRow->addWidget(slash);
+    pairRow->addWidget(quote);
+    pair->addWidget(pairBox);
     pair->addStretch(1);
     inHeader->addLayout(pair);
     column->addWidget(header);

@@ -80,7 +80,10 @@ protected:
             QStyle::visualRect(layoutDirection(), rect(), QRect(0, 0, textW, height()));
         p.setFont(font());
         p.setPen(Qt::white);
-        p.drawText(textBox, int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter), shown);
+        p.drawText(
+            textBox,
+            int((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignVCenter),
+            shown);
         const QRect chevronBox =
             QStyle::visualRect(layoutDirection(), rect(),
                                QRect(textW + gap, (height() - chevron) / 2, chevron, chevron));

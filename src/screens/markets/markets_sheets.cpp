@@ -224,8 +224,8 @@ void SymbolLine::paintEvent(QPaintEvent*) {
     const int symbolH = QFontMetrics(symbolFont).height();
     const int nameH = QFontMetrics(nameFont).height();
     const int top = (height() - symbolH - nameH - 2) / 2;
-    const int align =
-        int((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    const int align = int((dir == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) |
+                          Qt::AlignAbsolute | Qt::AlignVCenter);
     p.setFont(symbolFont);
     p.setPen(c.textPrimary);
     p.drawText(QStyle::visualRect(dir, rect(), QRect(textX, top, textW, symbolH)), align, symbol_);

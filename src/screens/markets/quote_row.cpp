@@ -1,6 +1,7 @@
 #include "screens/markets/quote_row.h"
 
 #include "app/app_theme.h"
+#include "widgets/reading_order.h"
 
 #include <QApplication>
 
@@ -60,6 +61,7 @@ void SessionCandleView::paintEvent(QPaintEvent*) {
 AssetBadgeView::AssetBadgeView(const QString& symbol, QWidget* parent)
     : QWidget(parent)
     , look_(badgeLook(symbol)) {
+    setObjectName(QStringLiteral("assetBadge"));
     setFixedSize(int(badgeSize), int(badgeSize));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&AppTheme::instance(), &AppTheme::changed, this, qOverload<>(&QWidget::update));
@@ -146,8 +148,9 @@ void QuoteRow::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const Qt::Alignment start = rtl ? Qt::AlignRight : Qt::AlignLeft;
-    const Qt::Alignment end = rtl ? Qt::AlignLeft : Qt::AlignRight;
+    // Pinned: the rectangles are mirrored here already, the painter must not turn them again.
+    const Qt::Alignment start = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    const Qt::Alignment end = (rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignAbsolute;
 
     p.fillRect(QRectF(0, height() - 1, width(), 1), withOpacity(c.border, 0.5));
 
@@ -169,7 +172,7 @@ void QuoteRow::paintEvent(QPaintEvent*) {
     p.setFont(priceFont_);
     p.setPen(toneColor(values_.priceTone, c));
     p.drawText(visual(QRect(right - blockW, top, blockW, priceMetrics.height())),
-               int(end | Qt::AlignVCenter), values_.priceText);
+               int(end | Qt::AlignVCenter) | ui_kit::leftToRightRun, values_.priceText);
 
     const int lineTop = top + priceMetrics.height() + 3;
     const QRect chip(right - chipW, lineTop, chipW, chipH);
@@ -179,12 +182,13 @@ void QuoteRow::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(visual(chip)), 3, 3);
     p.setFont(chipFont_);
     p.setPen(changeColor);
-    p.drawText(visual(chip), Qt::AlignCenter, values_.changeText);
+    p.drawText(visual(chip), Qt::AlignCenter | ui_kit::leftToRightRun, values_.changeText);
     if (!values_.spreadText.isEmpty()) {
         p.setFont(spreadFont_);
         p.setPen(c.textSecondary);
         const QRect spread(chip.left() - spreadW, lineTop, spreadW - spreadGap, chipH);
-        p.drawText(visual(spread), int(end | Qt::AlignVCenter), values_.spreadText);
+        p.drawText(visual(spread), int(end | Qt::AlignVCenter) | ui_kit::leftToRightRun,
+                   values_.spreadText);
     }
 
     // The middle: the symbol over its name, cut short before the end side.

@@ -4,6 +4,7 @@
 #include "app/app_theme.h"
 #include "widgets/line_icons.h"
 #include "widgets/phone_labels.h"
+#include "widgets/reading_order.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -112,7 +113,8 @@ void TypeBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(chevron_(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF c(width() - inset_, height() / 2.0);
+    // Over the style's drop-down, which a right-to-left page puts at the left.
+    const QPointF c = ui_kit::Mirror(this)(QPointF(width() - inset_, height() / 2.0));
     p.drawPolyline(QPolygonF{c + QPointF(-4, -2), c + QPointF(0, 2), c + QPointF(4, -2)});
 }
 

@@ -19,6 +19,7 @@
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/phone_labels.h"
+#include "widgets/reading_order.h"
 #include "widgets/snack_bar.h"
 
 #include <QAbstractButton>
@@ -65,28 +66,35 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (isDown())
             p.fillRect(rect(), withOpacity(c.textPrimary, 0.05));
-        const QRectF square(16, (height() - 32) / 2.0, 32, 32);
+        // Laid out from the reading start and mirrored here, once.
+        const ui_kit::Mirror mirror(this);
+        const QRectF square = mirror(QRectF(16, (height() - 32) / 2.0, 32, 32));
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(colour_, 0.12));
         p.drawRoundedRect(square, 8, 8);
         paintGlyph(p, square.adjusted(7, 7, -7, -7));
 
         const int textLeft = 60;
+        const int start = mirror(Qt::AlignLeft | Qt::AlignVCenter);
         p.setFont(AppTheme::font(13, QFont::DemiBold));
         p.setPen(c.textPrimary);
-        p.drawText(QRect(textLeft, 9, width() - 180, 20), Qt::AlignLeft | Qt::AlignVCenter, text());
+        p.drawText(mirror(QRect(textLeft, 9, width() - 180, 20)), start, text());
         p.setFont(AppTheme::font(12));
         p.setPen(QColor(Qt::gray));
-        p.drawText(QRect(textLeft, 29, width() - 180, 18), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(mirror(QRect(textLeft, 29, width() - 180, 18)), start | ui_kit::leftToRightRun,
                    count_);
 
         p.setFont(AppTheme::font(13, QFont::Bold));
         p.setPen(total_ >= 0 ? c.positive : c.negative);
-        p.drawText(QRect(width() - 150, 0, 110, height()), Qt::AlignRight | Qt::AlignVCenter,
+        p.drawText(mirror(QRect(width() - 150, 0, 110, height())),
+                   mirror(Qt::AlignRight | Qt::AlignVCenter) | ui_kit::leftToRightRun,
                    signedMoney(total_));
         p.setPen(QPen(c.textSecondary, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF m(width() - 24, height() / 2.0);
-        p.drawPolyline(QPolygonF{m + QPointF(-2.5, -5), m + QPointF(2.5, 0), m + QPointF(-2.5, 5)});
+        // The chevron points onwards: to the reading end.
+        const qreal onwards = mirror.rightToLeft() ? -1 : 1;
+        const QPointF m = mirror(QPointF(width() - 24, height() / 2.0));
+        p.drawPolyline(QPolygonF{m + QPointF(-2.5 * onwards, -5), m + QPointF(2.5 * onwards, 0),
+                                 m + QPointF(-2.5 * onwards, 5)});
     }
 
 private:

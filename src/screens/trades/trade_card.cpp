@@ -216,7 +216,8 @@ public:
         line2->setContentsMargins(9, 0, 0, 0);
         from = cardLabel(pending ? "entryPrice" : "openPrice", AppTheme::font(11), this);
         arrow = cardLabel("arrow", AppTheme::font(11), this);
-        arrow->setText(QStringLiteral("→"));
+        // From the open price onwards in reading order, which runs leftwards in Arabic.
+        arrow->setText(isRightToLeft() ? QStringLiteral("←") : QStringLiteral("→"));
         current = cardLabel("currentPrice", AppTheme::font(11), this);
         slTag = cardLabel("slTag", AppTheme::font(9, QFont::Bold), this);
         slTag->setText(QStringLiteral("SL"));

@@ -8,6 +8,7 @@
 #include "screens/trades/order_sheet_kit.h"
 #include "services/json_util.h"
 #include "widgets/phone_labels.h"
+#include "widgets/reading_order.h"
 #include "widgets/typed_number.h"
 #include "widgets/ui_kit.h"
 
@@ -103,18 +104,21 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (!isEnabled())
             p.setOpacity(0.5);
-        const QPointF m(10, height() / 2.0);
+        // Laid out from the reading start and mirrored here once.
+        const ui_kit::Mirror mirror(this);
+        const QPointF m = mirror(QPointF(10, height() / 2.0));
         const double dir = open_ ? -1 : 1;
         p.setPen(QPen(c.negative, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF{m + QPointF(-5, -2.5 * dir), m + QPointF(0, 2.5 * dir),
                                  m + QPointF(5, -2.5 * dir)});
         p.setFont(AppTheme::font(13, QFont::Bold));
         p.setPen(c.negative);
-        p.drawText(rect().adjusted(26, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+        p.drawText(mirror(rect().adjusted(26, 0, 0, 0)), mirror(Qt::AlignVCenter | Qt::AlignLeft),
                    QStringLiteral("PARTIAL CLOSE"));
         p.setFont(AppTheme::font(12));
         p.setPen(c.textSecondary);
-        p.drawText(rect().adjusted(0, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight, openLots_);
+        p.drawText(mirror(rect().adjusted(0, 0, -4, 0)),
+                   mirror(Qt::AlignVCenter | Qt::AlignRight) | ui_kit::leftToRightRun, openLots_);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "widgets/phone_labels.h"
+#include "widgets/reading_order.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -86,9 +87,13 @@ void AccountButton::paintEvent(QPaintEvent*) {
     p.setPen(colour);
     const QString shown = shownText();
     const int w = fontMetrics().horizontalAdvance(shown);
-    p.drawText(QRect(0, 0, w + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    // Laid out from the reading start and mirrored here once; the name is cut at its end, so
+    // it is painted as one left-to-right run with the ellipsis after it.
+    const ui_kit::Mirror mirror(this);
+    p.drawText(mirror(QRect(0, 0, w + 1, height())),
+               mirror(Qt::AlignVCenter | Qt::AlignLeft) | ui_kit::leftToRightRun, shown);
     p.setPen(QPen(colour, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF c(w + 9, height() / 2.0);
+    const QPointF c = mirror(QPointF(w + 9, height() / 2.0));
     p.drawPolyline(QPolygonF{c + QPointF(-3, -2), c + QPointF(0, -5), c + QPointF(3, -2)});
     p.drawPolyline(QPolygonF{c + QPointF(-3, 2), c + QPointF(0, 5), c + QPointF(3, 2)});
 }

@@ -6,6 +6,7 @@
 // desktop_chart_trading_light.png.
 
 #include "chart_window_fixture.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 
 #include "providers/desktop_alerts.h"
@@ -15,6 +16,8 @@
 #include "services/api_service.h"
 
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <cmath>
@@ -79,6 +82,35 @@ private slots:
         QVERIFY(image.save(path));
         host.window.reset();
         AppTheme::instance().apply(AppTheme::darkTheme());
+        f.finish();
+    }
+
+    // In Arabic under the application's direction, in a narrow window whose toolbar strip is
+    // scrolled: both marks show and point at what lies beyond them.
+    void desktopChartArabicScrolled() {
+        QVERIFY(f.freshSignedIn());
+        testing::ArabicPages arabic;
+        auto* screen = new DesktopChartScreen(QStringLiteral("EURUSD"));
+        Host host(screen, QSize(760, 600));
+        DesktopChartCanvas* canvas = screen->canvas();
+        QTRY_VERIFY_WITH_TIMEOUT(!canvas->state().candles.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(canvas->state().liveBid > 0, 5000);
+        QWidget* end = screen->findChild<QWidget*>(QStringLiteral("stripEdgeRight"));
+        QVERIFY(end);
+        auto* strip = qobject_cast<QScrollArea*>(end->parentWidget());
+        QVERIFY(strip);
+        QScrollBar* bar = strip->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        QWidget* start = screen->findChild<QWidget*>(QStringLiteral("stripEdgeLeft"));
+        QTRY_VERIFY(start->isVisible() && end->isVisible());
+        // The strip starts at the right: its start mark there, its end mark at the left.
+        QVERIFY(start->geometry().left() > end->geometry().right());
+        testing::drainEvents(5);
+        const QImage image = host.window->grab().toImage();
+        QVERIFY(image.save(QDir(galleryDir()).filePath("desktop_chart_scrolled_arabic_dark.png")));
+        QVERIFY(testing::readsRight(host.window.get()));
+        host.window.reset();
         f.finish();
     }
 

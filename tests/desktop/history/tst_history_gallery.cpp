@@ -4,6 +4,7 @@
 // the width the workspace's centre has between its panes.
 
 #include "history_fixture.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "support/text_fit.h"
 
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QtTest>
+
+#include <optional>
 
 namespace history_gallery_suite {
 
@@ -82,8 +85,12 @@ class TestHistoryGallery : public QObject {
 
     HistoryFixture f;
 
-    void render(const QString& name, bool dark, QSize size, const QJsonArray& trades, bool expand) {
+    void render(const QString& name, bool dark, QSize size, const QJsonArray& trades, bool expand,
+                bool arabic = false) {
         QVERIFY(f.freshSignedIn());
+        std::optional<testing::ArabicPages> arabicPages;
+        if (arabic)
+            arabicPages.emplace();
         AppTheme::instance().apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         f.serveHistory(trades);
         auto* screen = new DesktopHistoryScreen();
@@ -101,9 +108,12 @@ class TestHistoryGallery : public QObject {
         QCOMPARE(image.size(), size);
         const QString path =
             QDir(galleryDir())
-                .filePath(QStringLiteral("desktop_history_%1_%2.png")
-                              .arg(name, dark ? QStringLiteral("dark") : QStringLiteral("light")));
+                .filePath(QStringLiteral("desktop_history_%1_%2%3.png")
+                              .arg(name, arabic ? QStringLiteral("arabic_") : QString(),
+                                   dark ? QStringLiteral("dark") : QStringLiteral("light")));
         QVERIFY(image.save(path));
+        if (arabic)
+            QVERIFY(testing::readsRight(host.window.get()));
         QStringList clipped = testing::clippedTexts(host.window.get());
         for (const auto& t : screen->table()->list()->paintedTexts()) {
             if (t.shown != t.full)
@@ -122,13 +132,16 @@ private slots:
     }
     void cleanupTestCase() { f.stop(); }
 
-    void history_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("dark") << true;
-        QTest::newRow("light") << false;
-    }
+    void history_data() { testing::themeRowsWithArabic(); }
     void history() {
         QFETCH(bool, dark);
+        QFETCH(bool, arabic);
+        if (arabic) {
+            // Under the application's direction, as the terminal shows it.
+            render("rows", dark, QSize(1080, 700), sampleTrades(), false, true);
+            render("expanded", dark, QSize(1080, 700), sampleTrades(), true, true);
+            return;
+        }
         render("rows", dark, QSize(1080, 700), sampleTrades(), false);
         render("expanded", dark, QSize(1080, 700), sampleTrades(), true);
         render("empty", dark, QSize(1080, 700), QJsonArray(), false);

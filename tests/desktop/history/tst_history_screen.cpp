@@ -4,6 +4,7 @@
 // of UTC.
 
 #include "history_fixture.h"
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 
 #include "platform/clipboard.h"
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 namespace history_screen_suite {
 
@@ -397,6 +400,50 @@ private slots:
         f.pollTick();
         testing::drainEvents(5);
         QVERIFY(screen->table()->list()->isExpanded(0));
+    }
+
+    // The details run from the page's reading start in both directions: their columns, each
+    // line's label before its value, and the copy actions where their pills are painted.
+    void detailsReadFromThePageStart_data() {
+        QTest::addColumn<bool>("arabic");
+        QTest::newRow("left to right") << false;
+        QTest::newRow("right to left") << true;
+    }
+    void detailsReadFromThePageStart() {
+        QFETCH(bool, arabic);
+        std::optional<testing::ArabicPages> pages;
+        if (arabic)
+            pages.emplace();
+        showLoaded(tradeList("[{'id':42,'symbol':'EURUSD','side':'BUY','volume_lots':0.1,"
+                             "'close_time':'2024-03-05T14:07:09Z','pnl':-3.5}]"));
+        history_table::TradeListView* list = screen->table()->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->rowRect(0).center());
+        QVERIFY(list->isExpanded(0));
+        const QList<testing::PaintedText> texts = testing::paintedTexts(list->viewport());
+        const auto box = [&](const QString& text) {
+            for (const testing::PaintedText& t : texts)
+                if (t.text == text)
+                    return t.box;
+            return QRectF();
+        };
+        // "a" comes before "b" in reading order.
+        const auto before = [&](const QString& a, const QString& b) {
+            const QRectF first = box(a), second = box(b);
+            if (first.isNull() || second.isNull())
+                return false;
+            return arabic ? first.left() >= second.right() : first.right() <= second.left();
+        };
+        QVERIFY(before("TRADE DETAILS", "P/L BREAKDOWN"));
+        QVERIFY(before("P/L BREAKDOWN", "QUICK ACTIONS"));
+        QVERIFY(before("Volume", "0.10 lots"));
+        QVERIFY(before("Net", "$-3.50"));
+        for (const auto& [action, label] :
+             {std::pair{Action::copySummary, "Copy Summary"}, std::pair{Action::copyId, "Copy ID"}})
+            QVERIFY2(QRectF(list->actionRect(0, action)).contains(box(label).center()), label);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->actionRect(0, Action::copyId).center());
+        QCOMPARE(platform::clipboard::text(), QString("42"));
+        host.reset();
     }
 
     void rowsSharingAnIdOpenTogether() {

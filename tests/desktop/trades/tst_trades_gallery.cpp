@@ -2,6 +2,7 @@
 // edit dialogs and the close-all chooser, dark and light — into PNG files in
 // $BRENVOX_GALLERY_DIR (set by CTest to the build folder's gallery/) or a temporary folder.
 
+#include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "trades_fixture.h"
 
@@ -11,6 +12,8 @@
 
 #include <QAbstractButton>
 #include <QDir>
+
+#include <optional>
 
 namespace trades_gallery_suite {
 
@@ -97,6 +100,20 @@ private slots:
         QTest::addColumn<bool>("dark");
         QTest::newRow("dark") << true;
         QTest::newRow("light") << false;
+    }
+    // The positions and the Close-All chooser in Arabic, under the application's direction.
+    void arabic() {
+        testing::ArabicPages arabicPages;
+        QVERIFY(prepare(true));
+        save(QStringLiteral("trades_positions_arabic"), true);
+        QVERIFY(testing::readsRight(f.window.get()));
+        QTest::mouseClick(f.table->findChild<QAbstractButton*>("closeAllButton"), Qt::LeftButton);
+        auto* chooser = f.window->findChild<CloseAllDialog*>();
+        QVERIFY(chooser);
+        save(QStringLiteral("trades_close_all_arabic"), true);
+        QVERIFY(testing::readsRight(f.window.get()));
+        chooser->surface()->dismiss();
+        testing::drainEvents(5);
     }
     void screens() {
         QFETCH(bool, dark);

@@ -18,6 +18,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolTip>
 #include <QVariantAnimation>
 #include <QWheelEvent>
@@ -97,7 +98,8 @@ QFont tabularFont(int px, QFont::Weight weight, double spacing = 0) {
 }
 
 // The mark at a clipped edge of the strip: a chevron beside the strip pointing at what lies
-// beyond; a click scrolls that way.
+// beyond; a click scrolls that way. The right one is the strip's end, on the left side of a
+// right-to-left page.
 class StripEdge : public QWidget {
 public:
     static constexpr int kWidth = 28;
@@ -117,8 +119,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(c.textSecondary, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const double x = atRight_ ? width() - 10 : 10;
-        const double d = atRight_ ? -3.5 : 3.5;
+        const bool right = atRight_ != (layoutDirection() == Qt::RightToLeft);
+        const double x = right ? width() - 10 : 10;
+        const double d = right ? -3.5 : 3.5;
         const double y = height() / 2.0;
         const QPointF chevron[3] = {{x + d, y - 5}, {x, y}, {x + d, y + 5}};
         p.drawPolyline(chevron, 3);
@@ -166,10 +169,16 @@ protected:
                 break;
             setViewportMargins(margins);
         }
+        // The margins are on the strip's start and end, mirrored with the viewport: so are the
+        // marks.
         const QRect area = contentsRect();
-        left_->setGeometry(area.left(), area.top(), StripEdge::kWidth, area.height());
-        right_->setGeometry(area.right() + 1 - StripEdge::kWidth, area.top(), StripEdge::kWidth,
-                            area.height());
+        const Qt::LayoutDirection direction = layoutDirection();
+        left_->setGeometry(QStyle::visualRect(
+            direction, area, QRect(area.left(), area.top(), StripEdge::kWidth, area.height())));
+        right_->setGeometry(
+            QStyle::visualRect(direction, area,
+                               QRect(area.right() + 1 - StripEdge::kWidth, area.top(),
+                                     StripEdge::kWidth, area.height())));
         left_->setVisible(viewportMargins().left() > 0);
         right_->setVisible(viewportMargins().right() > 0);
         left_->raise();

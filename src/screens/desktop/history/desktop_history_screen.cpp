@@ -9,6 +9,7 @@
 #include "services/api_service.h"
 #include "state/poll_clock.h"
 #include "state/providers.h"
+#include "widgets/reading_order.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
@@ -89,23 +90,26 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         panel_kit::paintCard(p, rect(), c.cardBackground, c.border, 0.8, 10);
         const QRect inner = rect().adjusted(14, 12, -14, -12);
-        panel_kit::paintIcon(p, icon_, QRectF(inner.left(), inner.top() + 1, 14, 14),
+        // Laid out from the reading start and mirrored here once; the value is one figure.
+        const ui_kit::Mirror mirror(this);
+        const int start = mirror(Qt::AlignLeft | Qt::AlignVCenter);
+        panel_kit::paintIcon(p, icon_, mirror(QRectF(inner.left(), inner.top() + 1, 14, 14)),
                              c.textSecondary);
         p.setFont(AppTheme::font(11, QFont::Medium));
         p.setPen(c.textSecondary);
         const QRect labelBox(inner.left() + 20, inner.top(), inner.width() - 20, 16);
-        p.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(mirror(labelBox), start,
                    p.fontMetrics().elidedText(label_, Qt::ElideRight, labelBox.width()));
         p.setFont(AppTheme::font(20, QFont::Bold));
         p.setPen(toneColor(tone_, c));
         const QRect valueBox(inner.left(), inner.top() + 20, inner.width(), 28);
-        p.drawText(valueBox, Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(mirror(valueBox), start | ui_kit::leftToRightRun,
                    p.fontMetrics().elidedText(value_, Qt::ElideRight, valueBox.width()));
         if (!sub_.isEmpty()) {
             p.setFont(AppTheme::font(11));
             p.setPen(c.textSecondary);
-            p.drawText(QRect(inner.left(), inner.top() + 48, inner.width(), 14),
-                       Qt::AlignLeft | Qt::AlignVCenter, sub_);
+            p.drawText(mirror(QRect(inner.left(), inner.top() + 48, inner.width(), 14)),
+                       start | ui_kit::leftToRightRun, sub_);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/app_theme.h"
 #include "platform/clipboard.h"
+#include "widgets/reading_order.h"
 #include "widgets/snack_bar.h"
 
 #include <QMouseEvent>
@@ -407,13 +408,17 @@ void TradeTable::paintEvent(QPaintEvent*) {
     p.setFont(titleFont());
     p.setPen(c.textSecondary);
     const auto cells = spans(width() - 2, list_->columnsBasis(), list_->columnNeeds());
+    // The columns run from the reading start, as the rows below them.
+    const ui_kit::Mirror mirror(this);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Column column = cells[i].column;
         QRect box(1 + cells[i].left, 0, cells[i].width - cellGap, headerHeight);
         if (column == Column::openTime || column == Column::closeTime)
             box.setLeft(box.left() + timeInset);
-        p.drawText(box, Qt::AlignVCenter | (rightAligned(column) ? Qt::AlignRight : Qt::AlignLeft),
-                   title(column).toUpper());
+        p.drawText(
+            mirror(box),
+            mirror(Qt::AlignVCenter | (rightAligned(column) ? Qt::AlignRight : Qt::AlignLeft)),
+            title(column).toUpper());
     }
 }
 
@@ -521,15 +526,17 @@ QRect TradeListView::actionRect(int index, Action action) const {
     if (index < 0 || index >= rows_.size() || !isExpanded(index))
         return {};
     const QRect box(0, rowRect(index).bottom() + 1, viewport()->width(), detailsHeightNow());
+    // Where paintDetails put them on the page.
+    const ui_kit::Mirror mirror(viewport());
     switch (action) {
     case Action::copyTradeId: {
         const QRect column = entriesColumn(box, 0);
-        return QRect(column.right() - 15, entriesTop(column), 16, detailEntry);
+        return mirror(QRect(column.right() - 15, entriesTop(column), 16, detailEntry));
     }
     case Action::copySummary:
-        return pillRect(box, 0);
+        return mirror(pillRect(box, 0));
     case Action::copyId:
-        return pillRect(box, 1);
+        return mirror(pillRect(box, 1));
     }
     return {};
 }
@@ -625,6 +632,9 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
         p.fillRect(QRect(0, y, width, rowHeight), withOpacity(c.textSecondary, 0.05 * hover));
 
     const auto cells = spans(width, columnsBasis(), needs_);
+    // Laid out from the reading start and mirrored here once; the cells hold codes, figures and
+    // times, each one left-to-right run.
+    const ui_kit::Mirror mirror(viewport());
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const Column column = cells[i].column;
         const QRect box(cells[i].left, y, cells[i].width - cellGap, rowHeight);
@@ -633,7 +643,7 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
             Qt::AlignVCenter | (rightAligned(column) ? Qt::AlignRight : Qt::AlignLeft);
         const auto drawCell = [&](const QRectF& r, int flags, Qt::TextElideMode mode, int room) {
             const QString shown = p.fontMetrics().elidedText(text, mode, room);
-            p.drawText(r, flags, shown);
+            p.drawText(mirror(r), mirror(Qt::Alignment(flags)) | ui_kit::leftToRightRun, shown);
             painted_.append({text, shown});
         };
         switch (column) {
@@ -643,7 +653,7 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
             const QRectF badge(box.left(), y + (rowHeight - 20) / 2.0, cells[i].width - 8, 20);
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(tone, 0.14));
-            p.drawRoundedRect(badge, 3, 3);
+            p.drawRoundedRect(mirror(badge), 3, 3);
             p.setFont(AppTheme::font(11, QFont::Bold));
             p.setPen(tone);
             drawCell(badge, Qt::AlignCenter, Qt::ElideRight, int(badge.width()) - 4);
@@ -674,7 +684,7 @@ void TradeListView::paintRow(QPainter& p, int index, int y) {
         }
     }
     const bool expanded = isExpanded(index);
-    const QRect chevron = chevronRect(width, y);
+    const QRect chevron = mirror(chevronRect(width, y));
     panel_kit::paintIcon(p, expanded ? Icon::chevronUp : Icon::chevronDown,
                          QRectF(chevron.center().x() - 8, chevron.center().y() - 8, 16, 16),
                          c.textSecondary);
@@ -691,6 +701,9 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
     p.fillRect(box, withOpacity(c.pageBackground, 0.4));
     const QColor pnlTone = row.pnl >= 0 ? c.positive : c.negative;
     const QColor netTone = row.net() >= 0 ? c.positive : c.negative;
+    // Laid out from the reading start and mirrored here once, columns and lines alike; the
+    // values are one left-to-right run each.
+    const ui_kit::Mirror mirror(viewport());
     const QList<DetailEntry> details{
         {QStringLiteral("Trade ID"), QLatin1Char('#') + row.id(), false, std::nullopt, true},
         {QStringLiteral("Volume"), fixed(row.lots, 2) + QStringLiteral(" lots"), false,
@@ -707,8 +720,8 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
     const auto paintTitle = [&](const QRect& column, const QString& text) {
         p.setFont(AppTheme::font(10, QFont::Bold, 0.8));
         p.setPen(c.textSecondary);
-        p.drawText(QRect(column.left(), column.top(), column.width(), detailTitle),
-                   Qt::AlignLeft | Qt::AlignVCenter, text.toUpper());
+        p.drawText(mirror(QRect(column.left(), column.top(), column.width(), detailTitle)),
+                   mirror(Qt::AlignLeft | Qt::AlignVCenter), text.toUpper());
     };
     const auto paintEntries = [&](const QRect& column, const QList<DetailEntry>& entries) {
         int y = entriesTop(column);
@@ -716,9 +729,9 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
             const QRect line(column.left(), y, column.width(), detailEntry);
             int valueRight = line.right();
             if (e.copyable) {
-                panel_kit::paintIcon(p, Icon::copy,
-                                     QRectF(line.right() - 12, line.center().y() - 6, 12, 12),
-                                     c.textSecondary);
+                panel_kit::paintIcon(
+                    p, Icon::copy, mirror(QRectF(line.right() - 12, line.center().y() - 6, 12, 12)),
+                    c.textSecondary);
                 valueRight -= 12 + 6;
             }
             p.setFont(detailValueFont(e.bold));
@@ -727,14 +740,15 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
             p.setPen(e.color.value_or(c.textPrimary));
             const QString value =
                 p.fontMetrics().elidedText(e.value, Qt::ElideLeft, valueBox.width());
-            p.drawText(valueBox, Qt::AlignRight | Qt::AlignVCenter, value);
+            p.drawText(mirror(valueBox),
+                       mirror(Qt::AlignRight | Qt::AlignVCenter) | ui_kit::leftToRightRun, value);
             painted_.append({e.value, value});
             p.setFont(detailLabelFont());
             p.setPen(c.textSecondary);
             const int labelWidth = std::max(0, valueBox.width() - valueWidth - 8);
             const QString label = p.fontMetrics().elidedText(e.label, Qt::ElideRight, labelWidth);
-            p.drawText(QRect(line.left(), y, labelWidth, detailEntry),
-                       Qt::AlignLeft | Qt::AlignVCenter, label);
+            p.drawText(mirror(QRect(line.left(), y, labelWidth, detailEntry)),
+                       mirror(Qt::AlignLeft | Qt::AlignVCenter), label);
             painted_.append({e.label, label});
             y += detailEntry;
         }
@@ -751,16 +765,18 @@ void TradeListView::paintDetails(QPainter& p, const ClosedTradeRow& row, const Q
     const std::pair<Icon, QString> pills[] = {{Icon::copy, copySummaryLabel()},
                                               {Icon::tag, copyIdLabel()}};
     for (int i = 0; i < 2; ++i) {
-        const QRect pill = pillRect(box, i);
+        const QRect pill = mirror(pillRect(box, i));
         p.setPen(QPen(withOpacity(c.accent, 0.3), 0.8));
         p.setBrush(withOpacity(c.accent, 0.12));
         p.drawRoundedRect(QRectF(pill).adjusted(0.4, 0.4, -0.4, -0.4), 6, 6);
+        const QRect logical = pillRect(box, i);
         panel_kit::paintIcon(p, pills[i].first,
-                             QRectF(pill.left() + 12, pill.center().y() - 7, 14, 14), c.accent);
+                             mirror(QRectF(logical.left() + 12, logical.center().y() - 7, 14, 14)),
+                             c.accent);
         p.setFont(pillFont());
         p.setPen(c.accent);
-        p.drawText(pill.adjusted(12 + 14 + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   pills[i].second);
+        p.drawText(mirror(logical.adjusted(12 + 14 + 6, 0, 0, 0)),
+                   mirror(Qt::AlignLeft | Qt::AlignVCenter), pills[i].second);
     }
 }
 

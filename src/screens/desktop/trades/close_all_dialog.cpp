@@ -3,6 +3,7 @@
 #include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "screens/desktop/trades/trades_kit.h"
+#include "widgets/reading_order.h"
 #include "widgets/themed_label.h"
 #include "widgets/wrap_layout.h"
 
@@ -45,11 +46,13 @@ protected:
             p.setBrush(withOpacity(c.textSecondary, 0.06));
             p.drawRoundedRect(QRectF(rect()), 6, 6);
         }
+        // Laid out from the reading start and mirrored here once; the sum is one figure.
+        const ui_kit::Mirror mirror(this);
         const QRectF box(6, (height() - 30) / 2.0, 30, 30);
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(color, 0.12));
-        p.drawRoundedRect(box, 6, 6);
-        trades_kit::paintGlyph(p, glyph_, box.adjusted(7, 7, -7, -7), color);
+        p.drawRoundedRect(mirror(box), 6, 6);
+        trades_kit::paintGlyph(p, glyph_, mirror(box.adjusted(7, 7, -7, -7)), color);
 
         const QFont sumFont = AppTheme::font(13, QFont::Bold);
         const int chevron = 16;
@@ -57,12 +60,19 @@ protected:
         const int right = width() - 6 - chevron - 8;
         p.setFont(sumFont);
         p.setPen(gain_ ? c.positive : c.negative);
-        p.drawText(QRect(right - sumWidth, 0, sumWidth, height()),
-                   Qt::AlignVCenter | Qt::AlignRight, sum_);
-        trades_kit::paintGlyph(
-            p, trades_kit::Glyph::chevronRight,
-            QRectF(width() - 6 - chevron, (height() - chevron) / 2.0, chevron, chevron),
-            c.textSecondary);
+        p.drawText(mirror(QRect(right - sumWidth, 0, sumWidth, height())),
+                   mirror(Qt::AlignVCenter | Qt::AlignRight) | ui_kit::leftToRightRun, sum_);
+        // The chevron points onwards, to the reading end.
+        const QRectF chevronBox =
+            mirror(QRectF(width() - 6 - chevron, (height() - chevron) / 2.0, chevron, chevron));
+        p.save();
+        if (mirror.rightToLeft()) {
+            p.translate(chevronBox.center());
+            p.scale(-1, 1);
+            p.translate(-chevronBox.center());
+        }
+        trades_kit::paintGlyph(p, trades_kit::Glyph::chevronRight, chevronBox, c.textSecondary);
+        p.restore();
 
         const int textX = int(box.right()) + 12;
         const int textWidth = right - sumWidth - 8 - textX;
@@ -71,13 +81,14 @@ protected:
         const int lh = QFontMetrics(labelFont).height();
         const int ch = QFontMetrics(countFont).height();
         const int top = (height() - lh - ch - 2) / 2;
+        const int start = mirror(Qt::AlignLeft | Qt::AlignVCenter);
         p.setFont(labelFont);
         p.setPen(c.textPrimary);
-        p.drawText(QRect(textX, top, textWidth, lh), Qt::AlignLeft | Qt::AlignVCenter, text());
+        p.drawText(mirror(QRect(textX, top, textWidth, lh)), start, text());
         p.setFont(countFont);
         p.setPen(c.textSecondary);
-        p.drawText(QRect(textX, top + lh + 2, textWidth, ch), Qt::AlignLeft | Qt::AlignVCenter,
-                   count_);
+        p.drawText(mirror(QRect(textX, top + lh + 2, textWidth, ch)),
+                   start | ui_kit::leftToRightRun, count_);
     }
 
 private:

@@ -16,6 +16,7 @@
 #include "services/records.h"
 #include "state/poll_clock.h"
 #include "state/signal_wait.h"
+#include "widgets/reading_order.h"
 #include "widgets/resting_tip.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -414,7 +415,7 @@ public:
         totalLabel_->setVisible(showTotal);
         total_->setVisible(showTotal);
         closeAll_->setVisible(showTotal);
-        total_->setText(signedMoney(totalPnl));
+        total_->setText(ui_kit::figureText(signedMoney(totalPnl)));
         const bool gain = totalPnl >= 0;
         total_->setColor([gain](const AppColors& c) { return gain ? c.positive : c.negative; });
         closeAll_->setBusy(closingAll);
