@@ -27,27 +27,37 @@ inline QString figureText(const QString& figure) {
     return QChar(0x200E) + figure;
 }
 
+// A rectangle laid out from the left of an area `width` wide, placed on a page that reads
+// right to left when `rightToLeft`: mirrored within the area, its size kept.
+inline QRect mirrored(const QRect& logical, int width, bool rightToLeft) {
+    if (!rightToLeft)
+        return logical;
+    return QRect(width - logical.x() - logical.width(), logical.y(), logical.width(),
+                 logical.height());
+}
+inline QRectF mirrored(const QRectF& logical, qreal width, bool rightToLeft) {
+    if (!rightToLeft)
+        return logical;
+    return QRectF(width - logical.right(), logical.top(), logical.width(), logical.height());
+}
+
 // A widget's rectangles, laid out as for a left-to-right page, placed on its own page: mirrored
 // within the widget when it reads right to left, alignments pinned to the side they land on.
 class Mirror {
 public:
     explicit Mirror(const QWidget* widget)
         : direction_(widget->layoutDirection())
-        , area_(widget->rect()) {}
+        , width_(widget->width()) {}
 
     bool rightToLeft() const { return direction_ == Qt::RightToLeft; }
     QRect operator()(const QRect& logical) const {
-        return QStyle::visualRect(direction_, area_, logical);
+        return mirrored(logical, width_, rightToLeft());
     }
     QRectF operator()(const QRectF& logical) const {
-        if (!rightToLeft())
-            return logical;
-        return QRectF(area_.left() + area_.right() + 1 - logical.right(), logical.top(),
-                      logical.width(), logical.height());
+        return mirrored(logical, qreal(width_), rightToLeft());
     }
     QPointF operator()(const QPointF& logical) const {
-        return rightToLeft() ? QPointF(area_.left() + area_.right() + 1 - logical.x(), logical.y())
-                             : logical;
+        return rightToLeft() ? QPointF(width_ - logical.x(), logical.y()) : logical;
     }
     // An alignment for a text in a rectangle this mirror placed; pinned either way.
     int operator()(Qt::Alignment logical) const {
@@ -56,7 +66,7 @@ public:
 
 private:
     Qt::LayoutDirection direction_;
-    QRect area_;
+    int width_;
 };
 
 } // namespace ui_kit

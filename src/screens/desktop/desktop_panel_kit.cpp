@@ -388,12 +388,6 @@ bool TextLine::drawsAsOneLine(const QString& text) {
     return true;
 }
 
-QRect mirrored(const QRect& box, int width, bool rightToLeft) {
-    if (!rightToLeft)
-        return box;
-    return QRect(width - box.x() - box.width(), box.y(), box.width(), box.height());
-}
-
 Qt::Alignment mirrored(Qt::Alignment align, bool rightToLeft) {
     if (!rightToLeft)
         return align;

@@ -4,6 +4,7 @@
 // row, filter chips, a search field and lines of text laid out once.
 
 #include "app/app_colors.h"
+#include "widgets/reading_order.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -210,7 +211,7 @@ private:
 // The painted panes lay their cells out from the left and, on a right-to-left page, mirror the
 // whole layout; the texts themselves (English words, signed figures) are drawn left to right so
 // that "-$1.20" never reads "1.20-$".
-QRect mirrored(const QRect& box, int width, bool rightToLeft);
+using ui_kit::mirrored;
 Qt::Alignment mirrored(Qt::Alignment align, bool rightToLeft);
 
 } // namespace panel_kit

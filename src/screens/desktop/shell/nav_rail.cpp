@@ -6,6 +6,7 @@
 #include "screens/desktop/shell/resize_handle.h"
 #include "state/provider_scope.h"
 #include "widgets/line_icons.h"
+#include "widgets/reading_order.h"
 #include "widgets/resting_tip.h"
 
 #include <QEnterEvent>
@@ -187,9 +188,7 @@ void NavIcon::setShowDot(bool show) {
 namespace {
 // Laid out from the left edge; the rail of a right-to-left layout reads from the right.
 QRectF mirrored(const QWidget* w, const QRectF& box) {
-    return w->isRightToLeft()
-               ? QRectF(w->width() - box.right(), box.top(), box.width(), box.height())
-               : box;
+    return ui_kit::Mirror(w)(box);
 }
 QRectF iconBox() {
     return QRectF((iconColumn - iconSize) / 2.0, (NavIcon::entryHeight - iconSize) / 2.0, iconSize,
