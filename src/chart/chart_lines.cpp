@@ -96,14 +96,14 @@ QPointF ghostHandleCenter(const GhostHandle& handle, const ChartCoords& coords) 
     return QPointF(kGhostHandleX, handle.above ? y - kGhostHandleOffset : y + kGhostHandleOffset);
 }
 
-QRectF tradeLineChipRect(const TradeLine& line, double y) {
+QRectF tradeLineChipRect(const TradeLine& line, double y, double left) {
     const ChartText text = chipText(line.label, Qt::white);
-    return QRectF(8, y - (text.height() + 4) / 2, text.width() + 12, text.height() + 4);
+    return QRectF(left, y - (text.height() + 4) / 2, text.width() + 12, text.height() + 4);
 }
 
-QRectF alertBadgeRect(double price, int digits, double y) {
+QRectF alertBadgeRect(double price, int digits, double y, double left) {
     const ChartText text = alertText(price, digits);
-    return QRectF(8, y - (text.height() + 4) / 2, text.width() + 26, text.height() + 4);
+    return QRectF(left, y - (text.height() + 4) / 2, text.width() + 26, text.height() + 4);
 }
 
 namespace {
@@ -111,13 +111,14 @@ namespace {
 // A chip's rectangle for a partial frame. Its row is checked first, as wide as any chip: a quote
 // repaints a band of the plot, and measuring the label of each of hundreds of lines far from it
 // cost more than the few lines drawn.
-std::optional<QRectF> chipRectIn(const PaintArea& area, const TradeLine& line, double chipY) {
+std::optional<QRectF> chipRectIn(const PaintArea& area, const TradeLine& line, double chipY,
+                                 double chipX) {
     if (area.isWhole())
         return QRectF();
     const QRectF row(8, chipY - chipHeight() / 2, std::numeric_limits<float>::max(), chipHeight());
     if (!area.touches(row))
         return std::nullopt;
-    return tradeLineChipRect(line, chipY);
+    return tradeLineChipRect(line, chipY, chipX);
 }
 
 // Dimmed chips and tags are blended this far towards the background (the look of 0.35 opacity,
@@ -128,6 +129,8 @@ constexpr double kDimBlend = 0.65;
 constexpr double kDimTextContrast = 7;
 constexpr double kTagGap = 1;
 constexpr double kChipGap = 2;
+// The share of the plot's width that chips side by side on one row may take.
+constexpr double kChipsReach = 0.7;
 
 double livePrice(const ChartPaintInputs& in) {
     return in.livePrice > 0 ? in.livePrice : in.lastClose;
@@ -248,6 +251,8 @@ struct FixedLabelsKey {
     QList<AlertLine> alertLines;
     std::optional<QString> selectedTradeId;
     double badgesBottom = 0;
+    double badgesRight = 0;
+    int digits = 0;
     double tagHeight = 0;
     double chipHeight = 0;
 
@@ -282,9 +287,11 @@ FixedLabels fixedLabelsFor(const FixedLabelsKey& key, const ChartPaintInputs& in
     places.tradeY = QList<double>(trades, qQNaN());
     places.tradeTag = places.tradeY;
     places.tradeChip = places.tradeY;
+    places.tradeChipX = places.tradeY;
     places.alertY = QList<double>(alerts, qQNaN());
     places.alertTag = places.alertY;
     places.alertBadge = places.alertY;
+    places.alertBadgeX = places.alertY;
     if (!(c.plotRect().width() > 0) || !(h > 0))
         return out;
     out.room = true;
@@ -292,7 +299,13 @@ FixedLabels fixedLabelsFor(const FixedLabelsKey& key, const ChartPaintInputs& in
     out.tagHeight = key.tagHeight;
 
     const QTransform& p = key.device;
-    QList<OwnedLabel> chips;
+    struct Chip {
+        LabelOwner owner;
+        qsizetype index;
+        double y;
+        double width;
+    };
+    QList<Chip> chips;
     out.tags.reserve(trades + alerts);
     chips.reserve(trades + alerts);
     for (qsizetype i = 0; i < trades; ++i) {
@@ -305,7 +318,7 @@ FixedLabels fixedLabelsFor(const FixedLabelsKey& key, const ChartPaintInputs& in
         const double y = crispY(p, raw, selected ? 1.8 : 1.2);
         places.tradeY[i] = y;
         out.tags.append({LabelOwner::trade, i, line.price, {y, key.tagHeight, false}});
-        chips.append({LabelOwner::trade, i, line.price, {y, key.chipHeight, false}});
+        chips.append({LabelOwner::trade, i, y, chipText(line.label, Qt::white).width() + 12});
     }
     for (qsizetype i = 0; i < alerts; ++i) {
         const AlertLine& alert = in.alertLines[i];
@@ -315,7 +328,7 @@ FixedLabels fixedLabelsFor(const FixedLabelsKey& key, const ChartPaintInputs& in
         const double y = crispY(p, raw, 1);
         places.alertY[i] = y;
         out.tags.append({LabelOwner::alert, i, alert.price, {y, key.tagHeight, false}});
-        chips.append({LabelOwner::alert, i, alert.price, {y, key.chipHeight, false}});
+        chips.append({LabelOwner::alert, i, y, alertText(alert.price, key.digits).width() + 26});
     }
     out.tagsSorted = std::none_of(out.tags.cbegin(), out.tags.cend(),
                                   [](const OwnedLabel& l) { return std::isnan(l.price); });
@@ -324,15 +337,27 @@ FixedLabels fixedLabelsFor(const FixedLabelsKey& key, const ChartPaintInputs& in
         sortLabelsByPrice(out.tags, false);
         out.tagSlots = slotsOfLabels(out.tags);
     }
-    sortLabelsByPrice(chips, false);
-    // The chips at the left edge stay clear of the indicator legends in the plot's top-left
-    // corner.
-    const double chipsFrom = std::min(key.badgesBottom + kChipGap, h);
-    const QList<double> chipCentres = spreadLabels(slotsOfLabels(chips), kChipGap, chipsFrom, h);
+    // Each chip stays centred on its own line: a chip moved up or down sits beside another
+    // order's line and names the wrong one. One that would cover the indicator legends in the
+    // plot's top-left corner, or a chip above it on the same rows, moves right along its row;
+    // within the left part of the plot, where many orders at one price then overlap.
+    const double chainEnd = c.plotRect().width() * kChipsReach;
+    std::stable_sort(chips.begin(), chips.end(),
+                     [](const Chip& a, const Chip& b) { return a.y < b.y; });
+    QList<double> rights(chips.size());
     for (qsizetype k = 0; k < chips.size(); ++k) {
-        const OwnedLabel& r = chips[k];
-        (r.owner == LabelOwner::trade ? places.tradeChip : places.alertBadge)[r.index] =
-            chipCentres[k];
+        const Chip& chip = chips[k];
+        double legendsLeft = 8;
+        if (key.badgesBottom > 0 && chip.y - key.chipHeight / 2 < key.badgesBottom + kChipGap)
+            legendsLeft = key.badgesRight + kChipGap;
+        double left = legendsLeft;
+        for (qsizetype j = k - 1; j >= 0 && chip.y - chips[j].y < key.chipHeight + kChipGap; --j)
+            left = std::max(left, rights[j] + kChipGap);
+        left = std::max(legendsLeft, std::min(left, chainEnd - chip.width));
+        rights[k] = left + chip.width;
+        const bool trade = chip.owner == LabelOwner::trade;
+        (trade ? places.tradeChip : places.alertBadge)[chip.index] = chip.y;
+        (trade ? places.tradeChipX : places.alertBadgeX)[chip.index] = left;
     }
     return out;
 }
@@ -488,12 +513,13 @@ struct LabelPlacesMemo {
 LineLabelPlaces placeLineLabels(const QTransform& p, const ChartPaintInputs& in,
                                 const ChartCoords& c) {
     thread_local LabelPlacesMemo memo;
-    return memo.placesFor({{p, c, in.tradeLines, in.alertLines, in.selectedTradeId,
-                            indicatorBadgesBottom(in, c), axisTagHeight(), chipHeight()},
-                           in.bidAskLine,
-                           in.ask,
-                           livePrice(in)},
-                          in, c);
+    return memo.placesFor(
+        {{p, c, in.tradeLines, in.alertLines, in.selectedTradeId, indicatorBadgesBottom(in, c),
+          indicatorBadgesRight(in, c), in.digits, axisTagHeight(), chipHeight()},
+         in.bidAskLine,
+         in.ask,
+         livePrice(in)},
+        in, c);
 }
 
 namespace {
@@ -555,7 +581,8 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
         const double y = places.tradeY[i];
         if (std::isnan(y))
             continue;
-        const LineParts parts(area, right, y, chipRectIn(area, line, places.tradeChip[i]),
+        const LineParts parts(area, right, y,
+                              chipRectIn(area, line, places.tradeChip[i], places.tradeChipX[i]),
                               places.tradeTag[i]);
         if (!parts.line && !parts.chip && !parts.tag && !parts.leader)
             continue;
@@ -593,7 +620,8 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
         if (parts.chip) {
             const ChartText chip = chipText(line.label, textColor);
             const double chipY = places.tradeChip[i];
-            const QRectF chipRect(8, chipY - (chip.height() + 4) / 2, chip.width() + 12,
+            const double chipX = places.tradeChipX[i];
+            const QRectF chipRect(chipX, chipY - (chip.height() + 4) / 2, chip.width() + 12,
                                   chip.height() + 4);
             if (pendingEntry) {
                 p.setPen(strokePen(outline, 1.1));
@@ -602,7 +630,7 @@ void drawTradeLines(QPainter& p, const ChartPaintInputs& in, const ChartCoords& 
             } else {
                 fillRoundedRect(p, chipRect, 3, fill);
             }
-            chip.paint(p, QPointF(14, chipRect.top() + 2));
+            chip.paint(p, QPointF(chipX + 6, chipRect.top() + 2));
         }
         if (parts.leader)
             drawTagLeader(p, right, y, places.tradeTag[i], lineColor);
@@ -663,34 +691,37 @@ void drawAlerts(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
         const LineParts parts(area, right, lineY,
                               area.isWhole()
                                   ? QRectF()
-                                  : alertBadgeRect(alert.price, in.digits, places.alertBadge[i]),
+                                  : alertBadgeRect(alert.price, in.digits, places.alertBadge[i],
+                                                   places.alertBadgeX[i]),
                               places.alertTag[i]);
         if (parts.line)
             drawDashedLine(p, QPointF(0, lineY), QPointF(right, lineY), color, 1, 4, 5);
         if (parts.chip) {
 
             const double y = places.alertBadge[i];
+            const double x = places.alertBadgeX[i];
             const ChartText price = alertText(alert.price, in.digits);
-            const QRectF badge(8, y - (price.height() + 4) / 2, price.width() + 26,
+            const QRectF badge(x, y - (price.height() + 4) / 2, price.width() + 26,
                                price.height() + 4);
             fillRoundedRect(p, badge, 3, color);
             p.setPen(Qt::NoPen);
 
-            // The bell: a rim from 15 to 23 at y + 1, flanks up to y - 1, a dome of radius 3 over
-            // them and the clapper below the rim. The dome runs from (22, y - 1) over the top to
-            // (16, y - 1): counter-clockwise on the screen, so it bulges up like a bell's crown
-            // instead of dipping through the rim.
+            // The bell, for a badge at x 8: a rim from 15 to 23 at y + 1, flanks up to y - 1, a
+            // dome of radius 3 over them and the clapper below the rim. The dome runs from
+            // (22, y - 1) over the top to (16, y - 1): counter-clockwise on the screen, so it
+            // bulges up like a bell's crown instead of dipping through the rim.
+            const double dx = x - 8;
             QPainterPath bell;
-            bell.moveTo(15, y + 1);
-            bell.lineTo(23, y + 1);
-            bell.lineTo(22, y - 1);
-            bell.arcTo(QRectF(16, y - 4, 6, 6), 0, 180);
+            bell.moveTo(dx + 15, y + 1);
+            bell.lineTo(dx + 23, y + 1);
+            bell.lineTo(dx + 22, y - 1);
+            bell.arcTo(QRectF(dx + 16, y - 4, 6, 6), 0, 180);
             bell.closeSubpath();
             p.setBrush(Qt::black);
             p.drawPath(bell);
-            p.drawEllipse(QPointF(19, y + 3), 1, 1);
+            p.drawEllipse(QPointF(dx + 19, y + 3), 1, 1);
 
-            price.paint(p, QPointF(29, badge.top() + 2));
+            price.paint(p, QPointF(dx + 29, badge.top() + 2));
         }
         if (parts.leader)
             drawTagLeader(p, right, lineY, places.alertTag[i], color);

@@ -84,19 +84,21 @@ inline constexpr double kGhostHandleRadius = 7;
 // Centre of a ghost handle; its y is not limited to the plot.
 QPointF ghostHandleCenter(const GhostHandle& handle, const ChartCoords& coords);
 
-// The chip box of a trade line at the plot's left edge (from x 8, label width + 12 wide, centred
-// on the line) and the alert badge (from x 8, price width + 26 wide).
-QRectF tradeLineChipRect(const TradeLine& line, double y);
-QRectF alertBadgeRect(double price, int digits, double y);
+// The chip box of a trade line at the plot's left edge (from x 8 unless moved aside, label width
+// + 12 wide, centred on the line) and the alert badge (price width + 26 wide).
+QRectF tradeLineChipRect(const TradeLine& line, double y, double left = 8);
+QRectF alertBadgeRect(double price, int digits, double y, double left = 8);
 
 // Where this frame puts the labels of the trade, alert and live-price lines. Each line's y lies on
-// the device-pixel grid; its axis tag and its chip at the left edge are centred on it unless they
-// would cover another line's, in which case the colliding labels are moved apart, each staying as
-// near its line as the others allow. The live bid and ask tags weigh far more than the rest, so
-// they stay on their lines and the others make room. NaN marks a line that is not drawn.
+// the device-pixel grid; its axis tag is centred on it unless it would cover another line's, in
+// which case the colliding tags are moved apart, each staying as near its line as the others allow.
+// The live bid and ask tags weigh far more than the rest, so they stay on their lines and the
+// others make room. A chip at the left edge always stays on its own line's row, where a reader
+// looks for it: one that would cover the indicator legends or an earlier chip moves right along
+// its row instead (`tradeChipX`, `alertBadgeX`: the left edges). NaN marks a line not drawn.
 struct LineLabelPlaces {
-    QList<double> tradeY, tradeTag, tradeChip;
-    QList<double> alertY, alertTag, alertBadge;
+    QList<double> tradeY, tradeTag, tradeChip, tradeChipX;
+    QList<double> alertY, alertTag, alertBadge, alertBadgeX;
     double bidY = qQNaN(), bidTag = qQNaN();
     double askY = qQNaN(), askTag = qQNaN();
 };

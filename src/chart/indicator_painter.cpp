@@ -459,6 +459,17 @@ double indicatorBadgesBottom(const ChartPaintInputs& in, const ChartCoords& c) {
     return kBadgesTop + double(in.overlaySeries.size()) * (ChartText::lineHeight(700, 11) + 2) - 1;
 }
 
+double indicatorBadgesRight(const ChartPaintInputs& in, const ChartCoords& c) {
+    const QRectF plot = c.plotRect();
+    if (in.overlaySeries.isEmpty() || !(plot.width() > 0) || !(plot.height() > 0))
+        return 0;
+    double widest = 0;
+    for (const IndicatorSeries& s : in.overlaySeries)
+        widest = std::max(widest, ChartText(s.config.displayName(), Qt::white, 700, 11).width());
+    // The badges start 10 px in and their backing reaches 2 px past the text.
+    return plot.left() + 10 + widest + 2;
+}
+
 void drawPanelIndicators(QPainter& p, const ChartPaintInputs& in, const ChartCoords& c,
                          const PaintArea& area) {
     if (in.panelSeries.isEmpty())

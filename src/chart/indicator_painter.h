@@ -53,6 +53,8 @@ void drawIndicatorBadges(QPainter& painter, const ChartPaintInputs& in, const Ch
 // The y just below the overlay badges (the legends) in the plot's top-left corner; 0 without
 // any.
 double indicatorBadgesBottom(const ChartPaintInputs& in, const ChartCoords& coords);
+// The x just right of the widest of those legends, backing included; 0 without any.
+double indicatorBadgesRight(const ChartPaintInputs& in, const ChartCoords& coords);
 // The panels; within a repaint of `area` only the panels and the stretches of their lines that
 // reach it.
 void drawPanelIndicators(QPainter& painter, const ChartPaintInputs& in, const ChartCoords& coords,

@@ -97,13 +97,20 @@ bool samePlaces(const QList<double>& a, const QList<double>& b) {
     });
 }
 
+// The chips' left edges, where both frames give them (the sorting model below places the chips'
+// rows only).
+bool sameChipX(const QList<double>& a, const QList<double>& b) {
+    return a.isEmpty() || b.isEmpty() || samePlaces(a, b);
+}
+
 bool samePlaces(const LineLabelPlaces& a, const LineLabelPlaces& b) {
     const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
     return samePlaces(a.tradeY, b.tradeY) && samePlaces(a.tradeTag, b.tradeTag) &&
            samePlaces(a.tradeChip, b.tradeChip) && samePlaces(a.alertY, b.alertY) &&
            samePlaces(a.alertTag, b.alertTag) && samePlaces(a.alertBadge, b.alertBadge) &&
            same(a.bidY, b.bidY) && same(a.bidTag, b.bidTag) && same(a.askY, b.askY) &&
-           same(a.askTag, b.askTag);
+           same(a.askTag, b.askTag) && sameChipX(a.tradeChipX, b.tradeChipX) &&
+           sameChipX(a.alertBadgeX, b.alertBadgeX);
 }
 
 // The places a thread that never placed labels before works out: nothing kept to reuse.
@@ -201,11 +208,10 @@ LineLabelPlaces placesBySortingAll(const QTransform& device, const ChartPaintInp
             break;
         }
     }
-    const QList<double> chipCentres =
-        spread(chips, 2, std::min(indicatorBadgesBottom(in, c) + 2, h), h);
-    for (qsizetype k = 0; k < chips.size(); ++k)
-        (chips[k].owner == Owner::trade ? out.tradeChip : out.alertBadge)[chips[k].index] =
-            chipCentres[k];
+    // Every chip stays on its own line's row.
+    for (const Label& chip : chips)
+        (chip.owner == Owner::trade ? out.tradeChip : out.alertBadge)[chip.index] =
+            chip.slot.centre;
     return out;
 }
 
@@ -494,8 +500,9 @@ private slots:
             in.selectedTradeId = QStringLiteral("s");
         }
         const testing::Probe p = testing::renderProbe(in);
-        // A dash of every line, right of the chips and left of the tags' leaders.
-        for (const double x : {102.0, 202.0, 302.0})
+        // A dash of every line, right of the chips (side by side on their row, within the left
+        // part of the plot) and left of the tags' leaders.
+        for (const double x : {302.0, 352.0})
             QVERIFY2(near(p.at(x, 100), expected), qPrintable(QString::number(x)));
     }
 
@@ -645,10 +652,11 @@ private slots:
                                         paint::axisTagRect(400, places.tradeTag[1], h),
                                         paint::axisTagRect(400, places.tradeTag[2], h),
                                         paint::axisTagRect(400, places.alertTag[0], h)};
-            const QList<QRectF> chips = {tradeLineChipRect(in.tradeLines[0], places.tradeChip[0]),
-                                         tradeLineChipRect(in.tradeLines[1], places.tradeChip[1]),
-                                         tradeLineChipRect(in.tradeLines[2], places.tradeChip[2]),
-                                         alertBadgeRect(1.5002, 5, places.alertBadge[0])};
+            const QList<QRectF> chips = {
+                tradeLineChipRect(in.tradeLines[0], places.tradeChip[0], places.tradeChipX[0]),
+                tradeLineChipRect(in.tradeLines[1], places.tradeChip[1], places.tradeChipX[1]),
+                tradeLineChipRect(in.tradeLines[2], places.tradeChip[2], places.tradeChipX[2]),
+                alertBadgeRect(1.5002, 5, places.alertBadge[0], places.alertBadgeX[0])};
             for (qsizetype a = 0; a < tags.size(); ++a) {
                 QVERIFY(tags[a].top() >= 0 && tags[a].bottom() <= 200);
                 // Each stays next to its line: the four together span about four tags.
@@ -668,9 +676,10 @@ private slots:
             QVERIFY(near(p.at(402, tags[3].center().y()), kAlert));
             QVERIFY(p.contains(tags[0].adjusted(6, 3, -6, -3), kBlack));
             QVERIFY(p.contains(tags[3].adjusted(6, 3, -6, -3), kBlack));
-            QVERIFY(near(p.at(9, chips[0].center().y()), kTp));
-            QVERIFY(near(p.at(9, chips[1].center().y()), kSl));
-            QVERIFY(near(p.at(9, chips[3].center().y()), kAlert));
+            // (Sampled above the middle: the other lines of the row cross the chips there.)
+            QVERIFY(near(p.at(chips[0].left() + 3, chips[0].top() + 3), kTp));
+            QVERIFY(near(p.at(chips[1].left() + 3, chips[1].top() + 3), kSl));
+            QVERIFY(near(p.at(chips[3].left() + 3, chips[3].top() + 3), kAlert));
             QVERIFY(p.contains(chips[2].adjusted(6, 2, -6, -2), kGreen)); // the pending label
         }
     }
@@ -734,15 +743,20 @@ private slots:
             else if (lone)
                 QVERIFY(near(p.at(393.5, lineY - 6), kBlack));
         }
-        // The chips at the left edge keep the same order.
+        // The chips at the left edge each stay on their own line, side by side where they
+        // would meet.
         const LineLabelPlaces places = placesAt(in, p.scale);
-        QList<std::pair<double, double>> chips; // price, chip centre
-        for (qsizetype i = 0; i < in.tradeLines.size(); ++i)
-            chips.append({in.tradeLines[i].price, places.tradeChip[i]});
-        chips.append({1.495, places.alertBadge[0]});
-        std::sort(chips.begin(), chips.end(), std::greater<>());
-        for (qsizetype i = 1; i < chips.size(); ++i)
-            QVERIFY(chips[i].second > chips[i - 1].second);
+        QList<QRectF> chips;
+        for (qsizetype i = 0; i < in.tradeLines.size(); ++i) {
+            QCOMPARE(places.tradeChip[i], places.tradeY[i]);
+            chips.append(
+                tradeLineChipRect(in.tradeLines[i], places.tradeChip[i], places.tradeChipX[i]));
+        }
+        QCOMPARE(places.alertBadge[0], places.alertY[0]);
+        chips.append(alertBadgeRect(1.495, 5, places.alertBadge[0], places.alertBadgeX[0]));
+        for (qsizetype a = 0; a < chips.size(); ++a)
+            for (qsizetype b = a + 1; b < chips.size(); ++b)
+                QVERIFY(!chips[a].intersects(chips[b]));
     }
 
     void tagsWithNoRoomLeftAreNotDrawn() {
@@ -777,32 +791,58 @@ private slots:
         QVERIFY(near(p.at(102, 100), kGreen));
     }
 
-    void chipsMoveBelowTheLegends() {
-        // Two overlay legends in the plot's top-left corner and a take-profit and an alert
-        // whose lines cross them.
+    void chipsStayOnTheirOwnLinesUnderTheLegends() {
+        // Two overlay legends in the plot's top-left corner; a take-profit and an alert whose
+        // lines cross them, and a buy limit and a sell limit a few pixels apart just below, on a
+        // plot 800 px wide.
         ChartPaintInputs in = frame();
+        in.coords = ChartCoords(QSizeF(872, 226), 0, 1.0, 2.0, 0, 20);
         IndicatorSeries sma, ema;
         sma.config.kind = IndicatorKind::sma;
         sma.config.color = 0xFFFFFF00u;
         ema.config.kind = IndicatorKind::ema;
         ema.config.color = 0xFF00FFFFu;
         in.overlaySeries = {sma, ema};
-        in.tradeLines = {TradeLine{1.95, TradeLineKind::tp, "TP", "t-1", false}};
-        in.alertLines = {AlertLine{7, 1.9, "ABOVE"}};
-        const testing::Probe p = testing::renderProbe(in);
-        const LineLabelPlaces places = placesAt(in, p.scale);
         const double legends = indicatorBadgesBottom(in, in.coords);
         const double row = paint::ChartText::lineHeight(700, 11);
         QVERIFY(legends >= 8 + 2 * row);
-        const QRectF chip = tradeLineChipRect(in.tradeLines[0], places.tradeChip[0]);
-        const QRectF badge = alertBadgeRect(1.9, 5, places.alertBadge[0]);
-        QVERIFY(chip.top() >= legends);
-        QVERIFY(badge.top() > chip.bottom());
-        // Both legends are whole, and the chips painted where they were placed.
+        // Prices whose lines lie at the given y (200 px for the range 1 .. 2).
+        const auto at = [](double y) { return 2 - y / 200; };
+        in.tradeLines = {
+            TradeLine{at(12), TradeLineKind::tp, "TP", "t-1", false},
+            TradeLine{at(legends + 6), TradeLineKind::entryBuy,
+                      TradeLine::entryLabel(true, 0.1, "LIMIT"), "p-1", true},
+            TradeLine{at(legends + 14), TradeLineKind::entrySell,
+                      TradeLine::entryLabel(false, 0.1, "LIMIT"), "p-2", true},
+        };
+        in.alertLines = {AlertLine{7, at(legends - 4), "ABOVE"}};
+        const testing::Probe p = testing::renderProbe(in);
+        const LineLabelPlaces places = placesAt(in, p.scale);
+        QList<QRectF> chips;
+        for (qsizetype i = 0; i < in.tradeLines.size(); ++i)
+            chips.append(
+                tradeLineChipRect(in.tradeLines[i], places.tradeChip[i], places.tradeChipX[i]));
+        chips.append(
+            alertBadgeRect(in.alertLines[0].price, 5, places.alertBadge[0], places.alertBadgeX[0]));
+        const QList<double> lines = {places.tradeY[0], places.tradeY[1], places.tradeY[2],
+                                     places.alertY[0]};
+        const QRectF legendBox(8, 6, indicatorBadgesRight(in, in.coords) - 8, legends - 6);
+        for (qsizetype a = 0; a < chips.size(); ++a) {
+            // Centred on its own line, clear of the legends and of every other chip.
+            QVERIFY2(std::abs(chips[a].center().y() - lines[a]) < 1e-9,
+                     qPrintable(QStringLiteral("chip %1 is off its line").arg(a)));
+            QVERIFY(!chips[a].intersects(legendBox));
+            for (qsizetype b = a + 1; b < chips.size(); ++b)
+                QVERIFY(!chips[a].intersects(chips[b]));
+        }
+        // Painted where they were placed: each pending chip with its own side's text.
+        QVERIFY(p.contains(chips[1].adjusted(6, 2, -6, -2), kGreen));
+        QVERIFY(p.contains(chips[2].adjusted(6, 2, -6, -2), kRed));
+        QVERIFY(near(p.at(chips[0].left() + 2, lines[0]), kTp));
+        QVERIFY(near(p.at(chips[3].left() + 2, lines[3]), kAlert));
+        // Both legends are whole.
         QVERIFY(p.contains(QRectF(10, 8, 50, row), QColor(0xFFFFFF00u), 10));
         QVERIFY(p.contains(QRectF(10, 10 + row, 50, row), QColor(0xFF00FFFFu), 10));
-        QVERIFY(near(p.at(chip.left() + 2, chip.center().y()), kTp));
-        QVERIFY(near(p.at(badge.left() + 2, badge.center().y()), kAlert));
     }
 
     void textReadsOnEveryFill_data() {
@@ -834,7 +874,8 @@ private slots:
                      qPrintable(QStringLiteral("the tag at %1").arg(centre)));
         }
         for (qsizetype i = 0; i < in.tradeLines.size(); ++i) {
-            const QRectF chip = tradeLineChipRect(in.tradeLines[i], places.tradeChip[i]);
+            const QRectF chip =
+                tradeLineChipRect(in.tradeLines[i], places.tradeChip[i], places.tradeChipX[i]);
             const QColor fill = p.image.pixelColor(int(chip.left()) + 3, int(chip.center().y()));
             QVERIFY2(bestContrast(p.image, chip.adjusted(6, 2, -4, -2).toAlignedRect(), fill) >=
                          4.5,
@@ -856,7 +897,8 @@ private slots:
         const QColor bg = in.palette->bg;
         // The other trade's entry, take-profit and stop-loss and the pending entry are dimmed.
         for (const int i : {3, 4, 5, 6}) {
-            const QRectF chip = tradeLineChipRect(in.tradeLines[i], places.tradeChip[i]);
+            const QRectF chip =
+                tradeLineChipRect(in.tradeLines[i], places.tradeChip[i], places.tradeChipX[i]);
             const QColor chipFill =
                 p.image.pixelColor(int(chip.left()) + 3, int(chip.center().y()));
             // Dimmed towards the background: lighter than the full colour on the light theme.

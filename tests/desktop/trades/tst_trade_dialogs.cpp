@@ -375,6 +375,68 @@ private slots:
                  QStringLiteral("{\"orderId\":\"101\",\"sl\":1.04}"));
     }
 
+    // A level on the wrong side of the entry it would go with is refused under its own field on
+    // Save, as the position dialog does against the market, and nothing is sent.
+    void pendingWrongSideRefusedOnSave_data() {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("sl");
+        QTest::addColumn<QString>("tp");
+        QTest::addColumn<QString>("slRefusal");
+        QTest::addColumn<QString>("tpRefusal");
+        QTest::newRow("buy: stop loss above the entry") << "BUY"
+                                                        << "1.05000"
+                                                        << "1.06"
+                                                        << ""
+                                                        << "SL must be below entry 1.05000 for BUY"
+                                                        << "";
+        QTest::newRow("buy: both wrong") << "BUY"
+                                         << "1.05000"
+                                         << "1.06"
+                                         << "1.04"
+                                         << "SL must be below entry 1.05000 for BUY"
+                                         << "TP must be above entry 1.05000 for BUY";
+        // The kept stop loss of 1.04 is judged against the typed entry, not the order's.
+        QTest::newRow("buy: entry moved below the stop loss")
+            << "BUY"
+            << "1.03"
+            << "1.04"
+            << ""
+            << "SL must be below entry 1.03000 for BUY"
+            << "";
+        QTest::newRow("sell: take profit above the entry")
+            << "SELL"
+            << "1.05000"
+            << ""
+            << "1.06"
+            << ""
+            << "TP must be below entry 1.05000 for SELL";
+    }
+    void pendingWrongSideRefusedOnSave() {
+        QFETCH(QString, side);
+        QFETCH(QString, entry);
+        QFETCH(QString, sl);
+        QFETCH(QString, tp);
+        QFETCH(QString, slRefusal);
+        QFETCH(QString, tpRefusal);
+        QVERIFY(f.freshSignedIn());
+        const QByteArray rows = "[{'id':101,'symbol':'EURUSD','order_type':'LIMIT','side':'" +
+                                side.toUtf8() + "','volume_lots':0.5,'entry_price':1.05}]";
+        f.serve(kPending, rowsOf(rows.constData()));
+        QVERIFY(f.showTable());
+        f.table->setActiveTab(DesktopTradesTable::Tab::pending);
+        auto* dialog = openEditor<PendingOrderEditDialog>(f.table->ordersGrid(), 7);
+        QVERIFY(dialog);
+        retype(dialog->entryRow()->edit(), entry);
+        retype(dialog->slRow()->edit(), sl);
+        retype(dialog->tpRow()->edit(), tp);
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QCOMPARE(dialog->slRow()->refusal(), slRefusal);
+        QCOMPARE(dialog->tpRow()->refusal(), tpRefusal);
+        QVERIFY(!dialog->isBusy());
+        QVERIFY(f.sim->lastRequest("/trades/modify-pending").isEmpty());
+    }
+
     // The dialog waits for the answer with a spinner; a refusal shows in it and keeps what was
     // typed, so the user can correct it.
     void refusedModifyStaysInTheDialog() {

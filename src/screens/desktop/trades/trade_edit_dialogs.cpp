@@ -144,6 +144,20 @@ PriceInputRow* rowNamed(const QString& message, PriceInputRow* entry, PriceInput
     return fallback;
 }
 
+// Refuses a stop loss or take profit on the wrong side of `reference`, each under its own
+// field, before anything is sent. Returns whether either was refused.
+bool refuseWrongSides(PriceInputRow* slRow, PriceInputRow* tpRow, const QString& side,
+                      std::optional<double> sl, std::optional<double> tp,
+                      const LevelReference& reference) {
+    const auto slWrong = wrongSide(true, side, sl.value_or(0.0), reference);
+    const auto tpWrong = wrongSide(false, side, tp.value_or(0.0), reference);
+    if (slWrong)
+        slRow->setRefusal(*slWrong);
+    if (tpWrong)
+        tpRow->setRefusal(*tpWrong);
+    return slWrong || tpWrong;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -555,16 +569,9 @@ QCoro::Task<> OpenTradeEditDialog::saveSlTp() {
     const int d = digits_ ? digits_(symbol_) : 5;
     const std::optional<double> sl = toDigits(check.sl, d);
     const std::optional<double> tp = toDigits(check.tp, d);
-    if (const auto reference = market()) {
-        const auto slWrong = wrongSide(true, side_, sl.value_or(0.0), *reference);
-        const auto tpWrong = wrongSide(false, side_, tp.value_or(0.0), *reference);
-        if (slWrong)
-            sl_->setRefusal(*slWrong);
-        if (tpWrong)
-            tp_->setRefusal(*tpWrong);
-        if (slWrong || tpWrong)
-            co_return;
-    }
+    if (const auto reference = market();
+        reference && refuseWrongSides(sl_, tp_, side_, sl, tp, *reference))
+        co_return;
     if (onSave_)
         co_await await(onSave_(sl, tp), save_, tp_);
 }
@@ -691,10 +698,18 @@ QCoro::Task<> PendingOrderEditDialog::save() {
     }
     QPointer<PendingOrderEditDialog> self(this);
     const int d = digits_ ? digits_(symbol_) : 5;
+    const std::optional<double> entry = toDigits(check.entry, d);
+    const std::optional<double> sl = toDigits(check.sl, d);
+    const std::optional<double> tp = toDigits(check.tp, d);
+    // The levels are judged against the entry they would go with: the typed one, else the
+    // order's own.
+    const LevelReference reference{entry.value_or(pendingEntry(order_)), QStringLiteral("entry"),
+                                   d};
+    if (refuseWrongSides(sl_, tp_, side_, sl, tp, reference))
+        co_return;
     busy_ = true;
     setWaiting(this, spinner_, save_, true);
-    const trades_kit::ActionEnd end =
-        co_await onSave_(toDigits(check.entry, d), toDigits(check.sl, d), toDigits(check.tp, d));
+    const trades_kit::ActionEnd end = co_await onSave_(entry, sl, tp);
     if (!self)
         co_return;
     busy_ = false;
