@@ -9,6 +9,8 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_trade_drawer.h"
 #include "screens/trades/new_order_sheet.h"
+#include "services/action_keys.h"
+#include "services/action_outcome.h"
 #include "support/suite_registry.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/snack_bar.h"
@@ -113,6 +115,8 @@ private slots:
     void cleanup() {
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         page.reset();
+        ActionKeys::instance().clear();
+        ActionKeys::instance().setResendPauses(std::chrono::seconds(5), std::chrono::seconds(30));
         f.finish();
     }
     void cleanupTestCase() { f.stop(); }
@@ -452,6 +456,41 @@ private slots:
                      .value_or(QJsonArray{})
                      .size(),
                  1);
+    }
+
+    // A BUY from the drawer whose answer was lost: once the back end has answered for it (the
+    // terminal sends it again with its key), the same BUY pressed again is a new order.
+    void aBuyRepeatedAfterItsOutcomeIsLearnedOpensASecondPosition() {
+        const qint64 account = signInWithAccount();
+        QVERIFY(account);
+        ActionKeys::instance().setResendPauses(std::chrono::milliseconds(200),
+                                               std::chrono::seconds(1));
+        show();
+        expand();
+        const auto positions = [&] {
+            return testing::await(ApiService::instance().getOpenTradesStrict(account))
+                .value_or(QJsonArray{})
+                .size();
+        };
+        const qint64 hold = f.sim->hold("/trades/open", "POST", 1);
+        ApiService::instance().mainClient().setTimeouts({std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(300),
+                                                         {}});
+        QTest::mouseClick(drawer()->buyButton(), Qt::LeftButton);
+        QVERIFY(f.sim->waitUntilHeld(hold));
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), outcome::noAnswer("positions"), 10000);
+        QCOMPARE(f.sim->release(hold), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 8000);
+        f.clock->advance(account_overview::pollPeriod);
+        QTRY_COMPARE(page->overlay().openTrades.size(), 1);
+        QTRY_VERIFY(!page->overlay().tradeInFlight);
+        QCOMPARE(positions(), 1);
+
+        QTest::mouseClick(drawer()->buyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), QString("BUY EURUSD Success"), 8000);
+        QCOMPARE(positions(), 2);
     }
 
     void suggestions() {
