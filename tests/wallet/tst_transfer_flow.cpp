@@ -95,9 +95,14 @@ private slots:
     void init() {
         f.freshRun();
         nav = testing::showNavigator(QSize(390, 844));
+        // A transfer whose outcome is unknown goes out again soon, so that cases learn it fast.
+        ActionKeys::instance().setResendPauses(std::chrono::milliseconds(200),
+                                               std::chrono::seconds(1));
     }
     void cleanup() {
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        ActionKeys::instance().clear();
+        ActionKeys::instance().setResendPauses(std::chrono::seconds(5), std::chrono::seconds(30));
         SnackBar::clear(nav.get());
         nav.reset();
         testing::drainEvents();
@@ -286,7 +291,7 @@ private slots:
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         QCOMPARE(f.sim->release(hold), 1);
         QTRY_COMPARE(balanceOf(1), 10025.0);
-        QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 8000);
         QCOMPARE(sentKey(), firstKey);
         QCOMPARE(balanceOf(1), 10025.0);
 
