@@ -458,8 +458,10 @@ private slots:
                  1);
     }
 
-    // A BUY from the drawer whose answer was lost: once the back end has answered for it (the
-    // terminal sends it again with its key), the same BUY pressed again is a new order.
+    // A BUY from the drawer whose answer was lost: the page keeps saying that its result is
+    // unknown while the back end does not answer for it, says that it was placed once it does
+    // (the terminal sends it again with its key), and the same BUY pressed again is then a new
+    // order.
     void aBuyRepeatedAfterItsOutcomeIsLearnedOpensASecondPosition() {
         const qint64 account = signInWithAccount();
         QVERIFY(account);
@@ -472,7 +474,7 @@ private slots:
                 .value_or(QJsonArray{})
                 .size();
         };
-        const qint64 hold = f.sim->hold("/trades/open", "POST", 1);
+        const qint64 hold = f.sim->hold("/trades/open", "POST");
         ApiService::instance().mainClient().setTimeouts({std::chrono::milliseconds(2000),
                                                          std::chrono::milliseconds(2000),
                                                          std::chrono::milliseconds(300),
@@ -481,16 +483,23 @@ private slots:
         QVERIFY(f.sim->waitUntilHeld(hold));
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         QTRY_COMPARE_WITH_TIMEOUT(snackText(), outcome::noAnswer("positions"), 10000);
-        QCOMPARE(f.sim->release(hold), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 8000);
+        f.clock->advance(account_overview::pollPeriod);
+        const QString unknown = outcome::stillUnknown("BUY EURUSD \u2022 0.01 lot");
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), unknown, 8000);
+        QVERIFY(!page->overlay().tradeInFlight);
+        QVERIFY(f.sim->waitUntilHeld(hold, 2));
+        QCOMPARE(snackText(), unknown);
+
+        QVERIFY(f.sim->release(hold) >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), QString("BUY EURUSD Success"), 8000);
+        QCOMPARE(ActionKeys::instance().size(), 0);
         f.clock->advance(account_overview::pollPeriod);
         QTRY_COMPARE(page->overlay().openTrades.size(), 1);
-        QTRY_VERIFY(!page->overlay().tradeInFlight);
         QCOMPARE(positions(), 1);
 
         QTest::mouseClick(drawer()->buyButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(snackText(), QString("BUY EURUSD Success"), 8000);
-        QCOMPARE(positions(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(positions(), 2, 8000);
+        QTRY_COMPARE(snackText(), QString("BUY EURUSD Success"));
     }
 
     void suggestions() {
