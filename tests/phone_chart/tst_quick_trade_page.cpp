@@ -9,6 +9,8 @@
 #include "screens/chart/chart_screen.h"
 #include "screens/chart/chart_trade_drawer.h"
 #include "screens/trades/new_order_sheet.h"
+#include "services/action_keys.h"
+#include "services/action_outcome.h"
 #include "support/painted_texts.h"
 #include "support/suite_registry.h"
 #include "widgets/bottom_sheet.h"
@@ -116,6 +118,8 @@ private slots:
     void cleanup() {
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         page.reset();
+        ActionKeys::instance().clear();
+        ActionKeys::instance().setResendPauses(std::chrono::seconds(5), std::chrono::seconds(30));
         f.finish();
     }
     void cleanupTestCase() { f.stop(); }
@@ -486,6 +490,50 @@ private slots:
                      .value_or(QJsonArray{})
                      .size(),
                  1);
+    }
+
+    // A BUY from the drawer whose answer was lost: the page keeps saying that its result is
+    // unknown while the back end does not answer for it, says that it was placed once it does
+    // (the terminal sends it again with its key), and the same BUY pressed again is then a new
+    // order.
+    void aBuyRepeatedAfterItsOutcomeIsLearnedOpensASecondPosition() {
+        const qint64 account = signInWithAccount();
+        QVERIFY(account);
+        ActionKeys::instance().setResendPauses(std::chrono::milliseconds(200),
+                                               std::chrono::seconds(1));
+        show();
+        expand();
+        const auto positions = [&] {
+            return testing::await(ApiService::instance().getOpenTradesStrict(account))
+                .value_or(QJsonArray{})
+                .size();
+        };
+        const qint64 hold = f.sim->hold("/trades/open", "POST");
+        ApiService::instance().mainClient().setTimeouts({std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(2000),
+                                                         std::chrono::milliseconds(300),
+                                                         {}});
+        QTest::mouseClick(drawer()->buyButton(), Qt::LeftButton);
+        QVERIFY(f.sim->waitUntilHeld(hold));
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), outcome::noAnswer("positions"), 10000);
+        f.clock->advance(account_overview::pollPeriod);
+        const QString unknown = outcome::stillUnknown("BUY EURUSD \u2022 0.01 lot");
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), unknown, 8000);
+        QVERIFY(!page->overlay().tradeInFlight);
+        QVERIFY(f.sim->waitUntilHeld(hold, 2));
+        QCOMPARE(snackText(), unknown);
+
+        QVERIFY(f.sim->release(hold) >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), QString("BUY EURUSD Success"), 8000);
+        QCOMPARE(ActionKeys::instance().size(), 0);
+        f.clock->advance(account_overview::pollPeriod);
+        QTRY_COMPARE(page->overlay().openTrades.size(), 1);
+        QCOMPARE(positions(), 1);
+
+        QTest::mouseClick(drawer()->buyButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(positions(), 2, 8000);
+        QTRY_COMPARE(snackText(), QString("BUY EURUSD Success"));
     }
 
     void suggestions() {

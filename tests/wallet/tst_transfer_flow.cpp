@@ -6,6 +6,7 @@
 #include "providers/wallet_data.h"
 #include "screens/wallet/wallet_screen.h"
 #include "services/action_keys.h"
+#include "services/action_outcome.h"
 #include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 #include "widgets/bottom_sheet.h"
@@ -95,9 +96,14 @@ private slots:
     void init() {
         f.freshRun();
         nav = testing::showNavigator(QSize(390, 844));
+        // A transfer whose outcome is unknown goes out again soon, so that cases learn it fast.
+        ActionKeys::instance().setResendPauses(std::chrono::milliseconds(200),
+                                               std::chrono::seconds(1));
     }
     void cleanup() {
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        ActionKeys::instance().clear();
+        ActionKeys::instance().setResendPauses(std::chrono::seconds(5), std::chrono::seconds(30));
         SnackBar::clear(nav.get());
         nav.reset();
         testing::drainEvents();
@@ -265,9 +271,10 @@ private slots:
         QVERIFY(!page->isTransferInFlight());
     }
 
-    // A transfer whose answer never came in time but which the back end carried out: once the
-    // back end has answered for its key (the terminal sends it again as soon as the back end
-    // answers), the same sides and amount sent again on purpose are a new transfer.
+    // A transfer whose answer never came in time but which the back end carried out: the page
+    // keeps saying that its result is unknown while the back end does not answer, says that it
+    // went through once the back end answers for its key (the terminal sends it again with that
+    // key), and the same sides and amount sent again on purpose are then a new transfer.
     void aTransferSentAgainAfterATimeOutMovesOnce() {
         QVERIFY(f.signInWith());
         open();
@@ -276,20 +283,28 @@ private slots:
                                                          std::chrono::milliseconds(2000),
                                                          std::chrono::milliseconds(300),
                                                          {}});
-        const qint64 hold = f.sim->hold(transferPath, "POST", 1);
+        const qint64 hold = f.sim->hold(transferPath, "POST");
         send("25");
         QVERIFY(f.sim->waitUntilHeld(hold));
         const QString firstKey = sentKey();
-        // No answer is not a refusal: the page says the outcome is unknown.
-        QTRY_VERIFY_WITH_TIMEOUT(snackText(page).startsWith("No answer from the server"), 10000);
+        // No answer is not a refusal: the page says the outcome is unknown, and keeps saying so
+        // while the transfer's own resends go unanswered.
+        const QString unknown = outcome::stillUnknown("Transfer $25.00");
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(page), unknown, 10000);
+        QVERIFY(!page->isTransferInFlight());
+        QVERIFY(f.sim->waitUntilHeld(hold, 2));
+        QCOMPARE(snackText(page), unknown);
+        QVERIFY(page->transferSheet());
         // The short time-out was for that request only; the reads below must not hit it.
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
-        QCOMPARE(f.sim->release(hold), 1);
-        QTRY_COMPARE(balanceOf(1), 10025.0);
-        QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 15000);
+        QVERIFY(f.sim->release(hold) >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(page), QString("Transfer Successful"), 8000);
+        QTRY_VERIFY(!page->transferSheet());
+        QCOMPARE(ActionKeys::instance().size(), 0);
         QCOMPARE(sentKey(), firstKey);
         QCOMPARE(balanceOf(1), 10025.0);
 
+        openSheet();
         send("25");
         QTRY_COMPARE(snackText(page), QString("Transfer Successful"));
         QTRY_COMPARE(balanceOf(1), 10050.0);

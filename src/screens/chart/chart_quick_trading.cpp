@@ -28,6 +28,8 @@ namespace {
 constexpr QRgb orderRed = 0xFFF44336;
 constexpr QRgb orderGreen = 0xFF00E676;
 constexpr int successMs = 800;
+// An order whose result is unknown stays said until the back end answers for it.
+constexpr int unknownOrderNoticeMs = 10 * 60 * 1000;
 // The success message floats clear of the drawer's buttons.
 constexpr int successBottomMargin = 120;
 
@@ -165,9 +167,19 @@ QCoro::Task<> ChartScreen::executeChartTrade(ChartOrder order) {
         sheet->setBusy(true);
     std::optional<QString> error;
     bool unknown = false;
+    const QString what = order.side + QLatin1Char(' ') + symbol + QStringLiteral(" \u2022 ") +
+                         QString::number(order.lots, 'f', 2) + QStringLiteral(" lot");
+    QByteArray key;
     try {
-        co_await ApiService::instance().openTrade(account, symbol, order.side, order.lots, order.sl,
-                                                  order.tp, entry, order.orderType);
+        auto pending = ApiService::instance().openTrade(account, symbol, order.side, order.lots,
+                                                        order.sl, order.tp, entry, order.orderType);
+        // The call has sent its request: which attempt it is, and whether it retries one whose
+        // outcome is still unknown.
+        const ActionKeys::Attempt attempt = ActionKeys::instance().lastBegun();
+        key = attempt.key;
+        if (attempt.retry)
+            trade_actions::replaceSnack(this, outcome::retrying(what), std::nullopt, 8000);
+        co_await std::move(pending);
     } catch (const ApiException& e) {
         error = outcome::shownText(e);
         unknown = outcome::isUnknown(e);
@@ -175,6 +187,15 @@ QCoro::Task<> ChartScreen::executeChartTrade(ChartOrder order) {
         error = QString::fromUtf8(e.what());
     } catch (...) {
         error = QStringLiteral("Trade Failed");
+    }
+    if (self && unknown && ActionKeys::instance().isOpen(key)) {
+        unknownOrder_ = key;
+        unknownOrderText_ = what;
+        unknownOrderDone_ = order.side + QLatin1Char(' ') + symbol + QStringLiteral(" Success");
+        connect(&ActionKeys::instance(), &ActionKeys::settled, this,
+                &ChartScreen::chartOrderSettled, Qt::UniqueConnection);
+    } else if (self && key == unknownOrder_) {
+        unknownOrder_.clear();
     }
     if (self && unknown) {
         // The order may stand: the sheet stays busy until the positions have been read again,
@@ -187,6 +208,11 @@ QCoro::Task<> ChartScreen::executeChartTrade(ChartOrder order) {
             orderSheet_->setBusy(false);
         if (sheet && sheet == orderSheet_)
             closeNewOrderDrawer();
+        // Still not learned: the order goes out again with its key until the back end answers,
+        // and the page keeps saying so until then.
+        if (!unknownOrder_.isEmpty() && unknownOrder_ == key)
+            trade_actions::replaceSnack(this, outcome::stillUnknown(what), std::nullopt,
+                                        unknownOrderNoticeMs);
         co_return;
     }
     if (!self)
@@ -210,6 +236,31 @@ QCoro::Task<> ChartScreen::executeChartTrade(ChartOrder order) {
     options.bottomMargin = successBottomMargin;
     SnackBar::show(this, order.side + QLatin1Char(' ') + symbol + QStringLiteral(" Success"),
                    options);
+}
+
+void ChartScreen::chartOrderSettled(const QByteArray& key, ActionKeys::Settled how,
+                                    const QString& message) {
+    if (key.isEmpty() || key != unknownOrder_)
+        return;
+    unknownOrder_.clear();
+    SnackBar::clear(this);
+    SnackBar::Options options;
+    switch (how) {
+    case ActionKeys::Settled::done:
+        options.background = QColor::fromRgba(orderGreen);
+        options.durationMs = successMs;
+        options.bottomMargin = successBottomMargin;
+        SnackBar::show(this, unknownOrderDone_, options);
+        break;
+    case ActionKeys::Settled::refused:
+        options.background = QColor::fromRgba(orderRed);
+        SnackBar::show(this, outcome::shownText(message), options);
+        break;
+    case ActionKeys::Settled::abandoned:
+        break;
+    }
+    if (state::ProviderScope::hasCurrent())
+        state::ProviderScope::current().invalidate(accountOverviewProvider);
 }
 
 void ChartScreen::loadChartSymbols() {

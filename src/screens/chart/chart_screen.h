@@ -16,6 +16,7 @@
 #include "screens/chart/chart_trade_drawer.h"
 #include "screens/chart/chart_trading.h"
 #include "screens/chart/chart_viewport.h"
+#include "services/action_keys.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -98,6 +99,12 @@ public:
     // Quick trading under the chart (chart_quick_trading.cpp). Every order from the chart goes
     // through executeChartTrade, one at a time; a call while one is out is dropped.
     QCoro::Task<> executeChartTrade(chart_screen::ChartOrder order);
+    // The order from the chart whose outcome is not known yet (its attempt's key) and how the
+    // page names it: the page keeps saying so until the back end answers for it.
+    QByteArray unknownOrder_;
+    QString unknownOrderText_;
+    QString unknownOrderDone_;
+    void chartOrderSettled(const QByteArray& key, ActionKeys::Settled how, const QString& message);
     void openNewOrderDrawer();
     void handleNewOrder();
     void openLotPicker();

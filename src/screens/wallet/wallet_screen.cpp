@@ -31,7 +31,9 @@ WalletScreen::WalletScreen(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("walletScreen"));
     connect(&ActionKeys::instance(), &ActionKeys::settled, this,
-            [this](const QByteArray& key, ActionKeys::Settled how, const QString&) {
+            [this](const QByteArray& key, ActionKeys::Settled how, const QString& message) {
+                if (!key.isEmpty() && key == unknownTransfer_)
+                    transferSettled(how, message);
                 if (key.isEmpty() || key != unknownWithdrawal_)
                     return;
                 unknownWithdrawal_.clear();

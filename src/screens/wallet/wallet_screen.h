@@ -10,6 +10,7 @@
 // handle, input field and full-width button).
 
 #include "providers/wallet_data.h"
+#include "services/action_keys.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/theme_color.h"
@@ -285,7 +286,11 @@ private:
 
     QPointer<ui_kit::BottomSheet> transferSheet_;
     bool transferInFlight_ = false;
-    // The key of the last transfer that did not succeed, and what it was for.
+    // The transfer whose outcome is not known yet (its attempt's key) and how the page names it:
+    // the page keeps saying so until the back end answers for it, then says how it ended.
+    QByteArray unknownTransfer_;
+    QString unknownTransferText_;
+    void transferSettled(ActionKeys::Settled how, const QString& message);
 
     QPointer<ui_kit::BottomSheet> depositSheet_;
     QPointer<ui_kit::ConfirmDialog> paymentDetails_;

@@ -14,6 +14,7 @@
 #include "services/api_service.h"
 #include "state/future_refresh.h"
 #include "widgets/bottom_sheet.h"
+#include "widgets/snack_bar.h"
 #include "widgets/themed_label.h"
 
 #include <QDebug>
@@ -27,6 +28,8 @@
 namespace {
 
 const QColor kActionOrange(0xFFFF9800u);
+// A transfer whose result is unknown stays said until the back end answers for it.
+constexpr int unknownTransferNoticeMs = 10 * 60 * 1000;
 
 using ui_kit::slotColor;
 
@@ -231,11 +234,22 @@ QCoro::Task<> WalletScreen::executeTransfer(qint64 sourceId, qint64 destId, qint
     double credit = 0;
     bool failed = false;
     bool unknown = false;
+    const QString what = QStringLiteral("Transfer $") + QString::number(amountCents / 100) +
+                         QLatin1Char('.') +
+                         QStringLiteral("%1").arg(amountCents % 100, 2, 10, QLatin1Char('0'));
+    QByteArray key;
     try {
         // A repeat of a transfer whose outcome is unknown (a time-out may still have gone
         // through) is the same action to the back end, which makes it once.
-        credit = co_await ApiService::instance().universalTransfer(sourceId, destId,
-                                                                   double(amountCents) / 100.0);
+        auto pending =
+            ApiService::instance().universalTransfer(sourceId, destId, double(amountCents) / 100.0);
+        // The call has sent its request: which attempt it is, and whether it retries one whose
+        // outcome is still unknown.
+        const ActionKeys::Attempt attempt = ActionKeys::instance().lastBegun();
+        key = attempt.key;
+        if (attempt.retry)
+            snack(outcome::retrying(what), AppColors::current().textSecondary);
+        credit = co_await std::move(pending);
     } catch (const ApiException& e) {
         failed = true;
         unknown = outcome::isUnknown(e);
@@ -247,6 +261,12 @@ QCoro::Task<> WalletScreen::executeTransfer(qint64 sourceId, qint64 destId, qint
     }
     if (!self)
         co_return;
+    if (unknown && ActionKeys::instance().isOpen(key)) {
+        unknownTransfer_ = key;
+        unknownTransferText_ = what;
+    } else if (key == unknownTransfer_) {
+        unknownTransfer_.clear();
+    }
     if (unknown) {
         // The balances are read again before the page speaks, so what it shows when the user
         // decides whether to retry is what the back end holds.
@@ -254,9 +274,12 @@ QCoro::Task<> WalletScreen::executeTransfer(qint64 sourceId, qint64 destId, qint
         if (!self)
             co_return;
         transferInFlight_ = false;
-        snack(QStringLiteral("No answer from the server: the transfer may have gone through. "
-                             "Check your balances; sending it again never moves it twice."),
-              AppColors::current().negative);
+        // Learned while the wallet was read again: the page has said how it ended.
+        if (unknownTransfer_ != key)
+            co_return;
+        SnackBar::clear(this);
+        SnackBar::show(this, outcome::stillUnknown(what),
+                       {AppColors::current().negative, unknownTransferNoticeMs});
         co_return;
     }
     transferInFlight_ = false;
@@ -267,5 +290,24 @@ QCoro::Task<> WalletScreen::executeTransfer(qint64 sourceId, qint64 destId, qint
     if (transferSheet_)
         transferSheet_->close();
     snack(wallet::transferSuccessText(credit), AppColors::current().positive);
+    state::ProviderScope::current().invalidate(walletDataProvider);
+}
+
+void WalletScreen::transferSettled(ActionKeys::Settled how, const QString& message) {
+    unknownTransfer_.clear();
+    switch (how) {
+    case ActionKeys::Settled::done:
+        if (transferSheet_)
+            transferSheet_->close();
+        snack(wallet::transferSuccessText(0), AppColors::current().positive);
+        break;
+    case ActionKeys::Settled::refused:
+        snack(message.isEmpty() ? QStringLiteral("Transfer Failed") : message,
+              AppColors::current().negative);
+        break;
+    case ActionKeys::Settled::abandoned:
+        SnackBar::clear(this);
+        break;
+    }
     state::ProviderScope::current().invalidate(walletDataProvider);
 }

@@ -10,6 +10,7 @@
 #include "screens/desktop/ticket/desktop_buy_sell_panel.h"
 #include "screens/desktop/ticket/desktop_buy_sell_panel_inputs.h"
 #include "screens/desktop/trades/desktop_trades_table.h"
+#include "screens/desktop/trades/trades_grid.h"
 #include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "shared_state/shared_state_fixture.h"
@@ -130,6 +131,10 @@ class TestBuySellPanel : public QObject {
         return testing::await(ApiService::instance().getOpenTradesStrict(selected()))
             .value_or(QJsonArray());
     }
+    QJsonArray ordersAtTheStandIn() {
+        return testing::await(ApiService::instance().getPendingOrdersStrict(selected()))
+            .value_or(QJsonArray());
+    }
 
     QString messageUnder(const char* field) {
         QLabel* label = panel->fieldMessage(field);
@@ -154,12 +159,15 @@ private slots:
         QVERIFY(f.signIn());
         // The stand-in's market stays as a case left it.
         f.sim->control("POST", "/market", {{"symbol", "EURUSD"}, {"open", true}});
+        // An order whose outcome is unknown goes out again soon, so that cases learn it fast.
+        ActionKeys::instance().setResendPauses(200ms, 1s);
     }
     void cleanup() {
         window.reset();
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         f.sim->clearFaults();
         ActionKeys::instance().clear();
+        ActionKeys::instance().setResendPauses(5s, 30s);
         f.finish();
     }
     void cleanupTestCase() { f.stop(); }
@@ -920,6 +928,86 @@ private slots:
         QVERIFY(f.sim->release(order) >= 2);
         QTRY_COMPARE_WITH_TIMEOUT(snackText(), QString("BUY EURUSD \u2022 0.01 lot"), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(table->openTrades().size(), 1, 8000);
+        QCOMPARE(positionsAtTheStandIn().size(), 1);
+    }
+
+    // A BUY LIMIT whose answer was lost is placed once the back end answers for it; the user
+    // cancels it in the trades pane, and the same order placed again is a new order and listed.
+    void aCancelledPendingOrderPlacedAgainIsListed() {
+        DesktopTradesTable* table = openWithTable();
+        QVERIFY(table);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->buyButton()->isEnabled(), 8000);
+        click(button("orderTabLimit"));
+        QCOMPARE(panel->orderType(), Panel::OrderType::limit);
+        QTRY_VERIFY(panel->buyButton()->isEnabled());
+
+        const qint64 order = holdOrdersPastTheDeadline();
+        click(panel->buyButton());
+        QVERIFY(f.sim->waitUntilHeld(order));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
+        QTRY_COMPARE(snackText(), outcome::stillUnknown("BUY EURUSD \u2022 0.01 lot"));
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QVERIFY(f.sim->release(order) >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), QString("BUY EURUSD \u2022 0.01 lot"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(table->pendingOrders().size(), 1, 8000);
+        QCOMPARE(ordersAtTheStandIn().size(), 1);
+        QCOMPARE(ActionKeys::instance().size(), 0);
+
+        QTest::mouseClick(table->findChild<QWidget*>("tab:pending"), Qt::LeftButton);
+        trades_table::TradesGrid* grid = table->ordersGrid();
+        QTRY_VERIFY(grid->isVisible());
+        QTRY_COMPARE(grid->rowCount(), 1);
+        testing::drainEvents();
+        const QPoint cancel = grid->cellRect(0, 8).center();
+        QTest::mouseMove(grid->viewport(), cancel);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cancel);
+        QTRY_COMPARE_WITH_TIMEOUT(table->pendingOrders().size(), 0, 8000);
+        QCOMPARE(ordersAtTheStandIn().size(), 0);
+
+        f.clock->advance(doubleClick());
+        click(panel->buyButton());
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
+        QTRY_COMPARE(snackText(), QString("BUY EURUSD \u2022 0.01 lot"));
+        QCOMPARE(ordersAtTheStandIn().size(), 1);
+        // The pane's next poll lists it.
+        f.clock->advance(3s);
+        QTRY_COMPARE_WITH_TIMEOUT(table->pendingOrders().size(), 1, 8000);
+    }
+
+    // The back end falls silent on every trading path while an order is pressed: at the
+    // order's deadline the ticket says that its result is unknown, and keeps saying so while the
+    // check of the positions cannot be answered either; its retries go out with the order's key.
+    // Once the back end answers again the position is shown and the order carried out once.
+    void anOrderPressedDuringAFreezeIsCarriedOutOnce() {
+        DesktopTradesTable* table = openWithTable();
+        QVERIFY(table);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->buyButton()->isEnabled(), 8000);
+
+        ClientTimeouts shortLimit = ApiService::mainTimeouts;
+        shortLimit.total = 400ms;
+        shortLimit.actionTotal = 300ms;
+        ApiService::instance().mainClient().setTimeouts(shortLimit);
+        const qint64 freeze = f.sim->hold("/trades*");
+        click(panel->buyButton());
+        QVERIFY(f.sim->waitUntilHeld(freeze));
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), outcome::noAnswer("positions"), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
+        QTRY_COMPARE(snackText(), outcome::stillUnknown("BUY EURUSD \u2022 0.01 lot"));
+        SnackBar* notice = SnackBar::current(panel);
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY(notice->background() != AppColors::current().negative);
+        QCOMPARE(table->openTrades().size(), 0);
+        // Pressed again while nothing answers: a retry of the same order.
+        f.clock->advance(doubleClick());
+        click(panel->buyButton());
+        QCOMPARE(snackText(), outcome::retrying("BUY EURUSD \u2022 0.01 lot"));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->isSubmitting(), 8000);
+
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QVERIFY(f.sim->release(freeze) >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), QString("BUY EURUSD \u2022 0.01 lot"), 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(table->openTrades().size(), 1, 8000);
+        QTRY_COMPARE(ActionKeys::instance().size(), 0);
         QCOMPARE(positionsAtTheStandIn().size(), 1);
     }
 };
