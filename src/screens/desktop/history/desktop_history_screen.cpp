@@ -397,7 +397,8 @@ void DesktopHistoryScreen::buildContent(QWidget* page) {
             p.drawRoundedRect(QRectF(r), r.height() / 2.0, r.height() / 2.0);
             p.setFont(AppTheme::font(11, QFont::DemiBold));
             p.setPen(c.accent);
-            p.drawText(r, Qt::AlignCenter, countText_);
+            // An English count reads in its own order on a right-to-left page: "9 trades".
+            p.drawText(r, Qt::AlignCenter | ui_kit::leftToRightRun, countText_);
         },
         page);
     countPill_->setObjectName(QStringLiteral("tradeCount"));
