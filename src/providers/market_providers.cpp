@@ -112,7 +112,9 @@ QCoro::Task<QJsonArray> loadAccounts(std::optional<QJsonObject> user) {
     const auto userId = records::user::id(*user);
     if (!userId)
         throw std::runtime_error("The signed-in user's id is not an integer");
-    const QJsonArray answer = co_await ApiService::instance().getUserAccounts(*userId);
+    // A failed or timed-out read is an error, not "no accounts": the provider then keeps the
+    // last list it had, marked by the error, and the screens go on showing it.
+    const QJsonArray answer = co_await ApiService::instance().getUserAccountsStrict(*userId);
     co_return market::uniqueAccounts(answer);
 }
 

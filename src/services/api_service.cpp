@@ -188,6 +188,13 @@ QCoro::Task<QJsonArray> ApiService::getHistory(QString symbol, QString timeframe
                     isStatusOk);
 }
 
+QCoro::Task<QJsonArray> ApiService::getHistoryStrict(QString symbol, QString timeframe) {
+    return readListStrict(mainClient_.send(ApiRequest::get(QStringLiteral("/charts/{}"), {symbol})
+                                               .query(QStringLiteral("timeframe"), timeframe)
+                                               .query(QStringLiteral("limit"), 1000)),
+                          QStringLiteral("getHistoryStrict"));
+}
+
 QCoro::Task<std::optional<QJsonObject>> ApiService::getDailyCandle(QString symbol) {
     return lastRecord(
         readList(mainClient_.send(ApiRequest::get(QStringLiteral("/charts/{}"), {symbol})

@@ -48,6 +48,10 @@ public:
     QCoro::Task<QJsonObject> getBulkPrices(QStringList symbols, std::optional<QString> accountType);
     // Candle records in the order received; an empty list on any failure.
     QCoro::Task<QJsonArray> getHistory(QString symbol, QString timeframe);
+    // The same read for the phone chart, which must tell a failed read from an empty series:
+    // transport failures pass through; other answers than a 200 with a "data" list raise
+    // "getHistoryStrict: bad response (status N)".
+    QCoro::Task<QJsonArray> getHistoryStrict(QString symbol, QString timeframe);
     // The newest daily candle, nothing on any failure.
     QCoro::Task<std::optional<QJsonObject>> getDailyCandle(QString symbol);
     QCoro::Task<QJsonArray> getInstruments();

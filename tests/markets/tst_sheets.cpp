@@ -336,13 +336,13 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("message");
-        // The accounts read answers an empty list for a failed request; a list that cannot be
-        // read (an id that is no number) fails the accounts.
+        // A failed request with no list read before is an error, never "no accounts"; so is a
+        // list that cannot be read (an id that is no number).
         QTest::newRow("unreadable list")
             << 200 << "{\"data\":[{\"id\":\"x\",\"type\":\"live\",\"balance\":1}]}"
             << "Error";
         QTest::newRow("failed request") << 500 << "{\"error\":\"down\"}"
-                                        << "No trading accounts";
+                                        << "Error";
         QTest::newRow("only a wallet and an archived account")
             << 200
             << compact(QJsonObject{

@@ -5,9 +5,13 @@
 #include "app/app_theme.h"
 #include "providers/market_providers.h"
 #include "screens/chart/chart_screen.h"
+#include "services/api_service.h"
 #include "support/suite_registry.h"
 
 #include "shared_state/shared_state_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 namespace chart_history_suite {
 
@@ -352,27 +356,43 @@ private slots:
                  qPrintable(QStringLiteral("%1..%2").arg(range.minP).arg(range.maxP)));
     }
 
+    // The Retry of the page's error state, once it can be seen on top of the blank chart.
+    QPushButton* shownRetry() {
+        auto* retry = page->findChild<QPushButton*>("historyRetry");
+        if (!retry || !retry->isVisible())
+            return nullptr;
+        const QPoint centre = retry->mapTo(page.get(), retry->rect().center());
+        return page->childAt(centre) == retry ? retry : nullptr;
+    }
+
     void failedLoad() {
         showAfterFailedLoad();
+        QTRY_VERIFY(shownRetry());
+        QCOMPARE(page->findChild<QLabel*>("historyErrorText")->text(),
+                 QString("Could not load the chart"));
         QCOMPARE(page->subtitle(), QString("M1 | --:--"));
         page->quote(1.2);
         QVERIFY(page->candles().candles.isEmpty());
         QCOMPARE(page->candles().lastPrice, 0.0);
     }
 
-    // A blank chart reads its history again once the back end serves it: when the same symbol
-    // is tapped, or by itself as the quotes come in.
+    // A blank chart reads its history again once the back end serves it: when Retry is pressed,
+    // when the same symbol is tapped, or by itself as the quotes come in.
     void blankChartReadsAgain_data() {
-        QTest::addColumn<bool>("tap");
-        QTest::newRow("the same symbol tapped") << true;
-        QTest::newRow("waiting") << false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Retry pressed") << "retry";
+        QTest::newRow("the same symbol tapped") << "tap";
+        QTest::newRow("waiting") << "wait";
     }
     void blankChartReadsAgain() {
-        QFETCH(bool, tap);
+        QFETCH(QString, how);
         f.scope->notifier(watchlistSymbolsProvider).set({"EURUSD"});
         showAfterFailedLoad();
+        QTRY_VERIFY(shownRetry());
         f.sim->clearFaults();
-        if (tap) {
+        if (how == "retry") {
+            QTest::mouseClick(shownRetry(), Qt::LeftButton);
+        } else if (how == "tap") {
             page->setSymbol("EURUSD");
         } else {
             for (int i = 0; i < 12 && page->candles().candles.isEmpty(); ++i) {
@@ -380,6 +400,25 @@ private slots:
                 QVERIFY(nextQuote());
             }
         }
+        QTRY_VERIFY(!page->candles().candles.isEmpty());
+        QVERIFY(!page->findChild<QPushButton*>("historyRetry")->isVisible());
+    }
+
+    // A slow answer cut by the read limit fails like a 500: the error state, and Retry reads
+    // again.
+    void slowAnswerCutShowsRetry() {
+        ApiClient& client = ApiService::instance().mainClient();
+        const ClientTimeouts usual = client.timeouts();
+        ClientTimeouts shortLimit = usual;
+        shortLimit.total = std::chrono::milliseconds(300);
+        client.setTimeouts(shortLimit);
+        const qint64 held = f.sim->hold("/charts/EURUSD", "GET", 1);
+        show();
+        QVERIFY(f.sim->waitUntilHeld(held));
+        QTRY_VERIFY(shownRetry());
+        client.setTimeouts(usual);
+        f.sim->release(held);
+        QTest::mouseClick(shownRetry(), Qt::LeftButton);
         QTRY_VERIFY(!page->candles().candles.isEmpty());
     }
 

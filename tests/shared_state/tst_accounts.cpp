@@ -4,6 +4,7 @@
 #include "providers/desktop_selected_account.h"
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
+#include "services/api_service.h"
 #include "support/suite_registry.h"
 
 #include "session/session_fixtures.h"
@@ -101,6 +102,30 @@ private slots:
         QCOMPARE(accountsWhenSettled().value()[0].toObject()["balance"].toInteger(), 2);
         f.scope->invalidate(userAccountsProvider);
         QTRY_VERIFY(accountsWhenSettled().hasError());
+
+        // A read that fails or times out keeps the last list, marked by the error: never an
+        // empty one.
+        accounts.answer(200, J("{'status':'ok','data':[{'id':7},{'id':9}]}"));
+        f.scope->invalidate(userAccountsProvider);
+        QTRY_COMPARE(idsOf(accountsWhenSettled().valueOr({})), QList<qint64>({7, 9}));
+        for (const int status : {500, 503}) {
+            accounts.answer(status, J("{'status':'error'}"));
+            f.scope->invalidate(userAccountsProvider);
+            QTRY_VERIFY(accountsWhenSettled().hasError());
+            QCOMPARE(idsOf(accountsWhenSettled().valueOr({})), QList<qint64>({7, 9}));
+        }
+        const qint64 held = f.sim->hold("/app/accounts", "GET", 1);
+        ApiClient& client = ApiService::instance().mainClient();
+        const ClientTimeouts usual = client.timeouts();
+        ClientTimeouts shortLimit = usual;
+        shortLimit.total = std::chrono::milliseconds(300);
+        client.setTimeouts(shortLimit);
+        f.scope->invalidate(userAccountsProvider);
+        QVERIFY(f.sim->waitUntilHeld(held));
+        QTRY_VERIFY(accountsWhenSettled().hasError());
+        client.setTimeouts(usual);
+        f.sim->release(held);
+        QCOMPARE(idsOf(accountsWhenSettled().valueOr({})), QList<qint64>({7, 9}));
 
         // Signing out gives the empty list again.
         QVERIFY(testing::await(f.scope->notifier(authProvider).logout()));

@@ -370,7 +370,11 @@ private slots:
                      {"body", R"({"data":[{"id":"x","type":"live","balance":1}]})"}}) > 0);
         ui_kit::BottomSheet::of(sheet)->close();
         sheet = openSheet("accountLabel", "accountSwitch");
-        QTRY_VERIFY(testing::visibleTexts(sheet).contains("Error"));
+        // A list that cannot be read keeps the accounts read before on show.
+        QTRY_VERIFY(f.scope->read(userAccountsProvider).hasError());
+        QCOMPARE(accountTitles(sheet),
+                 (QStringList{"Raw Spread #7000012", "Standard #13", "Standard #7000011"}));
+        QVERIFY(!testing::visibleTexts(sheet).contains("Error"));
     }
 
     void choosingAnAccount() {

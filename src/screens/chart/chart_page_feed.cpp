@@ -59,13 +59,15 @@ QCoro::Task<> ChartScreen::fetchHistory() {
         if (self)
             self->historyInFlight_ = false;
     });
+    const QString key = seriesKey();
+    bool failed = false;
     try {
         const QString symbol = symbol_;
         const chart::TF tf = candles_.tf;
         const QString query = chart::apiTimeframe(tf);
         qDebug().noquote()
             << QStringLiteral("[Chart] Fetching history for %1 %2...").arg(symbol, query);
-        const QJsonArray rows = co_await ApiService::instance().getHistory(symbol, query);
+        const QJsonArray rows = co_await ApiService::instance().getHistoryStrict(symbol, query);
         qDebug().noquote() << QStringLiteral("[Chart] Found %1 candles.").arg(rows.size());
         if (!self)
             co_return;
@@ -73,6 +75,7 @@ QCoro::Task<> ChartScreen::fetchHistory() {
         // taking it would show it under the wrong label and anchor the drawings to it.
         if (symbol != symbol_ || tf != candles_.tf)
             co_return;
+        historyFailedFor_.clear();
         candles_.candles = CandleState::readHistory(rows);
         drawings_.resyncShapesFromTimestamps(candles_.candles);
         if (!candles_.candles.isEmpty()) {
@@ -84,10 +87,21 @@ QCoro::Task<> ChartScreen::fetchHistory() {
     } catch (const std::exception& e) {
         if (self)
             qWarning().noquote() << QStringLiteral("❌ Chart Error: ") + QString::fromUtf8(e.what());
+        failed = true;
     } catch (...) {
         if (self)
             qWarning().noquote() << QStringLiteral("❌ Chart Error: unknown error");
+        failed = true;
     }
+    // Only a failure of the series still shown is the page's to report.
+    if (failed && self && key == self->seriesKey()) {
+        self->historyFailedFor_ = key;
+        self->rebuild();
+    }
+}
+
+QString ChartScreen::seriesKey() const {
+    return symbol_ + QLatin1Char(' ') + chart::apiTimeframe(candles_.tf);
 }
 
 void ChartScreen::setSymbol(const QString& symbol) {

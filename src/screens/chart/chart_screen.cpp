@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QStyleHints>
 #include <QTouchEvent>
 #include <QVBoxLayout>
@@ -365,6 +366,27 @@ ChartScreen::ChartScreen(const QString& symbol, bool pushed, QWidget* parent)
     connect(hint, &QAbstractButton::clicked, this, [this] { setDrawTool(DrawTool::none); });
     toolHint_ = hint;
 
+    // The error state of a failed history read: a short message and Retry over the blank chart.
+    historyError_ = new QFrame(chartBox_);
+    historyError_->setObjectName(QStringLiteral("historyError"));
+    {
+        auto* column = new QVBoxLayout(historyError_);
+        column->setContentsMargins(16, 12, 16, 12);
+        column->setSpacing(10);
+        auto* text = new QLabel(QStringLiteral("Could not load the chart"), historyError_);
+        text->setObjectName(QStringLiteral("historyErrorText"));
+        text->setTextFormat(Qt::PlainText);
+        text->setAlignment(Qt::AlignCenter);
+        text->setFont(AppTheme::font(14, QFont::DemiBold));
+        column->addWidget(text);
+        auto* retry = new QPushButton(QStringLiteral("Retry"), historyError_);
+        retry->setObjectName(QStringLiteral("historyRetry"));
+        retry->setCursor(Qt::PointingHandCursor);
+        column->addWidget(retry, 0, Qt::AlignHCenter);
+        connect(retry, &QAbstractButton::clicked, this, [this] { retryBlankHistory(); });
+    }
+    historyError_->hide();
+
     goLive_ = new GoLiveButton(chartBox_);
     goLive_->setObjectName(QStringLiteral("goLiveButton"));
     goLive_->hide();
@@ -398,6 +420,10 @@ ChartScreen::ChartScreen(const QString& symbol, bool pushed, QWidget* parent)
         positionsChip_->setStyleSheet(
             QStringLiteral("#positionsChip { background: rgba(0, 0, 0, 191); border: 1px solid "
                            "%1; border-radius: 6px; } QLabel { color: white; }")
+                .arg(border.name(QColor::HexArgb)));
+        historyError_->setStyleSheet(
+            QStringLiteral("#historyError { background: rgba(0, 0, 0, 191); border: 1px solid "
+                           "%1; border-radius: 8px; } QLabel { color: white; }")
                 .arg(border.name(QColor::HexArgb)));
         update();
     };
@@ -504,6 +530,14 @@ void ChartScreen::layoutPass() {
         const QSize size = toolHint_->sizeHint().boundedTo(QSize(w, 32));
         toolHint_->setGeometry((w - size.width()) / 2, 16, size.width(), size.height());
         toolHint_->raise();
+    }
+    const bool historyFailed = candleCount == 0 && historyFailedFor_ == seriesKey();
+    historyError_->setVisible(historyFailed);
+    if (historyFailed) {
+        const QSize size = historyError_->sizeHint().boundedTo(QSize(w, hc));
+        historyError_->setGeometry((w - size.width()) / 2, (hc - size.height()) / 2, size.width(),
+                                   size.height());
+        historyError_->raise();
     }
     const bool showLive = !viewport_.isAtLive(chartSize_, candleCount);
     goLive_->setVisible(showLive);

@@ -371,6 +371,11 @@ private:
     int reconnectionsSeen_ = 0;
     static constexpr int kBlankRetryEvery = 5;
     void retryBlankHistory();
+    // The series (symbol and timeframe) whose last history read failed: while the chart of that
+    // series is blank it shows the error state with its Retry button on top.
+    QString historyFailedFor_;
+    QWidget* historyError_ = nullptr;
+    QString seriesKey() const;
     chart_screen::TapRecognizer* taps_ = nullptr;
     std::unique_ptr<chart_screen::ScaleRecognizer> scale_;
     QPointer<chart_screen::EndDrawer> endDrawer_;

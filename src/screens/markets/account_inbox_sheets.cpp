@@ -232,7 +232,8 @@ void AccountSwitchSheet::rebuild() {
     column->setSpacing(0);
     body_->addWidget(shown_);
 
-    if (accounts.hasError() && !accounts.isLoading) {
+    // A failed read with a list from before keeps showing that list.
+    if (accounts.hasError() && !accounts.isLoading && !accounts.hasValue()) {
         auto* error = switchText(QStringLiteral("Error"), AppTheme::font(13),
                                  QColor::fromRgba(switchErrorRed), shown_);
         error->setObjectName(QStringLiteral("accountsMessage"));

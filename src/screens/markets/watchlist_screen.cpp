@@ -116,8 +116,9 @@ WatchlistScreen::WatchlistScreen(SymbolTap onSymbolTap, QWidget* parent)
                     takeCandles(candles.data.value_or(DailyCandleMap()));
                 });
     scope.watch(userAccountsProvider, this, [this](const state::AsyncValue<QJsonArray>& list) {
-        // Failed or not read yet: no list, and the header asks for an account.
-        accounts_ = list.hasValue() && !list.hasError() ? list.data : std::nullopt;
+        // Not read yet: no list, and the header asks for an account. A failed read keeps the
+        // last list it had.
+        accounts_ = list.data;
         updateHeader();
     });
     scope.watch(selectedAccountProvider, this, [this](qint64 id) {

@@ -181,7 +181,8 @@ private:
         body_->addWidget(shown_);
 
         const AppColors& c = AppColors::current();
-        if (accounts.hasError() && !(accounts.isLoading && accounts.hasValue())) {
+        // A failed read with a list from before keeps showing that list.
+        if (accounts.hasError() && !accounts.hasValue()) {
             auto* error =
                 sheetLabel(QStringLiteral("Error"), AppTheme::font(13), c.negative, shown_);
             error->setObjectName(QStringLiteral("accountsError"));

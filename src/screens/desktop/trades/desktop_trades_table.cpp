@@ -573,8 +573,8 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
         }
     });
     scope.watch(userAccountsProvider, this, [this](const state::AsyncValue<QJsonArray>& v) {
-        // A list in error (an account id that is no integer) is no list.
-        accounts_ = v.hasError() ? QJsonArray() : v.valueOr(QJsonArray());
+        // A read that failed keeps the last list it had (none before: no list).
+        accounts_ = v.valueOr(QJsonArray());
         rebuildStrip();
     });
     scope.watch(desktopAccountProvider, this, [this](const DesktopAccountState& money) {
