@@ -1,5 +1,6 @@
 #include "support/painted_texts.h"
 
+#include "app/reading_direction.h"
 #include "app/translations.h"
 
 #include <QGuiApplication>
@@ -236,6 +237,9 @@ void themeRowsWithArabic() {
 }
 
 ArabicPages::ArabicPages() {
+    // The terminal keeps labels and inputs to their reading side from its start; a page
+    // pictured without that rule would show typed text far from its label.
+    app::followReadingDirection();
     i18n::setLanguage(QStringLiteral("ar"));
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
 }
