@@ -41,6 +41,9 @@ struct ChartPainterInputs {
     double ask = 0;
     bool showGrid = true;
     bool showBidAsk = true;
+    // How opaque the live bid and ask (lines, band and badges) are drawn: below 1 while the
+    // quote feed is stale.
+    double priceOpacity = 1;
     bool showCrosshair = true;
     double subPanelFraction = 0.22;
     bool showGhost = true;
