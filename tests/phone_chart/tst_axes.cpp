@@ -241,7 +241,8 @@ private slots:
     }
 
     // A stale feed's bid and ask: the lines, the band and the badges at the given share of
-    // their opacity, every one of them, and none at its live strength.
+    // their opacity, every one of them, and none at its live strength; the faded badges still
+    // cover the axis labels under them.
     void bidAskFadeAsAWhole() {
         if (!frameAvailable())
             QSKIP("the painter's frame layout is not built in");
@@ -252,6 +253,7 @@ private slots:
         in.ask = priceAt(fr, 200.5);
         in.showBidAsk = true;
         in.showGhost = true;
+        const QImage live = render(in);
         const double faded = 0.4;
         in.priceOpacity = faded;
         const QImage image = render(in);
@@ -264,6 +266,21 @@ private slots:
                         blend(pal.bid, 0.92, pal.bgScale), 24));
         QVERIFY(rowHas(image, 240.5, fr.A.left() + 5, fr.A.right() - 5,
                        blend(pal.bid, 0.92 * faded, pal.bgScale), 24));
+        // Over the axis nothing stands out more than live: the axis labels under the badges
+        // stay hidden as they are under live ones.
+        const auto standOut = [&](const QImage& picture) {
+            int most = 0;
+            for (int y = 185; y < 256; ++y)
+                for (int x = int(fr.A.left()) + 1; x < int(fr.A.right()); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    most = std::max(most, std::abs(c.red() - pal.bgScale.red()) +
+                                              std::abs(c.green() - pal.bgScale.green()) +
+                                              std::abs(c.blue() - pal.bgScale.blue()));
+                }
+            return most;
+        };
+        QVERIFY2(standOut(image) < standOut(live) * 0.6,
+                 qPrintable(QStringLiteral("%1 of %2").arg(standOut(image)).arg(standOut(live))));
     }
 
     // A bid below the visible range stays out of the time axis; its badge sits clamped at the
