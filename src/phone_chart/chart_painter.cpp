@@ -318,7 +318,7 @@ void ChartPainter::shadowRRect(QPainter& canvas, const QRectF& badge, double rad
 }
 
 void ChartPainter::drawAxisBadge(const QRectF& axis, QPainter& canvas, const QColor& fill,
-                                 const QString& text, double y) const {
+                                 const QString& text, double y, double opacity) const {
     if (!std::isfinite(y))
         return;
     QFont font = canvas.font();
@@ -339,6 +339,12 @@ void ChartPainter::drawAxisBadge(const QRectF& axis, QPainter& canvas, const QCo
 
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing, true);
+    if (opacity < 1) {
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(withOpacity(in_.palette.bgScale, 1));
+        canvas.drawRoundedRect(badge, radius, radius);
+        canvas.setOpacity(canvas.opacity() * opacity);
+    }
     shadowRRect(canvas, badge, radius, fill);
     canvas.setPen(Qt::NoPen);
     canvas.setBrush(withOpacity(fill, 0.92));

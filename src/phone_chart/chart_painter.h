@@ -41,6 +41,9 @@ struct ChartPainterInputs {
     double ask = 0;
     bool showGrid = true;
     bool showBidAsk = true;
+    // How opaque the live bid and ask (lines, band and badges) are drawn: below 1 while the
+    // quote feed is stale.
+    double priceOpacity = 1;
     bool showCrosshair = true;
     double subPanelFraction = 0.22;
     bool showGhost = true;
@@ -189,8 +192,9 @@ public:
     static void drawBigHandle(QPainter& canvas, const QPointF& centre, const QColor& colour);
     static void shadowRRect(QPainter& canvas, const QRectF& badge, double radius,
                             const QColor& colour);
+    // Below full `opacity` the badge still hides the axis labels under it, as a live one does.
     void drawAxisBadge(const QRectF& axis, QPainter& canvas, const QColor& fill,
-                       const QString& text, double y) const;
+                       const QString& text, double y, double opacity = 1) const;
     static void drawDashedLine(QPainter& canvas, const QPointF& from, const QPointF& to,
                                const QPen& pen, double dash, double gap, const QRectF& bound);
     static double niceStep(double x);

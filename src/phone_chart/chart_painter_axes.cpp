@@ -106,9 +106,13 @@ void ChartPainter::paintAxes(QPainter& canvas, const PaintFrame& fr) const {
                 yA = c - 1.5;
                 yB = c + 1.5;
             }
+            // Faded through the painter, not the colours: the band, the lines and the badges
+            // set their colours' alpha outright, and the badge picks its text colour from its
+            // fill, so a faded colour would be undone or read as a different fill.
             // A bid or ask outside the price range would otherwise cross the sub-panels and
             // the time axis; its badge still shows it, clamped to the axis.
             canvas.save();
+            canvas.setOpacity(canvas.opacity() * in_.priceOpacity);
             canvas.setClipRect(P);
             if (std::abs(yB - yA) > 1)
                 canvas.fillRect(QRectF(QPointF(P.left(), std::min(yA, yB)),
@@ -120,8 +124,10 @@ void ChartPainter::paintAxes(QPainter& canvas, const PaintFrame& fr) const {
             canvas.drawLine(QPointF(P.left(), yA), QPointF(P.right(), yA));
             canvas.restore();
             if (in_.showGhost) {
-                drawAxisBadge(A, canvas, in_.palette.ask, priceText(in_.ask, in_.digits), yA);
-                drawAxisBadge(A, canvas, in_.palette.bid, priceText(in_.bid, in_.digits), yB);
+                drawAxisBadge(A, canvas, in_.palette.ask, priceText(in_.ask, in_.digits), yA,
+                              in_.priceOpacity);
+                drawAxisBadge(A, canvas, in_.palette.bid, priceText(in_.bid, in_.digits), yB,
+                              in_.priceOpacity);
             }
         }
     }

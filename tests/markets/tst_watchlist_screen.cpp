@@ -252,6 +252,59 @@ private slots:
         QTRY_COMPARE(row->values().priceTone, Tone::negative);
     }
 
+    // A stale feed fades the row's price, spread and change, drawn over the page's own
+    // background as the user sees them, while the symbol keeps its full colour; the next answer
+    // brings the full colours back.
+    void staleFeedFadesTheRowsPrices() {
+        f.sim->setPrice("EURUSD", 1.1);
+        f.show();
+        QuoteRow* row = favoriteRow("EURUSD");
+        QTRY_COMPARE(row->values().priceText, QStringLiteral("1.10000"));
+        QVERIFY(!row->values().spreadText.isEmpty());
+        testing::drainEvents();
+        const QColor background = AppColors::current().pageBackground;
+        const auto picture = [&] {
+            QImage image(row->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(background);
+            row->render(&image, {}, {}, QWidget::DrawChildren);
+            return image;
+        };
+        // How far the pixels of a box stand out from the background, summed.
+        const auto ink = [&](const QImage& image, const QRect& box) {
+            qint64 sum = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor px = image.pixelColor(x, y);
+                    sum += qAbs(px.red() - background.red()) +
+                           qAbs(px.green() - background.green()) +
+                           qAbs(px.blue() - background.blue());
+                }
+            return sum;
+        };
+        const int w = row->width();
+        const QRect price(w - 140, 0, 140, QuoteRow::rowHeight / 2);
+        const QRect chipLine(w - 140, QuoteRow::rowHeight / 2, 140, QuoteRow::rowHeight / 2 - 2);
+        const QRect symbol(80, 0, w / 2 - 80, QuoteRow::rowHeight - 2);
+        const QImage live = picture();
+        QVERIFY(ink(live, price) > 0 && ink(live, chipLine) > 0 && ink(live, symbol) > 0);
+
+        auto& health = f.scope->notifier(feedHealthProvider);
+        for (int i = 0; i < 7; ++i)
+            health.polled();
+        QVERIFY(f.scope->read(feedHealthProvider).stale);
+        QTRY_VERIFY(row->pricesStale());
+        const QImage stale = picture();
+        for (const QRect& box : {price, chipLine}) {
+            const double ratio = double(ink(stale, box)) / double(ink(live, box));
+            QVERIFY2(ratio > 0.2 && ratio < 0.6, qPrintable(QString::number(ratio)));
+        }
+        QCOMPARE(ink(stale, symbol), ink(live, symbol));
+
+        health.answered();
+        QTRY_VERIFY(!row->pricesStale());
+        QCOMPARE(picture(), live);
+    }
+
     // --- Inbox badge and timers ---------------------------------------------------------------
 
     void badgeCountsAnnouncementsOnTheTabsClock() {

@@ -240,6 +240,49 @@ private slots:
         QVERIFY(near(px(image, 100, bidRow + 2), bg, 0));
     }
 
+    // A stale feed's bid and ask: the lines, the band and the badges at the given share of
+    // their opacity, every one of them, and none at its live strength; the faded badges still
+    // cover the axis labels under them.
+    void bidAskFadeAsAWhole() {
+        if (!frameAvailable())
+            QSKIP("the painter's frame layout is not built in");
+        ChartPainterInputs in = bareInputs(1.1000, 1.1100);
+        in.scroll = -200;
+        const PaintFrame fr = frameOf(in);
+        in.bid = priceAt(fr, 240.5);
+        in.ask = priceAt(fr, 200.5);
+        in.showBidAsk = true;
+        in.showGhost = true;
+        const QImage live = render(in);
+        const double faded = 0.4;
+        in.priceOpacity = faded;
+        const QImage image = render(in);
+        const ChartPalette& pal = in.palette;
+        const QColor bg = pal.bgMain;
+        QVERIFY(near(px(image, 100, 240), blend(pal.bid, 0.95 * faded, bg), 6));
+        QVERIFY(near(px(image, 100, 200), blend(pal.ask, 0.95 * faded, bg), 6));
+        QVERIFY(near(px(image, 100, 220), blend(pal.bid, 0.1 * faded, bg), 3));
+        QVERIFY(!rowHas(image, 240.5, fr.A.left() + 5, fr.A.right() - 5,
+                        blend(pal.bid, 0.92, pal.bgScale), 24));
+        QVERIFY(rowHas(image, 240.5, fr.A.left() + 5, fr.A.right() - 5,
+                       blend(pal.bid, 0.92 * faded, pal.bgScale), 24));
+        // Over the axis nothing stands out more than live: the axis labels under the badges
+        // stay hidden as they are under live ones.
+        const auto standOut = [&](const QImage& picture) {
+            int most = 0;
+            for (int y = 185; y < 256; ++y)
+                for (int x = int(fr.A.left()) + 1; x < int(fr.A.right()); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    most = std::max(most, std::abs(c.red() - pal.bgScale.red()) +
+                                              std::abs(c.green() - pal.bgScale.green()) +
+                                              std::abs(c.blue() - pal.bgScale.blue()));
+                }
+            return most;
+        };
+        QVERIFY2(standOut(image) < standOut(live) * 0.6,
+                 qPrintable(QStringLiteral("%1 of %2").arg(standOut(image)).arg(standOut(live))));
+    }
+
     // A bid below the visible range stays out of the time axis; its badge sits clamped at the
     // bottom of the price axis.
     void bidOutsideThePanel() {

@@ -1,6 +1,7 @@
 // The phone chart page offscreen at phone sizes against the stand-in: its frame and chart size,
 // its lifecycle order, and the quote feed and account overview it follows.
 
+#include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "chart/timeframe.h"
 #include "platform/app_lifecycle.h"
@@ -374,6 +375,16 @@ private slots:
         QTRY_VERIFY(page->candles().liveBid > 0);
         QCOMPARE(page->painterInputs().bid, page->candles().liveBid);
         QVERIFY(page->painterInputs().ask > page->painterInputs().bid);
+        QCOMPARE(page->painterInputs().priceOpacity, 1.0);
+
+        // A feed fallen silent fades the live prices; its next answer brings them back.
+        auto& health = f.scope->notifier(feedHealthProvider);
+        for (int i = 0; i < 7; ++i)
+            health.polled();
+        QVERIFY(f.scope->read(feedHealthProvider).stale);
+        QTRY_COMPARE(page->painterInputs().priceOpacity, kStalePriceOpacity);
+        health.answered();
+        QTRY_COMPARE(page->painterInputs().priceOpacity, 1.0);
     }
 
     void pendingOrdersFollowTheServer() {

@@ -3,6 +3,7 @@
 
 #include "screens/chart/chart_screen.h"
 
+#include "app/app_colors.h"
 #include "providers/market_providers.h"
 #include "screens/chart/chart_prices.h"
 
@@ -29,6 +30,7 @@ void ChartScreen::fillPainterInputs(const TradePnlMaps& pnl) {
     in.ask = candles_.ask(symbol_);
     in.showGrid = d.showGrid;
     in.showBidAsk = d.showBidAsk;
+    in.priceOpacity = pricesStale_ ? kStalePriceOpacity : 1;
     in.showCrosshair = d.showCrosshair;
     in.subPanelFraction = viewport_.subPanelFraction;
     in.showGhost = d.showGhost;

@@ -447,7 +447,12 @@ ChartScreen::ChartScreen(const QString& symbol, bool pushed, QWidget* parent)
             retryBlankHistory();
     });
     reconnectionsSeen_ = scope.read(feedHealthProvider).reconnections;
+    pricesStale_ = scope.read(feedHealthProvider).stale;
     scope.listen(feedHealthProvider, this, [this](const FeedHealth& health) {
+        if (health.stale != pricesStale_) {
+            pricesStale_ = health.stale;
+            rebuild();
+        }
         if (health.reconnections == reconnectionsSeen_)
             return;
         reconnectionsSeen_ = health.reconnections;

@@ -369,6 +369,8 @@ private:
     bool historyInFlight_ = false;
     int blankQuoteUpdates_ = 0;
     int reconnectionsSeen_ = 0;
+    // The quote feed is stale: the live prices are drawn faded.
+    bool pricesStale_ = false;
     static constexpr int kBlankRetryEvery = 5;
     void retryBlankHistory();
     // The series (symbol and timeframe) whose last history read failed: while the chart of that

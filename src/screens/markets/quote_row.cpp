@@ -115,6 +115,13 @@ void QuoteRow::setValues(const QuoteRowValues& values) {
         update(visual(QRect(textStart(), 0, width() - textStart(), height())));
 }
 
+void QuoteRow::setPricesStale(bool stale) {
+    if (stale == pricesStale_)
+        return;
+    pricesStale_ = stale;
+    update(visual(QRect(textStart(), 0, width() - textStart(), height())));
+}
+
 int QuoteRow::textStart() const {
     return sidePadding + candle_->width() + candleGap + badge_->width() + badgeGap;
 }
@@ -170,22 +177,25 @@ void QuoteRow::paintEvent(QPaintEvent*) {
     const int top = (height() - blockH) / 2;
 
     p.setFont(priceFont_);
-    p.setPen(toneColor(values_.priceTone, c));
+    p.setPen(staleFaded(toneColor(values_.priceTone, c), pricesStale_));
     p.drawText(visual(QRect(right - blockW, top, blockW, priceMetrics.height())),
                int(end | Qt::AlignVCenter) | ui_kit::leftToRightRun, values_.priceText);
 
     const int lineTop = top + priceMetrics.height() + 3;
     const QRect chip(right - chipW, lineTop, chipW, chipH);
-    const QColor changeColor = toneColor(values_.changeTone, c);
+    const QColor changeTone = toneColor(values_.changeTone, c);
+    const QColor changeColor = staleFaded(changeTone, pricesStale_);
     p.setPen(Qt::NoPen);
-    p.setBrush(values_.changeOnBorder ? c.border : withOpacity(changeColor, 0.12));
+    // Faded after the tint: the tint sets the alpha outright and would undo a fade made first.
+    p.setBrush(staleFaded(values_.changeOnBorder ? c.border : withOpacity(changeTone, 0.12),
+                          pricesStale_));
     p.drawRoundedRect(QRectF(visual(chip)), 3, 3);
     p.setFont(chipFont_);
     p.setPen(changeColor);
     p.drawText(visual(chip), Qt::AlignCenter | ui_kit::leftToRightRun, values_.changeText);
     if (!values_.spreadText.isEmpty()) {
         p.setFont(spreadFont_);
-        p.setPen(c.textSecondary);
+        p.setPen(staleFaded(c.textSecondary, pricesStale_));
         const QRect spread(chip.left() - spreadW, lineTop, spreadW - spreadGap, chipH);
         p.drawText(visual(spread), int(end | Qt::AlignVCenter) | ui_kit::leftToRightRun,
                    values_.spreadText);

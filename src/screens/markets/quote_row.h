@@ -54,6 +54,9 @@ public:
     SessionCandleView* candleView() const { return candle_; }
     // Shows new values; equal ones change nothing.
     void setValues(const QuoteRowValues& values);
+    // While the feed is stale the price, the spread and the change are drawn faded.
+    void setPricesStale(bool stale);
+    bool pricesStale() const { return pricesStale_; }
 
     QSize sizeHint() const override { return {390, rowHeight}; }
 
@@ -82,6 +85,7 @@ private:
     QString symbol_;
     QString name_;
     QuoteRowValues values_;
+    bool pricesStale_ = false;
     SessionCandleView* candle_;
     AssetBadgeView* badge_;
     QFont symbolFont_, nameFont_, priceFont_, spreadFont_, chipFont_;

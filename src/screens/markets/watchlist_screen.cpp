@@ -111,6 +111,13 @@ WatchlistScreen::WatchlistScreen(SymbolTap onSymbolTap, QWidget* parent)
     scope.watch(marketFeedProvider, this, [this](const state::AsyncValue<QuoteMap>& feed) {
         takeQuotes(feed.data.value_or(QuoteMap()));
     });
+    scope.watch(feedHealthProvider, this, [this](const FeedHealth& health) {
+        pricesStale_ = health.stale;
+        for (const auto& rows : rows_) {
+            for (markets::QuoteRow* row : rows)
+                row->setPricesStale(pricesStale_);
+        }
+    });
     scope.watch(dailyCandlesProvider, this,
                 [this](const state::AsyncValue<DailyCandleMap>& candles) {
                     takeCandles(candles.data.value_or(DailyCandleMap()));
@@ -146,6 +153,7 @@ void WatchlistScreen::fillPage(int index) {
         auto* row = new markets::QuoteRow(symbols[i], content);
         // The old name of a symbol's row, which the home screen's callers look for.
         row->setObjectName(QStringLiteral("symbolRow:") + symbols[i]);
+        row->setPricesStale(pricesStale_);
         connect(row, &markets::QuoteRow::tapped, this, [this](const QString& symbol) {
             if (onSymbolTap_)
                 onSymbolTap_(symbol);

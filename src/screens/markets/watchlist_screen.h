@@ -127,6 +127,7 @@ private:
 
     QuoteMap quotes_;
     DailyCandleMap candles_;
+    bool pricesStale_ = false;
     std::optional<QJsonArray> accounts_;
     qint64 selectedAccount_ = 0;
 
