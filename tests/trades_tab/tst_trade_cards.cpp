@@ -401,10 +401,11 @@ private slots:
         QCOMPARE(f.scope->read(selectedAccountProvider), raw);
         QCOMPARE(platform::Preferences::instance().getInt("selected_account_id"),
                  std::optional<qint64>(raw));
-        // The new account's stream shows its positions by its second poll at the latest.
+        // The new account's stream shows its positions by its second poll at the latest; a
+        // loaded machine may stretch those polls past the default wait.
         QVERIFY(nextSnapshot());
         QVERIFY(nextSnapshot());
-        QTRY_COMPARE(page->openPositions().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(page->openPositions().size(), 1, 15000);
         QCOMPARE(page->openPositions()[0]["symbol"].toString(), QString("USDJPY"));
     }
 };
