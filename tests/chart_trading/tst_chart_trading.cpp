@@ -18,6 +18,7 @@
 #include "screens/desktop/chart/position_menu.h"
 #include "screens/desktop/chart/positions_chip.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "support/api_helpers.h"
 #include "support/dropping_proxy.h"
@@ -711,7 +712,8 @@ private slots:
     }
 
     // A change whose answer is lost is not reported as failed: the dialog stays with what was
-    // typed and says so while the positions are read again; saving again changes it once.
+    // typed and says so while the positions are read again. Its retries carry one key; once the
+    // back end has told what became of it, saving again is a new change with a new key.
     void editDialogWithoutAnAnswerWaitsForTheReRead() {
         const QString id = openPosition("BUY", 0.2, 1.095, 1.105);
         QVERIFY(pollUntil([&] { return tradeLinePrice(id, TradeLineKind::tp).has_value(); }));
@@ -728,12 +730,16 @@ private slots:
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->slField()->text(), QString("1.0925"));
         QVERIFY(near(records::openTrade::sl(byId(positions(), id)), 1.0925));
-
-        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-        QTRY_COMPARE(lastMessage(), QString("Trade updated"));
+        QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 40000);
         const QList<QByteArray> keys = proxy.keysOf("/api/trades/modify");
         QVERIFY(keys.size() >= 2);
         QVERIFY(std::all_of(keys.begin(), keys.end(), [&](const auto& k) { return k == keys[0]; }));
+
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(lastMessage(), QString("Trade updated"));
+        QCOMPARE(proxy.keysOf("/api/trades/modify").size(), keys.size() + 1);
+        QVERIFY(proxy.keysOf("/api/trades/modify").last() != keys[0]);
+        QVERIFY(near(records::openTrade::sl(byId(positions(), id)), 1.0925));
     }
 
     // --- Orders and alerts from the chart -------------------------------------------------------
@@ -801,8 +807,9 @@ private slots:
         settings.setOneClick(false);
     }
 
-    // A one-click order whose answer is lost: no failure is claimed, the orders are read again,
-    // and the same order pressed again is the same action to the back end.
+    // A one-click order whose answer is lost: no failure is claimed and the orders are read
+    // again. Once the back end has told what became of it, the same order pressed again is a
+    // new order and is placed.
     void oneClickOrderWithoutAnAnswerIsCheckedNotFailed() {
         f.scope->notifier(chartSettingsProvider).setOneClick(true);
         const auto oneClickOff =
@@ -816,10 +823,11 @@ private slots:
         QTRY_COMPARE(lastMessage(), outcome::noAnswer("positions"));
         QTRY_VERIFY(!oneClickOrderInFlight(layer));
         QCOMPARE(orders().size(), before.size() + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 40000);
 
         layer->openOrderMenu({10, 10}, {300, y(1.102) + 0.07})->choice("buy")->trigger();
         QTRY_COMPARE(lastMessage(), QString("BUY STOP EURUSD 0.01 @ 1.10200 placed"));
-        QCOMPARE(orders().size(), before.size() + 1);
+        QCOMPARE(orders().size(), before.size() + 2);
     }
 
     void alertSetMovedAndDeleted() {
