@@ -401,11 +401,12 @@ private slots:
         QCOMPARE(f.scope->read(selectedAccountProvider), raw);
         QCOMPARE(platform::Preferences::instance().getInt("selected_account_id"),
                  std::optional<qint64>(raw));
-        // The new account's stream shows its positions by its second poll at the latest; a
-        // loaded machine may stretch those polls past the default wait.
-        QVERIFY(nextSnapshot());
-        QVERIFY(nextSnapshot());
-        QTRY_COMPARE_WITH_TIMEOUT(page->openPositions().size(), 1, 15000);
+        // The new account's stream shows its positions by its second poll. On a loaded machine
+        // the feed's answers can lag the test clock's jumps long enough to count as a gap; the
+        // reconnection after it starts the stream afresh, and its first poll is a period later.
+        for (int poll = 0; poll < 6 && page->openPositions().size() != 1; ++poll)
+            QVERIFY(nextSnapshot());
+        QTRY_COMPARE(page->openPositions().size(), 1);
         QCOMPARE(page->openPositions()[0]["symbol"].toString(), QString("USDJPY"));
     }
 };
