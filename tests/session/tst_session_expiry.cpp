@@ -124,9 +124,10 @@ private slots:
         f.clock->advance(1s);
         testing::drainEvents(5);
 
+        // Counted from before the revocation: a poll may meet it while the revocation is sent.
+        TokenUse oldToken(token);
         QVERIFY(testing::await(ApiService::instance().logoutFromAllDevices(f.userId()))
                     .value_or(false));
-        TokenUse oldToken(token);
         f.clock->advance(desktop_streams::pollPeriod);
         QTRY_COMPARE_WITH_TIMEOUT(wrapper.page(), AuthWrapper::Page::login, 10000);
         QCOMPARE(session().token, QString());
