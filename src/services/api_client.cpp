@@ -7,11 +7,13 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QHttpMultiPart>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
+#include <QSet>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtEndian>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <coroutine>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -335,18 +338,135 @@ UnauthorizedHook& unauthorizedHook() {
     return hook;
 }
 
+// Digests of the bearer credentials the back end has refused while this program runs (the
+// credentials themselves are not kept).
+QSet<QByteArray>& refusedCredentials() {
+    static QSet<QByteArray> refused;
+    return refused;
+}
+
+QByteArray credentialDigest(const QByteArray& authorization) {
+    return QCryptographicHash::hash(authorization, QCryptographicHash::Sha256);
+}
+
+bool carriesRefusedCredential(const QNetworkRequest& request) {
+    const QByteArray authorization = request.rawHeader("Authorization");
+    return authorization.startsWith("Bearer ") &&
+           refusedCredentials().contains(credentialDigest(authorization));
+}
+
 // Whether the caller is to hear of this answer late: see UnauthorizedHook.
 bool rejectedCredential(const ApiReply& reply, const QNetworkRequest& sent) {
     if (reply.kind != ApiReply::Kind::httpError || reply.status != 401 ||
         !sent.rawHeader("Authorization").startsWith("Bearer "))
         return false;
     const UnauthorizedHook hook = unauthorizedHook();
-    return hook && hook(sent);
+    if (!hook || !hook(sent))
+        return false;
+    refusedCredentials().insert(credentialDigest(sent.rawHeader("Authorization")));
+    return true;
+}
+
+// Qt sends at most six requests at once to a host per manager and queues the rest on its
+// network thread, which sends the next one the moment an answer frees its connection: before
+// this thread has heard that answer, so a request built with a token the back end has just
+// refused still went out. Requests beyond six wait here instead, and each one is looked at when
+// its turn comes, after the answer that made room has been acted on.
+constexpr int kConnectionsPerHost = 6;
+
+struct ConnectionGate {
+    int sending = 0;
+    std::deque<std::coroutine_handle<>> waiting;
+};
+
+using GateKey = QPair<const QNetworkAccessManager*, QString>;
+
+QHash<GateKey, ConnectionGate>& connectionGates() {
+    static QHash<GateKey, ConnectionGate> gates;
+    return gates;
+}
+
+struct GateAwaiter {
+    GateKey key;
+
+    bool await_ready() const noexcept {
+        ConnectionGate& gate = connectionGates()[key];
+        if (gate.sending >= kConnectionsPerHost)
+            return false;
+        ++gate.sending;
+        return true;
+    }
+    void await_suspend(std::coroutine_handle<> handle) {
+        connectionGates()[key].waiting.push_back(handle);
+    }
+    void await_resume() const noexcept {}
+};
+
+// A place among the requests being sent, given up on destruction or by release(): the next
+// request waiting inherits it on a later turn of the event loop.
+class GateSlot {
+public:
+    explicit GateSlot(GateKey key)
+        : key_(std::move(key)) {}
+    GateSlot(const GateSlot&) = delete;
+    GateSlot& operator=(const GateSlot&) = delete;
+    ~GateSlot() { release(); }
+
+    void release() {
+        if (released_)
+            return;
+        released_ = true;
+        ConnectionGate& gate = connectionGates()[key_];
+        if (gate.waiting.empty()) {
+            --gate.sending;
+            return;
+        }
+        const std::coroutine_handle<> next = gate.waiting.front();
+        gate.waiting.pop_front();
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [next] { next.resume(); }, Qt::QueuedConnection);
+        else
+            next.resume();
+    }
+
+private:
+    GateKey key_;
+    bool released_ = false;
+};
+
+GateKey gateKeyOf(const QNetworkAccessManager& manager, const QUrl& url) {
+    return {&manager, url.scheme() + QLatin1Char('|') + url.host() + QLatin1Char('|') +
+                          QString::number(url.port())};
 }
 
 QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest request,
                               QByteArray verb, Payload payload, ClientTimeouts timeouts) {
     prepare(request);
+    const GateKey gateKey = gateKeyOf(manager, request.url());
+    const QPointer<QNetworkAccessManager> alive(&manager);
+    QElapsedTimer waited;
+    waited.start();
+    // Named: gcc 12 frees an awaited temporary too early.
+    GateAwaiter turn{gateKey};
+    co_await turn;
+    GateSlot slot(gateKey);
+    if (!alive)
+        co_return ApiReply::noReply(QStringLiteral("The connection was closed"));
+    if (carriesRefusedCredential(request)) {
+        // Its session has ended while it waited: it never leaves.
+        slot.release();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return ApiReply::httpError(401, {}, QStringLiteral("Request failed with status 401"));
+    }
+    // The whole-call limit counts the wait for a connection, as Qt's own queue did.
+    if (timeouts.total.count() > 0) {
+        const auto total = timeouts.total;
+        timeouts.total -= std::chrono::milliseconds(waited.elapsed());
+        if (timeouts.total.count() <= 0)
+            co_return ApiReply::noReply(
+                QStringLiteral("The request timed out after %1").arg(durationText(total)), true);
+    }
     const bool write = isActionMethod(verb) || request.hasRawHeader(idempotencyHeader);
     if (write)
         ++writesSeen;
@@ -369,6 +489,10 @@ QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest re
     Collected collected = collect(*reply, *watchdog);
     // The bytes are ours now: the reply and its buffers go while the body is read.
     reply.reset();
+    // A refused session ends before anything else runs, the requests waiting for a connection
+    // included, and before the body is read.
+    const bool refused = rejectedCredential(collected.reply, request);
+    slot.release();
     ApiReply result = std::move(collected.reply);
     QString unreadable;
     if (collected.hasBody) {
@@ -387,7 +511,7 @@ QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest re
     // Qt reported a body that would not inflate as a broken transfer.
     if (!unreadable.isEmpty())
         co_return ApiReply::noReply(unreadable);
-    if (rejectedCredential(result, request))
+    if (refused)
         // The ended session's pages are deleted later on this turn; its callers go on after.
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     co_return result;

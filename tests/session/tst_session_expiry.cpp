@@ -13,6 +13,9 @@
 #include "widgets/snack_bar.h"
 
 #include <QNetworkReply>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace session_expiry_suite {
@@ -32,19 +35,34 @@ public:
              {&ApiService::instance().mainClient(), &ApiService::instance().feedClient()}) {
             for (QNetworkAccessManager* manager :
                  {&client->manager(), &client->actionManager(), &client->transferManager()})
-                QObject::connect(manager, &QNetworkAccessManager::finished, &guard_,
-                                 [this](QNetworkReply* reply) {
-                                     if (reply->request().rawHeader("Authorization") == header_)
-                                         ++count_;
-                                 });
+                QObject::connect(
+                    manager, &QNetworkAccessManager::finished, &guard_,
+                    [this](QNetworkReply* reply) {
+                        if (reply->request().rawHeader("Authorization") != header_)
+                            return;
+                        ++count_;
+                        ++byPath_[reply->url().path().section('/', -2)];
+                        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() ==
+                            401)
+                            ++refused_;
+                    });
         }
     }
     int count() const { return count_; }
-    void reset() { count_ = 0; }
+    // Of those, the answers on a path (its last two segments: "feed/bulk") and the refusals.
+    int count(const QString& path) const { return byPath_.value(path); }
+    int refused() const { return refused_; }
+    void reset() {
+        count_ = 0;
+        refused_ = 0;
+        byPath_.clear();
+    }
 
 private:
     QByteArray header_;
     int count_ = 0;
+    int refused_ = 0;
+    QHash<QString, int> byPath_;
     QObject guard_;
 };
 
@@ -69,6 +87,16 @@ class TestSessionExpiry : public QObject {
         else
             request.setRawHeader("Authorization", authorization);
         return testing::await(client.send(std::move(request), "GET")).value_or(ApiReply());
+    }
+
+    // How many requests wait on a hold of the stand-in.
+    int heldBy(qint64 hold) {
+        const QJsonArray faults = f.sim->control("GET", "/faults").toObject()["faults"].toArray();
+        for (const QJsonValue& fault : faults) {
+            if (fault["id"].toInteger() == hold)
+                return fault["waiting"].toInt();
+        }
+        return -1;
     }
 
 private slots:
@@ -96,9 +124,10 @@ private slots:
         f.clock->advance(1s);
         testing::drainEvents(5);
 
+        // Counted from before the revocation: a poll may meet it while the revocation is sent.
+        TokenUse oldToken(token);
         QVERIFY(testing::await(ApiService::instance().logoutFromAllDevices(f.userId()))
                     .value_or(false));
-        TokenUse oldToken(token);
         f.clock->advance(desktop_streams::pollPeriod);
         QTRY_COMPARE_WITH_TIMEOUT(wrapper.page(), AuthWrapper::Page::login, 10000);
         QCOMPARE(session().token, QString());
@@ -122,6 +151,52 @@ private slots:
         QCOMPARE(SnackBar::current(&wrapper)->message(),
                  QStringLiteral("Your session has ended. Please sign in again."));
         QCOMPARE(wrapper.page(), AuthWrapper::Page::login);
+    }
+
+    // The first 401 ends the session before anything else runs, even while the answers' bodies
+    // wait for a decoding thread (a loaded machine): the next quote poll carries no token.
+    void firstRefusalEndsTheSessionBeforeTheNextPoll() {
+        f.scope->notifier(desktopSelectedAccountProvider).set(f.accountId("STANDARD"));
+        AuthWrapper wrapper;
+        wrapper.resize(1280, 800);
+        wrapper.show();
+        QTRY_COMPARE_WITH_TIMEOUT(wrapper.page(), AuthWrapper::Page::main, 10000);
+        QObject watcher;
+        f.scope->watch(marketFeedProvider, &watcher, [](const auto&) {});
+        f.scope->watch(desktopOpenTradesProvider, &watcher, [](const auto&) {});
+        testing::drainEvents(5);
+        TokenUse oldToken(session().token);
+
+        // Both decoding threads busy; a body that does not squeeze is read on one of them.
+        // Shared: a thread may take its turn only after this test has returned.
+        const auto decodingFree = std::make_shared<QSemaphore>();
+        for (int i = 0; i < 2; ++i)
+            decodePool().start([decodingFree] { decodingFree->acquire(); });
+        QByteArray noise(kOffThreadDecodeBytes * 2, Qt::Uninitialized);
+        quint32 seed = 1;
+        for (char& c : noise) {
+            seed = seed * 1103515245u + 12345u;
+            c = char('a' + (seed >> 16) % 26);
+        }
+        const auto unblock = qScopeGuard([decodingFree] { decodingFree->release(2); });
+        // The positions poll is refused once its round's quote poll has been answered; that
+        // answer waits until then, so no quote poll is on its way when it comes.
+        QVERIFY(f.sim->injectFault({{"path", "/trades/open"},
+                                    {"status", 401},
+                                    {"body", QString::fromLatin1(noise)}}) != 0);
+        const qint64 positions = f.sim->hold(QStringLiteral("/trades/open"));
+        oldToken.reset();
+        f.clock->advance(desktop_streams::pollPeriod);
+        QVERIFY(f.sim->waitUntilHeld(positions));
+        QTRY_VERIFY_WITH_TIMEOUT(oldToken.count("feed/bulk") >= 1, 10000);
+        f.sim->control("POST", "/requests/clear");
+        QVERIFY(f.sim->release(positions) >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(oldToken.refused() >= 1, 10000);
+
+        f.clock->advance(market::feedPeriod);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.sim->lastRequest("/feed/bulk").isEmpty(), 10000);
+        QVERIFY(!f.sim->lastRequest("/feed/bulk")["headers"].toObject().contains("authorization"));
+        QCOMPARE(session().error, QStringLiteral("Your session has ended. Please sign in again."));
     }
 
     // 401s that do not speak for the session in force.

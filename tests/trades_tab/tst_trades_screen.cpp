@@ -2,6 +2,7 @@
 // automatic choice, the dashboard, the tabs, summary and lists, pull to refresh, and orders from
 // the new-order sheet.
 
+#include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "platform/preferences.h"
 #include "providers/account_overview.h"
@@ -232,6 +233,91 @@ private slots:
         QVERIFY(!page->swipedId());
         QCOMPARE(window->findChild<QStackedWidget*>()->currentWidget()->objectName(),
                  QString("positionsList"));
+    }
+
+    // A silent feed dims every figure that follows the quotes (floating P/L, Equity, Free Margin,
+    // Margin Level, the summary's best and worst, each card's P/L and current price) and leaves
+    // the back end's own figures as they were; the next answer brings the colours back.
+    void staleFeedDimsWhatFollowsTheQuotes() {
+        QVERIFY(f.signIn());
+        const qint64 standard = f.accountId("STANDARD");
+        f.scope->notifier(selectedAccountProvider).select(standard);
+        QVERIFY(open(standard, "EURUSD"));
+        QVERIFY(open(standard, "GBPUSD", 0.2));
+        show();
+        QVERIFY(nextSnapshot());
+        auto& health = f.scope->notifier(feedHealthProvider);
+        health.answered();
+        testing::drainEvents();
+        QVERIFY(!f.scope->read(feedHealthProvider).stale);
+        QTest::mouseClick(part("dashboard"), Qt::LeftButton, {},
+                          part("floatingPnl")->geometry().center());
+        QVERIFY(part("dashboardFigures")->isVisible());
+        // The card on show of the EURUSD position, looked up each time: the list hides and
+        // drops cards as it places them.
+        const auto shownCard = [&]() -> QWidget* {
+            for (auto* card : part("positionsList")->findChildren<QWidget*>("tradeCard")) {
+                if (card->isVisible() &&
+                    card->findChild<QLabel*>("symbol")->text() == QLatin1String("EURUSD"))
+                    return card;
+            }
+            return nullptr;
+        };
+        QVERIFY(shownCard());
+        // How far the pixels of a label of the card stand out from the card under it (the pixel
+        // at the label's corner), summed.
+        const auto cardInk = [&](const char* name) {
+            QWidget* card = shownCard();
+            QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(AppColors::current().pageBackground);
+            card->render(&image, {}, {}, QWidget::DrawChildren);
+            auto* label = card->findChild<QLabel*>(name);
+            const QRect box(label->mapTo(card, QPoint()), label->size());
+            const QColor under = image.pixelColor(box.topLeft());
+            qint64 sum = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QColor px = image.pixelColor(x, y);
+                    sum += qAbs(px.red() - under.red()) + qAbs(px.green() - under.green()) +
+                           qAbs(px.blue() - under.blue());
+                }
+            return sum;
+        };
+        const auto colour = [&](const char* name) {
+            return part<QLabel>(name)->palette().color(QPalette::WindowText);
+        };
+        const QStringList quoted{"Equity", "Free Margin", "Margin Level"};
+        const auto alphas = [&] {
+            QList<int> all{colour("floatingPnl").alpha(), colour("summaryBest").alpha(),
+                           colour("summaryWorst").alpha(), figureColour("Balance").alpha()};
+            for (const QString& label : quoted)
+                all << figureColour(label).alpha();
+            return all;
+        };
+        const QList<int> live = alphas();
+        const qint64 livePnl = cardInk("pnl"), liveCurrent = cardInk("currentPrice");
+        const qint64 liveSymbol = cardInk("symbol");
+        QVERIFY(livePnl > 0 && liveCurrent > 0 && liveSymbol > 0);
+
+        for (int i = 0; i < 7; ++i)
+            health.polled();
+        QVERIFY(f.scope->read(feedHealthProvider).stale);
+        QTRY_VERIFY(colour("floatingPnl").alpha() < live[0]);
+        const QList<int> stale = alphas();
+        for (int i : {0, 1, 2, 4, 5, 6})
+            QVERIFY2(stale[i] == qRound(live[i] * kStalePriceOpacity),
+                     qPrintable(QString::number(i)));
+        QCOMPARE(stale[3], live[3]); // the balance is the back end's, not the quotes'
+        for (const auto& [ink, before] : {std::pair{cardInk("pnl"), livePnl},
+                                          std::pair{cardInk("currentPrice"), liveCurrent}}) {
+            const double ratio = double(ink) / double(before);
+            QVERIFY2(ratio > 0.2 && ratio < 0.6, qPrintable(QString::number(ratio)));
+        }
+        QCOMPARE(cardInk("symbol"), liveSymbol);
+
+        health.answered();
+        QTRY_COMPARE(alphas(), live);
+        QTRY_COMPARE(cardInk("pnl"), livePnl);
     }
 
     // A snapshot of the account selected before counts as none: right after a switch the old

@@ -374,8 +374,11 @@ void ItemCard::fillPosition(const QuoteMap& quotes) {
     const PositionFacts f = positionFacts(item_, quotes);
     id_ = f.id;
     symbol_ = f.symbol;
-    const QColor pnlColour =
-        !f.profit ? c.textSecondary : (*f.profit >= 0 ? c.positive : c.negative);
+    const QColor tone = !f.profit ? c.textSecondary : (*f.profit >= 0 ? c.positive : c.negative);
+    // The P/L and the current price follow the quotes: dimmed while the feed is silent.
+    const auto live = [this, &tone](double opacity) {
+        return staleFaded(withOpacity(tone, opacity), pricesStale_);
+    };
     const QColor sideColour =
         QColor::fromRgba(f.side == QLatin1String("BUY") ? buyBlue : sellOrange);
     CardFace& face = *face_;
@@ -387,12 +390,12 @@ void ItemCard::fillPosition(const QuoteMap& quotes) {
     showText(face.lots, lotsText(f.lots));
     paintLabel(face.lots, c.textSecondary);
     showText(face.figure, signedMoney(f.profit));
-    paintLabel(face.figure, pnlColour);
+    paintLabel(face.figure, live(1.0));
     showText(face.from, priceText(f.openPrice, f.digits));
     paintLabel(face.from, c.textSecondary);
-    paintLabel(face.arrow, withOpacity(pnlColour, 0.4));
+    paintLabel(face.arrow, live(0.4));
     showText(face.current, priceText(f.currentPrice, f.digits));
-    paintLabel(face.current, withOpacity(pnlColour, 0.7));
+    paintLabel(face.current, live(0.7));
     face.slTag->setVisible(f.sl > 0);
     face.tpTag->setVisible(f.tp > 0);
     paintTag(face.slTag, c.negative, 0.12);
@@ -436,14 +439,14 @@ void ItemCard::fillPending(const QuoteMap& quotes) {
     paintLabel(face.lots, c.textSecondary);
     face.figure->setVisible(live);
     showText(face.figure, distanceText(f.distance, f.digits) + QStringLiteral(" away"));
-    paintTag(face.figure, c.textSecondary, 0.12);
+    paintTag(face.figure, staleFaded(c.textSecondary, pricesStale_), 0.12);
     showText(face.from, QStringLiteral("⚑ ") + priceText(f.entryPrice, f.digits));
     paintLabel(face.from, orange);
     face.arrow->setVisible(live);
     face.current->setVisible(live);
     paintLabel(face.arrow, c.textSecondary);
     showText(face.current, priceText(f.currentPrice, f.digits));
-    paintLabel(face.current, c.textSecondary);
+    paintLabel(face.current, staleFaded(c.textSecondary, pricesStale_));
     face.slTag->setVisible(f.sl > 0);
     face.tpTag->setVisible(f.tp > 0);
     paintTag(face.slTag, c.negative, 0.12);

@@ -33,6 +33,11 @@ public:
     // not change are left alone: the tab calls this on every quote.
     void setItem(const QJsonObject& item, const QuoteMap& quotes, bool expanded, SwipeSide side);
 
+    // The feed has fallen silent: the current price and what follows it are dimmed from the
+    // next setItem() on.
+    void setPricesStale(bool stale) { pricesStale_ = stale; }
+    bool pricesStale() const { return pricesStale_; }
+
     Kind kind() const { return kind_; }
     QString id() const { return id_; }
     QString symbol() const { return symbol_; }
@@ -78,6 +83,7 @@ private:
     bool expanded_ = false;
     SwipeSide side_ = SwipeSide::none;
     bool built_ = false;
+    bool pricesStale_ = false;
 
     CardFace* face_;
     QAbstractButton* edit_;

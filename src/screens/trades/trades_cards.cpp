@@ -75,6 +75,7 @@ void TradesScreen::refreshCard(ItemCard* card, const QJsonObject& item, const Qu
     SwipeSide side = SwipeSide::none;
     if (swipedId_ == id)
         side = swipeSide_ == QLatin1String("left") ? SwipeSide::left : SwipeSide::right;
+    card->setPricesStale(pricesStale_);
     card->setItem(item, quotes, expandedId_ == id, side);
 }
 

@@ -288,7 +288,7 @@ SummaryStrip::SummaryStrip(QWidget* parent)
     row->addWidget(worstSub);
 }
 
-void SummaryStrip::setSummary(const Summary& sum) {
+void SummaryStrip::setSummary(const Summary& sum, bool stale) {
     const AppColors& c = AppColors::current();
     // Restyled only when the theme changed: a style sheet costs a re-polish of the strip.
     const QString style =
@@ -303,10 +303,10 @@ void SummaryStrip::setSummary(const Summary& sum) {
     bestSub->setText(sum.bestSymbol);
     worst->setText(QStringLiteral("▼") + QString::number(sum.worstProfit, 'f', 1));
     worstSub->setText(sum.worstSymbol);
-    setLabelColour(best, c.positive);
-    setLabelColour(bestSub, withOpacity(c.positive, 0.5));
-    setLabelColour(worst, c.negative);
-    setLabelColour(worstSub, withOpacity(c.negative, 0.5));
+    setLabelColour(best, staleFaded(c.positive, stale));
+    setLabelColour(bestSub, staleFaded(withOpacity(c.positive, 0.5), stale));
+    setLabelColour(worst, staleFaded(c.negative, stale));
+    setLabelColour(worstSub, staleFaded(withOpacity(c.negative, 0.5), stale));
 }
 
 } // namespace trades_tab

@@ -103,7 +103,8 @@ class SummaryStrip : public QWidget {
 public:
     explicit SummaryStrip(QWidget* parent);
 
-    void setSummary(const Summary& sum);
+    // `stale`: the feed has fallen silent, and the best and worst figures are dimmed.
+    void setSummary(const Summary& sum, bool stale);
 
     QLabel* count;
     QLabel* best;

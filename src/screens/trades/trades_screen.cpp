@@ -176,6 +176,10 @@ TradesScreen::TradesScreen(QWidget* parent)
                 [this](const state::AsyncValue<OverviewSnapshotRecord>&) { scheduleBuild(); });
     scope.watch(marketFeedProvider, this,
                 [this](const state::AsyncValue<QuoteMap>&) { scheduleBuild(); });
+    scope.watch(feedHealthProvider, this, [this](const FeedHealth& health) {
+        pricesStale_ = health.stale;
+        scheduleBuild();
+    });
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] {
         positionsList_->reset();
         pendingList_->reset();
@@ -260,7 +264,7 @@ void TradesScreen::buildFrom(const std::optional<QJsonArray>& accounts, qint64 s
     tabs_->setCurrentIndex(tabIndex_);
     summary_->setVisible(tabIndex_ == 0 && positions_.size() > 1);
     if (summary_->isVisibleTo(this))
-        summary_->setSummary(summarize(positions_));
+        summary_->setSummary(summarize(positions_), pricesStale_);
     fillLists(quotes);
 }
 
@@ -270,7 +274,8 @@ void TradesScreen::fillDashboard() {
     dashboard_->account->setText(shown_.label);
     dashboard_->account->updateGeometry();
     dashboard_->pnl->setText(signedMoney(f.floatingPnl));
-    setLabelColour(dashboard_->pnl, f.floatingPnl >= 0 ? c.positive : c.negative);
+    setLabelColour(dashboard_->pnl,
+                   staleFaded(f.floatingPnl >= 0 ? c.positive : c.negative, pricesStale_));
     if (overviewFailed_) {
         // No total of positions that were never read.
         dashboard_->pnl->setText(QStringLiteral("—"));
@@ -279,12 +284,14 @@ void TradesScreen::fillDashboard() {
     dashboard_->close->setVisible(!positions_.isEmpty());
 
     const QColor plain = withOpacity(c.textSecondary, 0.8);
+    // Balance, Bonus, Credit and Margin are the back end's; the rest follow the quotes.
+    const QColor live = staleFaded(plain, pricesStale_);
     const auto amount = [](const std::optional<double>& v) {
         return v ? money(*v) : QStringLiteral("—");
     };
     using Row = Dashboard::Row;
     QList<Row> left{{QStringLiteral("Balance"), money(f.balance), plain, false},
-                    {QStringLiteral("Equity"), money(f.equity), plain, true}};
+                    {QStringLiteral("Equity"), money(f.equity), live, true}};
     if (f.bonus > 0)
         left << Row{QStringLiteral("Bonus"), money(f.bonus), QColor::fromRgba(gold), false};
     if (f.credit > 0)
@@ -292,9 +299,10 @@ void TradesScreen::fillDashboard() {
     const bool freeNegative = f.freeMargin && *f.freeMargin < 0;
     QList<Row> right{{QStringLiteral("Margin"), amount(f.margin), plain, false},
                      {QStringLiteral("Free Margin"), amount(f.freeMargin),
-                      freeNegative ? c.negative : plain, false},
+                      freeNegative ? staleFaded(c.negative, pricesStale_) : live, false},
                      {QStringLiteral("Margin Level"), marginLevelText(f.marginLevel),
-                      toneColour(marginLevelTone(f.marginLevel), 0.8), false}};
+                      staleFaded(toneColour(marginLevelTone(f.marginLevel), 0.8), pricesStale_),
+                      false}};
     dashboard_->setFigures(left, right);
     dashboard_->setExpanded(dashboardExpanded_);
 }

@@ -160,6 +160,8 @@ private:
     // What the last build derived. `overviewFailed_`: the selected account's overview failed
     // before anything was read for it (set by build() before buildFrom).
     bool overviewFailed_ = false;
+    // The feed has fallen silent: every figure that follows the quotes is dimmed.
+    bool pricesStale_ = false;
     trades_tab::ShownAccount shown_;
     trades_tab::Figures figures_;
     QList<QJsonObject> positions_;
