@@ -382,8 +382,10 @@ struct ConnectionGate {
 using GateKey = QPair<const QNetworkAccessManager*, QString>;
 
 QHash<GateKey, ConnectionGate>& connectionGates() {
-    static QHash<GateKey, ConnectionGate> gates;
-    return gates;
+    // Never destroyed: requests still waiting when the program ends stay reachable from here
+    // rather than being freed under their suspended callers.
+    static auto* gates = new QHash<GateKey, ConnectionGate>;
+    return *gates;
 }
 
 struct GateAwaiter {
@@ -403,7 +405,8 @@ struct GateAwaiter {
 };
 
 // A place among the requests being sent, given up on destruction or by release(): the next
-// request waiting inherits it on a later turn of the event loop.
+// request waiting inherits it and goes on at once, after the answer that made room has been
+// acted on (a refused credential is known by then).
 class GateSlot {
 public:
     explicit GateSlot(GateKey key)
@@ -417,17 +420,17 @@ public:
             return;
         released_ = true;
         ConnectionGate& gate = connectionGates()[key_];
-        if (gate.waiting.empty()) {
+        // Once the application is gone (the clients themselves are being destroyed) nothing
+        // waiting is sent any more.
+        if (gate.waiting.empty() || !QCoreApplication::instance()) {
             --gate.sending;
             return;
         }
         const std::coroutine_handle<> next = gate.waiting.front();
         gate.waiting.pop_front();
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app, [next] { next.resume(); }, Qt::QueuedConnection);
-        else
-            next.resume();
+        // Resumed here rather than through the event loop: a posted resume could be dropped
+        // with the event queue when the program ends, and its request would never be answered.
+        next.resume();
     }
 
 private:
