@@ -878,6 +878,8 @@ private slots:
         QVERIFY(all.size() >= 3);
         const QString newest = all.last().toObject().value("created_at").toString();
         QCOMPARE(testing::await(api().getAnnouncements(newest))->value("data").toArray().size(), 0);
+        // Later than the newest by the stand-in's clock, however fast this runs.
+        sim->advance(1);
         sim->control("POST", "/announcements", {{"title", "Maintenance"}, {"message", "Sunday"}});
         const QJsonArray fresh =
             testing::await(api().getAnnouncements(newest))->value("data").toArray();
