@@ -8,6 +8,7 @@
 #include "screens/trades/new_order_sheet.h"
 #include "screens/trades/trade_modify_sheet.h"
 #include "screens/trades/trades_screen.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "support/suite_registry.h"
@@ -19,6 +20,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace unknown_outcomes_suite {
 
@@ -271,6 +273,61 @@ private slots:
         QVERIFY(!snack().startsWith("Failed"));
         testing::drainEvents();
         QCOMPARE(serverPositions().size(), 1);
+    }
+
+    // An order whose outcome the re-read after it cannot learn either (the back end holds it):
+    // the tab keeps saying that its result is unknown, on top, until the back end answers for it,
+    // then says it was placed. The same order made again after that is a new one and is placed.
+    void anOrderLearnedLaterIsReportedAndAFreshOneIsPlaced() {
+        using namespace std::chrono_literals;
+        ActionKeys::instance().setResendPauses(200ms, 1s);
+        const auto restore = qScopeGuard([] {
+            ActionKeys::instance().clear();
+            ActionKeys::instance().setResendPauses(5s, 30s);
+        });
+        QVERIFY(signIn());
+        showTab();
+        QVERIFY(nextSnapshot());
+        const auto order = [&] {
+            QTest::mouseClick(page->findChild<QWidget*>("addAction"), Qt::LeftButton);
+            QPointer<trades_tab::NewOrderSheet> sheet = page->newOrderSheet();
+            if (!sheet)
+                return sheet;
+            auto* symbol = sheet->findChild<QLineEdit*>("symbolField");
+            symbol->clear();
+            QTest::keyClicks(symbol, "EURUSD");
+            auto* volume = sheet->findChild<QLineEdit*>("volumeField");
+            volume->clear();
+            QTest::keyClicks(volume, "0.2");
+            QTest::mouseClick(sheet->findChild<QAbstractButton*>("buyButton"), Qt::LeftButton);
+            return sheet;
+        };
+        // Every order held, its resends too: the back end does not answer for it.
+        const qint64 held = f.sim->hold("/trades/open", "POST", 100);
+        ApiService::instance().mainClient().setTimeouts(impatient);
+        QVERIFY(order());
+        QVERIFY(f.sim->waitUntilHeld(held));
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QTRY_COMPARE_WITH_TIMEOUT(snack(), outcome::noAnswer("positions"), 10000);
+
+        // The positions are read again and show nothing yet: still unknown, and said so.
+        QVERIFY(nextSnapshot());
+        const QString unknown = outcome::stillUnknown(QStringLiteral("BUY EURUSD • 0.20 lot"));
+        QTRY_COMPARE_WITH_TIMEOUT(snack(), unknown, 10000);
+        QVERIFY(snackOnTop());
+        QTest::qWait(1500);
+        QCOMPARE(snack(), unknown);
+
+        QVERIFY(f.sim->release(held) >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(snack(), QString("BUY EURUSD"), 10000);
+        QVERIFY(snackOnTop());
+        QCOMPARE(serverPositions().size(), 1);
+        QVERIFY(nextSnapshot());
+        QTRY_COMPARE(page->openPositions().size(), 1);
+
+        QVERIFY(order());
+        QTRY_COMPARE(serverPositions().size(), 2);
+        QTRY_COMPARE(snack(), QString("BUY EURUSD"));
     }
 
     // A pending order's cancel whose answer is lost though the back end cancelled it.

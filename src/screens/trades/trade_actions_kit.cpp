@@ -1,12 +1,15 @@
 #include "screens/trades/trade_actions_kit.h"
 
+#include "app/app_colors.h"
 #include "providers/account_overview.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "state/future_refresh.h"
 #include "widgets/snack_bar.h"
 
 #include <chrono>
+#include <memory>
 
 namespace trade_actions {
 
@@ -43,6 +46,39 @@ QCoro::Task<> recheckPositions(QWidget* host) {
     // One poll period plus the read's own deadline: a lost answer cannot hold the buttons.
     co_await state::refreshAndWait(accountOverviewProvider,
                                    account_overview::pollPeriod + std::chrono::seconds(15));
+}
+
+void followUnknown(QWidget* host, UnknownEnd end) {
+    ActionKeys& keys = ActionKeys::instance();
+    if (!host || end.key.isEmpty() || !keys.isOpen(end.key))
+        return;
+    // Stays until the back end answers for the attempt, which a later press cannot replace
+    // with a success of its own.
+    constexpr int untilAnswered = 10 * 60 * 1000;
+    replaceSnack(host, outcome::stillUnknown(end.action), std::nullopt, untilAnswered);
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        &keys, &ActionKeys::settled, host,
+        [host, end, connection](const QByteArray& key, ActionKeys::Settled how,
+                                const QString& message) {
+            if (key != end.key)
+                return;
+            QObject::disconnect(*connection);
+            switch (how) {
+            case ActionKeys::Settled::done:
+                replaceSnack(host, end.doneText, AppColors::current().positive);
+                break;
+            case ActionKeys::Settled::refused:
+                replaceSnack(host, end.refusedPrefix + outcome::shownText(message),
+                             AppColors::current().negative);
+                break;
+            case ActionKeys::Settled::abandoned:
+                SnackBar::clear(host);
+                break;
+            }
+            if (state::ProviderScope::hasCurrent())
+                state::ProviderScope::current().invalidate(accountOverviewProvider);
+        });
 }
 
 } // namespace trade_actions

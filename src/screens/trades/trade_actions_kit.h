@@ -74,4 +74,20 @@ bool isUnknown(const std::exception_ptr& error);
 // buttons take a second press.
 QCoro::Task<> recheckPositions(QWidget* host);
 
+// How a page tells the end of an action whose outcome the re-read after it did not learn.
+struct UnknownEnd {
+    // The attempt's key: ActionKeys::lastBegun() read right after the call that sent it.
+    QByteArray key;
+    // The action as the user made it ("Close #1000001").
+    QString action;
+    // What the page says when the back end reports it done, and before a refusal's message.
+    QString doneText;
+    QString refusedPrefix;
+};
+
+// After recheckPositions: while the attempt is still open (the back end unreachable), the page
+// keeps saying that its result is unknown; once the back end answers for it, the page says how
+// it ended and the positions are read again.
+void followUnknown(QWidget* host, UnknownEnd end);
+
 } // namespace trade_actions

@@ -6,6 +6,7 @@
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/trades/trade_actions_kit.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "widgets/bottom_sheet.h"
@@ -55,10 +56,14 @@ QCoro::Task<> TradesScreen::executeTrade(OrderRequest order) {
         sheet->setBusy(true);
     std::optional<QString> error;
     bool unknown = false;
+    QByteArray key;
     try {
-        co_await ApiService::instance().openTrade(account, order.symbol, order.side, order.lots,
-                                                  order.sl, order.tp, order.entryPrice,
-                                                  order.orderType);
+        auto pending =
+            ApiService::instance().openTrade(account, order.symbol, order.side, order.lots,
+                                             order.sl, order.tp, order.entryPrice, order.orderType);
+        // The call has sent its request: the attempt it belongs to.
+        key = ActionKeys::instance().lastBegun().key;
+        co_await std::move(pending);
     } catch (const std::exception& e) {
         error = outcome::shownText(e);
         unknown = outcome::isUnknown(e);
@@ -76,6 +81,12 @@ QCoro::Task<> TradesScreen::executeTrade(OrderRequest order) {
             sheet_->setBusy(false);
         if (sheet && sheet == sheet_)
             closeNewOrderDrawer();
+        const QString made = order.side + QLatin1Char(' ') + order.symbol;
+        trade_actions::followUnknown(this, {key,
+                                            made + QStringLiteral(" \u2022 ") +
+                                                QString::number(order.lots, 'f', 2) +
+                                                QStringLiteral(" lot"),
+                                            made, QStringLiteral("Failed: ")});
         co_return;
     }
     if (!error && state::ProviderScope::hasCurrent()) {
