@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <memory>
 
 ActionKeys& ActionKeys::instance() {
     static ActionKeys* keys = new ActionKeys();
@@ -89,6 +90,24 @@ void ActionKeys::end(const QByteArray& key, Settled how, const QString& message)
         return;
     schedule();
     emit settled(key, how, message);
+}
+
+void ActionKeys::whenSettled(QObject* context, const QByteArray& key,
+                             std::function<void(Settled how, const QString& message)> then) {
+    if (!context || key.isEmpty() || !isOpen(key))
+        return;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection =
+        connect(this, &ActionKeys::settled, context,
+                [key, then = std::move(then), connection](const QByteArray& ended, Settled how,
+                                                          const QString& message) mutable {
+                    if (ended != key)
+                        return;
+                    // Kept here: the disconnection lets go of this slot.
+                    auto call = std::move(then);
+                    QObject::disconnect(*connection);
+                    call(how, message);
+                });
 }
 
 void ActionKeys::backEndAnswered() {

@@ -63,6 +63,11 @@ public:
     // Whether the attempt with this key is still open (sent, and its outcome not yet known).
     bool isOpen(const QByteArray& key) const;
 
+    // Calls `then` once, when the attempt with this key comes to an end, unless `context` has gone
+    // by then. Nothing is called for a key that is not open.
+    void whenSettled(QObject* context, const QByteArray& key,
+                     std::function<void(Settled how, const QString& message)> then);
+
     // The back end answered a request: open attempts that found it unreachable go out again now.
     void backEndAnswered();
 

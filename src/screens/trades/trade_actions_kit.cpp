@@ -56,29 +56,22 @@ void followUnknown(QWidget* host, UnknownEnd end) {
     // with a success of its own.
     constexpr int untilAnswered = 10 * 60 * 1000;
     replaceSnack(host, outcome::stillUnknown(end.action), std::nullopt, untilAnswered);
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
-        &keys, &ActionKeys::settled, host,
-        [host, end, connection](const QByteArray& key, ActionKeys::Settled how,
-                                const QString& message) {
-            if (key != end.key)
-                return;
-            QObject::disconnect(*connection);
-            switch (how) {
-            case ActionKeys::Settled::done:
-                replaceSnack(host, end.doneText, AppColors::current().positive);
-                break;
-            case ActionKeys::Settled::refused:
-                replaceSnack(host, end.refusedPrefix + outcome::shownText(message),
-                             AppColors::current().negative);
-                break;
-            case ActionKeys::Settled::abandoned:
-                SnackBar::clear(host);
-                break;
-            }
-            if (state::ProviderScope::hasCurrent())
-                state::ProviderScope::current().invalidate(accountOverviewProvider);
-        });
+    keys.whenSettled(host, end.key, [host, end](ActionKeys::Settled how, const QString& message) {
+        switch (how) {
+        case ActionKeys::Settled::done:
+            replaceSnack(host, end.doneText, AppColors::current().positive);
+            break;
+        case ActionKeys::Settled::refused:
+            replaceSnack(host, end.refusedPrefix + outcome::shownText(message),
+                         AppColors::current().negative);
+            break;
+        case ActionKeys::Settled::abandoned:
+            SnackBar::clear(host);
+            break;
+        }
+        if (state::ProviderScope::hasCurrent())
+            state::ProviderScope::current().invalidate(accountOverviewProvider);
+    });
 }
 
 } // namespace trade_actions

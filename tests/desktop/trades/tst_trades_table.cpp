@@ -9,6 +9,7 @@
 #include "providers/market_providers.h"
 #include "screens/desktop/trades/trade_edit_dialogs.h"
 #include "screens/desktop/trades/trades_table_state.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_client.h"
 
@@ -50,6 +51,12 @@ QJsonArray orders(int n) {
                                 {"entry_price", 1.2}});
     return rows;
 }
+
+// The client gives up on an answer long before the stand-in sends it.
+constexpr ClientTimeouts impatient{std::chrono::milliseconds(2000),
+                                   std::chrono::milliseconds(2000),
+                                   std::chrono::milliseconds(300),
+                                   {}};
 
 // What the window shows of a grid's rows equals what a fresh paint of them shows.
 bool shownAsFresh(TradesGrid& grid) {
@@ -372,8 +379,9 @@ private slots:
         QCOMPARE(f.table->openTrades().size(), 1);
     }
 
-    // A close without a definite answer is not a failure: the pane says so and reads again at
-    // once, taking the answer as it is.
+    // A close without a definite answer is not a failure: the pane reads again at once, taking
+    // the answer as it is, and while the back end has not answered for the close, says that its
+    // result is unknown.
     void closeWithoutAnswerReadsAgain_data() {
         QTest::addColumn<QJsonObject>("fault");
         QTest::newRow("server error") << QJsonObject{{"status", 500}};
@@ -382,6 +390,12 @@ private slots:
     }
     void closeWithoutAnswerReadsAgain() {
         QFETCH(QJsonObject, fault);
+        // The close is not sent again while the case looks: the row it names is only served.
+        ActionKeys::instance().setResendPauses(60s, 60s);
+        const auto restore = qScopeGuard([] {
+            ActionKeys::instance().clear();
+            ActionKeys::instance().setResendPauses(5s, 30s);
+        });
         QVERIFY(f.freshSignedIn());
         f.serve(kOpen, positions(1));
         QVERIFY(f.showTable());
@@ -391,12 +405,51 @@ private slots:
         f.serve(kOpen, QJsonArray()); // what the back end reports after the close
         const int before = f.polls;
         TradesFixture::clickCell(f.table->positionsGrid(), 0, 11);
-        QTRY_COMPARE(f.snack(), outcome::noAnswer("positions"));
-        QVERIFY(f.snackColor() != AppColors::current().negative);
-        QVERIFY(SnackBar::current(f.table)->isVisible());
         QTRY_VERIFY(f.polls > before);
         QCOMPARE(f.table->openTrades().size(), 0);
         QCOMPARE(f.emptyTitle(), QStringLiteral("No open positions"));
+        QTRY_COMPARE(f.snack(), outcome::stillUnknown(QStringLiteral("Close #1")));
+        QVERIFY(f.snackColor() != AppColors::current().negative);
+        QVERIFY(SnackBar::current(f.table)->isVisible());
+    }
+
+    // A close that the back end holds past the client's patience: the pane keeps saying that its
+    // result is unknown until the back end answers for it, then says that it was closed.
+    void closeLearnedLaterIsReported() {
+        ActionKeys::instance().setResendPauses(200ms, 1s);
+        const auto restore = qScopeGuard([] {
+            ActionKeys::instance().clear();
+            ActionKeys::instance().setResendPauses(5s, 30s);
+            ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        });
+        QVERIFY(f.freshSignedIn());
+        QVERIFY(testing::await(ApiService::instance().openTrade(
+            f.accountId("STANDARD"), "EURUSD", "BUY", 0.1, std::nullopt, std::nullopt)));
+        QVERIFY(f.showTable());
+        TradesGrid* grid = f.table->positionsGrid();
+        QTRY_COMPARE(grid->rowCount(), 1);
+        const QString id = records::openTrade::id(grid->record(0)).value_or(QString());
+
+        // Every send of the close held, its resends too: the back end does not answer for it.
+        const qint64 held = f.sim->hold("/trades/close", "POST", 100);
+        ApiService::instance().mainClient().setTimeouts(impatient);
+        TradesFixture::clickCell(grid, 0, 11);
+        QVERIFY(f.sim->waitUntilHeld(held));
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        const QString unknown = outcome::stillUnknown(QStringLiteral("Close #") + id);
+        QTRY_COMPARE_WITH_TIMEOUT(f.snack(), unknown, 15000);
+        QVERIFY(SnackBar::current(f.table)->isVisible());
+        QTest::qWait(1500);
+        QCOMPARE(f.snack(), unknown);
+
+        QVERIFY(f.sim->release(held) >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(f.snack(), QStringLiteral("Trade closed"), 10000);
+        QCOMPARE(f.snackColor(), AppColors::current().positive);
+        QTRY_COMPARE(grid->rowCount(), 0);
+        QCOMPARE(testing::await(ApiService::instance().getOpenTradesStrict(f.accountId("STANDARD")))
+                     .value_or(QJsonArray{QJsonObject{}})
+                     .size(),
+                 0);
     }
 
     // Presses of one close icon within the double-click interval are one close.

@@ -10,6 +10,7 @@
 #include "screens/desktop/trades/trade_edit_dialogs.h"
 #include "screens/desktop/trades/trades_grid.h"
 #include "screens/desktop/trades/trades_kit.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_client.h"
 #include "services/api_service.h"
@@ -883,11 +884,11 @@ void DesktopTradesTable::rebuildLowerArea() {
 
 // --- Actions ---------------------------------------------------------------------------------
 
-void DesktopTradesTable::notice(const QString& message) {
+void DesktopTradesTable::notice(const QString& message, int durationMs) {
     if (disposed_)
         return;
     SnackBar::clear(this);
-    SnackBar::show(this, message, {AppColors::current().info, kNoticeMs});
+    SnackBar::show(this, message, {AppColors::current().info, durationMs});
 }
 
 void DesktopTradesTable::toast(const QString& message, bool ok) {
@@ -920,6 +921,7 @@ QCoro::Task<> DesktopTradesTable::reReadNow() {
 
 QCoro::Task<ActionEnd> DesktopTradesTable::report(ActionEnd end, QString doneText,
                                                   bool reReadAsIs) {
+    QPointer<DesktopTradesTable> self(this);
     if (disposed_) {
         end.how = ActionEnd::gone;
         co_return end;
@@ -942,11 +944,43 @@ QCoro::Task<ActionEnd> DesktopTradesTable::report(ActionEnd end, QString doneTex
         notice(end.message);
         desktop_account::ownActionSucceeded();
         co_await trades_kit::reReadTrading();
+        if (self)
+            followUnknown(end, doneText, reReadAsIs);
         break;
     case ActionEnd::gone:
         break;
     }
     co_return end;
+}
+
+void DesktopTradesTable::followUnknown(const ActionEnd& end, const QString& doneText,
+                                       bool reReadAsIs) {
+    ActionKeys& keys = ActionKeys::instance();
+    if (disposed_ || !keys.isOpen(end.key))
+        return;
+    // Stays until the back end answers for the attempt, so a later press cannot pass for it.
+    constexpr int untilAnswered = 10 * 60 * 1000;
+    notice(outcome::stillUnknown(end.action), untilAnswered);
+    keys.whenSettled(this, end.key,
+                     [this, doneText, reReadAsIs](ActionKeys::Settled how, const QString& message) {
+                         if (disposed_)
+                             return;
+                         switch (how) {
+                         case ActionKeys::Settled::done:
+                             desktop_account::ownActionSucceeded();
+                             if (reReadAsIs)
+                                 takeNextAnswersAsIs_ = true;
+                             toast(doneText, true);
+                             break;
+                         case ActionKeys::Settled::refused:
+                             toast(outcome::shownText(message), false);
+                             break;
+                         case ActionKeys::Settled::abandoned:
+                             SnackBar::clear(this);
+                             break;
+                         }
+                         fetchOnce();
+                     });
 }
 
 namespace {
@@ -969,6 +1003,25 @@ ActionEnd failureEnd() {
     return {ActionEnd::refused, QStringLiteral("Request failed")};
 }
 
+// Awaits the request of a row action and tells how it ended. The request leaves with the call
+// that made it, so the attempt it belongs to is the one begun last when this starts.
+template <typename T> QCoro::Task<ActionEnd> endOf(QCoro::Task<T> request, QString action) {
+    ActionEnd end{ActionEnd::done, {}};
+    end.key = ActionKeys::instance().lastBegun().key;
+    end.action = std::move(action);
+    ActionEnd failure{ActionEnd::done, {}};
+    try {
+        co_await std::move(request);
+    } catch (const std::exception& e) {
+        failure = failureEnd(e);
+    } catch (...) {
+        failure = failureEnd();
+    }
+    end.how = failure.how;
+    end.message = failure.message;
+    co_return end;
+}
+
 } // namespace
 
 bool DesktopTradesTable::refuseOutOfRange(const QString& tradeId) {
@@ -989,14 +1042,9 @@ QCoro::Task<> DesktopTradesTable::closeTrade(QString tradeId) {
     if (!guard->begin())
         co_return;
     openGrid_->setBusy(tradeId, true);
-    ActionEnd end{ActionEnd::done, {}};
-    try {
-        co_await ApiService::instance().closeTrade(tradeId);
-    } catch (const std::exception& e) {
-        end = failureEnd(e);
-    } catch (...) {
-        end = failureEnd();
-    }
+    auto sent =
+        endOf(ApiService::instance().closeTrade(tradeId), QStringLiteral("Close #") + tradeId);
+    const ActionEnd end = co_await std::move(sent);
     if (!self)
         co_return;
     co_await report(end, QStringLiteral("Trade closed"), true);
@@ -1012,14 +1060,9 @@ QCoro::Task<> DesktopTradesTable::cancelOrder(QString orderId) {
     if (!guard->begin())
         co_return;
     pendingGrid_->setBusy(orderId, true);
-    ActionEnd end{ActionEnd::done, {}};
-    try {
-        co_await ApiService::instance().cancelOrder(orderId);
-    } catch (const std::exception& e) {
-        end = failureEnd(e);
-    } catch (...) {
-        end = failureEnd();
-    }
+    auto sent =
+        endOf(ApiService::instance().cancelOrder(orderId), QStringLiteral("Cancel #") + orderId);
+    const ActionEnd end = co_await std::move(sent);
     if (!self)
         co_return;
     co_await report(end, QStringLiteral("Order cancelled"), true);
@@ -1032,14 +1075,9 @@ QCoro::Task<> DesktopTradesTable::cancelOrder(QString orderId) {
 QCoro::Task<ActionEnd> DesktopTradesTable::modifyTrade(QString tradeId, std::optional<double> sl,
                                                        std::optional<double> tp) {
     QPointer<DesktopTradesTable> self(this);
-    ActionEnd end{ActionEnd::done, {}};
-    try {
-        co_await ApiService::instance().modifyTrade(tradeId, sl, tp);
-    } catch (const std::exception& e) {
-        end = failureEnd(e);
-    } catch (...) {
-        end = failureEnd();
-    }
+    auto sent = endOf(ApiService::instance().modifyTrade(tradeId, sl, tp),
+                      QStringLiteral("Modify #") + tradeId);
+    const ActionEnd end = co_await std::move(sent);
     if (!self)
         co_return ActionEnd{};
     co_return co_await report(end, QStringLiteral("Trade updated"), false);
@@ -1047,14 +1085,9 @@ QCoro::Task<ActionEnd> DesktopTradesTable::modifyTrade(QString tradeId, std::opt
 
 QCoro::Task<ActionEnd> DesktopTradesTable::partialCloseTrade(QString tradeId, double volume) {
     QPointer<DesktopTradesTable> self(this);
-    ActionEnd end{ActionEnd::done, {}};
-    try {
-        co_await ApiService::instance().partialClose(tradeId, volume);
-    } catch (const std::exception& e) {
-        end = failureEnd(e);
-    } catch (...) {
-        end = failureEnd();
-    }
+    auto sent = endOf(ApiService::instance().partialClose(tradeId, volume),
+                      QStringLiteral("Partial close of #") + tradeId);
+    const ActionEnd end = co_await std::move(sent);
     if (!self)
         co_return ActionEnd{};
     co_return co_await report(end, QStringLiteral("Partial close done"), false);
@@ -1065,14 +1098,9 @@ QCoro::Task<ActionEnd> DesktopTradesTable::modifyPending(QString orderId,
                                                          std::optional<double> sl,
                                                          std::optional<double> tp) {
     QPointer<DesktopTradesTable> self(this);
-    ActionEnd end{ActionEnd::done, {}};
-    try {
-        co_await ApiService::instance().modifyPending(orderId, entry, sl, tp);
-    } catch (const std::exception& e) {
-        end = failureEnd(e);
-    } catch (...) {
-        end = failureEnd();
-    }
+    auto sent = endOf(ApiService::instance().modifyPending(orderId, entry, sl, tp),
+                      QStringLiteral("Modify order #") + orderId);
+    const ActionEnd end = co_await std::move(sent);
     if (!self)
         co_return ActionEnd{};
     co_return co_await report(end, QStringLiteral("Order updated"), false);

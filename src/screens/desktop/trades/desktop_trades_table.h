@@ -103,15 +103,20 @@ private:
     QCoro::Task<> executeCloseSubset(QString label, QJsonArray positions);
 
     // Tells how an action ended: done (the feedback and a poll), refused (the back end's
-    // text), unknown (the notice, then every list read again before it returns).
+    // text), unknown (the notice, then every list read again before it returns, then the
+    // follow-up below).
     QCoro::Task<trades_kit::ActionEnd> report(trades_kit::ActionEnd end, QString doneText,
                                               bool reReadAsIs);
+    // After the re-read of an unknown end: while the back end has not answered for the attempt,
+    // the pane keeps saying that its result is unknown; once it answers, the pane says how it
+    // ended and reads its lists again.
+    void followUnknown(const trades_kit::ActionEnd& end, const QString& doneText, bool reReadAsIs);
     trades_kit::GestureGuard* guardFor(const QString& key);
     // Reads both lists again now, after a poll under way has ended.
     QCoro::Task<> reReadNow();
 
     void toast(const QString& message, bool ok);
-    void notice(const QString& message);
+    void notice(const QString& message, int durationMs = kNoticeMs);
     int digits(const QString& symbol) const;
 
     // Brings every part of the pane up to date with the state.

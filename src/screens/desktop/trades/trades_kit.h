@@ -8,6 +8,7 @@
 #include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
@@ -49,6 +50,10 @@ struct ActionEnd {
     enum How { done, refused, unknown, gone } how = gone;
     // The back end's refusal, or the no-answer notice.
     QString message;
+    // The attempt's key and the action as the user made it ("Close #1000001"): an unknown end is
+    // followed until the back end answers for that attempt.
+    QByteArray key{};
+    QString action{};
 };
 
 // After an action whose outcome is not known, every pane that shows positions, pending orders or
