@@ -74,9 +74,11 @@ private slots:
         QCOMPARE(f.screen->strip()->selected(), 2);
         QVERIFY(!f.screen->header()->editButton()->isVisible());
         QVERIFY(f.screen->header()->searchButton()->isVisible());
-        // The feed asks again at once, over the network: with every core busy that can take
-        // longer than the usual five seconds.
-        QTRY_COMPARE_WITH_TIMEOUT(f.lastFeedSymbols(), QStringList({"BTCUSD", "ETHUSD"}), 15000);
+        // The feed asks for the chip's symbols. With every core busy, a request of the list
+        // before may reach the stand-in after the new one: a tick sends the new list again.
+        QVERIFY(f.feedUntilRequest([](const QJsonObject& body) {
+            return MarketsFixture::feedSymbols(body) == QStringList({"BTCUSD", "ETHUSD"});
+        }));
         // The glide passes the Forex page without publishing it.
         QTRY_COMPARE(f.screen->pages()->position(), 2.0);
         QTRY_VERIFY(!f.screen->pages()->isAnimating());
