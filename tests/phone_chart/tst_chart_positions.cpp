@@ -10,6 +10,9 @@
 #include "screens/chart/chart_positions.h"
 #include "screens/chart/chart_prices.h"
 #include "screens/chart/chart_screen.h"
+#include "services/action_keys.h"
+#include "services/action_outcome.h"
+#include "services/api_client.h"
 #include "services/api_exception.h"
 #include "support/suite_registry.h"
 #include "widgets/snack_bar.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 namespace chart_positions_suite {
 
@@ -335,6 +339,44 @@ private slots:
         QCOMPARE(snack()->background(), QColor::fromRgba(0xFFF44336));
         QCOMPARE(page->overlay().selectedTradeId, id);
         QVERIFY(in(panel(), "tradeCloseButton")->isEnabled());
+    }
+
+    // A close whose answers the back end holds past the client's patience: once the positions
+    // have been read again, the page keeps saying that the close's result is unknown until the
+    // back end answers for it (the terminal sends it again with its key), then says it closed.
+    void closeLearnedLaterIsReported() {
+        using namespace std::chrono_literals;
+        ActionKeys::instance().setResendPauses(200ms, 1s);
+        const auto restore = qScopeGuard([] {
+            ActionKeys::instance().clear();
+            ActionKeys::instance().setResendPauses(5s, 30s);
+            ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        });
+        QVERIFY(show());
+        const int id = open("BUY", 0.10, std::nullopt, std::nullopt);
+        QVERIFY(id > 0);
+        tap(at(openOf(id)));
+        QTRY_VERIFY(panel()->isVisible());
+
+        const qint64 held = f.sim->hold("/trades/close", "POST", 100);
+        ApiService::instance().mainClient().setTimeouts({2000ms, 2000ms, 300ms, {}});
+        QTest::mouseClick(in(panel(), "tradeCloseButton"), Qt::LeftButton);
+        QVERIFY(f.sim->waitUntilHeld(held));
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), outcome::noAnswer("positions"), 10000);
+        f.clock->advance(account_overview::pollPeriod);
+        const QString unknown = outcome::stillUnknown(QStringLiteral("Close #%1").arg(id));
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), unknown, 10000);
+        QVERIFY(snack()->isVisible());
+        QVERIFY(f.sim->waitUntilHeld(held, 2));
+        QCOMPARE(snackText(), unknown);
+
+        QVERIFY(f.sim->release(held) >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(),
+                                  QStringLiteral("Closed trade #%1 (0.10 lots)").arg(id), 10000);
+        QCOMPARE(snack()->background(), AppColors::current().positive);
+        QCOMPARE(ActionKeys::instance().size(), 0);
+        QVERIFY(snapshotUntil([&] { return page->overlay().openTrades.isEmpty(); }));
     }
 
     void chipOfTwo() {

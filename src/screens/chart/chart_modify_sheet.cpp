@@ -100,7 +100,7 @@ QCoro::Task<> ChartScreen::modifyFromSheet(int tradeId, double sl, double tp) {
     if (sheet)
         sheet->setBusy(true);
     QPointer<ChartScreen> self(this);
-    const std::exception_ptr error = co_await trade_actions::failureOf(
+    const trade_actions::Failure error = co_await trade_actions::failureOf(
         ApiService::instance().modifyTrade(QString::number(tradeId), sl, tp));
     // Whether it was carried out is not known: the action stays busy until the back end's
     // positions and orders are on the chart.
@@ -115,6 +115,9 @@ QCoro::Task<> ChartScreen::modifyFromSheet(int tradeId, double sl, double tp) {
         if (frame)
             frame->close();
         rebuild();
+        trade_actions::followUnknown(this,
+                                     {error.key, QStringLiteral("Modify #%1").arg(tradeId),
+                                      QStringLiteral("SL/TP updated"), QStringLiteral("Failed: ")});
         co_return;
     }
     if (error) {

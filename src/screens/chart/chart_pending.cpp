@@ -207,7 +207,7 @@ QCoro::Task<> ChartScreen::savePendingEdit() {
     if (!beginPendingAction(order.id, QStringLiteral("save")))
         co_return;
     QPointer<ChartScreen> self(this);
-    const std::exception_ptr error = co_await trade_actions::failureOf(
+    const trade_actions::Failure error = co_await trade_actions::failureOf(
         ApiService::instance().modifyPending(order.id, order.price, order.sl, order.tp));
     // Whether it was carried out is not known: the action stays busy until the back end's
     // positions and orders are on the chart.
@@ -219,6 +219,9 @@ QCoro::Task<> ChartScreen::savePendingEdit() {
     if (trade_actions::isUnknown(error)) {
         clearPendingEdit();
         rebuild();
+        trade_actions::followUnknown(this, {error.key, QStringLiteral("Modify order #") + order.id,
+                                            QStringLiteral("Pending order updated"),
+                                            QStringLiteral("Update failed: ")});
         co_return;
     }
     if (error) {
@@ -285,7 +288,7 @@ QCoro::Task<> ChartScreen::updatePendingFromSheet(QString id) {
     // The sheet stays while the request runs, so a refusal leaves what was typed in it.
     sheet->setBusy(true);
     QPointer<ChartScreen> self(this);
-    const std::exception_ptr error = co_await trade_actions::failureOf(
+    const trade_actions::Failure error = co_await trade_actions::failureOf(
         ApiService::instance().modifyPending(id, values.entry, values.sl, values.tp));
     // Whether it was carried out is not known: the action stays busy until the back end's
     // positions and orders are on the chart.
@@ -300,6 +303,9 @@ QCoro::Task<> ChartScreen::updatePendingFromSheet(QString id) {
         if (frame)
             frame->close();
         rebuild();
+        trade_actions::followUnknown(this, {error.key, QStringLiteral("Modify order #") + id,
+                                            QStringLiteral("Pending order updated"),
+                                            QStringLiteral("Update failed: ")});
         co_return;
     }
     if (error) {
@@ -330,7 +336,7 @@ QCoro::Task<> ChartScreen::cancelPendingFromSheet(QString id) {
     if (id.isEmpty() || !beginPendingAction(id, QStringLiteral("cancel")))
         co_return;
     QPointer<ChartScreen> self(this);
-    const std::exception_ptr error =
+    const trade_actions::Failure error =
         co_await trade_actions::failureOf(ApiService::instance().cancelOrder(id));
     // Whether it was carried out is not known: the action stays busy until the back end's
     // positions and orders are on the chart.
@@ -341,6 +347,9 @@ QCoro::Task<> ChartScreen::cancelPendingFromSheet(QString id) {
     endPendingAction(id);
     if (trade_actions::isUnknown(error)) {
         rebuild();
+        trade_actions::followUnknown(this, {error.key, QStringLiteral("Cancel order #") + id,
+                                            QStringLiteral("Pending order cancelled"),
+                                            QStringLiteral("Cancel failed: ")});
         co_return;
     }
     if (error) {

@@ -682,7 +682,7 @@ QCoro::Task<> ChartScreen::commitSlTpDrag(int tradeId, QString field, double pri
     const QString name = field.toUpper();
     const int digits = digitsForSymbol(symbol_);
     QPointer<ChartScreen> self(this);
-    const std::exception_ptr error = co_await trade_actions::failureOf(
+    const trade_actions::Failure error = co_await trade_actions::failureOf(
         ApiService::instance().modifyTrade(QString::number(tradeId), levels.sl, levels.tp));
     // Whether it was carried out is not known: the action stays busy until the back end's
     // positions and orders are on the chart.
@@ -693,6 +693,11 @@ QCoro::Task<> ChartScreen::commitSlTpDrag(int tradeId, QString field, double pri
     endTradeAction(tradeId);
     if (trade_actions::isUnknown(error)) {
         rebuild();
+        trade_actions::followUnknown(
+            this,
+            {error.key, QStringLiteral("%1 %2 of #%3").arg(verb, name).arg(tradeId),
+             QStringLiteral("%1 %2 to %3").arg(verb, name, QString::number(price, 'f', digits)),
+             QStringLiteral("Failed to %1 %2: ").arg(verb, name)});
         co_return;
     }
     if (error) {
@@ -715,7 +720,7 @@ QCoro::Task<> ChartScreen::closeTradeFromChart(int tradeId, double lots) {
     if (!beginTradeAction(tradeId, QStringLiteral("close")))
         co_return;
     QPointer<ChartScreen> self(this);
-    const std::exception_ptr error = co_await trade_actions::failureOf(
+    const trade_actions::Failure error = co_await trade_actions::failureOf(
         ApiService::instance().closeTrade(QString::number(tradeId)));
     // Whether it was carried out is not known: the action stays busy until the back end's
     // positions and orders are on the chart.
@@ -726,6 +731,10 @@ QCoro::Task<> ChartScreen::closeTradeFromChart(int tradeId, double lots) {
     endTradeAction(tradeId);
     if (trade_actions::isUnknown(error)) {
         rebuild();
+        trade_actions::followUnknown(this, {error.key, QStringLiteral("Close #%1").arg(tradeId),
+                                            QStringLiteral("Closed trade #%1 (%2 lots)")
+                                                .arg(QString::number(tradeId), twoDecimals(lots)),
+                                            QStringLiteral("Failed to close: ")});
         co_return;
     }
     if (error) {
@@ -775,7 +784,7 @@ QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume,
     if (modifySheet)
         modifySheet->setBusy(true);
     QPointer<ChartScreen> self(this);
-    const std::exception_ptr error = co_await trade_actions::failureOf(
+    const trade_actions::Failure error = co_await trade_actions::failureOf(
         ApiService::instance().partialClose(QString::number(tradeId), volume));
     // Whether it was carried out is not known: the action stays busy until the back end's
     // positions and orders are on the chart.
@@ -792,6 +801,12 @@ QCoro::Task<> ChartScreen::partialClose(int tradeId, double lots, double volume,
         if (frame)
             frame->close();
         rebuild();
+        trade_actions::followUnknown(
+            this,
+            {error.key, QStringLiteral("Partial close of #%1").arg(tradeId),
+             volume >= lots ? QStringLiteral("Position closed")
+                            : QStringLiteral("Partial close: %1 lots").arg(twoDecimals(volume)),
+             QStringLiteral("Failed: ")});
         co_return;
     }
     if (error) {
@@ -823,7 +838,7 @@ QCoro::Task<> ChartScreen::deleteTradeSlTp(int tradeId, QString field) {
     const LevelChange levels = levelChange(*position, field, 0.0);
     const QString name = field.toUpper();
     QPointer<ChartScreen> self(this);
-    const std::exception_ptr error = co_await trade_actions::failureOf(
+    const trade_actions::Failure error = co_await trade_actions::failureOf(
         ApiService::instance().modifyTrade(QString::number(tradeId), levels.sl, levels.tp));
     // Whether it was carried out is not known: the action stays busy until the back end's
     // positions and orders are on the chart.
@@ -834,6 +849,10 @@ QCoro::Task<> ChartScreen::deleteTradeSlTp(int tradeId, QString field) {
     endTradeAction(tradeId);
     if (trade_actions::isUnknown(error)) {
         rebuild();
+        trade_actions::followUnknown(
+            this,
+            {error.key, QStringLiteral("Remove %1 of #%2").arg(name).arg(tradeId),
+             QStringLiteral("Removed ") + name, QStringLiteral("Failed to remove %1: ").arg(name)});
         co_return;
     }
     if (error) {

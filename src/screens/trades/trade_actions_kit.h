@@ -5,8 +5,10 @@
 // snack bar that takes the place of the one showing, and the awaiting of a request whose failure
 // is shown only once the page is known to be still there.
 
+#include "services/action_keys.h"
 #include "widgets/bottom_sheet.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -24,14 +26,20 @@ namespace trade_actions {
 // give an exception_ptr as the value itself. Converts to the pointer it carries.
 struct Failure {
     std::exception_ptr error;
+    // The attempt the action's request belongs to, for following an unknown outcome.
+    QByteArray key;
     operator std::exception_ptr() const { return error; }
+    explicit operator bool() const { return bool(error); }
 };
 
 // Awaits `task` and gives what it threw, or an empty pointer when it succeeded. The exception is
 // kept as thrown, so outcome::textForm still reads the back end's own text from it; the task was
-// started by whoever made it, so taking it here changes nothing in the order of its effects.
+// started by whoever made it, so taking it here changes nothing in the order of its effects. An
+// action's request leaves with the call that made it, so when `task` is one, the attempt begun
+// last when this starts is its own.
 template <typename T> QCoro::Task<Failure> failureOf(QCoro::Task<T> task) {
     Failure failure;
+    failure.key = ActionKeys::instance().lastBegun().key;
     try {
         co_await std::move(task);
     } catch (...) {

@@ -156,7 +156,7 @@ QCoro::Task<> TradesScreen::updatePendingOrder(QString id) {
     // The sheet stays while the request runs, so a refusal leaves what was typed in it.
     sheet->setBusy(true);
     QPointer<TradesScreen> self(this);
-    const std::exception_ptr error = co_await trade_actions::failureOf(
+    const trade_actions::Failure error = co_await trade_actions::failureOf(
         ApiService::instance().modifyPending(id, values.entry, values.sl, values.tp));
     if (!self)
         co_return;
@@ -169,6 +169,9 @@ QCoro::Task<> TradesScreen::updatePendingOrder(QString id) {
         pendingBusy_.remove(id);
         if (frame)
             frame->close();
+        trade_actions::followUnknown(this, {error.key, QStringLiteral("Modify order #") + id,
+                                            QStringLiteral("Pending order updated"),
+                                            QStringLiteral("Update failed: ")});
         co_return;
     }
     pendingBusy_.remove(id);
@@ -201,7 +204,7 @@ QCoro::Task<> TradesScreen::cancelOrder(QString id) {
     // The spinner covers the tab while the request runs.
     QPointer<ui_kit::SpinnerDialog> spinner = ui_kit::SpinnerDialog::open(this);
     QPointer<TradesScreen> self(this);
-    const std::exception_ptr error =
+    const trade_actions::Failure error =
         co_await trade_actions::failureOf(ApiService::instance().cancelOrder(id));
     if (self && trade_actions::isUnknown(error))
         co_await trade_actions::recheckPositions(this);
@@ -210,8 +213,12 @@ QCoro::Task<> TradesScreen::cancelOrder(QString id) {
     if (!self)
         co_return;
     pendingBusy_.remove(id);
-    if (trade_actions::isUnknown(error))
+    if (trade_actions::isUnknown(error)) {
+        trade_actions::followUnknown(this, {error.key, QStringLiteral("Cancel order #") + id,
+                                            QStringLiteral("Order Cancelled"),
+                                            QStringLiteral("Error: ")});
         co_return;
+    }
     if (error) {
         trade_actions::replaceSnack(
             this,
