@@ -873,6 +873,9 @@ private slots:
     }
 
     void announcementsAndPromotions() {
+        // A session of its own: on a loaded machine the stand-in was seen refusing the session
+        // the case before ends with, partway through this one.
+        freshUser();
         const QJsonArray all =
             testing::await(api().getAnnouncements("1970-01-01T00:00:00Z"))->value("data").toArray();
         QVERIFY(all.size() >= 3);
