@@ -299,6 +299,15 @@ private slots:
         const qint64 liveSymbol = cardInk("symbol");
         QVERIFY(livePnl > 0 && liveCurrent > 0 && liveSymbol > 0);
 
+        // The feed falls silent: its requests are held from here, so no late answer makes it
+        // live again while the case looks.
+        const qint64 silent = f.sim->hold("/feed/bulk");
+        bool held = false;
+        for (int i = 0; i < 3 && !held; ++i) {
+            f.clock->advance(market::feedPeriod);
+            held = f.sim->waitUntilHeld(silent);
+        }
+        QVERIFY(held);
         for (int i = 0; i < 7; ++i)
             health.polled();
         QVERIFY(f.scope->read(feedHealthProvider).stale);
@@ -318,6 +327,7 @@ private slots:
         health.answered();
         QTRY_COMPARE(alphas(), live);
         QTRY_COMPARE(cardInk("pnl"), livePnl);
+        f.sim->release(silent);
     }
 
     // A snapshot of the account selected before counts as none: right after a switch the old
