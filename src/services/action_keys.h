@@ -74,6 +74,8 @@ public:
     // How long an open attempt waits before it goes out again by itself: the first pause, doubled
     // after every unknown outcome up to the last.
     void setResendPauses(std::chrono::milliseconds first, std::chrono::milliseconds last);
+    static constexpr std::chrono::milliseconds defaultFirstPause{5000};
+    static constexpr std::chrono::milliseconds defaultLastPause{30000};
 
     // How many attempts are kept (for tests).
     int size() const { return int(attempts_.size()); }
@@ -113,6 +115,6 @@ private:
     std::deque<Kept> attempts_;
     Attempt lastBegun_;
     QTimer timer_;
-    std::chrono::milliseconds firstPause_{std::chrono::seconds(5)};
-    std::chrono::milliseconds lastPause_{std::chrono::seconds(30)};
+    std::chrono::milliseconds firstPause_ = defaultFirstPause;
+    std::chrono::milliseconds lastPause_ = defaultLastPause;
 };

@@ -14,6 +14,7 @@
 #include "services/action_outcome.h"
 #include "services/api_client.h"
 #include "services/api_exception.h"
+#include "support/resend_pauses.h"
 #include "support/suite_registry.h"
 #include "widgets/snack_bar.h"
 #include "widgets/ui_kit.h"
@@ -346,12 +347,9 @@ private slots:
     // back end answers for it (the terminal sends it again with its key), then says it closed.
     void closeLearnedLaterIsReported() {
         using namespace std::chrono_literals;
-        ActionKeys::instance().setResendPauses(200ms, 1s);
-        const auto restore = qScopeGuard([] {
-            ActionKeys::instance().clear();
-            ActionKeys::instance().setResendPauses(5s, 30s);
-            ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
-        });
+        const testing::ResendPauses pauses(200ms, 1s);
+        const auto restore = qScopeGuard(
+            [] { ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts); });
         QVERIFY(show());
         const int id = open("BUY", 0.10, std::nullopt, std::nullopt);
         QVERIFY(id > 0);

@@ -119,7 +119,8 @@ private slots:
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         page.reset();
         ActionKeys::instance().clear();
-        ActionKeys::instance().setResendPauses(std::chrono::seconds(5), std::chrono::seconds(30));
+        ActionKeys::instance().setResendPauses(ActionKeys::defaultFirstPause,
+                                               ActionKeys::defaultLastPause);
         f.finish();
     }
     void cleanupTestCase() { f.stop(); }

@@ -4,9 +4,9 @@
 
 #include "kyc_fixture.h"
 #include "support/answer_counter.h"
+#include "support/resend_pauses.h"
 #include "support/suite_registry.h"
 
-#include "services/action_keys.h"
 #include "services/api_service.h"
 
 #include <QtTest>
@@ -151,12 +151,7 @@ private slots:
     void aLostUploadIsCheckedAndStoredOnce() {
         QFETCH(QJsonObject, fault);
         const bool timeOut = fault.isEmpty();
-        ActionKeys::instance().setResendPauses(std::chrono::milliseconds(300),
-                                               std::chrono::seconds(1));
-        const auto restore = qScopeGuard([] {
-            ActionKeys::instance().setResendPauses(std::chrono::seconds(5),
-                                                   std::chrono::seconds(30));
-        });
+        const testing::ResendPauses pauses(std::chrono::milliseconds(300), std::chrono::seconds(1));
         f.openPage();
         const QString path = f.pngFile("id.png");
         qint64 held = 0;

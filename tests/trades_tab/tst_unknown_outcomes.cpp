@@ -8,9 +8,9 @@
 #include "screens/trades/new_order_sheet.h"
 #include "screens/trades/trade_modify_sheet.h"
 #include "screens/trades/trades_screen.h"
-#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
+#include "support/resend_pauses.h"
 #include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
@@ -20,7 +20,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 
 namespace unknown_outcomes_suite {
 
@@ -280,11 +279,7 @@ private slots:
     // then says it was placed. The same order made again after that is a new one and is placed.
     void anOrderLearnedLaterIsReportedAndAFreshOneIsPlaced() {
         using namespace std::chrono_literals;
-        ActionKeys::instance().setResendPauses(200ms, 1s);
-        const auto restore = qScopeGuard([] {
-            ActionKeys::instance().clear();
-            ActionKeys::instance().setResendPauses(5s, 30s);
-        });
+        const testing::ResendPauses pauses(200ms, 1s);
         QVERIFY(signIn());
         showTab();
         QVERIFY(nextSnapshot());

@@ -103,7 +103,8 @@ private slots:
     void cleanup() {
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         ActionKeys::instance().clear();
-        ActionKeys::instance().setResendPauses(std::chrono::seconds(5), std::chrono::seconds(30));
+        ActionKeys::instance().setResendPauses(ActionKeys::defaultFirstPause,
+                                               ActionKeys::defaultLastPause);
         SnackBar::clear(nav.get());
         nav.reset();
         testing::drainEvents();

@@ -28,8 +28,6 @@ namespace {
 constexpr QRgb orderRed = 0xFFF44336;
 constexpr QRgb orderGreen = 0xFF00E676;
 constexpr int successMs = 800;
-// An order whose result is unknown stays said until the back end answers for it.
-constexpr int unknownOrderNoticeMs = 10 * 60 * 1000;
 // The success message floats clear of the drawer's buttons.
 constexpr int successBottomMargin = 120;
 
@@ -212,7 +210,7 @@ QCoro::Task<> ChartScreen::executeChartTrade(ChartOrder order) {
         // and the page keeps saying so until then.
         if (!unknownOrder_.isEmpty() && unknownOrder_ == key)
             trade_actions::replaceSnack(this, outcome::stillUnknown(what), std::nullopt,
-                                        unknownOrderNoticeMs);
+                                        outcome::stillUnknownMs);
         co_return;
     }
     if (!self)

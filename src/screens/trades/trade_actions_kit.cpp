@@ -52,10 +52,7 @@ void followUnknown(QWidget* host, UnknownEnd end) {
     ActionKeys& keys = ActionKeys::instance();
     if (!host || end.key.isEmpty() || !keys.isOpen(end.key))
         return;
-    // Stays until the back end answers for the attempt, which a later press cannot replace
-    // with a success of its own.
-    constexpr int untilAnswered = 10 * 60 * 1000;
-    replaceSnack(host, outcome::stillUnknown(end.action), std::nullopt, untilAnswered);
+    replaceSnack(host, outcome::stillUnknown(end.action), std::nullopt, outcome::stillUnknownMs);
     keys.whenSettled(host, end.key, [host, end](ActionKeys::Settled how, const QString& message) {
         switch (how) {
         case ActionKeys::Settled::done:

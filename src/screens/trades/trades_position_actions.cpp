@@ -14,7 +14,6 @@
 #include "screens/trades/trade_symbols.h"
 #include "screens/trades/trades_screen.h"
 #include "screens/wallet/withdrawal_values.h"
-#include "services/action_keys.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
 #include "services/notification_service.h"
@@ -135,16 +134,14 @@ QCoro::Task<> TradesScreen::executeModify(QString id, QString symbol, double sl,
     if (sheet)
         sheet->setBusy(true);
     QPointer<TradesScreen> self(this);
-    auto request = ApiService::instance().modifyTrade(id, slSent, tpSent);
-    const QByteArray key = ActionKeys::instance().lastBegun().key;
-    // Named, and nothing made inside the awaited statements: gcc 12 destroys such temporaries
+    // Named, and nothing made inside the awaited statement: gcc 12 destroys such temporaries
     // twice.
-    auto failure = trade_actions::failureOf(std::move(request));
-    const std::exception_ptr error = co_await std::move(failure);
+    auto failure = trade_actions::failureOf(ApiService::instance().modifyTrade(id, slSent, tpSent));
+    const trade_actions::Failure error = co_await std::move(failure);
     if (self && trade_actions::isUnknown(error)) {
         co_await settleUnknown(frame);
         if (self)
-            trade_actions::followUnknown(this, {key, QStringLiteral("Modify #") + id,
+            trade_actions::followUnknown(this, {error.key, QStringLiteral("Modify #") + id,
                                                 QStringLiteral("Order Updated"),
                                                 QStringLiteral("Failed: ")});
         co_return;
@@ -193,19 +190,17 @@ QCoro::Task<> TradesScreen::executePartialClose(QJsonObject trade, double lots) 
     if (sheet)
         sheet->setBusy(true);
     QPointer<TradesScreen> self(this);
-    auto request = ApiService::instance().partialClose(id, lots);
-    const QByteArray key = ActionKeys::instance().lastBegun().key;
-    // Named, and nothing made inside the awaited statements: gcc 12 destroys such temporaries
+    // Named, and nothing made inside the awaited statement: gcc 12 destroys such temporaries
     // twice.
-    auto failure = trade_actions::failureOf(std::move(request));
-    const std::exception_ptr error = co_await std::move(failure);
+    auto failure = trade_actions::failureOf(ApiService::instance().partialClose(id, lots));
+    const trade_actions::Failure error = co_await std::move(failure);
     if (self && trade_actions::isUnknown(error)) {
         const QString closed =
             QStringLiteral("Partial close: %1 lots").arg(wallet::shortestDecimal(lots));
         co_await settleUnknown(frame);
         if (self)
-            trade_actions::followUnknown(this, {key, closed + QStringLiteral(" of #") + id, closed,
-                                                QStringLiteral("Failed: ")});
+            trade_actions::followUnknown(this, {error.key, closed + QStringLiteral(" of #") + id,
+                                                closed, QStringLiteral("Failed: ")});
         co_return;
     }
     if (self) {
@@ -263,12 +258,10 @@ QCoro::Task<> TradesScreen::closePosition(QString id, QString side, QString symb
     }
     closing_.insert(id);
     QPointer<TradesScreen> self(this);
-    auto request = ApiService::instance().closeTrade(id);
-    const QByteArray key = ActionKeys::instance().lastBegun().key;
-    // Named, and nothing made inside the awaited statements: gcc 12 destroys such temporaries
+    // Named, and nothing made inside the awaited statement: gcc 12 destroys such temporaries
     // twice.
-    auto failure = trade_actions::failureOf(std::move(request));
-    const std::exception_ptr error = co_await std::move(failure);
+    auto failure = trade_actions::failureOf(ApiService::instance().closeTrade(id));
+    const trade_actions::Failure error = co_await std::move(failure);
     if (self && trade_actions::isUnknown(error)) {
         // The close stays in flight until the positions have been read again: a second swipe
         // then acts on what the back end holds.
@@ -277,7 +270,7 @@ QCoro::Task<> TradesScreen::closePosition(QString id, QString side, QString symb
             co_return;
         closing_.remove(id);
         trade_actions::followUnknown(this,
-                                     {key, QStringLiteral("Close #") + id,
+                                     {error.key, QStringLiteral("Close #") + id,
                                       QStringLiteral("Trade Closed"), QStringLiteral("Error: ")});
         co_return;
     }

@@ -28,8 +28,6 @@
 namespace {
 
 const QColor kActionOrange(0xFFFF9800u);
-// A transfer whose result is unknown stays said until the back end answers for it.
-constexpr int unknownTransferNoticeMs = 10 * 60 * 1000;
 
 using ui_kit::slotColor;
 
@@ -279,7 +277,7 @@ QCoro::Task<> WalletScreen::executeTransfer(qint64 sourceId, qint64 destId, qint
             co_return;
         SnackBar::clear(this);
         SnackBar::show(this, outcome::stillUnknown(what),
-                       {AppColors::current().negative, unknownTransferNoticeMs});
+                       {AppColors::current().negative, outcome::stillUnknownMs});
         co_return;
     }
     transferInFlight_ = false;

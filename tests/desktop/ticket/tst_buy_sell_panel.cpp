@@ -167,7 +167,8 @@ private slots:
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         f.sim->clearFaults();
         ActionKeys::instance().clear();
-        ActionKeys::instance().setResendPauses(5s, 30s);
+        ActionKeys::instance().setResendPauses(ActionKeys::defaultFirstPause,
+                                               ActionKeys::defaultLastPause);
         f.finish();
     }
     void cleanupTestCase() { f.stop(); }

@@ -2,6 +2,7 @@
 // the poll and its guard against empty answers, failures, the row actions, the grids' cells,
 // the summary strip and the tab bar.
 
+#include "support/resend_pauses.h"
 #include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "trades_fixture.h"
@@ -9,7 +10,6 @@
 #include "providers/market_providers.h"
 #include "screens/desktop/trades/trade_edit_dialogs.h"
 #include "screens/desktop/trades/trades_table_state.h"
-#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_client.h"
 
@@ -391,11 +391,7 @@ private slots:
     void closeWithoutAnswerReadsAgain() {
         QFETCH(QJsonObject, fault);
         // The close is not sent again while the case looks: the row it names is only served.
-        ActionKeys::instance().setResendPauses(60s, 60s);
-        const auto restore = qScopeGuard([] {
-            ActionKeys::instance().clear();
-            ActionKeys::instance().setResendPauses(5s, 30s);
-        });
+        const testing::ResendPauses pauses(60s, 60s);
         QVERIFY(f.freshSignedIn());
         f.serve(kOpen, positions(1));
         QVERIFY(f.showTable());
@@ -416,12 +412,9 @@ private slots:
     // A close that the back end holds past the client's patience: the pane keeps saying that its
     // result is unknown until the back end answers for it, then says that it was closed.
     void closeLearnedLaterIsReported() {
-        ActionKeys::instance().setResendPauses(200ms, 1s);
-        const auto restore = qScopeGuard([] {
-            ActionKeys::instance().clear();
-            ActionKeys::instance().setResendPauses(5s, 30s);
-            ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
-        });
+        const testing::ResendPauses pauses(200ms, 1s);
+        const auto restore = qScopeGuard(
+            [] { ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts); });
         QVERIFY(f.freshSignedIn());
         QVERIFY(testing::await(ApiService::instance().openTrade(
             f.accountId("STANDARD"), "EURUSD", "BUY", 0.1, std::nullopt, std::nullopt)));

@@ -45,8 +45,6 @@ using ticket::TextController;
 namespace {
 
 constexpr int padding = 14;
-// An order whose outcome is unknown stays announced for as long as it takes to learn it.
-constexpr int unknownNoticeMs = 10 * 60 * 1000;
 const QString dash = QStringLiteral("\u2014");
 
 QString priceText(double price, int digits) {
@@ -1253,7 +1251,7 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
         // Still not learned: the order goes out again with its key until the back end answers,
         // and the ticket keeps saying so until then.
         if (ActionKeys::instance().isOpen(unknownOrder_))
-            showNotice(outcome::stillUnknown(unknownOrderText_), unknownNoticeMs);
+            showNotice(outcome::stillUnknown(unknownOrderText_), outcome::stillUnknownMs);
     } else if (failed) {
         showError(failure);
     } else {

@@ -958,9 +958,7 @@ void DesktopTradesTable::followUnknown(const ActionEnd& end, const QString& done
     ActionKeys& keys = ActionKeys::instance();
     if (disposed_ || !keys.isOpen(end.key))
         return;
-    // Stays until the back end answers for the attempt, so a later press cannot pass for it.
-    constexpr int untilAnswered = 10 * 60 * 1000;
-    notice(outcome::stillUnknown(end.action), untilAnswered);
+    notice(outcome::stillUnknown(end.action), outcome::stillUnknownMs);
     keys.whenSettled(this, end.key,
                      [this, doneText, reReadAsIs](ActionKeys::Settled how, const QString& message) {
                          if (disposed_)
