@@ -421,6 +421,10 @@ private slots:
             ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         }
         QVERIFY(sim->waitUntilHeld(checked));
+        // The terminal sends the logout again with its key until the back end answers for it:
+        // requests after the first that carry its key are that same attempt, not another press.
+        const QString firstKey = shared_state_testing::lastKeyOn(*sim, logoutPath);
+        QVERIFY(!firstKey.isEmpty());
         QCOMPARE(notice(), QString("No answer from the server — checking your sessions…"));
         QVERIFY(page->isLoggingOut());
         tap(button);
@@ -438,7 +442,8 @@ private slots:
             QVERIFY(!page->isLoggingOut());
             QVERIFY(scope->read(authProvider).hasSession());
         }
-        QCOMPARE(logouts.seen(), 1);
+        QVERIFY(logouts.seen() >= 1);
+        QCOMPARE(shared_state_testing::lastKeyOn(*sim, logoutPath), firstKey);
     }
 
     // Without a user id there is nothing to end on the back end; the local logout still runs.
