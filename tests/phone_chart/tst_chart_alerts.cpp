@@ -21,6 +21,8 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 
+#include <functional>
+
 namespace chart_alerts_suite {
 
 using namespace shared_state_testing;
@@ -78,6 +80,17 @@ class TestChartAlerts : public QObject {
         const bool ok = QTest::qWaitFor([&] { return reads.count() > 0; }, 10000);
         testing::drainEvents();
         return ok;
+    }
+    // A read that left before a change may answer after it: reads again until the page shows
+    // what is asked.
+    bool refreshUntil(const std::function<bool()>& shown) {
+        for (int i = 0; i < 3; ++i) {
+            if (!refresh())
+                return false;
+            if (shown())
+                return true;
+        }
+        return false;
     }
     QWidget* box() { return page->findChild<QWidget*>("chartBox"); }
     QPointF at(double price) { return {page->panel().center().x(), page->yOf(price)}; }
@@ -377,13 +390,11 @@ private slots:
     void failedReadEmptiesUntilNext() {
         QVERIFY(show());
         QVERIFY(stored(1.5, "ABOVE") > 0);
-        QVERIFY(refresh());
-        QCOMPARE(page->overlay().alerts.size(), 1);
+        QVERIFY(refreshUntil([&] { return page->overlay().alerts.size() == 1; }));
         QVERIFY(f.sim->injectFault({{"path", "/app/alerts"}, {"status", 500}, {"count", 1}}) > 0);
         QVERIFY(refresh());
         QVERIFY(page->overlay().alerts.isEmpty());
-        QVERIFY(refresh());
-        QCOMPARE(page->overlay().alerts.size(), 1);
+        QVERIFY(refreshUntil([&] { return page->overlay().alerts.size() == 1; }));
     }
 };
 
