@@ -22,10 +22,12 @@
 #include "services/action_outcome.h"
 #include "support/api_helpers.h"
 #include "support/dropping_proxy.h"
+#include "support/resend_pauses.h"
 #include "support/session_fixture.h"
 #include "support/suite_registry.h"
 
 #include "shared_state/shared_state_fixture.h"
+#include "widgets/snack_bar.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -606,8 +608,8 @@ private slots:
         QTest::mouseClick(dialog->executeButton(), Qt::LeftButton);
         // Not a failure: the result is not known, and the positions are read again at once,
         // showing the one order that was made.
-        QTRY_COMPARE(lastMessage(), outcome::noAnswer("positions"));
-        QCOMPARE(tradesTrigger(), trades + 1);
+        QTRY_VERIFY(messages.contains(outcome::noAnswer("positions")));
+        QVERIFY(tradesTrigger() > trades);
         QCOMPARE(positions().size(), before + 1);
     }
 
@@ -677,6 +679,36 @@ private slots:
         f.sim->clearFaults();
     }
 
+    // A close whose answer never comes while the back end stays silent: the chart keeps saying
+    // that its result is unknown, above everything else, until the back end answers for the
+    // attempt, and then says that the trade was closed.
+    void closeLearnedLaterIsReported() {
+        using namespace std::chrono_literals;
+        const testing::ResendPauses pauses(200ms, 1s);
+        const auto restore = qScopeGuard(
+            [] { ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts); });
+        const QString id = openPosition("BUY", 0.1, std::nullopt, std::nullopt);
+        QVERIFY(pollUntil([&] { return tradeLinePrice(id, TradeLineKind::entryBuy).has_value(); }));
+        const qint64 held = f.sim->hold("/trades/close", "POST", 100);
+        ApiService::instance().mainClient().setTimeouts({2000ms, 2000ms, 300ms, {}});
+        showTradeContextMenu(*layer, {10, 10}, id)->choice("close")->trigger();
+        QVERIFY(f.sim->waitUntilHeld(held));
+        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        const QString unknown = outcome::stillUnknown("Close #" + id);
+        QTRY_COMPARE_WITH_TIMEOUT(lastMessage(), unknown, 10000);
+        QVERIFY(messages.contains(outcome::noAnswer("positions")));
+        QVERIFY(f.sim->waitUntilHeld(held, 2));
+        QCOMPARE(lastMessage(), unknown);
+        QCOMPARE(SnackBar::current(canvas.get())->message(), unknown);
+
+        QVERIFY(f.sim->release(held) >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(lastMessage(), QString("Trade closed"), 10000);
+        // The notice gives way at once rather than standing in front of the outcome.
+        QTRY_COMPARE(SnackBar::current(canvas.get())->message(), QString("Trade closed"));
+        QCOMPARE(ActionKeys::instance().size(), 0);
+        QVERIFY(byId(positions(), id).isEmpty());
+    }
+
     void editDialogSavesOrRefusesLevels() {
         const QString id = openPosition("BUY", 0.2, 1.095, 1.105);
         QVERIFY(pollUntil([&] { return tradeLinePrice(id, TradeLineKind::tp).has_value(); }));
@@ -714,6 +746,9 @@ private slots:
     // A change whose answer is lost is not reported as failed: the dialog stays with what was
     // typed and says so while the positions are read again. Its retries carry one key; once the
     // back end has told what became of it, saving again is a new change with a new key.
+    // A change whose answer is lost: the dialog keeps what was typed and says that the result
+    // is unknown until the attempt's resend is answered, then closes as a saved change does.
+    // The same change made again after that is a new action with a new key.
     void editDialogWithoutAnAnswerWaitsForTheReRead() {
         const QString id = openPosition("BUY", 0.2, 1.095, 1.105);
         QVERIFY(pollUntil([&] { return tradeLinePrice(id, TradeLineKind::tp).has_value(); }));
@@ -726,15 +761,21 @@ private slots:
         proxy.dropAnswers("/api/trades/modify", 2);
         dialog->slField()->setText("1.0925");
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-        QTRY_COMPARE(dialog->errorText(), outcome::noAnswer("positions"));
+        QTRY_COMPARE(dialog->errorText(), outcome::stillUnknown("Modify #" + id));
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->slField()->text(), QString("1.0925"));
         QVERIFY(near(records::openTrade::sl(byId(positions(), id)), 1.0925));
         QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 40000);
+        QTRY_VERIFY(!dialog || !dialog->isVisible());
+        QCOMPARE(lastMessage(), QString("Trade updated"));
         const QList<QByteArray> keys = proxy.keysOf("/api/trades/modify");
-        QVERIFY(keys.size() >= 2);
+        QVERIFY(keys.size() >= 3);
         QVERIFY(std::all_of(keys.begin(), keys.end(), [&](const auto& k) { return k == keys[0]; }));
 
+        messages.clear();
+        showTradeContextMenu(*layer, {10, 10}, id)->choice("edit")->trigger();
+        QTRY_VERIFY(dialog = canvas->window()->findChild<PositionEditDialog*>());
+        dialog->slField()->setText("1.0925");
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(lastMessage(), QString("Trade updated"));
         QCOMPARE(proxy.keysOf("/api/trades/modify").size(), keys.size() + 1);
@@ -820,13 +861,17 @@ private slots:
         const auto restore = qScopeGuard([this] { testing::useBackend(*f.sim); });
         proxy.dropAnswers("/api/trades/open", 2);
         layer->openOrderMenu({10, 10}, {300, y(1.102) + 0.07})->choice("buy")->trigger();
-        QTRY_COMPARE(lastMessage(), outcome::noAnswer("positions"));
+        const QString placed("BUY STOP EURUSD 0.01 @ 1.10200 placed");
+        QTRY_VERIFY(messages.contains(outcome::noAnswer("positions")));
         QTRY_VERIFY(!oneClickOrderInFlight(layer));
         QCOMPARE(orders().size(), before.size() + 1);
+        // The attempt's resend (at once when the next read is answered) tells that it was placed.
         QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 40000);
+        QTRY_COMPARE(lastMessage(), placed);
 
+        messages.clear();
         layer->openOrderMenu({10, 10}, {300, y(1.102) + 0.07})->choice("buy")->trigger();
-        QTRY_COMPARE(lastMessage(), QString("BUY STOP EURUSD 0.01 @ 1.10200 placed"));
+        QTRY_COMPARE(lastMessage(), placed);
         QCOMPARE(orders().size(), before.size() + 2);
     }
 

@@ -9,6 +9,7 @@
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
 #include "screens/desktop/trades/trades_kit.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/json_util.h"
@@ -196,9 +197,12 @@ QCoro::Task<> placeOneClickOrder(QPointer<TradeLinesLayer> layer, bool buy, doub
     ordersInFlight().insert(key);
     QString failure;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        co_await ApiService::instance().openTrade(accountId, symbol, side, kOneClickLots,
-                                                  std::nullopt, std::nullopt, price, type);
+        auto call = ApiService::instance().openTrade(accountId, symbol, side, kOneClickLots,
+                                                     std::nullopt, std::nullopt, price, type);
+        attempt = ActionKeys::instance().lastBegun().key;
+        co_await std::move(call);
     } catch (const std::exception& e) {
         failure = outcome::shownText(e);
         unknown = outcome::isUnknown(e);
@@ -212,6 +216,8 @@ QCoro::Task<> placeOneClickOrder(QPointer<TradeLinesLayer> layer, bool buy, doub
         layer->bumpPendings();
         layer->bumpTrades();
         co_await trades_kit::reReadTrading();
+        if (layer)
+            layer->followUnknown(attempt, summary, summary + QStringLiteral(" placed"));
     }
     ordersInFlight().remove(key);
     if (!layer || unknown)
@@ -241,10 +247,13 @@ QCoro::Task<> createAlertAt(QPointer<TradeLinesLayer> layer, double price) {
         co_return;
     const QString symbol = layer->symbol();
     const QString direction = alertDirection(price, layer->lastClose());
-    const int digits = layer->digits();
+    const QString alert =
+        symbol + u' ' + direction + u' ' + paint::formatPrice(price, layer->digits());
+    QByteArray attempt;
     try {
-        const auto created =
-            co_await ApiService::instance().createAlert(*userId, symbol, price, direction);
+        auto call = ApiService::instance().createAlert(*userId, symbol, price, direction);
+        attempt = ActionKeys::instance().lastBegun().key;
+        const auto created = co_await std::move(call);
         if (!layer)
             co_return;
         // Read again either way: an alert whose answer was lost may have been set.
@@ -253,17 +262,22 @@ QCoro::Task<> createAlertAt(QPointer<TradeLinesLayer> layer, double price) {
             layer->warn(QStringLiteral("Could not set alert"), kConfirmationMs);
             co_return;
         }
-        layer->inform(QStringLiteral("Alert set: ") + symbol + u' ' + direction + u' ' +
-                      paint::formatPrice(price, digits));
+        layer->inform(QStringLiteral("Alert set: ") + alert);
     } catch (const std::exception& e) {
         if (!layer)
             co_return;
         // The alert may have been set: the lines show what the back end reads back.
         layer->invalidateAlerts();
-        if (outcome::isUnknown(e))
+        if (outcome::isUnknown(e)) {
             layer->inform(outcome::noAnswer(QStringLiteral("alerts")));
-        else
+            layer->followUnknown(attempt, QStringLiteral("Alert ") + alert,
+                                 QStringLiteral("Alert set: ") + alert, [layer] {
+                                     if (layer)
+                                         layer->invalidateAlerts();
+                                 });
+        } else {
             layer->warn(outcome::shownText(e));
+        }
     } catch (...) {
         if (layer)
             layer->warn(QStringLiteral("Could not set alert"));
@@ -285,8 +299,11 @@ QCoro::Task<> deleteAlert(QPointer<TradeLinesLayer> layer, AlertLine alert) {
         co_return;
     bool deleted = false;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        deleted = co_await ApiService::instance().cancelAlert(*alert.alertId, *userId);
+        auto call = ApiService::instance().cancelAlert(*alert.alertId, *userId);
+        attempt = ActionKeys::instance().lastBegun().key;
+        deleted = co_await std::move(call);
     } catch (const std::exception& e) {
         unknown = outcome::isUnknown(e);
     } catch (...) {
@@ -294,10 +311,16 @@ QCoro::Task<> deleteAlert(QPointer<TradeLinesLayer> layer, AlertLine alert) {
     if (!layer)
         co_return;
     layer->invalidateAlerts();
-    if (deleted)
+    if (deleted) {
         layer->inform(QStringLiteral("Alert deleted"));
-    else if (unknown)
+    } else if (unknown) {
         layer->inform(outcome::noAnswer(QStringLiteral("alerts")));
+        layer->followUnknown(attempt, QStringLiteral("Delete alert #%1").arg(*alert.alertId),
+                             QStringLiteral("Alert deleted"), [layer] {
+                                 if (layer)
+                                     layer->invalidateAlerts();
+                             });
+    }
 }
 
 } // namespace chart

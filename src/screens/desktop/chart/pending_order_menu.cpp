@@ -8,6 +8,7 @@
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
 #include "screens/desktop/trades/trades_kit.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 
@@ -36,21 +37,33 @@ std::optional<double> positiveLevel(const QJsonObject& r, const QString& key) {
 }
 
 // How a call to the back end ended: `text` null once it has succeeded, else the text of its
-// failure (`otherwise` when the failure carries none); `unknown` when it may have been done.
+// failure (`otherwise` when the failure carries none); `unknown` when it may have been done,
+// `key` the attempt its request began.
 struct Failure {
     QString text;
     bool unknown = false;
+    QByteArray key;
 };
 
+// The call's request left when the call was made, so the attempt begun last is its own.
 QCoro::Task<Failure> failureOf(QCoro::Task<> call, QString otherwise) {
+    Failure failure;
+    failure.key = ActionKeys::instance().lastBegun().key;
     try {
         co_await call;
     } catch (const std::exception& e) {
-        co_return Failure{outcome::shownText(e), outcome::isUnknown(e)};
+        failure.text = outcome::shownText(e);
+        failure.unknown = outcome::isUnknown(e);
     } catch (...) {
-        co_return Failure{otherwise, false};
+        failure.text = otherwise;
     }
-    co_return Failure{};
+    co_return failure;
+}
+
+// What an order carried out at market says.
+QString openedText(const MarketOrder& order) {
+    return order.side + u' ' + order.symbol + u' ' + lotsText(order.volume) +
+           QStringLiteral(" lots opened");
 }
 
 QLabel* plainLabel(const QString& text, const QString& style, QWidget* parent) {
@@ -140,6 +153,12 @@ QCoro::Task<> cancelPendingOrder(QPointer<TradeLinesLayer> layer, QString orderI
     if (failure.unknown) {
         layer->inform(outcome::noAnswer(QStringLiteral("orders")));
         co_await trades_kit::reReadTrading();
+        if (layer)
+            layer->followUnknown(failure.key, QStringLiteral("Cancel order #") + orderId,
+                                 QStringLiteral("Pending order cancelled"), [layer, orderId] {
+                                     if (layer)
+                                         layer->removePendingEdit(orderId);
+                                 });
         co_return;
     }
     if (!failure.text.isNull()) {
@@ -189,6 +208,9 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
         layer->bumpPendings();
         layer->inform(outcome::noAnswer(QStringLiteral("orders")));
         co_await trades_kit::reReadTrading();
+        if (layer)
+            layer->followUnknown(failure.key, QStringLiteral("Cancel order #") + orderId,
+                                 QStringLiteral("Pending order cancelled"));
         co_return;
     }
     if (!failure.text.isNull()) {
@@ -206,6 +228,11 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
         // The re-read asks the chart's streams for both lists again.
         layer->inform(outcome::noAnswer(QStringLiteral("positions")));
         co_await trades_kit::reReadTrading();
+        if (layer)
+            layer->followUnknown(failure.key,
+                                 order.side + u' ' + order.symbol + u' ' + lotsText(order.volume) +
+                                     QStringLiteral(" lots"),
+                                 openedText(order));
         co_return;
     }
     if (!failure.text.isNull()) {
@@ -220,8 +247,7 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
     layer->removePendingEdit(orderId);
     layer->bumpPendings();
     layer->bumpTrades();
-    layer->inform(order.side + u' ' + order.symbol + u' ' + lotsText(order.volume) +
-                  QStringLiteral(" lots opened"));
+    layer->inform(openedText(order));
 }
 
 // --- Confirmation ------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "screens/desktop/chart/trade_lines_layer.h"
 #include "screens/desktop/trades/symbol_specs.h"
 #include "screens/desktop/trades/trades_kit.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "widgets/typed_number.h"
@@ -220,6 +221,13 @@ private:
     QString openText_;
     bool open_ = false;
 };
+
+// What a partial close that was carried out says.
+QString closedText(double lots, double openVolume) {
+    return lots >= openVolume
+               ? QStringLiteral("Position closed")
+               : QStringLiteral("Closed ") + lotsText(lots) + QStringLiteral(" lots");
+}
 
 QString fieldStyle(QRgb focusColor) {
     const AppColors& c = AppColors::current();
@@ -522,8 +530,11 @@ QCoro::Task<> PositionEditDialog::save() {
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::tradeKey(tradeId));
     QString failure;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        co_await ApiService::instance().modifyTrade(tradeId, check.sl, check.tp);
+        auto call = ApiService::instance().modifyTrade(tradeId, check.sl, check.tp);
+        attempt = ActionKeys::instance().lastBegun().key;
+        co_await std::move(call);
     } catch (const std::exception& e) {
         failure = outcome::shownText(e);
         unknown = outcome::isUnknown(e);
@@ -531,7 +542,10 @@ QCoro::Task<> PositionEditDialog::save() {
         failure = QStringLiteral("Modify Failed");
     }
     if (unknown) {
-        co_await settleUnknown(self, layer);
+        // Made first: gcc 12 may destroy a temporary of an awaited statement twice.
+        UnknownAttempt named{attempt, QStringLiteral("Modify #") + tradeId,
+                             QStringLiteral("Trade updated")};
+        co_await settleUnknown(self, layer, std::move(named));
         co_return;
     }
     if (!failure.isNull()) {
@@ -557,7 +571,8 @@ QCoro::Task<> PositionEditDialog::save() {
 }
 
 QCoro::Task<> PositionEditDialog::settleUnknown(QPointer<PositionEditDialog> self,
-                                                QPointer<TradeLinesLayer> layer) {
+                                                QPointer<TradeLinesLayer> layer,
+                                                UnknownAttempt attempt) {
     // The change may have been made: the dialog stays busy, with what was typed, until every
     // pane has read the positions again; the same change sent again is made once.
     if (self)
@@ -565,11 +580,29 @@ QCoro::Task<> PositionEditDialog::settleUnknown(QPointer<PositionEditDialog> sel
     if (layer)
         layer->bumpTrades();
     co_await trades_kit::reReadTrading();
+    if (layer)
+        layer->followUnknown(attempt.key, attempt.action, attempt.doneText);
     if (!self)
         co_return;
     saving_ = false;
     closing_ = false;
     refresh();
+    // Still unknown: the dialog says so until the back end answers for the attempt, and a press
+    // meanwhile is a retry of it.
+    ActionKeys& keys = ActionKeys::instance();
+    if (!keys.isOpen(attempt.key))
+        co_return;
+    const QString notice = outcome::stillUnknown(attempt.action);
+    setError(notice);
+    keys.whenSettled(this, attempt.key,
+                     [this, notice](ActionKeys::Settled how, const QString& message) {
+                         if (how == ActionKeys::Settled::done)
+                             dismiss();
+                         else if (how == ActionKeys::Settled::refused)
+                             setError(outcome::shownText(message));
+                         else if (error_->text() == notice)
+                             setError(QString());
+                     });
 }
 
 QCoro::Task<> PositionEditDialog::closePart() {
@@ -593,8 +626,11 @@ QCoro::Task<> PositionEditDialog::closePart() {
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::tradeKey(tradeId));
     QString failure;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        co_await ApiService::instance().partialClose(tradeId, lots);
+        auto call = ApiService::instance().partialClose(tradeId, lots);
+        attempt = ActionKeys::instance().lastBegun().key;
+        co_await std::move(call);
     } catch (const std::exception& e) {
         failure = outcome::shownText(e);
         unknown = outcome::isUnknown(e);
@@ -602,7 +638,11 @@ QCoro::Task<> PositionEditDialog::closePart() {
         failure = QStringLiteral("Partial close failed");
     }
     if (unknown) {
-        co_await settleUnknown(self, layer);
+        UnknownAttempt named{attempt,
+                             QStringLiteral("Close ") + lotsText(lots) +
+                                 QStringLiteral(" lots of #") + tradeId,
+                             closedText(lots, openVolume)};
+        co_await settleUnknown(self, layer, std::move(named));
         co_return;
     }
     if (!failure.isNull()) {
@@ -620,9 +660,7 @@ QCoro::Task<> PositionEditDialog::closePart() {
     layer->invalidateTrades();
     if (self)
         dismiss();
-    layer->inform(lots >= openVolume
-                      ? QStringLiteral("Position closed")
-                      : QStringLiteral("Closed ") + lotsText(lots) + QStringLiteral(" lots"));
+    layer->inform(closedText(lots, openVolume));
 }
 
 } // namespace chart

@@ -114,8 +114,15 @@ public:
     // Save and the close button; tests await them.
     QCoro::Task<> save();
     QCoro::Task<> closePart();
+    // An attempt whose answer never came, as the messages name it.
+    struct UnknownAttempt {
+        QByteArray key;
+        QString action;
+        QString doneText;
+    };
     // An answer that never came: the dialog waits for the re-read and keeps what was typed.
-    QCoro::Task<> settleUnknown(QPointer<PositionEditDialog> self, QPointer<TradeLinesLayer> layer);
+    QCoro::Task<> settleUnknown(QPointer<PositionEditDialog> self, QPointer<TradeLinesLayer> layer,
+                                UnknownAttempt attempt);
 
 signals:
     void finished();

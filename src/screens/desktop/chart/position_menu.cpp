@@ -5,6 +5,7 @@
 #include "screens/desktop/chart/position_edit_dialog.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
 #include "screens/desktop/trades/trades_kit.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 
@@ -89,8 +90,11 @@ QCoro::Task<> closeTradeFromChart(QPointer<TradeLinesLayer> layer, QString trade
         co_return;
     QString failure;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        co_await ApiService::instance().closeTrade(tradeId);
+        auto call = ApiService::instance().closeTrade(tradeId);
+        attempt = ActionKeys::instance().lastBegun().key;
+        co_await std::move(call);
     } catch (const std::exception& e) {
         failure = outcome::shownText(e);
         unknown = outcome::isUnknown(e);
@@ -106,6 +110,9 @@ QCoro::Task<> closeTradeFromChart(QPointer<TradeLinesLayer> layer, QString trade
         // read the positions again, so a second press cannot follow blind.
         layer->inform(outcome::noAnswer(QStringLiteral("positions")));
         co_await trades_kit::reReadTrading();
+        if (layer)
+            layer->followUnknown(attempt, QStringLiteral("Close #") + tradeId,
+                                 QStringLiteral("Trade closed"));
         co_return;
     }
     if (!failure.isNull()) {

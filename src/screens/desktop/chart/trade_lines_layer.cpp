@@ -11,6 +11,7 @@
 #include "screens/desktop/chart/position_menu.h"
 #include "screens/desktop/chart/positions_chip.h"
 #include "screens/desktop/trades/trades_kit.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/record_fields.h"
@@ -1240,8 +1241,11 @@ QCoro::Task<> TradeLinesLayer::sendLevel(QString tradeId, bool isSl, double pric
     }
     QString failure;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        co_await ApiService::instance().modifyTrade(tradeId, sl, tp);
+        auto call = ApiService::instance().modifyTrade(tradeId, sl, tp);
+        attempt = ActionKeys::instance().lastBegun().key;
+        co_await std::move(call);
     } catch (const std::exception& e) {
         failure = outcome::shownText(e);
         unknown = outcome::isUnknown(e);
@@ -1251,11 +1255,16 @@ QCoro::Task<> TradeLinesLayer::sendLevel(QString tradeId, bool isSl, double pric
     if (!self)
         co_return;
     const QString level = isSl ? QStringLiteral("SL") : QStringLiteral("TP");
+    const QString doneText =
+        level + (created ? QStringLiteral(" set at ") : QStringLiteral(" updated to ")) +
+        paint::formatPrice(price, digits());
     if (unknown) {
         // The level may have been set: the lines follow what the back end reports.
         inform(outcome::noAnswer(QStringLiteral("positions")));
         bumpTrades();
         co_await trades_kit::reReadTrading();
+        if (self)
+            followUnknown(attempt, QStringLiteral("Modify #") + tradeId, doneText);
         co_return;
     }
     if (!failure.isNull()) {
@@ -1266,8 +1275,7 @@ QCoro::Task<> TradeLinesLayer::sendLevel(QString tradeId, bool isSl, double pric
     desktop_account::ownActionSucceeded();
     rememberSent(tradeId, sl, tp);
     bumpTrades();
-    inform(level + (created ? QStringLiteral(" set at ") : QStringLiteral(" updated to ")) +
-           paint::formatPrice(price, digits()));
+    inform(doneText);
 }
 
 QCoro::Task<> TradeLinesLayer::commitAlertDrag() {
@@ -1318,12 +1326,17 @@ QCoro::Task<> TradeLinesLayer::savePendings() {
     qsizetype accepted = 0;
     QString failure;
     bool unknown = false;
+    QString failedId;
+    QByteArray attempt;
     for (const auto& [orderId, edit] : snapshot) {
         const auto ticket = co_await CommitGate::enter(gate, orderKey(orderId));
         if (!self)
             co_return;
+        failedId = orderId;
         try {
-            co_await ApiService::instance().modifyPending(orderId, edit.entry, edit.sl, edit.tp);
+            auto call = ApiService::instance().modifyPending(orderId, edit.entry, edit.sl, edit.tp);
+            attempt = ActionKeys::instance().lastBegun().key;
+            co_await std::move(call);
         } catch (const std::exception& e) {
             failure = outcome::shownText(e);
             unknown = outcome::isUnknown(e);
@@ -1355,6 +1368,17 @@ QCoro::Task<> TradeLinesLayer::savePendings() {
         // Saving the same edit again is the same change to the back end: it is made once.
         inform(outcome::noAnswer(QStringLiteral("orders")));
         co_await trades_kit::reReadTrading();
+        // Once the change is known to be made, its edit is no longer unsaved, unless it was
+        // edited again since.
+        const PendingEdit sent = snapshot.at(accepted).second;
+        if (self)
+            followUnknown(attempt, QStringLiteral("Modify order #") + failedId,
+                          QStringLiteral("Pending order #") + failedId + QStringLiteral(" saved"),
+                          [this, failedId, sent] {
+                              const PendingEdit* now = pendingEdits_.find(failedId);
+                              if (now && *now == sent)
+                                  removePendingEdit(failedId);
+                          });
         co_return;
     }
     warn(QStringLiteral("Save failed: ") + failure);
@@ -1377,23 +1401,60 @@ void TradeLinesLayer::removePendingEdit(const QString& orderId) {
 
 // --- Services ----------------------------------------------------------------------------------
 
+void TradeLinesLayer::say(const QString& text, bool isError, int durationMs) {
+    emit message(text, isError);
+    if (std::exchange(lingering_, false) && canvas_)
+        SnackBar::clear(canvas_);
+    if (host_.showMessage) {
+        host_.showMessage(text, isError, durationMs);
+    } else if (canvas_) {
+        SnackBar::show(canvas_, text,
+                       SnackBar::Options{isError ? std::optional<QColor>(QColor::fromRgba(
+                                                       trading::kErrorMessageColor))
+                                                 : std::nullopt,
+                                         durationMs});
+    }
+}
+
 void TradeLinesLayer::inform(const QString& text) {
-    emit message(text, false);
-    if (host_.showMessage)
-        host_.showMessage(text, false, trading::kConfirmationMs);
-    else if (canvas_)
-        SnackBar::show(canvas_, text, SnackBar::Options{std::nullopt, trading::kConfirmationMs});
+    say(text, false, trading::kConfirmationMs);
 }
 
 void TradeLinesLayer::warn(const QString& text, int durationMs) {
-    emit message(text, true);
-    if (host_.showMessage) {
-        host_.showMessage(text, true, durationMs);
-    } else if (canvas_) {
-        SnackBar::show(
-            canvas_, text,
-            SnackBar::Options{QColor::fromRgba(trading::kErrorMessageColor), durationMs});
-    }
+    say(text, true, durationMs);
+}
+
+void TradeLinesLayer::followUnknown(const QByteArray& key, const QString& action,
+                                    const QString& doneText, std::function<void()> onDone) {
+    ActionKeys& keys = ActionKeys::instance();
+    if (!keys.isOpen(key))
+        return;
+    // It takes the place of the "checking" message that led to it, and stays.
+    if (canvas_)
+        SnackBar::clear(canvas_);
+    say(outcome::stillUnknown(action), false, outcome::stillUnknownMs);
+    lingering_ = true;
+    keys.whenSettled(
+        this, key,
+        [this, doneText, onDone = std::move(onDone)](ActionKeys::Settled how, const QString& text) {
+            switch (how) {
+            case ActionKeys::Settled::done:
+                desktop_account::ownActionSucceeded();
+                if (onDone)
+                    onDone();
+                inform(doneText);
+                break;
+            case ActionKeys::Settled::refused:
+                warn(outcome::shownText(text), trading::kLongErrorMs);
+                break;
+            case ActionKeys::Settled::abandoned:
+                if (std::exchange(lingering_, false) && canvas_)
+                    SnackBar::clear(canvas_);
+                break;
+            }
+            bumpTrades();
+            bumpPendings();
+        });
 }
 
 void TradeLinesLayer::bumpTrades() {

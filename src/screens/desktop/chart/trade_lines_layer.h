@@ -388,6 +388,12 @@ public:
     // A confirmation in the default colour for 2 s; an error on red.
     void inform(const QString& text);
     void warn(const QString& text, int durationMs = 3000);
+    // After an action whose outcome the re-read did not learn (`key` its attempt): while the
+    // attempt stays open (the back end unreachable) the chart keeps saying that the result of
+    // `action` is unknown; once the back end answers for it, the chart says `doneText` or the
+    // refusal and reads the lists again; `onDone` runs when it was done.
+    void followUnknown(const QByteArray& key, const QString& action, const QString& doneText,
+                       std::function<void()> onDone = {});
     void bumpTrades();
     void bumpPendings();
     void invalidateAlerts();
@@ -426,8 +432,13 @@ private:
     void changed();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Shows a message on the chart; one of an action whose result is unknown stays for long, so
+    // the next message takes its place rather than waiting behind it.
+    void say(const QString& text, bool isError, int durationMs);
+
     QPointer<QWidget> canvas_;
     TradeLinesHost host_;
+    bool lingering_ = false;
     std::shared_ptr<CommitGate> gate_;
     QSet<QString> actionsInFlight_;
 
