@@ -24,6 +24,7 @@
 #include "support/dropping_proxy.h"
 #include "support/resend_pauses.h"
 #include "support/session_fixture.h"
+#include "support/short_deadlines.h"
 #include "support/suite_registry.h"
 
 #include "shared_state/shared_state_fixture.h"
@@ -685,15 +686,13 @@ private slots:
     void closeLearnedLaterIsReported() {
         using namespace std::chrono_literals;
         const testing::ResendPauses pauses(200ms, 1s);
-        const auto restore = qScopeGuard(
-            [] { ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts); });
         const QString id = openPosition("BUY", 0.1, std::nullopt, std::nullopt);
         QVERIFY(pollUntil([&] { return tradeLinePrice(id, TradeLineKind::entryBuy).has_value(); }));
         const qint64 held = f.sim->hold("/trades/close", "POST", 100);
-        ApiService::instance().mainClient().setTimeouts({2000ms, 2000ms, 300ms, {}});
+        testing::ShortDeadlines deadlines;
         showTradeContextMenu(*layer, {10, 10}, id)->choice("close")->trigger();
         QVERIFY(f.sim->waitUntilHeld(held));
-        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        deadlines.restore();
         const QString unknown = outcome::stillUnknown("Close #" + id);
         QTRY_COMPARE_WITH_TIMEOUT(lastMessage(), unknown, 10000);
         QVERIFY(messages.contains(outcome::noAnswer("positions")));

@@ -4,10 +4,15 @@
 // the request's body, the list and its delete) and the quick alert with its messages.
 
 #include "markets_fixture.h"
+#include "support/resend_pauses.h"
+#include "support/short_deadlines.h"
 #include "support/suite_registry.h"
 
 #include "screens/markets/alert_dialogs.h"
 #include "screens/markets/price_alerts.h"
+#include "services/action_keys.h"
+#include "services/action_outcome.h"
+#include "services/api_service.h"
 #include "widgets/modal_dialogs.h"
 #include "widgets/snack_bar.h"
 #include "widgets/ui_kit.h"
@@ -493,6 +498,34 @@ private slots:
         QTRY_COMPARE(snackText(), QStringLiteral("Failed to set alert. Try again."));
         QCOMPARE(SnackBar::current(f.screen)->background(), AppColors::current().negative);
         QCOMPARE(serverAlerts().size(), 1);
+    }
+
+    // A quick alert whose answer does not come while the back end stays silent for it: the tab
+    // keeps saying that its result is unknown until the back end answers for the attempt, then
+    // says that the alert was set; it is set once.
+    void quickAlertLearnedLaterIsReported() {
+        const testing::ResendPauses pauses(200ms, 1s);
+        f.show();
+        QTRY_VERIFY(!f.screen->isRefreshingAlerts());
+        testing::drainEvents();
+        ui_kit::ConfirmDialog* dialog = f.screen->showAddAlertForSymbol("EURUSD", 5, 1.085);
+        setTarget(dialog->findChild<markets::QuickAlertForm*>()->targetEdit(), "1.09");
+        const qint64 held = f.sim->hold("/app/alerts", "POST", 100);
+        testing::ShortDeadlines deadlines;
+        QTest::mouseClick(dialog->actionButton(1), Qt::LeftButton);
+        QVERIFY(f.sim->waitUntilHeld(held));
+        deadlines.restore();
+        const QString unknown = outcome::stillUnknown("Alert EURUSD");
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), unknown, 10000);
+        QVERIFY(f.sim->waitUntilHeld(held, 2));
+        QCOMPARE(snackText(), unknown);
+
+        QVERIFY(f.sim->release(held) >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(), QStringLiteral("Alert set: EURUSD ≥ 1.09000"),
+                                  10000);
+        QCOMPARE(ActionKeys::instance().size(), 0);
+        QCOMPARE(serverAlerts().size(), 1);
+        QTRY_COMPARE(f.screen->alerts().size(), 1);
     }
 
     void quickAlertWithoutAPriceOrATarget() {

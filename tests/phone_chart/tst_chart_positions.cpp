@@ -15,6 +15,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "support/resend_pauses.h"
+#include "support/short_deadlines.h"
 #include "support/suite_registry.h"
 #include "widgets/snack_bar.h"
 #include "widgets/ui_kit.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QScopeGuard>
 
 namespace chart_positions_suite {
 
@@ -348,8 +348,6 @@ private slots:
     void closeLearnedLaterIsReported() {
         using namespace std::chrono_literals;
         const testing::ResendPauses pauses(200ms, 1s);
-        const auto restore = qScopeGuard(
-            [] { ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts); });
         QVERIFY(show());
         const int id = open("BUY", 0.10, std::nullopt, std::nullopt);
         QVERIFY(id > 0);
@@ -357,10 +355,10 @@ private slots:
         QTRY_VERIFY(panel()->isVisible());
 
         const qint64 held = f.sim->hold("/trades/close", "POST", 100);
-        ApiService::instance().mainClient().setTimeouts({2000ms, 2000ms, 300ms, {}});
+        testing::ShortDeadlines deadlines;
         QTest::mouseClick(in(panel(), "tradeCloseButton"), Qt::LeftButton);
         QVERIFY(f.sim->waitUntilHeld(held));
-        ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
+        deadlines.restore();
         QTRY_COMPARE_WITH_TIMEOUT(snackText(), outcome::noAnswer("positions"), 10000);
         f.clock->advance(account_overview::pollPeriod);
         const QString unknown = outcome::stillUnknown(QStringLiteral("Close #%1").arg(id));

@@ -7,7 +7,12 @@
 #include "app/translations.h"
 #include "platform/clipboard.h"
 #include "screens/programmes/referral_program_screen.h"
+#include "services/action_keys.h"
+#include "services/action_outcome.h"
+#include "services/api_service.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/resend_pauses.h"
+#include "support/short_deadlines.h"
 #include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/modal_dialogs.h"
@@ -294,10 +299,10 @@ private slots:
         QTest::newRow("second code") << "second"
                                      << "A referral code has already been applied";
         // No answer: the user record, read again, shows no referrer, so the form says the
-        // result is not known and offers another try.
-        QTest::newRow("dropped connection")
-            << "drop"
-            << "No answer from the server — checking your referrals…";
+        // result is not known (until the back end answers for it) and offers another try.
+        QTest::newRow("dropped connection") << "drop"
+                                            << "Result unknown: Referral code %1 — it is checked "
+                                               "again as soon as the server answers";
         QTest::newRow("no error text") << "silent"
                                        << "Unknown error";
     }
@@ -321,6 +326,8 @@ private slots:
                                       {"status", 200},
                                       {"body", J("{'status':'error'}")}}) > 0);
         }
+        if (error.contains("%1"))
+            error = error.arg(code);
         ui_kit::ConfirmDialog* d = openDialog(code);
         QVERIFY(d);
         QTest::mouseClick(d->actionButton(1), Qt::LeftButton);
@@ -349,6 +356,35 @@ private slots:
         // A tap outside closes the dialog while nothing runs.
         QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(4, 4));
         QVERIFY(d->isFinished());
+    }
+
+    // A code whose answer does not come while the back end stays silent for it: the form says
+    // that the result is unknown until the back end answers for the attempt, then the dialog
+    // closes as after an immediate success.
+    void aLostApplyIsReportedOnceAnswered() {
+        using namespace std::chrono_literals;
+        const testing::ResendPauses pauses(200ms, 1s);
+        open();
+        const QString code = otherUsersCode();
+        ui_kit::ConfirmDialog* d = openDialog(code);
+        QVERIFY(d);
+        const qint64 held = sim->hold(kApply, "POST", 100);
+        testing::ShortDeadlines deadlines;
+        QTest::mouseClick(d->actionButton(1), Qt::LeftButton);
+        QVERIFY(sim->waitUntilHeld(held));
+        deadlines.restore();
+        const QString unknown = outcome::stillUnknown("Referral code " + code);
+        QTRY_COMPARE_WITH_TIMEOUT(fieldError(d), unknown, 10000);
+        QVERIFY(sim->waitUntilHeld(held, 2));
+        QVERIFY(!d->isFinished());
+
+        QVERIFY(sim->release(held) >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(d->isFinished(), 10000);
+        QTRY_VERIFY(SnackBar::current(page));
+        QCOMPARE(SnackBar::current(page)->message(),
+                 QStringLiteral("Referral code applied successfully!"));
+        QCOMPARE(scope->read(authProvider).dbUser->value("referrer_id"), QJsonValue(-1));
+        QCOMPARE(ActionKeys::instance().size(), 0);
     }
 
     // Closing the page while the request runs loses nothing: the session still learns of it.

@@ -6,7 +6,12 @@
 #include "app/navigator.h"
 #include "app/translations.h"
 #include "screens/programmes/rewards_screen.h"
+#include "services/action_keys.h"
+#include "services/action_outcome.h"
+#include "services/api_service.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/resend_pauses.h"
+#include "support/short_deadlines.h"
 #include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
@@ -394,6 +399,34 @@ private slots:
         QWidget* sheet = nav->findChild<QWidget*>("leaderboardSheet");
         QCOMPARE(labelText(sheet, "leaderboardTitle"), QStringLiteral("Monthly Lots Challenge"));
         QCOMPARE(named(sheet, "leaderRow").size(), 10);
+    }
+
+    // A join whose answer does not come while the back end stays silent for it: the page says
+    // that its result is unknown until the back end answers for the attempt, then reads the
+    // contests again and says that it was joined.
+    void aLostJoinIsReportedOnceAnswered() {
+        using namespace std::chrono_literals;
+        const testing::ResendPauses pauses(200ms, 1s);
+        open();
+        const QString joinPath = QStringLiteral("/app/rewards/contests/1/join");
+        const qint64 held = sim->hold(joinPath, "POST", 100);
+        testing::ShortDeadlines deadlines;
+        press(card(RewardsScreen::contestsTab, "Monthly Lots Challenge"));
+        QVERIFY(sim->waitUntilHeld(held));
+        deadlines.restore();
+        const auto shown = [this] {
+            return SnackBar::current(page) ? SnackBar::current(page)->message() : QString();
+        };
+        const QString unknown = outcome::stillUnknown("Join contest");
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), unknown, 10000);
+        QVERIFY(sim->waitUntilHeld(held, 2));
+        QCOMPARE(shown(), unknown);
+
+        QVERIFY(sim->release(held) >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("Joined contest!"), 10000);
+        QCOMPARE(ActionKeys::instance().size(), 0);
+        QTRY_COMPARE(buttonText(card(RewardsScreen::contestsTab, "Monthly Lots Challenge")),
+                     QStringLiteral("View Leaderboard"));
     }
 
     void endedJoinIsOnlyLogged() {

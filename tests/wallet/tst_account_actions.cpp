@@ -5,7 +5,12 @@
 #include "app/navigator.h"
 #include "providers/wallet_data.h"
 #include "screens/wallet/wallet_screen.h"
+#include "services/action_keys.h"
+#include "services/action_outcome.h"
+#include "services/api_service.h"
 #include "support/console_log.h"
+#include "support/resend_pauses.h"
+#include "support/short_deadlines.h"
 #include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 #include "widgets/bottom_sheet.h"
@@ -126,6 +131,15 @@ class TestAccountActions : public QObject {
     QAbstractButton* createButton() const {
         return createSheet()->findChild<QAbstractButton*>("createAccountButton");
     }
+    // The page on its demo tab with the top-up dialog of its demo account open.
+    void openTopUp() {
+        open();
+        showTab(1);
+        openOptions(accountOf("DEMO"));
+        tapOption("Top Up Funds");
+        QTRY_VERIFY(page->topUpDialog());
+    }
+
     void openNewAccountSheet() {
         QAbstractButton* open = visibleButton(page, "createAccountButton");
         QVERIFY(open);
@@ -291,12 +305,9 @@ private slots:
     // --- Demo top-up ---------------------------------------------------------------------------
 
     void topUp() {
-        open();
-        showTab(1);
+        openTopUp();
+        QVERIFY(page->topUpDialog());
         const qint64 demo = accountOf("DEMO");
-        openOptions(demo);
-        tapOption("Top Up Funds");
-        QTRY_VERIFY(page->topUpDialog());
         auto* amount = page->topUpDialog()->content()->findChild<QLineEdit*>("topUpAmount");
         QVERIFY(amount);
         QVERIFY(amount->text().isEmpty());
@@ -318,16 +329,39 @@ private slots:
 
     // Above the stand-in's limit of a top-up.
     void aRefusedTopUp() {
-        open();
-        showTab(1);
-        openOptions(accountOf("DEMO"));
-        tapOption("Top Up Funds");
-        QTRY_VERIFY(page->topUpDialog());
+        openTopUp();
+        QVERIFY(page->topUpDialog());
         page->topUpDialog()->content()->findChild<QLineEdit*>("topUpAmount")->setText("200000");
         tapDialogAction(page->topUpDialog(), 1);
         QTRY_COMPARE(snackText(page), QString("Top Up Failed"));
         QCOMPARE(SnackBar::current(page)->options().background,
                  std::optional<QColor>(AppColors::current().negative));
+    }
+
+    // A top-up whose answer does not come while the back end stays silent for it: the page
+    // keeps saying that its result is unknown until the back end answers for the attempt, then
+    // says that it was made; the balance rises once.
+    void aTopUpLearnedLaterIsReported() {
+        using namespace std::chrono_literals;
+        const testing::ResendPauses pauses(200ms, 1s);
+        openTopUp();
+        QVERIFY(page->topUpDialog());
+        const qint64 demo = accountOf("DEMO");
+        page->topUpDialog()->content()->findChild<QLineEdit*>("topUpAmount")->setText("50");
+        const qint64 held = f.sim->hold(topUpPath, "POST", 100);
+        testing::ShortDeadlines deadlines;
+        tapDialogAction(page->topUpDialog(), 1);
+        QVERIFY(f.sim->waitUntilHeld(held));
+        deadlines.restore();
+        const QString unknown = outcome::stillUnknown("Demo top-up");
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(page), unknown, 10000);
+        QVERIFY(f.sim->waitUntilHeld(held, 2));
+        QCOMPARE(snackText(page), unknown);
+
+        QVERIFY(f.sim->release(held) >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(page), QString("Demo Top Up Successful"), 10000);
+        QCOMPARE(ActionKeys::instance().size(), 0);
+        QTRY_COMPARE(cardBalance(demo), QString("$100050.00"));
     }
 
     // --- New account ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "screens/markets/markets_header.h"
 #include "screens/markets/price_alerts.h"
 #include "screens/markets/quote_row.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "services/notification_service.h"
@@ -320,6 +321,40 @@ void WatchlistScreen::showAlertNoAnswer() {
                    SnackBar::Options{std::nullopt, alertSnackMs});
 }
 
+void WatchlistScreen::followAlertUnknown(const QByteArray& key, const QString& action,
+                                         const QString& doneText,
+                                         QPointer<markets::ManageAlertsForm> form) {
+    ActionKeys& keys = ActionKeys::instance();
+    if (!keys.isOpen(key))
+        return;
+    SnackBar::clear(this);
+    SnackBar::show(this, outcome::stillUnknown(action),
+                   SnackBar::Options{std::nullopt, outcome::stillUnknownMs});
+    keys.whenSettled(this, key, [this, doneText, form](ActionKeys::Settled how, const QString&) {
+        settleAlert(how == ActionKeys::Settled::done, how == ActionKeys::Settled::refused, doneText,
+                    form);
+    });
+}
+
+QCoro::Task<> WatchlistScreen::settleAlert(bool done, bool refused, QString doneText,
+                                           QPointer<markets::ManageAlertsForm> form) {
+    QPointer<WatchlistScreen> self(this);
+    if (refused)
+        showAlertFailure();
+    else if (!done || doneText.isEmpty())
+        SnackBar::clear(this);
+    co_await refreshAlertsFromServer();
+    if (!self)
+        co_return;
+    if (form)
+        form->setAlerts(alerts_);
+    if (done && !doneText.isEmpty()) {
+        SnackBar::clear(this);
+        SnackBar::show(this, doneText,
+                       SnackBar::Options{AppColors::current().accent, alertSnackMs});
+    }
+}
+
 void WatchlistScreen::showAlertFailure() {
     SnackBar::clear(this);
     SnackBar::show(this, QStringLiteral("Failed to set alert. Try again."),
@@ -355,6 +390,8 @@ QCoro::Task<> WatchlistScreen::createFromManageDialog(QPointer<markets::ManageAl
         co_return;
     QPointer<WatchlistScreen> self(this);
     bool unknown = false;
+    QByteArray attempt;
+    QString action;
     try {
         const QString symbol = form->chosenSymbol();
         const double target = price_alerts::parseTarget(form->targetEdit()->text());
@@ -368,8 +405,10 @@ QCoro::Task<> WatchlistScreen::createFromManageDialog(QPointer<markets::ManageAl
         const double current = price_alerts::currentPrice(quotes_, symbol);
         const QString direction = price_alerts::directionFor(target, current);
         form->setCreating(true);
-        const std::optional<QJsonObject> created =
-            co_await ApiService::instance().createAlert(*userId, symbol, target, direction);
+        action = QStringLiteral("Alert ") + symbol;
+        auto call = ApiService::instance().createAlert(*userId, symbol, target, direction);
+        attempt = ActionKeys::instance().lastBegun().key;
+        const std::optional<QJsonObject> created = co_await std::move(call);
         if (!self) {
             if (form)
                 form->setCreating(false);
@@ -409,6 +448,8 @@ QCoro::Task<> WatchlistScreen::createFromManageDialog(QPointer<markets::ManageAl
             if (self)
                 form->setAlerts(alerts_);
         }
+        if (self)
+            followAlertUnknown(attempt, action, {}, form);
     }
 }
 
@@ -417,6 +458,7 @@ QCoro::Task<> WatchlistScreen::deleteFromManageDialog(QPointer<markets::ManageAl
     QPointer<WatchlistScreen> self(this);
     const QJsonValue rawId = alert.value(QLatin1String("id"));
     bool unknown = false;
+    QByteArray attempt;
     try {
         const std::optional<qint64> alertId = price_alerts::deleteId(alert);
         const std::optional<qint64> userId =
@@ -425,7 +467,9 @@ QCoro::Task<> WatchlistScreen::deleteFromManageDialog(QPointer<markets::ManageAl
             co_return;
         if (form)
             form->setDeleting(rawId, true);
-        const bool cancelled = co_await ApiService::instance().cancelAlert(*alertId, *userId);
+        auto call = ApiService::instance().cancelAlert(*alertId, *userId);
+        attempt = ActionKeys::instance().lastBegun().key;
+        const bool cancelled = co_await std::move(call);
         if (cancelled && self)
             co_await refreshAlertsFromServer();
         if (!form)
@@ -449,6 +493,8 @@ QCoro::Task<> WatchlistScreen::deleteFromManageDialog(QPointer<markets::ManageAl
             if (self)
                 form->setAlerts(alerts_);
         }
+        if (self)
+            followAlertUnknown(attempt, QStringLiteral("Delete alert"), {}, form);
     }
 }
 
@@ -490,14 +536,18 @@ QCoro::Task<> WatchlistScreen::createQuickAlert(QString symbol, int digits, doub
                                                 double target) {
     QPointer<WatchlistScreen> self(this);
     bool unknown = false;
+    QByteArray attempt;
+    QString doneText;
     try {
         const std::optional<qint64> userId =
             state::ProviderScope::current().read(authProvider).userId();
         if (!userId)
             co_return;
         const QString direction = price_alerts::quickDirection(target, price);
-        const std::optional<QJsonObject> created =
-            co_await ApiService::instance().createAlert(*userId, symbol, target, direction);
+        doneText = price_alerts::alertSetMessage(symbol, direction, target, digits);
+        auto call = ApiService::instance().createAlert(*userId, symbol, target, direction);
+        attempt = ActionKeys::instance().lastBegun().key;
+        const std::optional<QJsonObject> created = co_await std::move(call);
         if (!self)
             co_return;
         if (!created) {
@@ -508,7 +558,7 @@ QCoro::Task<> WatchlistScreen::createQuickAlert(QString symbol, int digits, doub
         if (!self)
             co_return;
         SnackBar::clear(this);
-        SnackBar::show(this, price_alerts::alertSetMessage(symbol, direction, target, digits),
+        SnackBar::show(this, doneText,
                        SnackBar::Options{AppColors::current().accent, alertSnackMs});
     } catch (const std::exception& e) {
         unknown = outcome::isUnknown(e);
@@ -519,5 +569,7 @@ QCoro::Task<> WatchlistScreen::createQuickAlert(QString symbol, int digits, doub
     if (unknown && self) {
         showAlertNoAnswer();
         co_await refreshAlertsFromServer();
+        if (self)
+            followAlertUnknown(attempt, QStringLiteral("Alert ") + symbol, doneText, {});
     }
 }

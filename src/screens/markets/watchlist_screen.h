@@ -114,6 +114,14 @@ private:
     // An alert action without a known outcome: the list is read again.
     void showAlertNoAnswer();
     void showAlertFailure();
+    // After the re-read that followed an alert action whose outcome is unknown (`key` its
+    // attempt): while the attempt stays open the page keeps saying that the result of `action`
+    // is unknown; once the back end answers for it, the alerts are read again (into `form` when
+    // it is still open) and the page says `doneText` (nothing when empty) or that it failed.
+    void followAlertUnknown(const QByteArray& key, const QString& action, const QString& doneText,
+                            QPointer<markets::ManageAlertsForm> form);
+    QCoro::Task<> settleAlert(bool done, bool refused, QString doneText,
+                              QPointer<markets::ManageAlertsForm> form);
 
     void toggleFavorite(const QString& symbol);
 

@@ -5,6 +5,7 @@
 #include "platform/clipboard.h"
 #include "providers/auth_provider.h"
 #include "screens/programmes/referral_levels.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
@@ -36,6 +37,20 @@ namespace {
 
 constexpr QRgb kSuccessGreen = 0xFF4CAF50;
 constexpr int kSnackMs = 4000;
+
+// Only the record in memory learns of the referrer; the next confirmation of the session brings
+// the back end's own value.
+void noteReferrer(const QJsonValue& referrer) {
+    if (!state::ProviderScope::hasCurrent())
+        return;
+    state::ProviderScope& scope = state::ProviderScope::current();
+    const AuthState auth = scope.read(authProvider);
+    if (!auth.dbUser)
+        return;
+    QJsonObject user = *auth.dbUser;
+    user.insert(QStringLiteral("referrer_id"), referrer);
+    scope.notifier(authProvider).setState(auth.copyWith(std::nullopt, user));
+}
 
 QCoro::Task<QJsonObject> loadDashboard(std::optional<QJsonObject> user) {
     if (!user)
@@ -446,6 +461,7 @@ public:
 
     QLineEdit* edit() const { return edit_; }
     bool isSubmitting() const { return submitting_; }
+    QString errorText() const { return error_->text(); }
 
     void setError(const std::optional<QString>& error) {
         error_->setText(error.value_or(QString()));
@@ -889,8 +905,11 @@ QCoro::Task<> ReferralProgramScreen::submit(QPointer<ui_kit::ConfirmDialog> dial
 
     QJsonObject result;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        result = co_await ApiService::instance().applyReferralCode(code);
+        auto call = ApiService::instance().applyReferralCode(code);
+        attempt = ActionKeys::instance().lastBegun().key;
+        result = co_await std::move(call);
     } catch (const ApiException& e) {
         unknown = outcome::isUnknown(e);
         result.insert(QStringLiteral("success"), false);
@@ -909,47 +928,23 @@ QCoro::Task<> ReferralProgramScreen::submit(QPointer<ui_kit::ConfirmDialog> dial
         if (!self)
             co_return;
         if (user && json::isPresent(user->value(QStringLiteral("referrer_id")))) {
-            if (state::ProviderScope::hasCurrent()) {
-                state::ProviderScope& scope = state::ProviderScope::current();
-                const AuthState auth = scope.read(authProvider);
-                if (auth.dbUser) {
-                    QJsonObject known = *auth.dbUser;
-                    known.insert(QStringLiteral("referrer_id"),
-                                 user->value(QStringLiteral("referrer_id")));
-                    scope.notifier(authProvider).setState(auth.copyWith(std::nullopt, known));
-                }
-            }
-            if (dialog)
-                dialog->finish(true);
-            SnackBar::show(self, QStringLiteral("Referral code applied successfully!"),
-                           SnackBar::Options{QColor::fromRgba(kSuccessGreen), kSnackMs});
+            noteReferrer(user->value(QStringLiteral("referrer_id")));
+            showApplied(dialog);
             co_return;
         }
         if (dialog && form) {
             form->setSubmitting(false, dialog);
             form->setError(outcome::noAnswer(QStringLiteral("referrals")));
+            followUnknown(attempt, code, dialog, form);
         }
         co_return;
     }
 
     if (result.value(QLatin1String("success")) == QJsonValue(true)) {
-        // Only the record in memory learns of the referrer; the next confirmation of the
-        // session brings the back end's own value.
-        if (state::ProviderScope::hasCurrent()) {
-            state::ProviderScope& scope = state::ProviderScope::current();
-            const AuthState auth = scope.read(authProvider);
-            if (auth.dbUser) {
-                QJsonObject user = *auth.dbUser;
-                user.insert(QStringLiteral("referrer_id"), -1);
-                scope.notifier(authProvider).setState(auth.copyWith(std::nullopt, user));
-            }
-        }
+        noteReferrer(-1);
         if (!self)
             co_return;
-        if (dialog)
-            dialog->finish(true);
-        SnackBar::show(self, QStringLiteral("Referral code applied successfully!"),
-                       SnackBar::Options{QColor::fromRgba(kSuccessGreen), kSnackMs});
+        showApplied(dialog);
         co_return;
     }
     if (!dialog || !form)
@@ -959,4 +954,38 @@ QCoro::Task<> ReferralProgramScreen::submit(QPointer<ui_kit::ConfirmDialog> dial
     form->setError(json::isPresent(error)
                        ? json::toText(error).value_or(QString::fromUtf8(json::encodeValue(error)))
                        : QStringLiteral("Failed"));
+}
+
+void ReferralProgramScreen::showApplied(QPointer<ui_kit::ConfirmDialog> dialog) {
+    if (dialog)
+        dialog->finish(true);
+    SnackBar::show(this, QStringLiteral("Referral code applied successfully!"),
+                   SnackBar::Options{QColor::fromRgba(kSuccessGreen), kSnackMs});
+}
+
+void ReferralProgramScreen::followUnknown(const QByteArray& key, const QString& code,
+                                          QPointer<ui_kit::ConfirmDialog> dialog,
+                                          QPointer<ApplyCodeForm> form) {
+    ActionKeys& keys = ActionKeys::instance();
+    if (!form || !keys.isOpen(key))
+        return;
+    const QString notice = outcome::stillUnknown(QStringLiteral("Referral code ") + code);
+    form->setError(notice);
+    keys.whenSettled(
+        this, key, [this, dialog, form, notice](ActionKeys::Settled how, const QString& message) {
+            switch (how) {
+            case ActionKeys::Settled::done:
+                noteReferrer(-1);
+                showApplied(dialog);
+                break;
+            case ActionKeys::Settled::refused:
+                if (form)
+                    form->setError(message.isEmpty() ? QStringLiteral("Failed") : message);
+                break;
+            case ActionKeys::Settled::abandoned:
+                if (form && form->errorText() == notice)
+                    form->setError(std::nullopt);
+                break;
+            }
+        });
 }

@@ -49,6 +49,13 @@ private:
     void showAddReferralDialog();
     // Started from a click; catches everything itself.
     QCoro::Task<> submit(QPointer<ui_kit::ConfirmDialog> dialog, QPointer<ApplyCodeForm> form);
+    // A code applied with an answer that never came and that the re-read did not find taken:
+    // while the attempt stays open the form says that its result is unknown; once the back end
+    // answers for it, the dialog closes with the success or the form shows the refusal.
+    void followUnknown(const QByteArray& key, const QString& code,
+                       QPointer<ui_kit::ConfirmDialog> dialog, QPointer<ApplyCodeForm> form);
+    // What a taken code shows: the dialog closes and the page says so.
+    void showApplied(QPointer<ui_kit::ConfirmDialog> dialog);
 
     QVBoxLayout* body_;
     QWidget* view_ = nullptr;

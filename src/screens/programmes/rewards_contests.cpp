@@ -9,6 +9,7 @@
 #include "screens/programmes/programme_kit.h"
 #include "screens/programmes/rewards_values.h"
 #include "screens/programmes/rewards_widgets.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "widgets/bottom_sheet.h"
@@ -134,8 +135,11 @@ QCoro::Task<> RewardsScreen::joinContest(qint64 contestId) {
     joining_.insert(contestId);
     platform::haptics::mediumImpact();
     bool unknown = false;
+    QByteArray attempt;
     try {
-        co_await ApiService::instance().joinContest(contestId, userId());
+        auto call = ApiService::instance().joinContest(contestId, userId());
+        attempt = ActionKeys::instance().lastBegun().key;
+        co_await std::move(call);
         if (self) {
             co_await self->loadAll();
             if (self) {
@@ -156,9 +160,31 @@ QCoro::Task<> RewardsScreen::joinContest(qint64 contestId) {
         SnackBar::clear(self);
         SnackBar::show(self, outcome::noAnswer(QStringLiteral("contests")), {std::nullopt, 4000});
         co_await self->loadAll();
+        if (self)
+            self->followUnknownJoin(attempt);
     }
     if (self)
         self->joining_.remove(contestId);
+}
+
+void RewardsScreen::followUnknownJoin(const QByteArray& key) {
+    ActionKeys& keys = ActionKeys::instance();
+    if (!keys.isOpen(key))
+        return;
+    SnackBar::clear(this);
+    SnackBar::show(this, outcome::stillUnknown(QStringLiteral("Join contest")),
+                   {std::nullopt, outcome::stillUnknownMs});
+    keys.whenSettled(this, key, [this](ActionKeys::Settled how, const QString&) {
+        settleJoin(how == ActionKeys::Settled::done);
+    });
+}
+
+QCoro::Task<> RewardsScreen::settleJoin(bool done) {
+    QPointer<RewardsScreen> self(this);
+    SnackBar::clear(this);
+    co_await loadAll();
+    if (self && done)
+        SnackBar::show(self, i18n::tr("joined_contest"), {AppColors::current().positive, 4000});
 }
 
 QCoro::Task<> RewardsScreen::showLeaderboard(qint64 contestId, QString title) {

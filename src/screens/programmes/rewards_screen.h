@@ -68,6 +68,11 @@ private:
 
     // Started from a click; each catches everything itself.
     QCoro::Task<> joinContest(qint64 contestId);
+    // A join whose answer never came and that the re-read did not show: while the attempt stays
+    // open the page says that its result is unknown; once the back end answers for it, the
+    // contests are read again and the page says that it was joined.
+    void followUnknownJoin(const QByteArray& key);
+    QCoro::Task<> settleJoin(bool done);
     QCoro::Task<> showLeaderboard(qint64 contestId, QString title);
     void openLeaderboardSheet(const QString& title, const QJsonArray& rows);
 

@@ -9,9 +9,11 @@
 #include "screens/wallet/wallet_accounts.h"
 #include "screens/wallet/wallet_icons.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "state/future_refresh.h"
+#include "widgets/snack_bar.h"
 #include "widgets/themed_label.h"
 #include "widgets/ui_kit.h"
 
@@ -216,14 +218,26 @@ QCoro::Task<> WalletScreen::executeArchive(qint64 accountId, bool archived) {
     QPointer<WalletScreen> self(this);
     bool failed = false;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        co_await ApiService::instance().toggleAccountArchive(accountId, archived);
+        auto call = ApiService::instance().toggleAccountArchive(accountId, archived);
+        attempt = ActionKeys::instance().lastBegun().key;
+        co_await std::move(call);
     } catch (const std::exception& e) {
         failed = true;
         unknown = outcome::isUnknown(e);
     }
+    const QString doneText =
+        archived ? QStringLiteral("Account Archived") : QStringLiteral("Account Restored");
     if (unknown && self) {
         co_await checkAfterUnknown();
+        if (self)
+            followUnknown({attempt,
+                           (archived ? QStringLiteral("Archive account #")
+                                     : QStringLiteral("Restore account #")) +
+                               QString::number(accountId),
+                           doneText,
+                           {}});
         co_return;
     }
     if (failed) {
@@ -232,8 +246,7 @@ QCoro::Task<> WalletScreen::executeArchive(qint64 accountId, bool archived) {
     }
     if (!self)
         co_return;
-    snack(archived ? QStringLiteral("Account Archived") : QStringLiteral("Account Restored"),
-          AppColors::current().textPrimary);
+    snack(doneText, AppColors::current().textPrimary);
     state::ProviderScope::current().invalidate(walletDataProvider);
 }
 
@@ -246,6 +259,31 @@ QCoro::Task<> WalletScreen::checkAfterUnknown() {
     co_await state::refreshAndWait(walletDataProvider, std::chrono::seconds(15));
     if (self)
         checkingOutcome_ = false;
+}
+
+void WalletScreen::followUnknown(UnknownAccountAction end) {
+    ActionKeys& keys = ActionKeys::instance();
+    if (!keys.isOpen(end.key))
+        return;
+    snack(outcome::stillUnknown(end.action), AppColors::current().textPrimary,
+          outcome::stillUnknownMs);
+    keys.whenSettled(this, end.key, [this, end](ActionKeys::Settled how, const QString& message) {
+        switch (how) {
+        case ActionKeys::Settled::done:
+            snack(end.doneText, AppColors::current().positive);
+            break;
+        case ActionKeys::Settled::refused:
+            if (end.refusedText)
+                snack(end.refusedText(message), AppColors::current().negative);
+            else
+                SnackBar::clear(this);
+            break;
+        case ActionKeys::Settled::abandoned:
+            SnackBar::clear(this);
+            break;
+        }
+        state::ProviderScope::current().invalidate(walletDataProvider);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -281,14 +319,22 @@ QCoro::Task<> WalletScreen::executeChangeLeverage(qint64 accountId, qint64 lever
     QPointer<WalletScreen> self(this);
     std::optional<QString> failure;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        co_await ApiService::instance().changeLeverage(accountId, leverage);
+        auto call = ApiService::instance().changeLeverage(accountId, leverage);
+        attempt = ActionKeys::instance().lastBegun().key;
+        co_await std::move(call);
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
         unknown = outcome::isUnknown(e);
     }
     if (unknown && self) {
         co_await checkAfterUnknown();
+        if (self)
+            followUnknown({attempt, QStringLiteral("Leverage 1:%1").arg(leverage),
+                           QStringLiteral("Leverage Updated"), [](const QString& message) {
+                               return wallet::leverageFailureText(message);
+                           }});
         co_return;
     }
     if (!self)
@@ -334,14 +380,21 @@ QCoro::Task<> WalletScreen::executeTopUp(qint64 accountId, double amount) {
     QPointer<WalletScreen> self(this);
     bool failed = false;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        co_await ApiService::instance().topUpDemoAccount(accountId, amount);
+        auto call = ApiService::instance().topUpDemoAccount(accountId, amount);
+        attempt = ActionKeys::instance().lastBegun().key;
+        co_await std::move(call);
     } catch (const std::exception& e) {
         failed = true;
         unknown = outcome::isUnknown(e);
     }
     if (unknown && self) {
         co_await checkAfterUnknown();
+        if (self)
+            followUnknown({attempt, QStringLiteral("Demo top-up"),
+                           QStringLiteral("Demo Top Up Successful"),
+                           [](const QString&) { return QStringLiteral("Top Up Failed"); }});
         co_return;
     }
     if (!self)
@@ -452,8 +505,12 @@ QCoro::Task<> WalletScreen::executeCreateAccount(QString label) {
     const qint64 userId = wallet::wholeNumberOf(user->value(QStringLiteral("id")));
     bool created = false;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        co_await ApiService::instance().createTradingAccount(wallet::accountTypeOf(label), userId);
+        auto call =
+            ApiService::instance().createTradingAccount(wallet::accountTypeOf(label), userId);
+        attempt = ActionKeys::instance().lastBegun().key;
+        co_await std::move(call);
         created = true;
     } catch (const std::exception& e) {
         unknown = outcome::isUnknown(e);
@@ -468,6 +525,10 @@ QCoro::Task<> WalletScreen::executeCreateAccount(QString label) {
         creatingAccount_ = false;
         if (createSheet_)
             createSheet_->close();
+        followUnknown({attempt,
+                       label + QStringLiteral(" account"),
+                       label + QStringLiteral(" Account Created"),
+                       {}});
         co_return;
     }
     if (!self)

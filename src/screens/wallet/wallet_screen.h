@@ -95,8 +95,9 @@ public:
 
     // --- Building blocks of the page's sheets and dialogs --------------------------------------
 
-    // Removes every snack bar showing, then shows `message` on `color` for 2 seconds.
-    void snack(const QString& message, const QColor& color);
+    // Removes every snack bar showing, then shows `message` on `color` for 2 seconds (or
+    // `durationMs`).
+    void snack(const QString& message, const QColor& color, int durationMs = 2000);
     // Opens `content` in a modal bottom sheet that may take the page's full height and stays
     // clear of the on-screen keyboard. The content keeps its own state and rebuilds itself.
     ui_kit::BottomSheet* showSheet(QWidget* content);
@@ -181,6 +182,22 @@ public:
     void showAccountOptions(qint64 accountId, bool archived, qint64 leverage, bool demoTab);
     // After an account action whose outcome is unknown: says so and reads the accounts again.
     QCoro::Task<> checkAfterUnknown();
+    // An account action whose outcome the re-read did not learn, as the page tells its end.
+    struct UnknownAccountAction {
+        // Its attempt (ActionKeys::lastBegun() right after the call that sent it).
+        QByteArray key;
+        // The action as the user made it ("Demo top-up").
+        QString action;
+        // Said on the positive colour once the back end reports it done.
+        QString doneText;
+        // Said on the negative colour once refused, from the back end's message; none says
+        // nothing, as the action's own refusal does.
+        std::function<QString(const QString& message)> refusedText;
+    };
+    // After checkAfterUnknown: while the attempt stays open (the back end unreachable) the page
+    // keeps saying that its result is unknown; once the back end answers for it, the page says
+    // how it ended and reads the accounts again.
+    void followUnknown(UnknownAccountAction end);
     QCoro::Task<> executeArchive(qint64 accountId, bool archived);
     void showLeverageModal(qint64 accountId, qint64 leverage);
     QCoro::Task<> executeChangeLeverage(qint64 accountId, qint64 leverage);

@@ -112,9 +112,9 @@ void WalletFullButton::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 
-void WalletScreen::snack(const QString& message, const QColor& color) {
+void WalletScreen::snack(const QString& message, const QColor& color, int durationMs) {
     SnackBar::clear(this);
-    SnackBar::show(this, message, {color, 2000});
+    SnackBar::show(this, message, {color, durationMs});
 }
 
 ui_kit::BottomSheet* WalletScreen::showSheet(QWidget* content) {
