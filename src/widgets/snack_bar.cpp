@@ -55,7 +55,8 @@ public:
     }
 
     void enqueue(const QString& message, SnackBar::Options options) {
-        queue_.push_back({message, options});
+        const bool owned = !options.owner.isNull();
+        queue_.push_back({message, options, owned});
         if (!showing_)
             next();
     }
@@ -113,14 +114,22 @@ private:
     struct Pending {
         QString message;
         SnackBar::Options options;
+        bool owned = false;
     };
 
     void next() {
-        if (queue_.empty() || !host_)
+        if (!host_)
+            return;
+        // A message whose owner has gone has nothing left to tell.
+        while (!queue_.empty() && queue_.front().owned && !queue_.front().options.owner)
+            queue_.pop_front();
+        if (queue_.empty())
             return;
         Pending p = queue_.front();
         queue_.pop_front();
         auto* bar = new SnackBar(p.message, p.options, host_->window());
+        if (p.owned)
+            connect(p.options.owner, &QObject::destroyed, bar, &SnackBar::dismiss);
         bar->host_ = host_;
         showing_ = bar;
         connect(bar, &SnackBar::dismissed, this, [this, bar] {

@@ -26,6 +26,9 @@ public:
         // Room between the message and the bottom of its host (a page whose bottom holds
         // controls the message must not cover asks for more).
         int bottomMargin = 10;
+        // A message about something that lasts only as long as this object (the page whose
+        // action it follows): it goes, shown or waiting, when the object does.
+        QPointer<QObject> owner{};
     };
 
     // Queues a message on the host of `context` (the nearest ancestor marked as host, else the

@@ -27,6 +27,36 @@ private slots:
         QCOMPARE(SnackBar::current(&window)->message(), QStringLiteral("after clear"));
     }
 
+    // A long message about a page's action goes with the page, shown or waiting; the others
+    // stay.
+    void anOwnedMessageGoesWithItsOwner() {
+        QWidget window;
+        window.resize(600, 400);
+        auto* page = new QWidget(&window);
+        window.show();
+        const auto shown = [&window] {
+            SnackBar* bar = SnackBar::current(&window);
+            return bar ? bar->message() : QString();
+        };
+        SnackBar::Options owned{std::nullopt, 600000};
+        owned.owner = page;
+        SnackBar::show(page, "result unknown", owned);
+        SnackBar::show(&window, "kept");
+        QCOMPARE(shown(), QStringLiteral("result unknown"));
+        delete page;
+        QTRY_COMPARE(shown(), QStringLiteral("kept"));
+
+        SnackBar::clear(&window);
+        auto* other = new QWidget(&window);
+        owned.owner = other;
+        SnackBar::show(&window, "showing", {std::nullopt, 60000});
+        SnackBar::show(&window, "queued and owned", owned);
+        SnackBar::show(&window, "last");
+        delete other;
+        SnackBar::current(&window)->dismiss();
+        QTRY_COMPARE(shown(), QStringLiteral("last"));
+    }
+
     void floatsAboveTheBottomOfItsHostAndExpires() {
         QWidget window;
         window.resize(600, 400);

@@ -210,7 +210,7 @@ QCoro::Task<> ChartScreen::executeChartTrade(ChartOrder order) {
         // and the page keeps saying so until then.
         if (!unknownOrder_.isEmpty() && unknownOrder_ == key)
             trade_actions::replaceSnack(this, outcome::stillUnknown(what), std::nullopt,
-                                        outcome::stillUnknownMs);
+                                        outcome::stillUnknownMs, this);
         co_return;
     }
     if (!self)

@@ -328,8 +328,9 @@ void WatchlistScreen::followAlertUnknown(const QByteArray& key, const QString& a
     if (!keys.isOpen(key))
         return;
     SnackBar::clear(this);
-    SnackBar::show(this, outcome::stillUnknown(action),
-                   SnackBar::Options{std::nullopt, outcome::stillUnknownMs});
+    SnackBar::Options options{std::nullopt, outcome::stillUnknownMs};
+    options.owner = this;
+    SnackBar::show(this, outcome::stillUnknown(action), options);
     keys.whenSettled(this, key, [this, doneText, form](ActionKeys::Settled how, const QString&) {
         settleAlert(how == ActionKeys::Settled::done, how == ActionKeys::Settled::refused, doneText,
                     form);

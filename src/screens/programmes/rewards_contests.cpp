@@ -172,8 +172,9 @@ void RewardsScreen::followUnknownJoin(const QByteArray& key) {
     if (!keys.isOpen(key))
         return;
     SnackBar::clear(this);
-    SnackBar::show(this, outcome::stillUnknown(QStringLiteral("Join contest")),
-                   {std::nullopt, outcome::stillUnknownMs});
+    SnackBar::Options options{std::nullopt, outcome::stillUnknownMs};
+    options.owner = this;
+    SnackBar::show(this, outcome::stillUnknown(QStringLiteral("Join contest")), options);
     keys.whenSettled(this, key, [this](ActionKeys::Settled how, const QString&) {
         settleJoin(how == ActionKeys::Settled::done);
     });

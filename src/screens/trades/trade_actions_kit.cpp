@@ -13,12 +13,13 @@
 
 namespace trade_actions {
 
-void replaceSnack(QWidget* host, const QString& text, std::optional<QColor> colour,
-                  int durationMs) {
+void replaceSnack(QWidget* host, const QString& text, std::optional<QColor> colour, int durationMs,
+                  QObject* owner) {
     SnackBar::clear(host);
     SnackBar::Options options;
     options.background = colour;
     options.durationMs = durationMs;
+    options.owner = owner;
     SnackBar::show(host, text, options);
 }
 
@@ -52,7 +53,8 @@ void followUnknown(QWidget* host, UnknownEnd end) {
     ActionKeys& keys = ActionKeys::instance();
     if (!host || end.key.isEmpty() || !keys.isOpen(end.key))
         return;
-    replaceSnack(host, outcome::stillUnknown(end.action), std::nullopt, outcome::stillUnknownMs);
+    replaceSnack(host, outcome::stillUnknown(end.action), std::nullopt, outcome::stillUnknownMs,
+                 host);
     keys.whenSettled(host, end.key, [host, end](ActionKeys::Settled how, const QString& message) {
         switch (how) {
         case ActionKeys::Settled::done:

@@ -63,9 +63,10 @@ template <typename Sheet> ui_kit::BottomSheet* openSheet(QWidget* host, Sheet* s
 }
 
 // Drops whatever snack bar the host shows or holds queued and shows this one: the answer to the
-// latest press is the one that counts. No colour gives the theme's default.
+// latest press is the one that counts. No colour gives the theme's default; with an owner the
+// message goes when the owner does.
 void replaceSnack(QWidget* host, const QString& text, std::optional<QColor> colour,
-                  int durationMs = 4000);
+                  int durationMs = 4000, QObject* owner = nullptr);
 
 // The text of a failure as a trade action's message shows it, after its own prefix ("Failed: ",
 // "Update failed: " ...): the back end's message, or `fallback` when the failure carries none,

@@ -266,7 +266,7 @@ void WalletScreen::followUnknown(UnknownAccountAction end) {
     if (!keys.isOpen(end.key))
         return;
     snack(outcome::stillUnknown(end.action), AppColors::current().textPrimary,
-          outcome::stillUnknownMs);
+          outcome::stillUnknownMs, this);
     keys.whenSettled(this, end.key, [this, end](ActionKeys::Settled how, const QString& message) {
         switch (how) {
         case ActionKeys::Settled::done:

@@ -96,8 +96,9 @@ public:
     // --- Building blocks of the page's sheets and dialogs --------------------------------------
 
     // Removes every snack bar showing, then shows `message` on `color` for 2 seconds (or
-    // `durationMs`).
-    void snack(const QString& message, const QColor& color, int durationMs = 2000);
+    // `durationMs`); with an owner, it goes when the owner does.
+    void snack(const QString& message, const QColor& color, int durationMs = 2000,
+               QObject* owner = nullptr);
     // Opens `content` in a modal bottom sheet that may take the page's full height and stays
     // clear of the on-screen keyboard. The content keeps its own state and rebuilds itself.
     ui_kit::BottomSheet* showSheet(QWidget* content);

@@ -112,9 +112,12 @@ void WalletFullButton::paintEvent(QPaintEvent*) {
     p.drawText(rect(), Qt::AlignCenter, text());
 }
 
-void WalletScreen::snack(const QString& message, const QColor& color, int durationMs) {
+void WalletScreen::snack(const QString& message, const QColor& color, int durationMs,
+                         QObject* owner) {
     SnackBar::clear(this);
-    SnackBar::show(this, message, {color, durationMs});
+    SnackBar::Options options{color, durationMs};
+    options.owner = owner;
+    SnackBar::show(this, message, options);
 }
 
 ui_kit::BottomSheet* WalletScreen::showSheet(QWidget* content) {

@@ -275,9 +275,8 @@ QCoro::Task<> WalletScreen::executeTransfer(qint64 sourceId, qint64 destId, qint
         // Learned while the wallet was read again: the page has said how it ended.
         if (unknownTransfer_ != key)
             co_return;
-        SnackBar::clear(this);
-        SnackBar::show(this, outcome::stillUnknown(what),
-                       {AppColors::current().negative, outcome::stillUnknownMs});
+        snack(outcome::stillUnknown(what), AppColors::current().negative, outcome::stillUnknownMs,
+              this);
         co_return;
     }
     transferInFlight_ = false;

@@ -1429,10 +1429,16 @@ void TradeLinesLayer::followUnknown(const QByteArray& key, const QString& action
     ActionKeys& keys = ActionKeys::instance();
     if (!keys.isOpen(key))
         return;
-    // It takes the place of the "checking" message that led to it, and stays.
-    if (canvas_)
+    // It takes the place of the "checking" message that led to it, and stays while the chart
+    // does.
+    const QString notice = outcome::stillUnknown(action);
+    emit message(notice, false);
+    if (canvas_) {
         SnackBar::clear(canvas_);
-    say(outcome::stillUnknown(action), false, outcome::stillUnknownMs);
+        SnackBar::Options options{std::nullopt, outcome::stillUnknownMs};
+        options.owner = this;
+        SnackBar::show(canvas_, notice, options);
+    }
     lingering_ = true;
     keys.whenSettled(
         this, key,

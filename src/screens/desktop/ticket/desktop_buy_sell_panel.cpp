@@ -1301,7 +1301,9 @@ void DesktopBuySellPanel::showNotice(const QString& text, int durationMs) {
     if (disposed_)
         return;
     SnackBar::clear(this);
-    SnackBar::show(this, text, {AppColors::current().info, durationMs});
+    SnackBar::Options options{AppColors::current().info, durationMs};
+    options.owner = this;
+    SnackBar::show(this, text, options);
 }
 
 void DesktopBuySellPanel::setFieldMessage(QLabel* label, const QString& text) {

@@ -888,7 +888,9 @@ void DesktopTradesTable::notice(const QString& message, int durationMs) {
     if (disposed_)
         return;
     SnackBar::clear(this);
-    SnackBar::show(this, message, {AppColors::current().info, durationMs});
+    SnackBar::Options options{AppColors::current().info, durationMs};
+    options.owner = this;
+    SnackBar::show(this, message, options);
 }
 
 void DesktopTradesTable::toast(const QString& message, bool ok) {
