@@ -239,6 +239,10 @@ private slots:
     // Margin Level, the summary's best and worst, each card's P/L and current price) and leaves
     // the back end's own figures as they were; the next answer brings the colours back.
     void staleFeedDimsWhatFollowsTheQuotes() {
+        // Prices held still: the clock moved to make the feed silent would otherwise move the
+        // market, and the next poll the positions' profit with it.
+        f.sim->freeze(true);
+        const auto thaw = qScopeGuard([this] { f.sim->freeze(false); });
         QVERIFY(f.signIn());
         const qint64 standard = f.accountId("STANDARD");
         f.scope->notifier(selectedAccountProvider).select(standard);

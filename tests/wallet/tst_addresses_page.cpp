@@ -6,6 +6,7 @@
 #include "platform/clipboard.h"
 #include "screens/wallet/withdrawal_addresses_screen.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "services/action_keys.h"
 #include "services/api_service.h"
 #include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
@@ -378,6 +379,9 @@ private slots:
         QCOMPARE(f.sim->release(reread), 1);
         QTRY_COMPARE(page->view(), View::empty);
         QVERIFY(!snackText(page).contains("in use"));
+        // The attempt's resend learns that it was done; no notice of an unknown result stays.
+        QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 20000);
+        QTRY_VERIFY(!snackText(page).startsWith("Result unknown"));
     }
 
     // --- Loading -------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/clipboard.h"
 #include "screens/wallet/withdrawal_values.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "widgets/bottom_sheet.h"
@@ -221,9 +222,36 @@ void WithdrawalAddressesScreen::placeAddButton() {
     addButton_->raise();
 }
 
-void WithdrawalAddressesScreen::snack(const QString& message, const QColor& color, int durationMs) {
+void WithdrawalAddressesScreen::snack(const QString& message, const QColor& color, int durationMs,
+                                      QObject* owner) {
     SnackBar::clear(this);
-    SnackBar::show(this, message, {color, durationMs});
+    SnackBar::Options options{color, durationMs};
+    options.owner = owner;
+    SnackBar::show(this, message, options);
+}
+
+void WithdrawalAddressesScreen::followUnknown(const QByteArray& key, const QString& action,
+                                              const QString& doneText) {
+    ActionKeys& keys = ActionKeys::instance();
+    if (!keys.isOpen(key))
+        return;
+    snack(outcome::stillUnknown(action), AppColors::current().textPrimary, outcome::stillUnknownMs,
+          this);
+    keys.whenSettled(this, key, [this, doneText](ActionKeys::Settled how, const QString& message) {
+        switch (how) {
+        case ActionKeys::Settled::done:
+            snack(doneText, AppColors::current().positive);
+            break;
+        case ActionKeys::Settled::refused:
+            snack(outcome::shownText(message, outcome::Cut::colonOnly),
+                  AppColors::current().negative, 4000);
+            break;
+        case ActionKeys::Settled::abandoned:
+            SnackBar::clear(this);
+            break;
+        }
+        load();
+    });
 }
 
 QCoro::Task<> WithdrawalAddressesScreen::load() {
@@ -467,8 +495,11 @@ QCoro::Task<> WithdrawalAddressesScreen::confirmDelete(QJsonObject address) {
     QString failure;
     bool failed = false;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        co_await ApiService::instance().deleteWithdrawalAddress(id);
+        auto call = ApiService::instance().deleteWithdrawalAddress(id);
+        attempt = ActionKeys::instance().lastBegun().key;
+        co_await std::move(call);
     } catch (const std::exception& e) {
         failed = true;
         unknown = outcome::isUnknown(e);
@@ -480,6 +511,9 @@ QCoro::Task<> WithdrawalAddressesScreen::confirmDelete(QJsonObject address) {
         // The address may be gone: the list, read again, shows whether it is.
         snack(outcome::noAnswer(QStringLiteral("addresses")), AppColors::current().textPrimary);
         co_await load();
+        if (self)
+            followUnknown(attempt, QStringLiteral("Remove address #%1").arg(id),
+                          i18n::tr("address_removed"));
         co_return;
     }
     if (failed) {
@@ -605,8 +639,11 @@ QCoro::Task<> WithdrawalAddressesScreen::submitAddress(QPointer<ui_kit::BottomSh
     QString failure;
     bool failed = false;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        co_await ApiService::instance().addWithdrawalAddress(address, label, network);
+        auto call = ApiService::instance().addWithdrawalAddress(address, label, network);
+        attempt = ActionKeys::instance().lastBegun().key;
+        co_await std::move(call);
     } catch (const std::exception& e) {
         failed = true;
         unknown = outcome::isUnknown(e);
@@ -623,6 +660,7 @@ QCoro::Task<> WithdrawalAddressesScreen::submitAddress(QPointer<ui_kit::BottomSh
             co_return;
         if (sheet)
             sheet->close();
+        followUnknown(attempt, QStringLiteral("Add address"), i18n::tr("email_sent_check_inbox"));
         co_return;
     }
     if (failed) {

@@ -40,8 +40,15 @@ public:
     QCoro::Task<> confirmDelete(QJsonObject address);
     QCoro::Task<> resend(qint64 id);
 
-    // Clears earlier snack bars and shows the message on the colour.
-    void snack(const QString& message, const QColor& color, int durationMs = 3000);
+    // Clears earlier snack bars and shows the message on the colour; with an owner, it goes when
+    // the owner does.
+    void snack(const QString& message, const QColor& color, int durationMs = 3000,
+               QObject* owner = nullptr);
+    // After the re-read that followed an address change whose outcome is unknown (`key` its
+    // attempt): while the attempt stays open the page keeps saying that the result of `action`
+    // is unknown; once the back end answers for it, the page says `doneText` or the refusal and
+    // reads the list again.
+    void followUnknown(const QByteArray& key, const QString& action, const QString& doneText);
 
 protected:
     void paintEvent(QPaintEvent*) override;
