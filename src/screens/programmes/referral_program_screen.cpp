@@ -959,6 +959,8 @@ QCoro::Task<> ReferralProgramScreen::submit(QPointer<ui_kit::ConfirmDialog> dial
 void ReferralProgramScreen::showApplied(QPointer<ui_kit::ConfirmDialog> dialog) {
     if (dialog)
         dialog->finish(true);
+    // A retry answered while the first attempt's end is told says it once.
+    SnackBar::clear(this);
     SnackBar::show(this, QStringLiteral("Referral code applied successfully!"),
                    SnackBar::Options{QColor::fromRgba(kSuccessGreen), kSnackMs});
 }
