@@ -7,11 +7,12 @@
 #include <QDebug>
 
 #include <memory>
+#include <utility>
 
 namespace desktop_streams {
 
-QJsonArray ListMemory::onAnswer(const QJsonArray& answer) {
-    if (answer.isEmpty() && !last_.isEmpty() && streak_ < ignoredEmptyAnswers) {
+QJsonArray ListMemory::onAnswer(const QJsonArray& answer, bool asIs) {
+    if (!asIs && answer.isEmpty() && !last_.isEmpty() && streak_ < ignoredEmptyAnswers) {
         ++streak_;
         return last_;
     }
@@ -37,6 +38,8 @@ struct StreamRun {
     Read read = nullptr;
     const char* tag = "";
     bool busy = false;
+    // A bump asked for the next read: it follows an action on the chart, so it is taken as it is.
+    bool asIs = false;
     desktop_streams::ListMemory memory;
 };
 
@@ -48,10 +51,13 @@ QCoro::Task<> tick(std::shared_ptr<StreamRun> run, state::StreamSink<QJsonArray>
     if (run->busy || run->accountId == 0)
         co_return;
     run->busy = true;
+    // Taken here, not at the bump: a read already under way may have left before the action
+    // landed.
+    const bool asIs = std::exchange(run->asIs, false);
     QJsonArray deliver;
     try {
         const QJsonArray answer = co_await (ApiService::instance().*(run->read))(run->accountId);
-        deliver = run->memory.onAnswer(answer);
+        deliver = run->memory.onAnswer(answer, asIs);
     } catch (const std::exception& e) {
         qDebug().noquote() << "[desktop_streams]" << run->tag << "read failed:" << e.what();
         deliver = run->memory.onFailure();
@@ -73,7 +79,10 @@ void buildStream(state::Ref& ref, state::StreamSink<QJsonArray> sink,
     run->read = read;
     run->tag = tag;
     // Listened to, not watched: a bump asks for a read without rebuilding the instance.
-    ref.listen(trigger, [run, sink](int) { tick(run, sink); });
+    ref.listen(trigger, [run, sink](int) {
+        run->asIs = true;
+        tick(run, sink);
+    });
     tick(run, sink);
     state::PollClock::current().inStep(ref.context(), desktop_streams::pollPeriod,
                                        [run, sink] { tick(run, sink); });

@@ -5,7 +5,8 @@
 // watched (in step with the desktop trades pane, whose reads of the same lists it shares), and
 // at once whenever its refresh trigger is bumped after an action on the chart.
 // A read that fails, and up to four empty answers in a row after a non-empty list, deliver the
-// last list again, so the chart's lines do not flicker away on a hiccup of the back end.
+// last list again, so the chart's lines do not flicker away on a hiccup of the back end. The read
+// a bump asks for is taken as it is: after the user's own close, an empty list is the truth.
 
 #include "state/providers.h"
 
@@ -39,8 +40,8 @@ inline constexpr int ignoredEmptyAnswers = 4;
 // answers in a row it has ignored.
 class ListMemory {
 public:
-    // The list to deliver for a successful answer.
-    QJsonArray onAnswer(const QJsonArray& answer);
+    // The list to deliver for a successful answer; `asIs` takes it whatever it holds.
+    QJsonArray onAnswer(const QJsonArray& answer, bool asIs = false);
     // The list to deliver after a failed read: the last one (empty before any answer).
     QJsonArray onFailure() const { return last_; }
 

@@ -100,6 +100,9 @@ private slots:
                                                   << "AAAAAA-" << 0;
         QTest::newRow("streak still running") << "A---"
                                               << "AAAA" << 3;
+        // 'e': an empty answer to the read asked for after one's own action.
+        QTest::newRow("own action's empty answer") << "A-e"
+                                                   << "AA-" << 0;
     }
     void listMemory() {
         QFETCH(QString, answers);
@@ -111,7 +114,10 @@ private slots:
             if (c == 'x')
                 got += token(memory.onFailure());
             else
-                got += token(memory.onAnswer(c == 'A' ? listA : c == 'B' ? listB : QJsonArray()));
+                got += token(memory.onAnswer(c == 'A'   ? listA
+                                             : c == 'B' ? listB
+                                                        : QJsonArray(),
+                                             c == 'e'));
         }
         QCOMPARE(got, delivered);
         QCOMPARE(memory.emptyStreak(), streak);

@@ -97,6 +97,17 @@ class TestWorkspaceTrading : public QObject {
         return w;
     }
 
+    // Right-clicks the chart at a price, in the middle of its plot; the menu that opens.
+    ChartPopupMenu* rightClickAt(const Workspace& w, double price) {
+        const auto coords = w.canvas->buildCoords();
+        if (!coords)
+            return nullptr;
+        QTest::mouseClick(w.canvas, Qt::RightButton, {},
+                          QPoint(int(coords->plotRect().center().x()),
+                                 int(std::lround(coords->priceToY(price)))));
+        return openMenu();
+    }
+
     QJsonObject quote(const QString& symbol) {
         const auto value = f.scope->read(marketFeedProvider);
         return value.data ? value.data->value(symbol) : QJsonObject();
@@ -221,12 +232,7 @@ private slots:
             }
             return false;
         }));
-        const auto coords = w->canvas->buildCoords();
-        QVERIFY(coords);
-        QTest::mouseClick(w->canvas, Qt::RightButton, {},
-                          QPoint(int(coords->plotRect().center().x()),
-                                 int(std::lround(coords->priceToY(entry)))));
-        ChartPopupMenu* menu = openMenu();
+        ChartPopupMenu* menu = rightClickAt(*w, entry);
         QVERIFY(menu);
         QCOMPARE(menu->headerText(), QString("BUY EURUSD 0.10"));
         choose(menu, "edit");
@@ -264,6 +270,52 @@ private slots:
         QTRY_VERIFY(!w->shown.host->window->findChild<PositionEditDialog*>());
         const QJsonArray after = *testing::await(api().getOpenTradesStrict(account));
         QCOMPARE(after[0]["sl"].toDouble(), 1.0925);
+    }
+
+    // A position closed from the chart's menu or from the trades pane leaves both with the
+    // reads the close asks for: an empty list after one's own close is no hiccup of the back end.
+    void aClosedPositionLeavesBothPanesAtOnce_data() {
+        QTest::addColumn<bool>("onTheChart");
+        QTest::newRow("the chart's menu") << true;
+        QTest::newRow("the pane's row") << false;
+    }
+    void aClosedPositionLeavesBothPanesAtOnce() {
+        QFETCH(bool, onTheChart);
+        testing::await(api().openTrade(account, "EURUSD", "BUY", 0.1, std::nullopt, std::nullopt));
+        const QJsonArray positions = *testing::await(api().getOpenTradesStrict(account));
+        QCOMPARE(positions.size(), 1);
+        const double entry = positions[0]["open_price"].toDouble();
+        const QString id = QString::number(positions[0]["id"].toInteger());
+        auto w = showWorkspace();
+        QVERIFY(w);
+        auto* table = w->shown.shell->findChild<DesktopTradesTable*>();
+        QVERIFY(table);
+        const auto onChart = [&] {
+            for (const auto& line : w->canvas->state().tradeLines) {
+                if (line.tradeId == id && line.isEntry())
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(pollUntil([&] { return onChart() && table->openTrades().size() == 1; }));
+        if (onTheChart) {
+            ChartPopupMenu* menu = rightClickAt(*w, entry);
+            QVERIFY(menu);
+            choose(menu, "close");
+        } else {
+            trades_table::TradesGrid* grid = table->positionsGrid();
+            testing::drainEvents();
+            const QRect close = grid->cellRect(0, 11);
+            QTest::mouseMove(grid->viewport(), close.center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, close.center());
+        }
+        QTRY_VERIFY(testing::await(api().getOpenTradesStrict(account))->isEmpty());
+        // The reads the close asks for, or the next poll when one was under way, take the empty
+        // list as it is.
+        if (!QTest::qWaitFor([&] { return !onChart() && table->openTrades().isEmpty(); }, 2000))
+            f.clock->advance(desktop_streams::pollPeriod);
+        QTRY_VERIFY(!onChart());
+        QTRY_VERIFY(table->openTrades().isEmpty());
     }
 
     // ---- the pending grid --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "app/app_theme.h"
 #include "providers/auth_provider.h"
 #include "providers/desktop_selected_account.h"
+#include "providers/desktop_trading_streams.h"
 #include "screens/desktop/desktop_panel_kit.h"
 #include "screens/desktop/trades/close_all_dialog.h"
 #include "screens/desktop/trades/symbol_specs.h"
@@ -546,6 +547,13 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
     });
 
     auto& scope = state::ProviderScope::current();
+    // An action on the chart asks its lines to read again: the pane reads with them, and takes
+    // the answer as it is, so a position closed there does not linger here.
+    for (const auto* trigger : {&desktopTradesRefreshTrigger, &desktopPendingsRefreshTrigger})
+        scope.listen(*trigger, this, [this](int) {
+            if (pollingStarted_)
+                reReadNow();
+        });
     scope.watch(desktopSelectedAccountProvider, this, [this](qint64 id) {
         accountId_ = id;
         rebuild();
@@ -935,6 +943,7 @@ QCoro::Task<ActionEnd> DesktopTradesTable::report(ActionEnd end, QString doneTex
             takeNextAnswersAsIs_ = true;
         toast(doneText, true);
         fetchOnce();
+        chartsReadAgain();
         break;
     case ActionEnd::refused:
         toast(end.message, false);
@@ -955,6 +964,14 @@ QCoro::Task<ActionEnd> DesktopTradesTable::report(ActionEnd end, QString doneTex
     co_return end;
 }
 
+void DesktopTradesTable::chartsReadAgain() {
+    // Their next read would take an empty list for a hiccup of the back end and keep drawing a
+    // position closed here; the read a bump asks for is taken as it is.
+    auto& scope = state::ProviderScope::current();
+    scope.notifier(desktopTradesRefreshTrigger).bump();
+    scope.notifier(desktopPendingsRefreshTrigger).bump();
+}
+
 void DesktopTradesTable::followUnknown(const ActionEnd& end, const QString& doneText,
                                        bool reReadAsIs) {
     ActionKeys& keys = ActionKeys::instance();
@@ -971,6 +988,7 @@ void DesktopTradesTable::followUnknown(const ActionEnd& end, const QString& done
                              if (reReadAsIs)
                                  takeNextAnswersAsIs_ = true;
                              toast(doneText, true);
+                             chartsReadAgain();
                              break;
                          case ActionKeys::Settled::refused:
                              toast(outcome::shownText(message), false);

@@ -111,6 +111,8 @@ private:
     // the pane keeps saying that its result is unknown; once it answers, the pane says how it
     // ended and reads its lists again.
     void followUnknown(const trades_kit::ActionEnd& end, const QString& doneText, bool reReadAsIs);
+    // After an action of the pane was carried out: the charts read their lists again.
+    void chartsReadAgain();
     trades_kit::GestureGuard* guardFor(const QString& key);
     // Reads both lists again now, after a poll under way has ended.
     QCoro::Task<> reReadNow();
