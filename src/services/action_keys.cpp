@@ -88,14 +88,24 @@ void ActionKeys::end(const QByteArray& key, Settled how, const QString& message)
         std::erase_if(attempts_, [&](const Kept& entry) { return entry.key == key; });
     if (erased == 0)
         return;
+    if (ended_.size() >= maxEnded)
+        ended_.pop_front();
+    ended_.push_back({key, how, message});
     schedule();
     emit settled(key, how, message);
 }
 
 void ActionKeys::whenSettled(QObject* context, const QByteArray& key,
                              std::function<void(Settled how, const QString& message)> then) {
-    if (!context || key.isEmpty() || !isOpen(key))
+    if (!context || key.isEmpty())
         return;
+    if (!isOpen(key)) {
+        const auto ended = std::find_if(ended_.rbegin(), ended_.rend(),
+                                        [&](const Ended& entry) { return entry.key == key; });
+        if (ended != ended_.rend())
+            then(ended->how, ended->message);
+        return;
+    }
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection =
         connect(this, &ActionKeys::settled, context,
@@ -181,6 +191,7 @@ void ActionKeys::setResendPauses(std::chrono::milliseconds first, std::chrono::m
 
 void ActionKeys::clear() {
     attempts_.clear();
+    ended_.clear();
     lastBegun_ = {};
     timer_.stop();
 }

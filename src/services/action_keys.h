@@ -64,7 +64,8 @@ public:
     bool isOpen(const QByteArray& key) const;
 
     // Calls `then` once, when the attempt with this key comes to an end, unless `context` has gone
-    // by then. Nothing is called for a key that is not open.
+    // by then; at once when it ended lately (while its page read the data again, say). Nothing is
+    // called for a key that is neither open nor lately ended.
     void whenSettled(QObject* context, const QByteArray& key,
                      std::function<void(Settled how, const QString& message)> then);
 
@@ -113,6 +114,14 @@ private:
     static constexpr std::size_t maxKept = 64;
     static constexpr int maxUnclearAnswers = 8;
     std::deque<Kept> attempts_;
+    // The attempts that ended last, for a page that asks how one ended just after it did.
+    struct Ended {
+        QByteArray key;
+        Settled how;
+        QString message;
+    };
+    static constexpr std::size_t maxEnded = 64;
+    std::deque<Ended> ended_;
     Attempt lastBegun_;
     QTimer timer_;
     std::chrono::milliseconds firstPause_ = defaultFirstPause;

@@ -1,8 +1,10 @@
+#include "services/action_keys.h"
 #include "services/api_service.h"
 #include "services/records.h"
 #include "support/answer_counter.h"
 #include "support/api_helpers.h"
 #include "support/dropping_proxy.h"
+#include "support/resend_pauses.h"
 #include "support/session_fixture.h"
 #include "support/sim_backend.h"
 #include "support/suite_registry.h"
@@ -512,6 +514,29 @@ private slots:
             QVERIFY2(std::abs(balanceOf(walletId) - (walletBefore - 10.0)) < 1e-9,
                      qPrintable(QString::number(balanceOf(walletId), 'f', 2)));
         }
+    }
+
+    // A page that asks how an attempt ended just after it ended (while it read its data
+    // again) is told at once; one that asks of a key never sent is told nothing.
+    void anAttemptsEndIsToldAlsoJustAfterIt() {
+        using namespace std::chrono_literals;
+        const testing::ResendPauses pauses(100ms, 200ms);
+        testing::DroppingProxy proxy(sim->port());
+        testing::useBaseUrl(proxy.baseUrl(), sim->apiKey());
+        const auto restore = qScopeGuard([this] { testing::useBackend(*sim); });
+        proxy.dropAnswers("/api/trades/open", 2);
+        auto call = api().openTrade(accountId, "EURUSD", "BUY", 0.01, {}, {});
+        const QByteArray key = ActionKeys::instance().lastBegun().key;
+        QCOMPARE(errorOf(std::move(call)), QString("Trade Failed"));
+        QTRY_VERIFY(!ActionKeys::instance().isOpen(key));
+
+        QObject page;
+        QList<ActionKeys::Settled> told;
+        const auto tell = [&](ActionKeys::Settled how, const QString&) { told << how; };
+        ActionKeys::instance().whenSettled(&page, key, tell);
+        QCOMPARE(told, QList<ActionKeys::Settled>{ActionKeys::Settled::done});
+        ActionKeys::instance().whenSettled(&page, "never-sent", tell);
+        QCOMPARE(told.size(), 1);
     }
 
     void actionsAndQueuedReadsDoNotWaitForConnectionsBusyWithReads() {

@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace price_alerts_suite {
 
@@ -411,7 +412,7 @@ private slots:
     }
 
     // A server error leaves the outcome open: no failure is claimed, the list is read again,
-    // and the second press is the same action to the back end.
+    // and the attempt's resend with its key learns that the alert was set, once.
     void aLostCreateIsCheckedNotFailed() {
         showWithEurusdAt(1.085);
         QTRY_VERIFY(!f.screen->isRefreshingAlerts());
@@ -421,16 +422,24 @@ private slots:
         QVERIFY(f.sim->injectFault(
                     {{"path", "/app/alerts"}, {"method", "POST"}, {"status", 503}, {"count", 1}}) >
                 0);
+        QStringList said;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (const QString text = snackText();
+                !text.isEmpty() && said.value(said.size() - 1) != text)
+                said << text;
+        });
+        watch.start(10);
         QTest::mouseClick(form->setAlertButton(), Qt::LeftButton);
-        QTRY_COMPARE(snackText(),
-                     QStringLiteral("No answer from the server — checking your alerts…"));
-        QVERIFY(SnackBar::current(f.screen)->isVisible());
         QTRY_VERIFY(!form->isCreating());
-        QCOMPARE(listedAlerts(form), QStringList());
-        QCOMPARE(form->targetEdit()->text(), QStringLiteral("1.3"));
-
-        QTest::mouseClick(form->setAlertButton(), Qt::LeftButton);
         QTRY_COMPARE(listedAlerts(form), QStringList({"EURUSD @ 1.3 up"}));
+        QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 20000);
+        watch.stop();
+        QVERIFY2(std::none_of(said.begin(), said.end(),
+                              [](const QString& text) { return text.startsWith("Failed"); }),
+                 qPrintable(said.join(" | ")));
+        QCOMPARE(serverAlerts().size(), 1);
+        QCOMPARE(form->targetEdit()->text(), QStringLiteral("1.3"));
     }
 
     void closeIconDeletesTheAlert() {

@@ -325,12 +325,13 @@ void WatchlistScreen::followAlertUnknown(const QByteArray& key, const QString& a
                                          const QString& doneText,
                                          QPointer<markets::ManageAlertsForm> form) {
     ActionKeys& keys = ActionKeys::instance();
-    if (!keys.isOpen(key))
-        return;
-    SnackBar::clear(this);
-    SnackBar::Options options{std::nullopt, outcome::stillUnknownMs};
-    options.owner = this;
-    SnackBar::show(this, outcome::stillUnknown(action), options);
+    // An attempt that ended while the alerts were read again is told at once by whenSettled.
+    if (keys.isOpen(key)) {
+        SnackBar::clear(this);
+        SnackBar::Options options{std::nullopt, outcome::stillUnknownMs};
+        options.owner = this;
+        SnackBar::show(this, outcome::stillUnknown(action), options);
+    }
     keys.whenSettled(this, key, [this, doneText, form](ActionKeys::Settled how, const QString&) {
         settleAlert(how == ActionKeys::Settled::done, how == ActionKeys::Settled::refused, doneText,
                     form);

@@ -969,10 +969,13 @@ void ReferralProgramScreen::followUnknown(const QByteArray& key, const QString& 
                                           QPointer<ui_kit::ConfirmDialog> dialog,
                                           QPointer<ApplyCodeForm> form) {
     ActionKeys& keys = ActionKeys::instance();
-    if (!form || !keys.isOpen(key))
+    if (!form)
         return;
+    // An attempt that ended while the user record was read again is told at once by
+    // whenSettled.
     const QString notice = outcome::stillUnknown(QStringLiteral("Referral code ") + code);
-    form->setError(notice);
+    if (keys.isOpen(key))
+        form->setError(notice);
     keys.whenSettled(
         this, key, [this, dialog, form, notice](ActionKeys::Settled how, const QString& message) {
             switch (how) {

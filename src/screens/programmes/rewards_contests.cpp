@@ -169,12 +169,13 @@ QCoro::Task<> RewardsScreen::joinContest(qint64 contestId) {
 
 void RewardsScreen::followUnknownJoin(const QByteArray& key) {
     ActionKeys& keys = ActionKeys::instance();
-    if (!keys.isOpen(key))
-        return;
-    SnackBar::clear(this);
-    SnackBar::Options options{std::nullopt, outcome::stillUnknownMs};
-    options.owner = this;
-    SnackBar::show(this, outcome::stillUnknown(QStringLiteral("Join contest")), options);
+    // An attempt that ended while the contests were read again is told at once by whenSettled.
+    if (keys.isOpen(key)) {
+        SnackBar::clear(this);
+        SnackBar::Options options{std::nullopt, outcome::stillUnknownMs};
+        options.owner = this;
+        SnackBar::show(this, outcome::stillUnknown(QStringLiteral("Join contest")), options);
+    }
     keys.whenSettled(this, key, [this](ActionKeys::Settled how, const QString&) {
         settleJoin(how == ActionKeys::Settled::done);
     });

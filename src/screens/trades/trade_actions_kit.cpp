@@ -51,10 +51,12 @@ QCoro::Task<> recheckPositions(QWidget* host) {
 
 void followUnknown(QWidget* host, UnknownEnd end) {
     ActionKeys& keys = ActionKeys::instance();
-    if (!host || end.key.isEmpty() || !keys.isOpen(end.key))
+    if (!host || end.key.isEmpty())
         return;
-    replaceSnack(host, outcome::stillUnknown(end.action), std::nullopt, outcome::stillUnknownMs,
-                 host);
+    // An attempt that ended while the page read again is told at once by whenSettled.
+    if (keys.isOpen(end.key))
+        replaceSnack(host, outcome::stillUnknown(end.action), std::nullopt, outcome::stillUnknownMs,
+                     host);
     keys.whenSettled(host, end.key, [host, end](ActionKeys::Settled how, const QString& message) {
         switch (how) {
         case ActionKeys::Settled::done:

@@ -263,10 +263,10 @@ QCoro::Task<> WalletScreen::checkAfterUnknown() {
 
 void WalletScreen::followUnknown(UnknownAccountAction end) {
     ActionKeys& keys = ActionKeys::instance();
-    if (!keys.isOpen(end.key))
-        return;
-    snack(outcome::stillUnknown(end.action), AppColors::current().textPrimary,
-          outcome::stillUnknownMs, this);
+    // An attempt that ended while the accounts were read again is told at once by whenSettled.
+    if (keys.isOpen(end.key))
+        snack(outcome::stillUnknown(end.action), AppColors::current().textPrimary,
+              outcome::stillUnknownMs, this);
     keys.whenSettled(this, end.key, [this, end](ActionKeys::Settled how, const QString& message) {
         switch (how) {
         case ActionKeys::Settled::done:

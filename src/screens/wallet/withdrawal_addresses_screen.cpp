@@ -233,10 +233,10 @@ void WithdrawalAddressesScreen::snack(const QString& message, const QColor& colo
 void WithdrawalAddressesScreen::followUnknown(const QByteArray& key, const QString& action,
                                               const QString& doneText) {
     ActionKeys& keys = ActionKeys::instance();
-    if (!keys.isOpen(key))
-        return;
-    snack(outcome::stillUnknown(action), AppColors::current().textPrimary, outcome::stillUnknownMs,
-          this);
+    // An attempt that ended while the list was read again is told at once by whenSettled.
+    if (keys.isOpen(key))
+        snack(outcome::stillUnknown(action), AppColors::current().textPrimary,
+              outcome::stillUnknownMs, this);
     keys.whenSettled(this, key, [this, doneText](ActionKeys::Settled how, const QString& message) {
         switch (how) {
         case ActionKeys::Settled::done:

@@ -590,10 +590,9 @@ QCoro::Task<> PositionEditDialog::settleUnknown(QPointer<PositionEditDialog> sel
     // Still unknown: the dialog says so until the back end answers for the attempt, and a press
     // meanwhile is a retry of it.
     ActionKeys& keys = ActionKeys::instance();
-    if (!keys.isOpen(attempt.key))
-        co_return;
     const QString notice = outcome::stillUnknown(attempt.action);
-    setError(notice);
+    if (keys.isOpen(attempt.key))
+        setError(notice);
     keys.whenSettled(this, attempt.key,
                      [this, notice](ActionKeys::Settled how, const QString& message) {
                          if (how == ActionKeys::Settled::done)

@@ -1427,19 +1427,19 @@ void TradeLinesLayer::warn(const QString& text, int durationMs) {
 void TradeLinesLayer::followUnknown(const QByteArray& key, const QString& action,
                                     const QString& doneText, std::function<void()> onDone) {
     ActionKeys& keys = ActionKeys::instance();
-    if (!keys.isOpen(key))
-        return;
     // It takes the place of the "checking" message that led to it, and stays while the chart
-    // does.
-    const QString notice = outcome::stillUnknown(action);
-    emit message(notice, false);
-    if (canvas_) {
-        SnackBar::clear(canvas_);
-        SnackBar::Options options{std::nullopt, outcome::stillUnknownMs};
-        options.owner = this;
-        SnackBar::show(canvas_, notice, options);
+    // does. An attempt that ended while the chart read again is told at once by whenSettled.
+    if (keys.isOpen(key)) {
+        const QString notice = outcome::stillUnknown(action);
+        emit message(notice, false);
+        if (canvas_) {
+            SnackBar::clear(canvas_);
+            SnackBar::Options options{std::nullopt, outcome::stillUnknownMs};
+            options.owner = this;
+            SnackBar::show(canvas_, notice, options);
+        }
+        lingering_ = true;
     }
-    lingering_ = true;
     keys.whenSettled(
         this, key,
         [this, doneText, onDone = std::move(onDone)](ActionKeys::Settled how, const QString& text) {

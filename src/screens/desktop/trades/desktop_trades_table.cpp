@@ -975,9 +975,11 @@ void DesktopTradesTable::chartsReadAgain() {
 void DesktopTradesTable::followUnknown(const ActionEnd& end, const QString& doneText,
                                        bool reReadAsIs) {
     ActionKeys& keys = ActionKeys::instance();
-    if (disposed_ || !keys.isOpen(end.key))
+    if (disposed_)
         return;
-    notice(outcome::stillUnknown(end.action), outcome::stillUnknownMs);
+    // An attempt that ended while the pane read again is told at once by whenSettled.
+    if (keys.isOpen(end.key))
+        notice(outcome::stillUnknown(end.action), outcome::stillUnknownMs);
     keys.whenSettled(this, end.key,
                      [this, doneText, reReadAsIs](ActionKeys::Settled how, const QString& message) {
                          if (disposed_)
