@@ -745,31 +745,39 @@ private slots:
     // A change whose answer is lost is not reported as failed: the dialog stays with what was
     // typed and says so while the positions are read again. Its retries carry one key; once the
     // back end has told what became of it, saving again is a new change with a new key.
-    // A change whose answer is lost: the dialog keeps what was typed and says that the result
-    // is unknown until the attempt's resend is answered, then closes as a saved change does.
-    // The same change made again after that is a new action with a new key.
+    // A change whose answer does not come while the back end stays silent for it: the dialog
+    // keeps what was typed and says that the result is unknown until the attempt's resend is
+    // answered, then closes as a saved change does. The same change made again after that is a
+    // new action with a new key.
     void editDialogWithoutAnAnswerWaitsForTheReRead() {
+        using namespace std::chrono_literals;
+        const testing::ResendPauses pauses(200ms, 1s);
         const QString id = openPosition("BUY", 0.2, 1.095, 1.105);
         QVERIFY(pollUntil([&] { return tradeLinePrice(id, TradeLineKind::tp).has_value(); }));
         showTradeContextMenu(*layer, {10, 10}, id)->choice("edit")->trigger();
         QPointer<PositionEditDialog> dialog = canvas->window()->findChild<PositionEditDialog*>();
         QVERIFY(dialog);
-        testing::DroppingProxy proxy(f.sim->port());
-        testing::useBaseUrl(proxy.baseUrl(), f.sim->apiKey());
-        const auto restore = qScopeGuard([this] { testing::useBackend(*f.sim); });
-        proxy.dropAnswers("/api/trades/modify", 2);
+        const QString path("/trades/modify");
+        const qint64 held = f.sim->hold(path, "POST", 100);
+        testing::ShortDeadlines deadlines;
         dialog->slField()->setText("1.0925");
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-        QTRY_COMPARE(dialog->errorText(), outcome::stillUnknown("Modify #" + id));
+        QVERIFY(f.sim->waitUntilHeld(held));
+        deadlines.restore();
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->errorText(), outcome::stillUnknown("Modify #" + id),
+                                  10000);
+        QVERIFY(f.sim->waitUntilHeld(held, 2));
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->slField()->text(), QString("1.0925"));
+        const QString firstKey = lastKeyOn(*f.sim, path);
+        QVERIFY(!firstKey.isEmpty());
+
+        QVERIFY(f.sim->release(held) >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog || !dialog->isVisible(), 10000);
+        QTRY_COMPARE(lastMessage(), QString("Trade updated"));
+        QCOMPARE(ActionKeys::instance().size(), 0);
+        QCOMPARE(lastKeyOn(*f.sim, path), firstKey);
         QVERIFY(near(records::openTrade::sl(byId(positions(), id)), 1.0925));
-        QTRY_COMPARE_WITH_TIMEOUT(ActionKeys::instance().size(), 0, 40000);
-        QTRY_VERIFY(!dialog || !dialog->isVisible());
-        QCOMPARE(lastMessage(), QString("Trade updated"));
-        const QList<QByteArray> keys = proxy.keysOf("/api/trades/modify");
-        QVERIFY(keys.size() >= 3);
-        QVERIFY(std::all_of(keys.begin(), keys.end(), [&](const auto& k) { return k == keys[0]; }));
 
         messages.clear();
         showTradeContextMenu(*layer, {10, 10}, id)->choice("edit")->trigger();
@@ -777,8 +785,7 @@ private slots:
         dialog->slField()->setText("1.0925");
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(lastMessage(), QString("Trade updated"));
-        QCOMPARE(proxy.keysOf("/api/trades/modify").size(), keys.size() + 1);
-        QVERIFY(proxy.keysOf("/api/trades/modify").last() != keys[0]);
+        QVERIFY(lastKeyOn(*f.sim, path) != firstKey);
         QVERIFY(near(records::openTrade::sl(byId(positions(), id)), 1.0925));
     }
 

@@ -414,6 +414,8 @@ private slots:
     // A server error leaves the outcome open: no failure is claimed, the list is read again,
     // and the attempt's resend with its key learns that the alert was set, once.
     void aLostCreateIsCheckedNotFailed() {
+        // A 503 is an answer: the resend waits its pause, kept short here.
+        const testing::ResendPauses pauses(200ms, 1s);
         showWithEurusdAt(1.085);
         QTRY_VERIFY(!f.screen->isRefreshingAlerts());
         ManageAlertsForm* form = openManage();
