@@ -366,7 +366,8 @@ private slots:
         const testing::ResendPauses pauses(200ms, 1s);
         open();
         const QString code = otherUsersCode();
-        ui_kit::ConfirmDialog* d = openDialog(code);
+        // Deleted once finished.
+        QPointer<ui_kit::ConfirmDialog> d = openDialog(code);
         QVERIFY(d);
         const qint64 held = sim->hold(kApply, "POST", 100);
         testing::ShortDeadlines deadlines;
@@ -379,7 +380,7 @@ private slots:
         QVERIFY(!d->isFinished());
 
         QVERIFY(sim->release(held) >= 2);
-        QTRY_VERIFY_WITH_TIMEOUT(d->isFinished(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d || d->isFinished(), 10000);
         QTRY_VERIFY(SnackBar::current(page));
         QCOMPARE(SnackBar::current(page)->message(),
                  QStringLiteral("Referral code applied successfully!"));

@@ -551,8 +551,12 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
     // the answer as it is, so a position closed there does not linger here.
     for (const auto* trigger : {&desktopTradesRefreshTrigger, &desktopPendingsRefreshTrigger})
         scope.listen(*trigger, this, [this](int) {
-            if (pollingStarted_)
-                reReadNow();
+            if (!pollingStarted_ || disposed_)
+                return;
+            // A poll under way may have left before the action landed: the flag then waits for
+            // the next one.
+            takeNextAnswersAsIs_ = true;
+            fetchOnce();
         });
     scope.watch(desktopSelectedAccountProvider, this, [this](qint64 id) {
         accountId_ = id;
