@@ -553,11 +553,20 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
         scope.listen(*trigger, this, [this](int) {
             if (!pollingStarted_ || disposed_)
                 return;
-            // A poll under way may have left before the action landed: the flag then waits for
-            // the next one.
             takeNextAnswersAsIs_ = true;
-            fetchOnce();
+            // A poll under way may have left before the action landed: one more follows it.
+            if (fetching_)
+                fetchAgain_ = true;
+            else
+                fetchOnce();
         });
+    connect(
+        this, &DesktopTradesTable::pollFinished, this,
+        [this] {
+            if (std::exchange(fetchAgain_, false) && !disposed_)
+                fetchOnce();
+        },
+        Qt::QueuedConnection);
     scope.watch(desktopSelectedAccountProvider, this, [this](qint64 id) {
         accountId_ = id;
         rebuild();

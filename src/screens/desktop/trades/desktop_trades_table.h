@@ -113,6 +113,8 @@ private:
     void followUnknown(const trades_kit::ActionEnd& end, const QString& doneText, bool reReadAsIs);
     // After an action of the pane was carried out: the charts read their lists again.
     void chartsReadAgain();
+    // A chart's action asked for a read while a poll was under way: one more follows it.
+    bool fetchAgain_ = false;
     trades_kit::GestureGuard* guardFor(const QString& key);
     // Reads both lists again now, after a poll under way has ended.
     QCoro::Task<> reReadNow();
