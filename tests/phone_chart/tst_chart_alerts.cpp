@@ -331,8 +331,7 @@ private slots:
         const qint64 other = stored(1.3, "ABOVE", "GBPUSD");
         const qint64 id = stored(above, "ABOVE");
         QVERIFY(other > 0 && id > 0);
-        QVERIFY(refresh());
-        QCOMPARE(page->overlay().alerts.size(), 2);
+        QVERIFY(refreshUntil([&] { return page->overlay().alerts.size() == 2; }));
         tap(at(above));
         QVERIFY(page->objects().selected);
         QCOMPARE(page->objects().selected->kind, phone_chart::SelectedKind::alert);
@@ -373,7 +372,7 @@ private slots:
         QVERIFY(show());
         const qint64 id = stored(lastClose() + 0.001, "ABOVE");
         QVERIFY(id > 0);
-        QVERIFY(refresh());
+        QVERIFY(refreshUntil([&] { return page->overlay().alerts.size() == 1; }));
         page->openMenu();
         QTRY_VERIFY(page->endDrawer());
         QWidget* row = page->endDrawer()->findChild<QWidget*>("alertRow");
