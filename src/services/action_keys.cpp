@@ -28,6 +28,12 @@ ActionKeys::Kept* ActionKeys::findKey(const QByteArray& key) {
     return kept == attempts_.end() ? nullptr : &*kept;
 }
 
+const ActionKeys::Ended* ActionKeys::findEnded(const QByteArray& key) const {
+    const auto ended = std::find_if(ended_.rbegin(), ended_.rend(),
+                                    [&](const Ended& entry) { return entry.key == key; });
+    return ended == ended_.rend() ? nullptr : &*ended;
+}
+
 bool ActionKeys::isOpen(const QByteArray& key) const {
     return std::any_of(attempts_.begin(), attempts_.end(),
                        [&](const Kept& entry) { return entry.key == key; });
@@ -57,7 +63,7 @@ void ActionKeys::answered(const QByteArray& key, const ApiReply& reply, Resend r
         return;
     kept->sending = std::max(0, kept->sending - 1);
     if (isDone(reply)) {
-        end(key, Settled::done, {});
+        end(key, Settled::done, {}, reply);
         return;
     }
     if (isDefiniteRefusal(reply)) {
@@ -83,14 +89,15 @@ void ActionKeys::answered(const QByteArray& key, const ApiReply& reply, Resend r
     schedule();
 }
 
-void ActionKeys::end(const QByteArray& key, Settled how, const QString& message) {
+void ActionKeys::end(const QByteArray& key, Settled how, const QString& message,
+                     std::optional<ApiReply> answer) {
     const auto erased =
         std::erase_if(attempts_, [&](const Kept& entry) { return entry.key == key; });
     if (erased == 0)
         return;
     if (ended_.size() >= maxEnded)
         ended_.pop_front();
-    ended_.push_back({key, how, message});
+    ended_.push_back({key, how, message, std::move(answer)});
     schedule();
     emit settled(key, how, message);
 }
@@ -100,9 +107,7 @@ void ActionKeys::whenSettled(QObject* context, const QByteArray& key,
     if (!context || key.isEmpty())
         return;
     if (!isOpen(key)) {
-        const auto ended = std::find_if(ended_.rbegin(), ended_.rend(),
-                                        [&](const Ended& entry) { return entry.key == key; });
-        if (ended != ended_.rend())
+        if (const Ended* ended = findEnded(key))
             then(ended->how, ended->message);
         return;
     }
@@ -118,6 +123,11 @@ void ActionKeys::whenSettled(QObject* context, const QByteArray& key,
                     QObject::disconnect(*connection);
                     call(how, message);
                 });
+}
+
+std::optional<ApiReply> ActionKeys::doneAnswer(const QByteArray& key) const {
+    const Ended* ended = findEnded(key);
+    return ended ? ended->answer : std::nullopt;
 }
 
 void ActionKeys::backEndAnswered() {

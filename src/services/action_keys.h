@@ -69,6 +69,10 @@ public:
     void whenSettled(QObject* context, const QByteArray& key,
                      std::function<void(Settled how, const QString& message)> then);
 
+    // The answer that settled a lately ended attempt as done, for a page that shows what the
+    // action made (a deposit's payment address) once its outcome is learned late.
+    std::optional<ApiReply> doneAnswer(const QByteArray& key) const;
+
     // The back end answered a request: open attempts that found it unreachable go out again now.
     void backEndAnswered();
 
@@ -103,7 +107,8 @@ private:
     ActionKeys();
     Kept* find(const QString& content);
     Kept* findKey(const QByteArray& key);
-    void end(const QByteArray& key, Settled how, const QString& message);
+    void end(const QByteArray& key, Settled how, const QString& message,
+             std::optional<ApiReply> answer = std::nullopt);
     void resend(const QByteArray& key);
     static QCoro::Task<> seeResendThrough(QByteArray key, QCoro::Task<ApiReply> pending);
     void schedule();
@@ -119,7 +124,10 @@ private:
         QByteArray key;
         Settled how;
         QString message;
+        // The done answer.
+        std::optional<ApiReply> answer;
     };
+    const Ended* findEnded(const QByteArray& key) const;
     static constexpr std::size_t maxEnded = 64;
     std::deque<Ended> ended_;
     Attempt lastBegun_;

@@ -126,6 +126,8 @@ public:
     // answer raises "Deposit Failed: Exception: Empty response from server".
     QCoro::Task<QJsonObject> createDeposit(qint64 accountId, QString cryptoCurrency,
                                            double amountUsd);
+    // The deposit record an answer to createDeposit carries, or the ApiException it raises.
+    static QJsonObject depositOf(const ApiReply& reply);
     // The same withdrawal confirmed again while its outcome is unknown carries the same key, as
     // every action does, so the back end pays it once.
     QCoro::Task<> withdrawFunds(qint64 walletId, qint64 addressId, double amount);

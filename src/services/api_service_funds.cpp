@@ -97,6 +97,12 @@ QCoro::Task<QJsonArray> readWalletsStrict(QCoro::Task<ApiReply> pending) {
 
 QCoro::Task<QJsonObject> readDeposit(QCoro::Task<ApiReply> pending) {
     const ApiReply reply = co_await std::move(pending);
+    co_return ApiService::depositOf(reply);
+}
+
+} // namespace
+
+QJsonObject ApiService::depositOf(const ApiReply& reply) {
     const QString prefix = QString::fromLatin1("Deposit Failed: ");
     if (reply.isTransportFailure()) {
         if (reply.kind == ApiReply::Kind::httpError && !reply.body.isEmpty()) {
@@ -116,14 +122,16 @@ QCoro::Task<QJsonObject> readDeposit(QCoro::Task<ApiReply> pending) {
     const QJsonObject body = reply.object();
     const QLatin1String dataKey("data");
     if (!body.contains(dataKey))
-        co_return body;
+        return body;
     const QJsonValue data = body.value(dataKey);
     if (!data.isObject())
         throw ApiException(
             prefix + ApiException(QString::fromLatin1("Unreadable deposit record")).toString(),
             reply.status);
-    co_return data.toObject();
+    return data.toObject();
 }
+
+namespace {
 
 QCoro::Task<> readWithdrawal(QCoro::Task<ApiReply> pending) {
     const ApiReply reply = co_await std::move(pending);

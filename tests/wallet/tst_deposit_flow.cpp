@@ -13,6 +13,9 @@
 #include "platform/qr_image.h"
 #include "providers/wallet_data.h"
 #include "screens/wallet/wallet_screen.h"
+#include "services/action_outcome.h"
+#include "support/resend_pauses.h"
+#include "support/short_deadlines.h"
 #include "support/suite_registry.h"
 #include "wallet/withdrawal_fixture.h"
 #include "widgets/bottom_sheet.h"
@@ -323,6 +326,42 @@ private slots:
         testing::drainEvents();
         QTest::qWait(0);
         QVERIFY(storedText().isEmpty());
+    }
+
+    // A deposit request whose answer does not come while the back end stays silent for it: the
+    // page keeps saying that its result is unknown, and once the back end answers for the
+    // attempt it shows the payment address that answer holds; one deposit is made.
+    void aDepositLearnedLaterShowsItsPayment() {
+        const testing::ResendPauses pauses(200ms, 1s);
+        QVERIFY(f.signInWith());
+        open();
+        const qint64 held = f.sim->hold(depositPath, "POST", 100);
+        testing::ShortDeadlines deadlines;
+        generate("50");
+        QVERIFY(f.sim->waitUntilHeld(held));
+        deadlines.restore();
+        const QString unknown = outcome::stillUnknown("Deposit request");
+        QTRY_COMPARE_WITH_TIMEOUT(snackText(page), unknown, 10000);
+        QVERIFY(f.sim->waitUntilHeld(held, 2));
+        QCOMPARE(snackText(page), unknown);
+        QVERIFY(!detailsOpen());
+        QVERIFY(storedText().isEmpty());
+
+        QVERIFY(f.sim->release(held) >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(detailsOpen(), 10000);
+        QVERIFY(!sheetOpen());
+        QVERIFY(!snackText(page).startsWith("Result unknown"));
+        const QJsonObject stored = QJsonDocument::fromJson(storedText().toUtf8()).object();
+        QCOMPARE(page->paymentDetails()->findChild<QLabel*>("paymentAddress")->toolTip(),
+                 stored["payAddress"].toString());
+        int deposits = 0;
+        const QJsonArray moves =
+            testing::await(ApiService::instance().getWalletTransactions(f.userId()))
+                .value_or(QJsonArray{});
+        for (const QJsonValue& move : moves)
+            deposits += move["id"].toInteger() == stored["transactionId"].toInteger() ? 1 : 0;
+        QCOMPARE(deposits, 1);
+        QCOMPARE(moves.size(), 1);
     }
 
     // --- Cancelling and the poll -------------------------------------------------------------

@@ -13,12 +13,14 @@
 #include "screens/wallet/wallet_accounts.h"
 #include "screens/wallet/wallet_icons.h"
 #include "screens/wallet/withdrawal_widgets.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
 #include "state/poll_clock.h"
 #include "widgets/bottom_sheet.h"
 #include "widgets/modal_dialogs.h"
+#include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/themed_label.h"
 
@@ -220,9 +222,12 @@ QCoro::Task<> WalletScreen::executeDeposit(qint64 walletId, QString code, qint64
     QString failure;
     bool failed = false;
     bool unknown = false;
+    QByteArray attempt;
     try {
-        reply = co_await ApiService::instance().createDeposit(walletId, code,
-                                                              double(amountCents) / 100.0);
+        auto call =
+            ApiService::instance().createDeposit(walletId, code, double(amountCents) / 100.0);
+        attempt = ActionKeys::instance().lastBegun().key;
+        reply = co_await std::move(call);
     } catch (const std::exception& e) {
         failed = true;
         unknown = outcome::isUnknown(e);
@@ -235,6 +240,8 @@ QCoro::Task<> WalletScreen::executeDeposit(qint64 walletId, QString code, qint64
         co_await checkAfterUnknown();
         if (spinner)
             spinner->close();
+        if (self)
+            followUnknownDeposit({attempt, walletId, code, amountCents});
         co_return;
     }
     // A reply for a page that has gone is dropped: nothing stored, nothing shown.
@@ -248,6 +255,11 @@ QCoro::Task<> WalletScreen::executeDeposit(qint64 walletId, QString code, qint64
               AppColors::current().negative);
         co_return;
     }
+    showDepositReply(reply, walletId, code, amountCents);
+}
+
+void WalletScreen::showDepositReply(const QJsonObject& reply, qint64 walletId, const QString& code,
+                                    qint64 amountCents) {
     if (depositSheet_)
         depositSheet_->close();
     if (wallet::hasUsableAddress(reply)) {
@@ -257,6 +269,44 @@ QCoro::Task<> WalletScreen::executeDeposit(qint64 walletId, QString code, qint64
         snack(wallet::addressFailureText(code, amountCents), AppColors::current().negative);
     }
     state::ProviderScope::current().invalidate(walletDataProvider);
+}
+
+void WalletScreen::followUnknownDeposit(UnknownDeposit request) {
+    ActionKeys& keys = ActionKeys::instance();
+    if (keys.isOpen(request.key))
+        snack(outcome::stillUnknown(QStringLiteral("Deposit request")),
+              AppColors::current().textPrimary, outcome::stillUnknownMs, this);
+    // Generate pressed again while the attempt is open is its retry: one follower tells its end.
+    if (followedDeposit_ == request.key)
+        return;
+    followedDeposit_ = request.key;
+    keys.whenSettled(
+        this, request.key, [this, request](ActionKeys::Settled how, const QString& message) {
+            if (followedDeposit_ == request.key)
+                followedDeposit_.clear();
+            SnackBar::clear(this);
+            if (how == ActionKeys::Settled::abandoned)
+                return;
+            // The payment address comes with the answer that settled the attempt: shown as if it
+            // had come in time, since the user has to pay to exactly that address.
+            QString failure = message;
+            if (how == ActionKeys::Settled::done) {
+                try {
+                    const auto answer = ActionKeys::instance().doneAnswer(request.key);
+                    if (answer) {
+                        showDepositReply(ApiService::depositOf(*answer), request.walletId,
+                                         request.code, request.amountCents);
+                        return;
+                    }
+                } catch (const ApiException& e) {
+                    failure = e.toString();
+                }
+            }
+            snack(QStringLiteral("Deposit Failed: ") +
+                      outcome::shownText(failure, outcome::Cut::colonOnly),
+                  AppColors::current().negative);
+            state::ProviderScope::current().invalidate(walletDataProvider);
+        });
 }
 
 // --- Payment details ----------------------------------------------------------------------------

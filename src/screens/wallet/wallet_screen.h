@@ -164,6 +164,16 @@ public:
     QCoro::Task<> executeDeposit(qint64 walletId, QString code, qint64 amountCents);
     // The payment details: QR code, amount and address with copy buttons, Cancel and Hide.
     void showPaymentDetails(const QJsonObject& record);
+    // A deposit request whose answer did not come, as the page tells its end once the back end
+    // answers for the attempt: its payment details, or why there are none.
+    struct UnknownDeposit {
+        // Its attempt (ActionKeys::lastBegun() right after the call that sent it).
+        QByteArray key;
+        qint64 walletId = 0;
+        QString code;
+        qint64 amountCents = 0;
+    };
+    void followUnknownDeposit(UnknownDeposit request);
     void saveActiveDeposit(const QJsonObject& reply, qint64 walletId);
     void loadActiveDeposit();
     void clearActiveDeposit();
@@ -255,6 +265,9 @@ private:
     QWidget* buildPendingDepositBanner();
     void updateDepositBanner();
     QCoro::Task<> depositPollTick();
+    // Closes the deposit sheet and shows what a deposit answer holds.
+    void showDepositReply(const QJsonObject& reply, qint64 walletId, const QString& code,
+                          qint64 amountCents);
     std::optional<QJsonObject> shownMainWallet() const;
     QWidget* optionRow(wallet::Glyph glyph, const QString& label, ui_kit::ColorOf color,
                        std::function<void()> action, QWidget* parent);
@@ -314,6 +327,8 @@ private:
     QPointer<ui_kit::ConfirmDialog> paymentDetails_;
     // The deposit read from or written to the store, whichever wallet it was made for.
     std::optional<QJsonObject> storedDeposit_;
+    // The deposit attempt whose end the page waits to tell.
+    QByteArray followedDeposit_;
     QPointer<QObject> depositPollTimer_;
     QLabel* bannerDetail_ = nullptr;
 
