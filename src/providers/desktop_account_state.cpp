@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QElapsedTimer>
 
+#include <utility>
+
 const state::NotifierProvider<DesktopAccountNotifier>
     desktopAccountProvider(QStringLiteral("desktopAccountProvider"));
 
@@ -27,13 +29,16 @@ DesktopAccountState DesktopAccountNotifier::build() {
             return;
         // Another session: nothing of the previous user's money may show.
         sessionToken_ = auth.token;
-        setState(DesktopAccountState{{}, {}, 0, state().reads});
+        DesktopAccountState fresh;
+        fresh.reads = state().reads;
+        setState(std::move(fresh));
         refresh();
     });
     ref().listen(desktopSelectedAccountProvider, [this](qint64) {
         DesktopAccountState next = state();
         next.overview.reset();
         next.overviewAccount = 0;
+        next.overviewPositions.reset();
         setState(std::move(next));
         refresh();
     });
@@ -41,19 +46,22 @@ DesktopAccountState DesktopAccountNotifier::build() {
     return {};
 }
 
-void DesktopAccountNotifier::refresh() {
+void DesktopAccountNotifier::refresh(Positions positions) {
     if (reading_) {
         again_ = true;
         return;
     }
-    read();
+    read(positions);
 }
 
-QCoro::Task<> DesktopAccountNotifier::read() {
+QCoro::Task<> DesktopAccountNotifier::read(Positions withPositions) {
     const std::weak_ptr<int> alive = life_;
     reading_ = true;
     do {
         again_ = false;
+        // Only the first round goes with a poll of the positions; one more round follows some
+        // other change, whose positions the pane reads itself.
+        const bool readPositions = std::exchange(withPositions, Positions::no) == Positions::yes;
         auto& scope = this->scope();
         const QString session = sessionToken_;
         const auto userId = scope.read(authProvider).userId();
@@ -62,17 +70,30 @@ QCoro::Task<> DesktopAccountNotifier::read() {
             break;
         std::optional<QJsonArray> accounts;
         QJsonObject overview;
+        std::optional<QJsonArray> positions;
         try {
             ApiService& api = ApiService::instance();
-            // Both in flight together, so that the balance and the equity come from one moment.
+            // All in flight together, so that the balance, the equity and the profits it counted
+            // come from one moment. The trades pane's poll joins the positions' read.
             auto accountsRead = api.getUserAccountsStrict(*userId);
             std::optional<QCoro::Task<QJsonObject>> overviewRead;
-            if (accountId != 0)
+            std::optional<QCoro::Task<QJsonArray>> positionsRead;
+            if (accountId != 0) {
                 overviewRead.emplace(api.getAccountOverview(accountId));
+                if (readPositions)
+                    positionsRead.emplace(api.getOpenTradesShared(accountId));
+            }
             try {
                 accounts = co_await std::move(accountsRead);
             } catch (const std::exception& e) {
                 qDebug().noquote() << "[desktop_account] accounts failed:" << e.what();
+            }
+            if (positionsRead) {
+                try {
+                    positions = co_await std::move(*positionsRead);
+                } catch (const std::exception& e) {
+                    qDebug().noquote() << "[desktop_account] positions failed:" << e.what();
+                }
             }
             if (overviewRead)
                 overview = co_await std::move(*overviewRead);
@@ -96,6 +117,7 @@ QCoro::Task<> DesktopAccountNotifier::read() {
             this->scope().read(desktopSelectedAccountProvider) == accountId) {
             next.overview = std::move(overview);
             next.overviewAccount = accountId;
+            next.overviewPositions = std::move(positions);
         }
         setState(std::move(next));
     } while (again_ && !alive.expired());

@@ -86,6 +86,22 @@ class TestMarginFigures : public QObject {
     }
     quint64 reads() const { return f.scope->read(desktopAccountProvider).reads; }
 
+    // EURUSD's bid moves at the stand-in, and the feed shows it; the feed's clock moves, the
+    // pane's poll (every 3 s) is not reached in between.
+    bool priceMovesTo(double bid) {
+        if (f.sim->setPrice("EURUSD", bid).isEmpty())
+            return false;
+        const auto feedBid = [this] {
+            const auto feed = f.scope->read(marketFeedProvider);
+            return feed.data ? trades_table::number(feed.data->value("EURUSD")["bid"]) : 0.0;
+        };
+        for (int period = 0; period < 2 && feedBid() != bid; ++period) {
+            f.clock->advance(1000ms);
+            (void)QTest::qWaitFor([&] { return feedBid() == bid; }, 2000);
+        }
+        return feedBid() == bid;
+    }
+
     // The strip and the ticket's box show the stand-in's balance and equity of this moment.
     void expectBalanceAndEquity() {
         const QJsonObject now = overview();
@@ -166,18 +182,8 @@ private slots:
         const double balance = trades_table::number(overview()["balance"]);
         auto* total = f.table->findChild<QLabel*>(QStringLiteral("totalPnl"));
         QVERIFY(total);
-        const auto feedBid = [this] {
-            const auto feed = f.scope->read(marketFeedProvider);
-            return feed.data ? trades_table::number(feed.data->value("EURUSD")["bid"]) : 0.0;
-        };
         for (const double bid : {1.08, 1.1234}) {
-            QVERIFY(!f.sim->setPrice("EURUSD", bid).isEmpty());
-            // The feed's clock moves; the pane's poll (every 3 s) is not reached in between.
-            for (int period = 0; period < 2 && feedBid() != bid; ++period) {
-                f.clock->advance(1000ms);
-                (void)QTest::qWaitFor([&] { return feedBid() == bid; }, 2000);
-            }
-            QCOMPARE(feedBid(), bid);
+            QVERIFY(priceMovesTo(bid));
             const QJsonObject quote = f.scope->read(marketFeedProvider).data->value("EURUSD");
             double sum = 0;
             for (int row = 0; row < 2; ++row) {
@@ -195,6 +201,36 @@ private slots:
             QCOMPARE(cell("Balance"), trades_table::money(balance));
             QTRY_COMPARE(cell("Equity"), trades_table::money(balance + sum));
         }
+    }
+
+    // The positions are read again at moved prices while the overview is not: the equity moves
+    // by what they made since the overview's own read, so Balance + Total P/L = Equity still.
+    void figuresHoldBetweenOverviewReads() {
+        QVERIFY(testing::await(
+            ApiService::instance().openTrade(account, "EURUSD", "BUY", 0.1, {}, {}, {}, {})));
+        QVERIFY(showPanes("EURUSD"));
+        auto* grid = f.table->positionsGrid();
+        QTRY_COMPARE(grid->rowCount(), 1);
+        expectBalanceAndEquity();
+        const double balance = trades_table::number(overview()["balance"]);
+        // Every third poll reads the overview along with the positions.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(f.pollOnce());
+        QTRY_VERIFY(f.scope->read(desktopAccountProvider).overviewPositions.has_value());
+        QVERIFY(
+            f.sim->injectFault({{"path", "/app/accounts/" + QString::number(account) + "/overview"},
+                                {"status", 500},
+                                {"body", "{}"}}) > 0);
+        QVERIFY(priceMovesTo(1.08));
+        const double open = trades_table::number(grid->record(0)["open_price"]);
+        const double pnl = (1.08 - open) * 0.1 * 100000;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(f.pollOnce());
+        QTRY_COMPARE(trades_table::number(grid->record(0)["profit"]), std::round(pnl * 100) / 100);
+        auto* total = f.table->findChild<QLabel*>(QStringLiteral("totalPnl"));
+        QCOMPARE(total->text(), trades_table::signedMoney(pnl));
+        QCOMPARE(cell("Balance"), trades_table::money(balance));
+        QCOMPARE(cell("Equity"), trades_table::money(balance + pnl));
     }
 
     // Two instruments whose leverage the stand-in caps below the account's: the strip adds up

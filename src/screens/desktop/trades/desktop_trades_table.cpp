@@ -601,6 +601,11 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
     });
     scope.watch(desktopAccountProvider, this, [this](const DesktopAccountState& money) {
         money_ = money;
+        overviewFloating_.reset();
+        if (money_.overviewPositions)
+            overviewFloating_ =
+                TradeRows::read(TradeRows::Kind::positions, *money_.overviewPositions, specs_)
+                    ->floating;
         rebuildStrip();
     });
     rebuild();
@@ -668,7 +673,10 @@ QCoro::Task<> DesktopTradesTable::fetchOnce() {
     const bool asIs = std::exchange(takeNextAnswersAsIs_, false);
     if (++pollsSinceAccountRead_ >= kPollsPerAccountRead) {
         pollsSinceAccountRead_ = 0;
-        state::ProviderScope::current().notifier(desktopAccountProvider).refresh();
+        // Sent before this poll's own reads, which join its read of the positions.
+        state::ProviderScope::current()
+            .notifier(desktopAccountProvider)
+            .refresh(DesktopAccountNotifier::Positions::yes);
     }
     try {
         auto& scope = state::ProviderScope::current();
@@ -841,7 +849,9 @@ void DesktopTradesTable::rebuildStrip() {
     // The terminal's own figures stand in only until the back end has reported its own.
     if (const auto overview = money_.overviewOf(accountId_)) {
         applyOverview(figures, *overview);
-        followQuotes(figures, floating, openRows_->floating);
+        // Until the newly selected account's positions are read, those on show are another's.
+        if (lastAccountId_ == accountId_)
+            followQuotes(figures, floating, overviewFloating_.value_or(openRows_->floating));
     }
     QList<trades_table::SummaryCell> cells = trades_table::summaryCells(figures);
     // What moves with the prices fades with them while the feed is stale.

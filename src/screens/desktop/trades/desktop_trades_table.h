@@ -181,6 +181,8 @@ private:
     QuoteMap quotes_;
     QJsonArray accounts_;
     DesktopAccountState money_;
+    // The positions' profits the overview's equity counted, when they were read with it.
+    std::optional<double> overviewFloating_;
     // Polls since the pane last asked for the account figures; they are asked for every
     // kPollsPerAccountRead polls, so that balance and equity follow what others change too.
     int pollsSinceAccountRead_ = 0;
