@@ -5,9 +5,13 @@
 #include "app/app_theme.h"
 #include "app/navigator.h"
 #include "screens/profile/change_password_screen.h"
+#include "services/action_keys.h"
+#include "services/action_outcome.h"
 #include "settings/settings_page_fixture.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/resend_pauses.h"
 #include "support/session_fixture.h"
+#include "support/short_deadlines.h"
 #include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
@@ -167,23 +171,37 @@ private slots:
         QCOMPARE(counter.seen(), 1);
     }
 
-    // A server error leaves it open whether the password changed: never told as a failure; the
-    // fields stay, and the same change sent again carries the same key and is done once.
-    void aServerErrorIsNotAFailure() {
+    // A change whose answer does not come while the back end stays silent for it: never told
+    // as a failure; the page keeps saying that its result is unknown, on top, with the fields
+    // kept; a second tap is a retry of the same attempt. Once the back end answers for it, the
+    // page says the password was changed and closes.
+    void aLostChangeIsReportedOnceAnswered() {
+        using namespace std::chrono_literals;
+        const testing::ResendPauses pauses(200ms, 1s);
         open();
-        QVERIFY(sim->injectFault({{"path", path}, {"status", 503}, {"count", 1}}) > 0);
         fill(user["password"].toString(), "brand-new-2", "brand-new-2");
+        const qint64 held = sim->hold(path, "POST", 100);
+        testing::ShortDeadlines deadlines;
         submit();
-        QTRY_COMPARE(notice(), QString("No answer from the server — checking your security "
-                                       "settings…"));
+        QVERIFY(sim->waitUntilHeld(held));
+        deadlines.restore();
+        const QString unknown = outcome::stillUnknown("Password change");
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), unknown, 10000);
+        QVERIFY(sim->waitUntilHeld(held, 2));
+        QCOMPARE(notice(), unknown);
+        QVERIFY(testing::isOnTop(SnackBar::current(navigator.get())));
         QVERIFY(page && !page->isSubmitting());
         QCOMPARE(child<QLineEdit>(page, "newPasswordInput")->text(), QString("brand-new-2"));
-        const QString firstKey =
-            sim->lastRequest(path)["headers"].toObject()["idempotency-key"].toString();
+        const QString firstKey = lastKeyOn(*sim, path);
+        // The retry waits for the send of the attempt already on its way.
         submit();
-        QTRY_COMPARE(notice(), QString("Password updated successfully!"));
-        QCOMPARE(sim->lastRequest(path)["headers"].toObject()["idempotency-key"].toString(),
-                 firstKey);
+        QTRY_VERIFY(page->isSubmitting());
+
+        QVERIFY(sim->release(held) >= 2);
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("Password updated successfully!"), 10000);
+        QTRY_VERIFY(!page);
+        QCOMPARE(lastKeyOn(*sim, path), firstKey);
+        QCOMPARE(ActionKeys::instance().size(), 0);
     }
 
     // Without a signed-in user nothing is sent.

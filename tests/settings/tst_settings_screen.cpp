@@ -11,10 +11,13 @@
 #include "screens/profile/settings_kit.h"
 #include "screens/profile/settings_screen.h"
 #include "screens/profile/two_factor_auth_screen.h"
+#include "services/action_outcome.h"
 #include "services/api_service.h"
 #include "settings/settings_page_fixture.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/resend_pauses.h"
 #include "support/session_fixture.h"
+#include "support/short_deadlines.h"
 #include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/bottom_sheet.h"
@@ -391,14 +394,17 @@ private slots:
 
     // No answer to the logout from every device: the page says so and reads the session again
     // before anything else. Ended at the back end: this device signs out as always. Not ended
-    // (the server failed before acting): the page stays signed in and says so.
+    // (the server fails before acting, then refuses the logout sent again with its key): the
+    // page stays signed in and says so.
     void aLostLogoutIsChecked_data() {
         QTest::addColumn<bool>("ended");
         QTest::newRow("ended at the back end") << true;
         QTest::newRow("not ended") << false;
     }
     void aLostLogoutIsChecked() {
+        using namespace std::chrono_literals;
         QFETCH(bool, ended);
+        const testing::ResendPauses pauses(200ms, 1s);
         open();
         RequestCounter logouts(*sim, logoutPath);
         const qint64 checked = sim->hold("/auth/me", "GET", 1);
@@ -412,6 +418,7 @@ private slots:
                                                              {}});
         } else {
             logouts.answer(503, J("{'status': 'error', 'error': 'Unavailable'}"));
+            logouts.answer(403, J("{'status': 'error', 'error': 'Not allowed'}"));
             logouts.arm();
         }
         auto* button = child<QAbstractButton>(page, "logoutButton");
@@ -444,6 +451,31 @@ private slots:
         }
         QVERIFY(logouts.seen() >= 1);
         QCOMPARE(shared_state_testing::lastKeyOn(*sim, logoutPath), firstKey);
+    }
+
+    // The logout's answer does not come, and the check finds this session still standing: the
+    // page stays, saying that the result is unknown; once the back end carries the logout out
+    // and answers for it, this device signs out too.
+    void aLogoutLearnedLaterSignsOut() {
+        using namespace std::chrono_literals;
+        const testing::ResendPauses pauses(200ms, 1s);
+        open();
+        const qint64 held = sim->hold(logoutPath, "POST", 100);
+        testing::ShortDeadlines deadlines;
+        tap(child<QAbstractButton>(page, "logoutButton"));
+        QVERIFY(sim->waitUntilHeld(held));
+        deadlines.restore();
+        const QString unknown = outcome::stillUnknown("Log out from all devices");
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), unknown, 10000);
+        QVERIFY(testing::isOnTop(SnackBar::current(navigator.get())));
+        QVERIFY(!page->isLoggingOut());
+        QVERIFY(sim->waitUntilHeld(held, 2));
+        QCOMPARE(notice(), unknown);
+        QVERIFY(scope->read(authProvider).hasSession());
+
+        QVERIFY(sim->release(held) >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!scope->read(authProvider).hasSession(), 10000);
+        QTRY_COMPARE(navigator->depth(), 1);
     }
 
     // Without a user id there is nothing to end on the back end; the local logout still runs.

@@ -11,7 +11,9 @@
 #include "services/api_service.h"
 #include "settings/settings_page_fixture.h"
 #include "shared_state/shared_state_fixture.h"
+#include "support/resend_pauses.h"
 #include "support/session_fixture.h"
+#include "support/short_deadlines.h"
 #include "support/suite_registry.h"
 #include "support/widget_helpers.h"
 #include "widgets/snack_bar.h"
@@ -295,11 +297,7 @@ private slots:
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
         QVERIFY(sim->waitUntilHeld(held, 2));
         QCOMPARE(notice(), outcome::noAnswer("security settings"));
-        SnackBar* bar = SnackBar::current(navigator.get());
-        QVERIFY(bar && bar->isVisible());
-        QWidget* hit = bar->window()->childAt(
-            bar->window()->mapFromGlobal(bar->mapToGlobal(bar->rect().center())));
-        QVERIFY(hit && (hit == bar || bar->isAncestorOf(hit)));
+        QVERIFY(testing::isOnTop(SnackBar::current(navigator.get())));
         QVERIFY(page->isBusy());
         press();
         testing::drainEvents();
@@ -312,6 +310,33 @@ private slots:
                      .toObject()["idempotency-key"]
                      .toString()
                      .isEmpty());
+    }
+
+    // Neither of the page's two tries is answered: it keeps saying that the result is unknown
+    // while the back end stays silent, with the button free again, and says that 2FA is on once
+    // the back end answers for the attempt.
+    void aConfirmationLearnedLaterIsReported() {
+        using namespace std::chrono_literals;
+        const testing::ResendPauses pauses(200ms, 1s);
+        open();
+        const QString key = startSetup();
+        QVERIFY(!key.isEmpty());
+        const qint64 held = sim->hold(verifyPath, "POST", 100);
+        type(totp(base32Decode(key), currentStep()));
+        testing::ShortDeadlines deadlines;
+        press();
+        QVERIFY(sim->waitUntilHeld(held, 2));
+        const QString unknown = outcome::stillUnknown("2FA confirmation");
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), unknown, 10000);
+        deadlines.restore();
+        QVERIFY(!page->isBusy());
+        QCOMPARE(statusTitle(), QString("2FA is Disabled"));
+        QVERIFY(sim->waitUntilHeld(held, 3));
+        QCOMPARE(notice(), unknown);
+
+        QVERIFY(sim->release(held) >= 3);
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("2FA Enabled Successfully!"), 10000);
+        QCOMPARE(statusTitle(), QString("2FA is Enabled"));
     }
 
     // While a request runs the button takes no taps; closing the page then drops the answer.

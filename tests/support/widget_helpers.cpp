@@ -129,4 +129,12 @@ ScreenWindow::ScreenWindow(QSize size, std::optional<QColor> background) {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 }
 
+bool isOnTop(QWidget* widget) {
+    if (!widget || !widget->isVisible())
+        return false;
+    QWidget* top = widget->window();
+    QWidget* hit = top->childAt(top->mapFromGlobal(widget->mapToGlobal(widget->rect().center())));
+    return hit && (hit == widget || widget->isAncestorOf(hit));
+}
+
 } // namespace testing

@@ -65,6 +65,9 @@ void applyTheme(bool dark);
 // Finishes the sheets and dialogs open over `window`; false when one stays.
 bool closeOverlays(QWidget* window);
 
+// Whether `widget` shows and is what its window shows at its centre: on top, not under a sheet.
+bool isOnTop(QWidget* widget);
+
 // The check's message under the input `field` of a phone page; empty when none shows.
 QString inputMessage(QWidget* page, const QString& field);
 

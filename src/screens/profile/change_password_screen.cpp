@@ -171,10 +171,13 @@ QCoro::Task<> ChangePasswordScreen::submit() {
         std::optional<QString> failure;
         bool unknown = false;
         bool sent = false;
+        QByteArray attempt;
         try {
             const qint64 userId = settings_kit::signedInUserId();
             sent = true;
-            co_await ApiService::instance().changePassword(userId, oldPassword, newPassword);
+            auto call = ApiService::instance().changePassword(userId, oldPassword, newPassword);
+            attempt = ActionKeys::instance().lastBegun().key;
+            co_await std::move(call);
         } catch (const std::exception& e) {
             failure = outcome::shownText(e);
             // Only a request that went out can have been carried out.
@@ -185,20 +188,37 @@ QCoro::Task<> ChangePasswordScreen::submit() {
         setSubmitting(false);
         if (unknown) {
             // The new password may be in force: never told as a failure. The fields stay, so
-            // the same change can be sent again.
-            settings_kit::notify(this, outcome::noAnswer(QStringLiteral("security settings")),
-                                 std::nullopt);
+            // the same change can be sent again, and the page tells how it ended once the back
+            // end answers for it.
+            followUnknown(attempt);
             co_return;
         }
         if (failure) {
             settings_kit::notify(this, *failure, AppColors::current().negative);
             co_return;
         }
-        settings_kit::notify(this, QStringLiteral("Password updated successfully!"),
-                             AppColors::current().positive);
-        settings_kit::closePage(this);
+        showChanged();
     } catch (...) {
         if (self)
             setSubmitting(false);
     }
+}
+
+void ChangePasswordScreen::showChanged() {
+    settings_kit::notify(this, QStringLiteral("Password updated successfully!"),
+                         AppColors::current().positive);
+    settings_kit::closePage(this);
+}
+
+void ChangePasswordScreen::followUnknown(const QByteArray& attempt) {
+    settings_kit::followUnknown(
+        this, followed_, attempt, QStringLiteral("Password change"), [this] { return submitting_; },
+        [this](ActionKeys::Settled how) {
+            if (how == ActionKeys::Settled::done)
+                showChanged();
+            else if (how == ActionKeys::Settled::refused)
+                // As a refusal that comes in time reads, whatever the back end says.
+                settings_kit::notify(this, QStringLiteral("Failed to change password"),
+                                     AppColors::current().negative);
+        });
 }

@@ -35,10 +35,15 @@ protected:
 private:
     void retranslate();
     void setSubmitting(bool submitting);
+    void showChanged();
+    // A change whose answer did not come: said so until the back end answers for its attempt.
+    void followUnknown(const QByteArray& attempt);
     // Started by the button and awaited by nobody: catches everything itself.
     QCoro::Task<> submit();
 
     bool submitting_ = false;
+    // The attempt whose end the page waits to tell.
+    QByteArray followed_;
     ui_kit::PageHeader* titleBar_ = nullptr;
     change_password::PasswordField* oldPassword_ = nullptr;
     change_password::PasswordField* newPassword_ = nullptr;

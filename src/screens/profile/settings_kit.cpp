@@ -3,6 +3,7 @@
 #include "app/app_theme.h"
 #include "app/navigator.h"
 #include "providers/auth_provider.h"
+#include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "state/provider_scope.h"
 #include "widgets/snack_bar.h"
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace settings_kit {
 
@@ -98,6 +101,35 @@ void notify(QWidget* page, const QString& text, std::optional<QColor> background
     options.background = background;
     options.durationMs = durationMs;
     SnackBar::show(page, text, options);
+}
+
+void followUnknown(QWidget* page, QByteArray& followed, const QByteArray& key,
+                   const QString& action, std::function<bool()> busy,
+                   std::function<void(ActionKeys::Settled how)> ended) {
+    ActionKeys& keys = ActionKeys::instance();
+    if (!page || key.isEmpty())
+        return;
+    if (keys.isOpen(key)) {
+        SnackBar::clear(page);
+        SnackBar::Options options;
+        options.durationMs = outcome::stillUnknownMs;
+        // It can no longer tell anything once its page has gone.
+        options.owner = page;
+        SnackBar::show(page, outcome::stillUnknown(action), options);
+    }
+    if (std::exchange(followed, key) == key)
+        return;
+    // `followed` is the page's: the call back comes only while the page is there.
+    keys.whenSettled(page, key,
+                     [page, &followed, key, busy = std::move(busy),
+                      ended = std::move(ended)](ActionKeys::Settled how, const QString&) {
+                         if (followed == key)
+                             followed.clear();
+                         if (busy())
+                             return;
+                         SnackBar::clear(page);
+                         ended(how);
+                     });
 }
 
 } // namespace settings_kit

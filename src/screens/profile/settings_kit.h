@@ -5,6 +5,7 @@
 // that spins while busy, the page's frame of header, scrolling content and bottom button, and the
 // way a page closes itself, shows a notice and words a failure.
 
+#include "services/action_keys.h"
 #include "widgets/ui_kit.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace settings_kit {
@@ -48,5 +50,14 @@ void closePage(QWidget* page);
 // Replaces any notice on the page's host with `text`; no background gives the theme's default.
 void notify(QWidget* page, const QString& text, std::optional<QColor> background,
             int durationMs = 4000);
+
+// After an action whose answer did not come: while the attempt with this key stays open, the page
+// says that the result of `action` is unknown; once the back end answers for it, `ended` tells how
+// it ended, unless the page has gone or `busy` says that a send of the page's own is under way
+// (which tells the user itself). `followed` is the page's own record of the attempt it follows,
+// so that a retry of it is not followed twice.
+void followUnknown(QWidget* page, QByteArray& followed, const QByteArray& key,
+                   const QString& action, std::function<bool()> busy,
+                   std::function<void(ActionKeys::Settled how)> ended);
 
 } // namespace settings_kit

@@ -14,6 +14,7 @@
 #include "screens/profile/notification_settings_screen.h"
 #include "screens/profile/settings_kit.h"
 #include "screens/profile/two_factor_auth_screen.h"
+#include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_exception.h"
 #include "services/api_service.h"
@@ -839,8 +840,11 @@ QCoro::Task<> SettingsScreen::handleLogout() {
         if (userId) {
             std::optional<ApiException> failure;
             bool refused = false;
+            QByteArray attempt;
             try {
-                refused = !co_await ApiService::instance().logoutFromAllDevices(*userId);
+                auto call = ApiService::instance().logoutFromAllDevices(*userId);
+                attempt = ActionKeys::instance().lastBegun().key;
+                refused = !co_await std::move(call);
             } catch (const ApiException& e) {
                 failure = e;
             }
@@ -854,15 +858,10 @@ QCoro::Task<> SettingsScreen::handleLogout() {
                 // A page closed meanwhile leaves nobody to tell: this device signs out as ever.
                 if (self && active.value_or(false)) {
                     // The back end still knows this session: the other devices are still
-                    // signed in, so this one stays to try again.
+                    // signed in, so this one stays, to try again or to learn how the logout
+                    // ended.
                     setLoggingOut(false);
-                    SnackBar::clear(this);
-                    SnackBar::Options options;
-                    options.background = AppColors::current().negative;
-                    SnackBar::show(this,
-                                   QStringLiteral("Your devices were not logged out. Please try "
-                                                  "again."),
-                                   options);
+                    followLogout(attempt);
                     co_return;
                 }
             } else if (failure) {
@@ -873,6 +872,37 @@ QCoro::Task<> SettingsScreen::handleLogout() {
     } catch (...) {
         qWarning().noquote() << "[settings_screen] swallowed";
     }
+    // A page closed meanwhile leaves nobody to tell: this device signs out as ever.
+    co_await signOutHere(self);
+}
+
+void SettingsScreen::followLogout(const QByteArray& attempt) {
+    const auto notLoggedOut = [this] {
+        SnackBar::clear(this);
+        SnackBar::Options options;
+        options.background = AppColors::current().negative;
+        SnackBar::show(this, QStringLiteral("Your devices were not logged out. Please try again."),
+                       options);
+    };
+    if (attempt.isEmpty()) {
+        notLoggedOut();
+        return;
+    }
+    settings_kit::followUnknown(
+        this, followedLogout_, attempt, QStringLiteral("Log out from all devices"),
+        [this] { return loggingOut_; },
+        [this, notLoggedOut](ActionKeys::Settled how) {
+            if (how != ActionKeys::Settled::done) {
+                notLoggedOut();
+                return;
+            }
+            // The other devices are out, and so is this one's session.
+            setLoggingOut(true);
+            signOutHere(this);
+        });
+}
+
+QCoro::Task<> SettingsScreen::signOutHere(QPointer<SettingsScreen> self) {
     try {
         co_await PushService::instance().unregister();
     } catch (...) {
@@ -884,6 +914,6 @@ QCoro::Task<> SettingsScreen::handleLogout() {
     }
     if (!self)
         co_return;
-    setLoggingOut(false);
-    Navigator::goToLogin(this);
+    self->setLoggingOut(false);
+    Navigator::goToLogin(self);
 }

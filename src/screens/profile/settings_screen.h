@@ -62,6 +62,13 @@ private:
     // Started by taps and awaited by nobody: they catch everything themselves.
     QCoro::Task<> confirmDeleteAccount();
     QCoro::Task<> handleLogout();
+    // A logout from every device whose answer did not come while this session still stands:
+    // said so until the back end answers for its attempt, then this device signs out too, or
+    // the page says that the devices were not logged out.
+    void followLogout(const QByteArray& attempt);
+    // Ends this device's session and goes from the page, when it is still there, to the sign-in
+    // page.
+    static QCoro::Task<> signOutHere(QPointer<SettingsScreen> self);
     void setDeleting(bool deleting);
     void setLoggingOut(bool loggingOut);
 
@@ -69,6 +76,8 @@ private:
     QString appearance_ = QStringLiteral("Always Dark");
     bool disableScreenshots_ = true;
     bool loggingOut_ = false;
+    // The logout attempt whose end the page waits to tell.
+    QByteArray followedLogout_;
     bool deleting_ = false;
 
     ui_kit::PageHeader* titleBar_ = nullptr;

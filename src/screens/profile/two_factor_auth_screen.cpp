@@ -472,6 +472,7 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
     refresh();
     std::optional<QString> failure;
     bool userKnown = false;
+    QByteArray sentAttempt;
     try {
         const qint64 userId = settings_kit::signedInUserId();
         userKnown = true;
@@ -479,7 +480,9 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
         bool answered = false;
         for (int attempt = 0; !answered; ++attempt) {
             try {
-                co_await ApiService::instance().verifyAndEnable2FA(userId, secret, code);
+                auto call = ApiService::instance().verifyAndEnable2FA(userId, secret, code);
+                sentAttempt = ActionKeys::instance().lastBegun().key;
+                co_await std::move(call);
                 answered = true;
             } catch (const ApiException& e) {
                 if (!outcome::isUnknown(e) || attempt > 0)
@@ -504,9 +507,10 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
         co_return;
     busy_ = false;
     if (failure && *failure == outcome::noAnswer(QStringLiteral("security settings"))) {
-        // Still no answer: the key and the code stay for another try, which repeats the key.
+        // Still no answer: the key and the code stay for another try, which repeats the key,
+        // and the page tells how it ended once the back end answers for it.
         refresh();
-        settings_kit::notify(this, *failure, std::nullopt);
+        followUnknown(sentAttempt);
         co_return;
     }
     if (failure) {
@@ -515,6 +519,10 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
         settings_kit::notify(this, *failure, AppColors::current().negative);
         co_return;
     }
+    showEnabled();
+}
+
+void TwoFactorAuthScreen::showEnabled() {
     enabled_ = true;
     saveStatus(true);
     inSetup_ = false;
@@ -523,6 +531,18 @@ QCoro::Task<> TwoFactorAuthScreen::verifyAndEnable() {
     refresh();
     settings_kit::notify(this, QStringLiteral("2FA Enabled Successfully!"),
                          AppColors::current().positive);
+}
+
+void TwoFactorAuthScreen::followUnknown(const QByteArray& attempt) {
+    settings_kit::followUnknown(
+        this, followed_, attempt, QStringLiteral("2FA confirmation"), [this] { return busy_; },
+        [this](ActionKeys::Settled how) {
+            if (how == ActionKeys::Settled::done)
+                showEnabled();
+            else if (how == ActionKeys::Settled::refused)
+                settings_kit::notify(this, QStringLiteral("Verification Failed"),
+                                     AppColors::current().negative);
+        });
 }
 
 void TwoFactorAuthScreen::toggleDisable() {

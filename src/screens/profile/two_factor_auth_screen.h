@@ -45,6 +45,10 @@ private:
     QCoro::Task<> verifyAndEnable();
     void toggleDisable();
     static void saveStatus(bool enabled);
+    void showEnabled();
+    // A confirmation whose answer did not come: said so until the back end answers for its
+    // attempt.
+    void followUnknown(const QByteArray& attempt);
     void copyKey();
     void onMainButton();
     void refresh();
@@ -52,6 +56,8 @@ private:
     bool enabled_ = false;
     bool inSetup_ = false;
     bool busy_ = false;
+    // The attempt whose end the page waits to tell.
+    QByteArray followed_;
     QString setupKey_;
 
     ui_kit::PageHeader* titleBar_ = nullptr;
