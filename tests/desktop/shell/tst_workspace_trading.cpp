@@ -363,6 +363,9 @@ private slots:
 
         const qint64 held = f.sim->hold("/*");
         QVERIFY(held > 0);
+        // Before the checks: this call runs the event loop, where a poll answered just before the
+        // hold may still arrive, and with it the feed would be live again for the press below.
+        f.sim->control("POST", "/requests/clear");
         QVERIFY(f.feedUntil([&] { return sidebar->footerStatus() != "Live"; }, 10));
         QCOMPARE(sidebar->footerStatus(), QString("Connecting…"));
         QVERIFY(sidebar->isStale());
@@ -374,7 +377,6 @@ private slots:
                                      cell.label == "Margin Level");
         QCOMPARE(w->ticket->buyLabel(), QString("No connection"));
         QCOMPARE(w->ticket->sellLabel(), QString("No connection"));
-        f.sim->control("POST", "/requests/clear");
         QTest::mouseClick(w->ticket->buyButton(), Qt::LeftButton);
         testing::drainEvents(5);
         QVERIFY(!w->ticket->isSubmitting());
