@@ -2,6 +2,7 @@
 #include "app/app_window.h"
 #include "app/my_app.h"
 #include "app/startup.h"
+#include "platform/undivided_paint.h"
 #include "platform/window_service.h"
 #include "state/provider_scope.h"
 
@@ -25,5 +26,7 @@ int main(int argc, char* argv[]) {
     AppWindow window;
     platform::ScreenDisplaySource displays;
     auto startUp = app::startUp(window, displays, [&window] { window.setContent(new MyApp()); });
-    return app.exec();
+    const int code = app.exec();
+    platform::endPaintThreads();
+    return code;
 }

@@ -29,6 +29,11 @@ void paintUndivided(const std::function<void()>& paint) {
     done.acquire();
 }
 
+void endPaintThreads() {
+    // Waits for the tasks, then for the threads to end, and removes them from the pool.
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 void UndividedFrame::paint(QWidget& widget, QPainter& target,
                            const std::function<void(QPainter&)>& paint) {
     const double dpr = widget.devicePixelRatioF();

@@ -24,6 +24,11 @@ namespace platform {
 // text into images on any thread.)
 void paintUndivided(const std::function<void()>& paint);
 
+// Ends the pool's threads; called once the event loop has returned, while the application and
+// its fonts still stand. A thread that drew text keeps font caches of its own, and a thread left
+// to end with the pool at exit would free them after the fonts they point into.
+void endPaintThreads();
+
 // A widget's frame painted through an image kept between frames: `paint` receives a painter
 // set up as one on the widget would be (font, pen, background), antialiased, and the
 // image is then drawn onto `target`.

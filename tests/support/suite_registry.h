@@ -7,6 +7,7 @@
 // Each run still makes one application object and one test object, as QTEST_MAIN does.
 
 #include <QTest>
+#include <QThreadPool>
 #include <QtGlobal>
 
 #include <cstring>
@@ -63,7 +64,10 @@ inline bool registerSuite(const char* file, int (*run)(int, char*[])) {
         __VA_ARGS__                                                                                \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        const int code = QTest::qExec(&tc, argc, argv);                                            \
+        /* The pool's threads end while the application and its fonts still stand. */              \
+        QThreadPool::globalInstance()->waitForDone();                                              \
+        return code;                                                                               \
     }                                                                                              \
     [[maybe_unused]] static const bool brenvoxSuiteRegistered_##TestObject =                       \
         testing::registerSuite(__FILE__, &brenvoxRunSuite_##TestObject);
