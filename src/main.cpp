@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "platform/undivided_paint.h"
 #include "platform/window_service.h"
+#include "services/action_keys.h"
 #include "state/provider_scope.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ int main(int argc, char* argv[]) {
     platform::ScreenDisplaySource displays;
     auto startUp = app::startUp(window, displays, [&window] { window.setContent(new MyApp()); });
     const int code = app.exec();
+    // What the trader pressed is not sent after he has quit.
+    ActionKeys::instance().endAll();
     platform::endPaintThreads();
     return code;
 }

@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class ActionBoard;
 class CustomTitleBar;
 class Navigator;
 
@@ -22,6 +23,7 @@ public:
 
     Navigator* navigator() const { return navigator_; }
     CustomTitleBar* titleBar() const { return titleBar_; }
+    ActionBoard* actionBoard() const { return board_; }
 
     // The theme the mode stands for now (the system's appearance for the system mode).
     static ThemeData themeFor(ThemeMode mode);
@@ -34,6 +36,7 @@ private:
 
     Navigator* navigator_ = nullptr;
     CustomTitleBar* titleBar_ = nullptr;
+    ActionBoard* board_ = nullptr;
     ThemeMode mode_ = ThemeMode::dark;
     QVariantAnimation animation_;
     ThemeData from_;

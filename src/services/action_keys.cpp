@@ -13,6 +13,8 @@ ActionKeys& ActionKeys::instance() {
 
 ActionKeys::ActionKeys() {
     timer_.setSingleShot(true);
+    // A pause of at least five seconds must not end early.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &ActionKeys::resendDue);
 }
 
@@ -28,6 +30,10 @@ ActionKeys::Kept* ActionKeys::findKey(const QByteArray& key) {
     return kept == attempts_.end() ? nullptr : &*kept;
 }
 
+const ActionKeys::Kept* ActionKeys::findKey(const QByteArray& key) const {
+    return const_cast<ActionKeys*>(this)->findKey(key);
+}
+
 const ActionKeys::Ended* ActionKeys::findEnded(const QByteArray& key) const {
     const auto ended = std::find_if(ended_.rbegin(), ended_.rend(),
                                     [&](const Ended& entry) { return entry.key == key; });
@@ -35,29 +41,67 @@ const ActionKeys::Ended* ActionKeys::findEnded(const QByteArray& key) const {
 }
 
 bool ActionKeys::isOpen(const QByteArray& key) const {
-    return std::any_of(attempts_.begin(), attempts_.end(),
-                       [&](const Kept& entry) { return entry.key == key; });
+    return !key.isEmpty() && findKey(key) != nullptr;
 }
 
-ActionKeys::Attempt ActionKeys::begin(const QString& content) {
+ActionKeys::Attempt ActionKeys::begin(const QString& content, const ActionLabel& label) {
     if (Kept* kept = find(content)) {
         ++kept->sending;
         lastBegun_ = {kept->key, true};
         return lastBegun_;
     }
+    // Far more open attempts than anyone makes by hand: the oldest is told as unknown rather
+    // than kept for ever.
     if (attempts_.size() >= maxKept)
-        attempts_.pop_front();
+        end(attempts_.front().key, Settled::unknown, {});
     Kept fresh;
     fresh.content = content;
     fresh.key = newIdempotencyKey();
+    fresh.label = label;
+    fresh.pressed = Clock::now();
     fresh.sending = 1;
     attempts_.push_back(std::move(fresh));
     lastBegun_ = {attempts_.back().key, false};
+    emit begun(lastBegun_.key);
     return lastBegun_;
 }
 
+void ActionKeys::describe(const QByteArray& key, const ActionLabel& label) {
+    Kept* kept = findKey(key);
+    ActionLabel* target = kept ? &kept->label : nullptr;
+    if (!target) {
+        const auto ended = std::find_if(ended_.rbegin(), ended_.rend(),
+                                        [&](const Ended& entry) { return entry.key == key; });
+        if (ended == ended_.rend())
+            return;
+        target = &ended->label;
+    }
+    ActionLabel merged = label;
+    if (merged.what.isEmpty())
+        merged.what = target->what;
+    if (merged.account.isEmpty())
+        merged.account = target->account;
+    if (merged.accountId == 0)
+        merged.accountId = target->accountId;
+    if (merged.check.isEmpty())
+        merged.check = target->check;
+    merged.order = merged.order || target->order;
+    if (merged == *target)
+        return;
+    *target = std::move(merged);
+    emit described(key);
+}
+
+std::optional<ActionLabel> ActionKeys::labelOf(const QByteArray& key) const {
+    if (const Kept* kept = findKey(key))
+        return kept->label;
+    if (const Ended* ended = findEnded(key))
+        return ended->label;
+    return std::nullopt;
+}
+
 void ActionKeys::answered(const QByteArray& key, const ApiReply& reply, Resend resend) {
-    // A late answer of an attempt already settled belongs to no attempt kept now.
+    // A late answer of an attempt already ended belongs to no attempt kept now.
     Kept* kept = findKey(key);
     if (!kept)
         return;
@@ -73,31 +117,55 @@ void ActionKeys::answered(const QByteArray& key, const ApiReply& reply, Resend r
     // Another send of the same attempt still on its way tells more than this one.
     if (kept->sending > 0)
         return;
+    // Nothing of it ever reached the back end: nothing was carried out, and nothing of it goes
+    // out later by itself.
+    if (reply.notSent && !kept->open) {
+        end(key, Settled::notSent, reply.description);
+        return;
+    }
+    const bool first = !kept->open;
     kept->open = true;
-    kept->unreachable = reply.kind == ApiReply::Kind::noReply;
     // A back end that keeps answering without saying done or refused (a 5xx, a page that is not
     // its own) is not asked for ever.
-    if (!kept->unreachable && ++kept->unclearAnswers > maxUnclearAnswers) {
-        end(key, Settled::abandoned, {});
+    if (!reply.notSent && ++kept->unclearAnswers > maxUnclearAnswers) {
+        end(key, Settled::unknown, reply.description);
         return;
     }
     if (resend)
         kept->resend = std::move(resend);
+    const auto now = Clock::now();
     const auto pause = std::min(
         lastPause_, std::chrono::milliseconds(firstPause_.count() << std::min(kept->resends, 16)));
-    kept->due = std::chrono::steady_clock::now() + pause;
+    const auto lastCopy = kept->pressed + window_;
+    auto due = now + pause;
+    // The last copy goes out at the window's end, if that is still a whole first pause away.
+    if (due > lastCopy)
+        due = lastCopy;
+    if (due < now + firstPause_ || !kept->resend) {
+        end(key, Settled::unknown, reply.description);
+        return;
+    }
+    kept->due = due;
     schedule();
+    if (first)
+        emit unsettled(key);
 }
 
-void ActionKeys::end(const QByteArray& key, Settled how, const QString& message,
+void ActionKeys::end(const QByteArray& keyRef, Settled how, const QString& message,
                      std::optional<ApiReply> answer) {
-    const auto erased =
-        std::erase_if(attempts_, [&](const Kept& entry) { return entry.key == key; });
-    if (erased == 0)
+    // Copied: the caller may name the key of the very attempt erased below.
+    const QByteArray key = keyRef;
+    const auto found = std::find_if(attempts_.begin(), attempts_.end(),
+                                    [&](const Kept& entry) { return entry.key == key; });
+    if (found == attempts_.end())
         return;
+    ActionLabel label = std::move(found->label);
+    attempts_.erase(found);
     if (ended_.size() >= maxEnded)
         ended_.pop_front();
-    ended_.push_back({key, how, message, std::move(answer)});
+    ended_.push_back({key, how, message, std::move(label), std::move(answer)});
+    if (how == Settled::unknown)
+        reReadPending_ = true;
     schedule();
     emit settled(key, how, message);
 }
@@ -131,13 +199,16 @@ std::optional<ApiReply> ActionKeys::doneAnswer(const QByteArray& key) const {
 }
 
 void ActionKeys::backEndAnswered() {
-    QList<QByteArray> ready;
-    for (const Kept& kept : attempts_) {
-        if (kept.open && kept.unreachable && kept.sending == 0)
-            ready.append(kept.key);
-    }
-    for (const QByteArray& key : ready)
-        resend(key);
+    if (!reReadPending_)
+        return;
+    reReadPending_ = false;
+    emit reReadNeeded();
+}
+
+void ActionKeys::endAll() {
+    timer_.stop();
+    while (!attempts_.empty())
+        end(attempts_.front().key, Settled::unknown, {});
 }
 
 void ActionKeys::resend(const QByteArray& key) {
@@ -148,7 +219,7 @@ void ActionKeys::resend(const QByteArray& key) {
     if (kept->resend)
         pending = kept->resend();
     if (!pending) {
-        end(key, Settled::abandoned, {});
+        end(key, Settled::unknown, {});
         return;
     }
     ++kept->sending;
@@ -168,8 +239,8 @@ QCoro::Task<> ActionKeys::seeResendThrough(QByteArray key, QCoro::Task<ApiReply>
 }
 
 void ActionKeys::schedule() {
-    const auto now = std::chrono::steady_clock::now();
-    std::optional<std::chrono::steady_clock::time_point> next;
+    const auto now = Clock::now();
+    std::optional<Clock::time_point> next;
     for (const Kept& kept : attempts_) {
         if (kept.open && kept.sending == 0 && (!next || kept.due < *next))
             next = kept.due;
@@ -183,7 +254,7 @@ void ActionKeys::schedule() {
 }
 
 void ActionKeys::resendDue() {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     QList<QByteArray> due;
     for (const Kept& kept : attempts_) {
         if (kept.open && kept.sending == 0 && kept.due <= now)
@@ -199,9 +270,14 @@ void ActionKeys::setResendPauses(std::chrono::milliseconds first, std::chrono::m
     lastPause_ = std::max(first, last);
 }
 
+void ActionKeys::setResendWindow(std::chrono::milliseconds window) {
+    window_ = window;
+}
+
 void ActionKeys::clear() {
     attempts_.clear();
     ended_.clear();
     lastBegun_ = {};
+    reReadPending_ = false;
     timer_.stop();
 }

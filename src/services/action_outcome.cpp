@@ -54,7 +54,7 @@ QString noAnswer(const QString& what) {
 }
 
 QString stillUnknown(const QString& action) {
-    return QStringLiteral("Result unknown: %1 — it is checked again as soon as the server answers")
+    return QStringLiteral("Result unknown: %1 — asking the server again for a few seconds")
         .arg(action);
 }
 

@@ -34,12 +34,13 @@ bool isUnknown(const std::exception& error);
 // "No answer from the server — checking your <what>…", e.g. noAnswer("positions").
 QString noAnswer(const QString& what);
 
-// An action whose outcome the check after it could not learn either: it stays shown until the
-// back end answers for it. `action` names it as the user made it ("BUY EURUSD • 0.01 lot").
+// An action whose outcome the check after it could not learn either: it stays shown while the
+// same request goes out again to learn it. `action` names it as the user made it ("BUY EURUSD •
+// 0.01 lot").
 QString stillUnknown(const QString& action);
-// How long that notice stays at most: it is replaced as soon as the back end answers for the
-// attempt, which a later press cannot replace with a success of its own.
-inline constexpr int stillUnknownMs = 10 * 60 * 1000;
+// How long that notice stays at most: the attempt ends within its resend window and an answer's
+// deadline, and the notice is replaced by how it ended.
+inline constexpr int stillUnknownMs = 60 * 1000;
 // The same action sent again while its outcome is unknown: a retry of that attempt, which the
 // back end carries out at most once.
 QString retrying(const QString& action);

@@ -2,6 +2,7 @@
 
 #include "platform/backend_settings.h"
 #include "services/action_keys.h"
+#include "services/action_label.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroFuture>
@@ -110,12 +111,15 @@ public:
                 enter(Phase::send);
         });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+            if (sent > 0)
+                wrote_ = true;
             if (phase_ != Phase::queued && phase_ != Phase::connect && phase_ != Phase::send)
                 return;
             // Every chunk that goes out restarts the send limit; the last one ends the phase.
             enter(total > 0 && sent >= total ? Phase::receive : Phase::send);
         });
         connect(reply, &QNetworkReply::requestSent, this, [this] {
+            wrote_ = true;
             if (phase_ == Phase::queued || phase_ == Phase::connect || phase_ == Phase::send)
                 enter(Phase::receive);
         });
@@ -123,6 +127,7 @@ public:
         // long answer comes in many chunks, each with a signal or two, so a chunk only notes
         // when it came; the timer, once it runs out, goes on for what is left since then.
         const auto receiving = [this] {
+            wrote_ = true;
             if (phase_ == Phase::receive)
                 lastArrival_.start();
             else if (phase_ != Phase::done)
@@ -145,6 +150,14 @@ public:
 
     bool timedOut() const { return !timeoutText_.isEmpty(); }
     const QString& timeoutText() const { return timeoutText_; }
+    // Whether any of the request may have reached the server: something of it was written, or
+    // something came back. A reply that timed out while still waiting for its turn or its
+    // connection, with nothing written, was not.
+    bool mayHaveArrived() const {
+        if (wrote_)
+            return true;
+        return timedOut() && expiredIn_ != Phase::queued && expiredIn_ != Phase::connect;
+    }
 
 private:
     std::chrono::milliseconds limitOf(Phase phase) const {
@@ -187,6 +200,7 @@ private:
     void expire(Phase phase) {
         if (phase_ == Phase::done || !reply_)
             return;
+        expiredIn_ = phase;
         if (totalExpired_) {
             timeoutText_ =
                 QStringLiteral("The request timed out after %1").arg(durationText(timeouts_.total));
@@ -223,6 +237,8 @@ private:
     QElapsedTimer lastArrival_;
     bool totalExpired_ = false;
     QString timeoutText_;
+    bool wrote_ = false;
+    Phase expiredIn_ = Phase::done;
 };
 
 // Errors Qt reports for a complete answer with a non-2xx status, as opposed to a transfer that
@@ -246,13 +262,20 @@ struct Collected {
 Collected collect(QNetworkReply& reply, const ReplyWatchdog& watchdog) {
     Collected out;
     if (watchdog.timedOut()) {
-        out.reply = ApiReply::noReply(watchdog.timeoutText(), true);
+        out.reply = watchdog.mayHaveArrived()
+                        ? ApiReply::noReply(watchdog.timeoutText(), true)
+                        : ApiReply::notSentReply(watchdog.timeoutText(), true);
         return out;
     }
     const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     if (status <= 0 || !isStatusError(reply.error())) {
-        out.reply = ApiReply::noReply(reply.errorString());
+        // No connection could be made: nothing of the request went anywhere.
+        const bool noConnection = reply.error() == QNetworkReply::ConnectionRefusedError ||
+                                  reply.error() == QNetworkReply::HostNotFoundError;
+        out.reply = noConnection && !watchdog.mayHaveArrived()
+                        ? ApiReply::notSentReply(reply.errorString())
+                        : ApiReply::noReply(reply.errorString());
         return out;
     }
     out.hasBody = true;
@@ -455,7 +478,7 @@ QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest re
     co_await turn;
     GateSlot slot(gateKey);
     if (!alive)
-        co_return ApiReply::noReply(QStringLiteral("The connection was closed"));
+        co_return ApiReply::notSentReply(QStringLiteral("The connection was closed"));
     if (carriesRefusedCredential(request)) {
         // Its session has ended while it waited: it never leaves.
         slot.release();
@@ -467,7 +490,7 @@ QCoro::Task<ApiReply> perform(QNetworkAccessManager& manager, QNetworkRequest re
         const auto total = timeouts.total;
         timeouts.total -= std::chrono::milliseconds(waited.elapsed());
         if (timeouts.total.count() <= 0)
-            co_return ApiReply::noReply(
+            co_return ApiReply::notSentReply(
                 QStringLiteral("The request timed out after %1").arg(durationText(total)), true);
     }
     const bool write = isActionMethod(verb) || request.hasRawHeader(idempotencyHeader);
@@ -739,7 +762,8 @@ QCoro::Task<ApiReply> ApiClient::send(const ApiRequest& request) {
                                           std::move(body), timeouts_));
     const QString content =
         QString::fromLatin1(request.contentDigest(sent.rawHeader("Authorization")));
-    sent.setRawHeader(idempotencyHeader, ActionKeys::instance().begin(content).key);
+    sent.setRawHeader(idempotencyHeader,
+                      ActionKeys::instance().begin(content, requestLabel(request)).key);
     return performKeptAction(QPointer<ApiClient>(this), std::move(sent), request.method(),
                              std::move(body), timeouts_.forAction());
 }

@@ -219,6 +219,12 @@ ApiReply ApiReply::noReply(QString description, bool timedOut) {
     return reply;
 }
 
+ApiReply ApiReply::notSentReply(QString description, bool timedOut) {
+    ApiReply reply = noReply(std::move(description), timedOut);
+    reply.notSent = true;
+    return reply;
+}
+
 bool isDelivered(const ApiReply& reply) {
     return reply.isDelivered();
 }
@@ -252,7 +258,7 @@ bool isDone(const ApiReply& reply) {
 }
 
 void raiseWhenUnknown(const ApiReply& reply, const QString& fallback) {
-    if (isDone(reply) || isDefiniteRefusal(reply))
+    if (isDone(reply) || isNotCarriedOut(reply))
         return;
     const QString shown = reply.description.isEmpty() ? fallback : reply.description;
     throw ApiException(errorTextOf(reply.body).value_or(shown), reply.status, false);
@@ -269,6 +275,16 @@ bool isDefiniteRefusal(const ApiReply& reply) {
     if (reply.kind == ApiReply::Kind::httpError)
         return isRefusalAnswer(reply.status, errorTextOf(reply.body).value_or(QString()));
     return isRefusal(reply);
+}
+
+bool isNotCarriedOut(const ApiReply& reply) {
+    return reply.notSent || isDefiniteRefusal(reply);
+}
+
+std::optional<bool> refusedUnlessSent(const ApiReply& reply) {
+    if (reply.notSent)
+        return true;
+    return std::nullopt;
 }
 
 std::optional<QJsonValue> dataOf(const ApiReply& reply) {

@@ -120,6 +120,9 @@ struct ApiReply {
     // The HTTP client's own description of a failure (httpError and noReply).
     QString description;
     bool timedOut = false;
+    // No answer, and nothing of the request reached the back end (the connection was refused,
+    // the host not found, nothing was written): whatever it asked for was not carried out.
+    bool notSent = false;
 
     bool isDelivered() const { return kind == Kind::delivered; }
     bool isTransportFailure() const { return kind != Kind::delivered; }
@@ -129,6 +132,7 @@ struct ApiReply {
     static ApiReply delivered(int status, ReplyBody body);
     static ApiReply httpError(int status, ReplyBody body, QString description);
     static ApiReply noReply(QString description, bool timedOut = false);
+    static ApiReply notSentReply(QString description, bool timedOut = false);
 };
 
 // The action was carried out: a delivered answer in the back end's own envelope, a JSON object
@@ -158,6 +162,11 @@ bool isRefusal(const ApiReply& reply);
 // than 408 and 429 (a 409 only with a reason other than "Request in progress"). A request with no
 // answer, a 5xx or a 2xx that cannot be read may have been.
 bool isDefiniteRefusal(const ApiReply& reply);
+// The request was certainly not carried out: a definite refusal, or it never reached the back end.
+bool isNotCarriedOut(const ApiReply& reply);
+// The "refused" of an ApiException raised for this reply: certainly not carried out when it was
+// never sent, otherwise as its status and message say.
+std::optional<bool> refusedUnlessSent(const ApiReply& reply);
 
 // The present "data" of a JSON object body.
 std::optional<QJsonValue> dataOf(const ApiReply& reply);

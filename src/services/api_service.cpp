@@ -1,5 +1,6 @@
 #include "services/api_service.h"
 
+#include "services/action_keys.h"
 #include "services/json_util.h"
 
 // The operations build their request in plain code and hand the running request to a few
@@ -111,6 +112,10 @@ ApiService::ApiService()
     , feedClient_(feedTimeouts) {}
 
 void ApiService::setToken(const std::optional<QString>& token) {
+    if (token != token_) {
+        token_ = token;
+        ActionKeys::instance().endAll();
+    }
     for (ApiClient* client : {&mainClient_, &feedClient_}) {
         if (token)
             client->setDefaultHeader("Authorization", "Bearer " + token->toUtf8());
@@ -122,7 +127,7 @@ void ApiService::setToken(const std::optional<QString>& token) {
 QCoro::Task<ApiReply> ApiService::act(QCoro::Task<ApiReply> pending, FailurePolicy policy) {
     ApiReply reply = co_await std::move(pending);
     if (!isAccepted(reply))
-        throw ApiException(failureMessage(policy, reply), reply.status, isDefiniteRefusal(reply));
+        throw ApiException(failureMessage(policy, reply), reply.status, isNotCarriedOut(reply));
     co_return reply;
 }
 

@@ -38,7 +38,8 @@ public:
                                                  std::chrono::seconds(15)};
 
     // "Authorization: Bearer <token>" on both clients for every request started afterwards;
-    // with no token the header is removed. Requests already started keep what they had.
+    // with no token the header is removed. Requests already started keep what they had. Another
+    // credential ends the session's open actions: nothing of theirs is sent any more.
     void setToken(const std::optional<QString>& token);
     void clearToken() { setToken(std::nullopt); }
 
@@ -233,6 +234,7 @@ private:
 
     ApiClient mainClient_;
     ApiClient feedClient_;
+    std::optional<QString> token_;
 };
 
 // A delivered answer that an action can accept: done, in the back end's own envelope (isDone).

@@ -111,7 +111,7 @@ QJsonObject ApiService::depositOf(const ApiReply& reply) {
                                         : reply.description;
             throw ApiException(message, reply.status);
         }
-        throw ApiException(prefix + reply.description, reply.status);
+        throw ApiException(prefix + reply.description, reply.status, refusedUnlessSent(reply));
     }
     // A 200 object is the deposit as it is, even one refused through "status": the wallet page
     // tells a usable deposit by its payment address.
@@ -153,7 +153,7 @@ QCoro::Task<> readWithdrawal(QCoro::Task<ApiReply> pending) {
                 ApiException(failureMessage(FailurePolicy::passedThrough(), reply)).toString()),
             reply.status, isDefiniteRefusal(reply));
     }
-    throw ApiException(prefix + reply.description, reply.status);
+    throw ApiException(prefix + reply.description, reply.status, refusedUnlessSent(reply));
 }
 
 QCoro::Task<double> readCreditMoved(QCoro::Task<ApiReply> accepted) {
@@ -191,7 +191,7 @@ QCoro::Task<QJsonObject> readNewAddress(QCoro::Task<ApiReply> pending, FailurePo
         }
     }
     if (!isAccepted(reply))
-        throw ApiException(failureMessage(policy, reply), reply.status);
+        throw ApiException(failureMessage(policy, reply), reply.status, refusedUnlessSent(reply));
     co_return reply.object();
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMenuTop = 110;
 constexpr int kMenuRight = 24;
-constexpr int kWindowInset = 16;
+constexpr int kSurfaceInset = 16;
 
 // Keeps a scroll bar thin and quiet inside the card.
 void styleScrollBar(QScrollBar* bar) {
@@ -100,12 +100,12 @@ void DialogSurface::relayout() {
     const int fullWidth = width();
     const int fullHeight = height();
     const bool atRight = options_.placement == Placement::topRight;
-    const int room = atRight ? fullWidth - kMenuRight - kWindowInset : fullWidth - 2 * kWindowInset;
+    const int room = atRight ? fullWidth - kMenuRight - kSurfaceInset : fullWidth - 2 * kSurfaceInset;
     const int w = std::max(frame.minWidth, std::min(options_.maxWidth, room));
     if (!frame.scrolls)
         content_->setFixedWidth(w);
     const int roomHeight =
-        atRight ? fullHeight - kMenuTop - kWindowInset : fullHeight - frame.verticalMargin;
+        atRight ? fullHeight - kMenuTop - kSurfaceInset : fullHeight - frame.verticalMargin;
     int wanted =
         content_->hasHeightForWidth() ? content_->heightForWidth(w) : content_->sizeHint().height();
     wanted = std::max(wanted, content_->minimumSizeHint().height());

@@ -339,7 +339,7 @@ private slots:
         QTest::newRow("withdraw: refused connection")
             << "withdraw"
             << "refused"
-            << "raise: Withdrawal Failed: Connection refused (unknown)";
+            << "raise: Withdrawal Failed: Connection refused (refused)";
         QTest::newRow("withdraw: refused in the body")
             << "withdraw" << canned(200, "{'status':'error','error':'Limit reached'}")
             << "raise: Limit reached (refused)";
@@ -451,9 +451,11 @@ private slots:
         QTest::newRow("referral: 500 html")
             << "applyReferral" << html
             << "raise: Request failed with status 500 (Internal Server Error)";
-        QTest::newRow("referral: refused connection") << "applyReferral"
-                                                      << "refused"
-                                                      << "raise: Connection refused";
+        // A request that never left was not carried out: a failure like a refusal.
+        QTest::newRow("referral: refused connection")
+            << "applyReferral"
+            << "refused"
+            << "{\"error\":\"Network error\",\"success\":false}";
 
         QTest::newRow("promotions: a list body")
             << "promotions" << canned(200, "[1]") << J("{'data':[]}");
@@ -948,14 +950,9 @@ private slots:
         QCOMPARE(*testing::await(api().logoutFromAllDevices(u.id)), false);
 
         api().setToken(main.token);
-        // No answer: every session may have ended, which is no refusal.
+        // A refused connection: the request never left, so no session ended.
         testing::useClosedPort(sim->apiKey());
-        try {
-            testing::await(api().logoutFromAllDevices(main.id));
-            QFAIL("no answer was read as an answer");
-        } catch (const ApiException& e) {
-            QVERIFY2(!e.isDefiniteRefusal(), qPrintable(e.message()));
-        }
+        QCOMPARE(*testing::await(api().logoutFromAllDevices(main.id)), false);
     }
 };
 

@@ -299,10 +299,10 @@ private slots:
         QTest::newRow("second code") << "second"
                                      << "A referral code has already been applied";
         // No answer: the user record, read again, shows no referrer, so the form says the
-        // result is not known (until the back end answers for it) and offers another try.
+        // result is not known (while the code is asked for again) and offers another try.
         QTest::newRow("dropped connection") << "drop"
-                                            << "Result unknown: Referral code %1 — it is checked "
-                                               "again as soon as the server answers";
+                                            << "Result unknown: Referral code %1 — asking the "
+                                               "server again for a few seconds";
         QTest::newRow("no error text") << "silent"
                                        << "Unknown error";
     }

@@ -254,7 +254,8 @@ void ChartScreen::chartOrderSettled(const QByteArray& key, ActionKeys::Settled h
         options.background = QColor::fromRgba(orderRed);
         SnackBar::show(this, outcome::shownText(message), options);
         break;
-    case ActionKeys::Settled::abandoned:
+    case ActionKeys::Settled::notSent:
+    case ActionKeys::Settled::unknown:
         break;
     }
     if (state::ProviderScope::hasCurrent())

@@ -128,7 +128,7 @@ UploadResult readUploadReply(const ApiReply& reply) {
     UploadResult result;
     // A 2xx that is not the back end's answer (a page, an empty body, a plain "OK", a 204) may
     // come from anything between the terminal and the back end: it proves nothing either way.
-    result.unknown = !isDefiniteRefusal(reply);
+    result.unknown = !isNotCarriedOut(reply);
     if (const auto text = errorTextOf(reply.body); text && !text->isEmpty())
         result.error = *text;
     else if (!reply.description.isEmpty())

@@ -987,7 +987,8 @@ void ReferralProgramScreen::followUnknown(const QByteArray& key, const QString& 
                 if (form)
                     form->setError(message.isEmpty() ? QStringLiteral("Failed") : message);
                 break;
-            case ActionKeys::Settled::abandoned:
+            case ActionKeys::Settled::notSent:
+        case ActionKeys::Settled::unknown:
                 if (form && form->errorText() == notice)
                     form->setError(std::nullopt);
                 break;

@@ -66,7 +66,8 @@ void followUnknown(QWidget* host, UnknownEnd end) {
             replaceSnack(host, end.refusedPrefix + outcome::shownText(message),
                          AppColors::current().negative);
             break;
-        case ActionKeys::Settled::abandoned:
+        case ActionKeys::Settled::notSent:
+        case ActionKeys::Settled::unknown:
             SnackBar::clear(host);
             break;
         }

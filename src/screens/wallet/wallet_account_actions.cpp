@@ -278,7 +278,8 @@ void WalletScreen::followUnknown(UnknownAccountAction end) {
             else
                 SnackBar::clear(this);
             break;
-        case ActionKeys::Settled::abandoned:
+        case ActionKeys::Settled::notSent:
+        case ActionKeys::Settled::unknown:
             SnackBar::clear(this);
             break;
         }

@@ -285,7 +285,7 @@ void WalletScreen::followUnknownDeposit(UnknownDeposit request) {
             if (followedDeposit_ == request.key)
                 followedDeposit_.clear();
             SnackBar::clear(this);
-            if (how == ActionKeys::Settled::abandoned)
+            if (how == ActionKeys::Settled::unknown || how == ActionKeys::Settled::notSent)
                 return;
             // The payment address comes with the answer that settled the attempt: shown as if it
             // had come in time, since the user has to pay to exactly that address.

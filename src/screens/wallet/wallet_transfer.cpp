@@ -302,7 +302,8 @@ void WalletScreen::transferSettled(ActionKeys::Settled how, const QString& messa
         snack(message.isEmpty() ? QStringLiteral("Transfer Failed") : message,
               AppColors::current().negative);
         break;
-    case ActionKeys::Settled::abandoned:
+    case ActionKeys::Settled::notSent:
+    case ActionKeys::Settled::unknown:
         SnackBar::clear(this);
         break;
     }

@@ -246,7 +246,8 @@ void WithdrawalAddressesScreen::followUnknown(const QByteArray& key, const QStri
             snack(outcome::shownText(message, outcome::Cut::colonOnly),
                   AppColors::current().negative, 4000);
             break;
-        case ActionKeys::Settled::abandoned:
+        case ActionKeys::Settled::notSent:
+        case ActionKeys::Settled::unknown:
             SnackBar::clear(this);
             break;
         }

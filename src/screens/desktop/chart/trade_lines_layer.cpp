@@ -1453,7 +1453,8 @@ void TradeLinesLayer::followUnknown(const QByteArray& key, const QString& action
             case ActionKeys::Settled::refused:
                 warn(outcome::shownText(text), trading::kLongErrorMs);
                 break;
-            case ActionKeys::Settled::abandoned:
+            case ActionKeys::Settled::notSent:
+        case ActionKeys::Settled::unknown:
                 if (std::exchange(lingering_, false) && canvas_)
                     SnackBar::clear(canvas_);
                 break;

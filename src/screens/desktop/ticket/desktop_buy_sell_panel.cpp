@@ -1273,7 +1273,8 @@ void DesktopBuySellPanel::orderSettled(const QByteArray& key, int how, const QSt
     case ActionKeys::Settled::refused:
         showError(message);
         break;
-    case ActionKeys::Settled::abandoned:
+    case ActionKeys::Settled::notSent:
+    case ActionKeys::Settled::unknown:
         SnackBar::clear(this);
         break;
     }

@@ -1018,7 +1018,8 @@ void DesktopTradesTable::followUnknown(const ActionEnd& end, const QString& done
                          case ActionKeys::Settled::refused:
                              toast(outcome::shownText(message), false);
                              break;
-                         case ActionKeys::Settled::abandoned:
+                         case ActionKeys::Settled::notSent:
+        case ActionKeys::Settled::unknown:
                              SnackBar::clear(this);
                              break;
                          }

@@ -1,0 +1,331 @@
+#include "app/action_board.h"
+
+#include "app/app_colors.h"
+#include "app/app_theme.h"
+#include "services/json_util.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Tone { pending, success, failure, unsure };
+
+QColor toneColor(int tone) {
+    const AppColors& c = AppColors::current();
+    switch (tone) {
+    case success:
+        return c.positive;
+    case failure:
+        return c.negative;
+    case unsure:
+        return QColor::fromRgba(0xFFF5A623);
+    default:
+        return c.info;
+    }
+}
+
+// One word on the board: a tinted card with a stripe of its tone at the leading edge.
+class BoardRow : public QWidget {
+public:
+    explicit BoardRow(QWidget* parent)
+        : QWidget(parent) {
+        setObjectName(QStringLiteral("actionBoardRow"));
+    }
+    void setTone(int tone) {
+        tone_ = tone;
+        update();
+    }
+    int tone() const { return tone_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor tone = toneColor(tone_);
+        QColor fill = AppColors::current().cardBackground;
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        QColor tint = tone;
+        tint.setAlpha(40);
+        p.setBrush(tint);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        const qreal stripe = 4;
+        const QRectF edge = layoutDirection() == Qt::RightToLeft
+                                ? QRectF(width() - stripe, 0, stripe, height())
+                                : QRectF(0, 0, stripe, height());
+        p.setBrush(tone);
+        p.drawRect(edge);
+    }
+
+private:
+    int tone_ = pending;
+};
+
+QString accountPart(const ActionLabel& label) {
+    return label.account.isEmpty() ? QString() : QStringLiteral(" · ") + label.account;
+}
+
+// The price a done order was carried out at, from its answer.
+QString donePrice(const QByteArray& key) {
+    const auto answer = ActionKeys::instance().doneAnswer(key);
+    if (!answer || !answer->isObject())
+        return {};
+    QJsonObject record = answer->object();
+    const QJsonValue data = record.value(QLatin1String("data"));
+    if (data.isObject())
+        record = data.toObject();
+    const auto price = json::priceOf(record, {QStringLiteral("open_price"), QStringLiteral("price"),
+                                              QStringLiteral("openPrice")});
+    return price ? QString::number(*price, 'g', 10) : QString();
+}
+
+} // namespace
+
+ActionBoard::ActionBoard(QWidget* space, QWidget* parent)
+    : QWidget(parent)
+    , space_(space) {
+    setObjectName(QStringLiteral("actionBoard"));
+    rows_ = new QVBoxLayout(this);
+    rows_->setContentsMargins(8, 6, 8, 6);
+    rows_->setSpacing(4);
+    hide();
+    if (space_)
+        space_->installEventFilter(this);
+    ActionKeys& keys = ActionKeys::instance();
+    connect(&keys, &ActionKeys::begun, this, &ActionBoard::begun);
+    connect(&keys, &ActionKeys::unsettled, this, &ActionBoard::unsettled);
+    connect(&keys, &ActionKeys::described, this, &ActionBoard::described);
+    connect(&keys, &ActionKeys::settled, this, &ActionBoard::settled);
+    fit();
+}
+
+QStringList ActionBoard::texts() const {
+    QStringList out;
+    for (int i = 0; i < rows_->count(); ++i) {
+        QWidget* row = rows_->itemAt(i)->widget();
+        if (!row)
+            continue;
+        if (auto* label = row->findChild<QLabel*>())
+            out.append(label->text());
+    }
+    return out;
+}
+
+QString ActionBoard::pendingText(const ActionLabel& label, bool unsettled) {
+    if (unsettled)
+        return QStringLiteral("No answer yet: ") + label.what + accountPart(label) +
+               QStringLiteral(" — asking the server again");
+    return QStringLiteral("Waiting for the server: ") + label.what + accountPart(label);
+}
+
+QString ActionBoard::endText(ActionKeys::Settled how, const ActionLabel& label,
+                             const QString& message, const QString& price, bool late) {
+    const QString what = label.what + accountPart(label);
+    const QString note =
+        late && !label.lateNote.isEmpty() ? QStringLiteral(" — ") + label.lateNote : QString();
+    switch (how) {
+    case ActionKeys::Settled::done:
+        return QStringLiteral("Done: ") + label.what +
+               (price.isEmpty() ? QString() : QStringLiteral(" at ") + price) + accountPart(label) +
+               note;
+    case ActionKeys::Settled::refused:
+        return QStringLiteral("Refused: ") + what +
+               (message.isEmpty() ? QString() : QStringLiteral(" — ") + message) + note;
+    case ActionKeys::Settled::notSent:
+        return QStringLiteral("Not sent: no connection to the server. Nothing was carried out. (") +
+               what + u')';
+    case ActionKeys::Settled::unknown:
+        break;
+    }
+    return QStringLiteral("Result unknown: ") + what +
+           QStringLiteral(" may or may not have been carried out") + note +
+           QStringLiteral(". Check your ") + label.check + QStringLiteral(" before trying again.");
+}
+
+ActionBoard::Entry* ActionBoard::entryOf(const QByteArray& key) {
+    for (Entry& entry : entries_) {
+        if (entry.key == key)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void ActionBoard::named(ActionLabel& label) const {
+    if (!label.account.isEmpty())
+        return;
+    // Orders and positions belong to the account shown when they were made.
+    const bool trading = label.check == QLatin1String("positions") ||
+                         label.check == QLatin1String("orders") ||
+                         label.check == QLatin1String("alerts");
+    qint64 id = label.accountId;
+    if (id == 0 && trading && current_)
+        id = current_();
+    if (id == 0)
+        return;
+    label.accountId = id;
+    label.account = namer_ ? namer_(id) : QString();
+    if (label.account.isEmpty())
+        label.account = QStringLiteral("#") + QString::number(id);
+}
+
+void ActionBoard::begun(const QByteArray& key) {
+    Entry entry;
+    entry.key = key;
+    entry.label = ActionKeys::instance().labelOf(key).value_or(ActionLabel{});
+    named(entry.label);
+    entry.pressed.start();
+    entries_.push_back(std::move(entry));
+    QTimer::singleShot(pendingAfterMs, this, [this, key] {
+        Entry* entry = entryOf(key);
+        if (entry && !entry->ended && !entry->row)
+            present(*entry, pendingText(entry->label, entry->unsettled), pending, false);
+    });
+}
+
+void ActionBoard::described(const QByteArray& key) {
+    Entry* entry = entryOf(key);
+    if (!entry)
+        return;
+    entry->label = ActionKeys::instance().labelOf(key).value_or(entry->label);
+    named(entry->label);
+    if (entry->row && !entry->ended)
+        present(*entry, pendingText(entry->label, entry->unsettled), pending, false);
+}
+
+void ActionBoard::unsettled(const QByteArray& key) {
+    Entry* entry = entryOf(key);
+    if (!entry)
+        return;
+    entry->unsettled = true;
+    present(*entry, pendingText(entry->label, true), pending, false);
+}
+
+void ActionBoard::settled(const QByteArray& key, ActionKeys::Settled how, const QString& message) {
+    Entry* entry = entryOf(key);
+    if (!entry)
+        return;
+    entry->ended = true;
+    entry->label = ActionKeys::instance().labelOf(key).value_or(entry->label);
+    named(entry->label);
+    const QString price =
+        how == ActionKeys::Settled::done && entry->label.order ? donePrice(key) : QString();
+    const int tone = how == ActionKeys::Settled::done      ? success
+                     : how == ActionKeys::Settled::unknown ? unsure
+                                                           : failure;
+    const bool late = entry->pressed.elapsed() > lateEndMs;
+    present(*entry, endText(how, entry->label, message, price, entry->unsettled), tone, late);
+    QPointer<QWidget> row = entry->row;
+    std::erase_if(entries_, [&](const Entry& e) { return e.key == key; });
+    if (!late)
+        QTimer::singleShot(briefMs, this, [this, row] { remove(row); });
+}
+
+void ActionBoard::present(Entry& entry, const QString& text, int tone, bool sticky) {
+    if (!entry.row) {
+        auto* row = new BoardRow(this);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(14, 6, 6, 6);
+        line->setSpacing(8);
+        entry.text = new QLabel(row);
+        entry.text->setObjectName(QStringLiteral("actionBoardText"));
+        entry.text->setTextFormat(Qt::PlainText);
+        entry.text->setWordWrap(true);
+        entry.text->setFont(AppTheme::font(13));
+        line->addWidget(entry.text, 1);
+        entry.dismiss = new QToolButton(row);
+        entry.dismiss->setObjectName(QStringLiteral("actionBoardDismiss"));
+        entry.dismiss->setText(QStringLiteral("\u2715"));
+        entry.dismiss->setToolTip(QStringLiteral("Dismiss"));
+        entry.dismiss->setAutoRaise(true);
+        entry.dismiss->setCursor(Qt::PointingHandCursor);
+        line->addWidget(entry.dismiss, 0, Qt::AlignTop);
+        QPointer<QWidget> kept(row);
+        connect(entry.dismiss, &QToolButton::clicked, this, [this, kept] { remove(kept); });
+        rows_->addWidget(row);
+        entry.row = row;
+    }
+    static_cast<BoardRow*>(entry.row.data())->setTone(tone);
+    QPalette palette = entry.text->palette();
+    palette.setColor(QPalette::WindowText, AppColors::current().textPrimary);
+    entry.text->setPalette(palette);
+    entry.text->setText(text);
+    // A word that is still changing goes by itself; a late end waits for the trader.
+    entry.dismiss->setVisible(sticky);
+    fit();
+}
+
+void ActionBoard::remove(QWidget* row) {
+    if (!row)
+        return;
+    for (Entry& entry : entries_) {
+        if (entry.row == row)
+            entry.row = nullptr;
+    }
+    rows_->removeWidget(row);
+    row->hide();
+    row->deleteLater();
+    fit();
+}
+
+void ActionBoard::fit() {
+    const bool any = rows_->count() > 0;
+    if (!space_)
+        return;
+    if (!any) {
+        space_->setFixedHeight(0);
+        hide();
+        return;
+    }
+    const int width = space_->width() > 0 ? space_->width()
+                      : parentWidget()    ? parentWidget()->width()
+                                          : 400;
+    rows_->activate();
+    const int height =
+        rows_->hasHeightForWidth() ? rows_->heightForWidth(width) : sizeHint().height();
+    space_->setFixedHeight(height);
+    attach();
+    if (parentWidget() && parentWidget()->isAncestorOf(space_))
+        setGeometry(QRect(space_->mapTo(parentWidget(), QPoint(0, 0)), QSize(width, height)));
+    QWidget::show();
+    raise();
+}
+
+void ActionBoard::attach() {
+    // The board lies in the window itself, where the sheets and dialogs are laid too.
+    QWidget* window = space_ ? space_->window() : nullptr;
+    if (!window || window == space_ || parentWidget() == window)
+        return;
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    const bool shown = rows_->count() > 0;
+    setParent(window);
+    window->installEventFilter(this);
+    if (shown)
+        fit();
+}
+
+bool ActionBoard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == space_ &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Show || event->type() == QEvent::ParentChange)) {
+        attach();
+        if (parentWidget() && isVisible() && space_->window() == window())
+            setGeometry(QRect(space_->mapTo(parentWidget(), QPoint(0, 0)),
+                              QSize(space_->width(), height())));
+    } else if (watched == parentWidget() && event->type() == QEvent::ChildAdded) {
+        // A sheet or dialog laid over the window later stays under the board.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                raise();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
