@@ -13,9 +13,11 @@
 #include "providers/market_providers.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/position_edit_dialog.h"
+#include "screens/desktop/chart/positions_chip.h"
 #include "screens/desktop/sidebar/desktop_watchlist_sidebar.h"
 #include "screens/desktop/sidebar/watchlist_model.h"
 #include "screens/desktop/ticket/desktop_buy_sell_panel.h"
+#include "screens/desktop/trades/close_all_dialog.h"
 #include "screens/desktop/trades/desktop_trades_table.h"
 #include "screens/desktop/trades/trades_grid.h"
 #include "services/api_service.h"
@@ -120,6 +122,17 @@ class TestWorkspaceTrading : public QObject {
             (void)QTest::qWaitFor(done, 500);
         }
         return done();
+    }
+
+    // The ids of the positions the chart draws an entry line for.
+    static QStringList drawnPositions(const Workspace& w) {
+        QStringList ids;
+        for (const auto& line : w.canvas->state().tradeLines) {
+            if (line.isEntry())
+                ids << line.tradeId.value_or(QString());
+        }
+        ids.sort();
+        return ids;
     }
 
 private slots:
@@ -316,6 +329,98 @@ private slots:
             f.clock->advance(desktop_streams::pollPeriod);
         QTRY_VERIFY(!onChart());
         QTRY_VERIFY(table->openTrades().isEmpty());
+    }
+
+    // Every kind of close the pane's chooser offers takes the positions it closed off the chart
+    // as each close is confirmed: with every read of the positions held at the back end, the
+    // chart's next paint after the run draws none of them, its chip counts only those left, and
+    // with none left a right click on the line that was offers no "Close". The reads, once let go,
+    // bring none back.
+    void aCloseOfAnyKindLeavesTheChartAtTheNextPaint_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("left"); // which EURUSD position the chart still draws
+        QTest::newRow("Close All") << "Close All"
+                                   << "";
+        QTest::newRow("by symbol") << "EURUSD"
+                                   << "";
+        QTest::newRow("profitable") << "Close Profitable"
+                                    << "sell";
+        QTest::newRow("losing") << "Close Losing"
+                                << "buy";
+    }
+    void aCloseOfAnyKindLeavesTheChartAtTheNextPaint() {
+        QFETCH(QString, choice);
+        QFETCH(QString, left);
+        auto& sim = *f.sim;
+        for (const char* side : {"BUY", "SELL"})
+            QVERIFY(testing::await(
+                api().openTrade(account, "EURUSD", side, 0.1, std::nullopt, std::nullopt)));
+        QVERIFY(testing::await(
+            api().openTrade(account, "GBPUSD", "BUY", 0.1, std::nullopt, std::nullopt)));
+        // The buy gains and the sell loses, by the back end's figures and the quotes alike.
+        sim.setPrice("EURUSD", kBid + 0.002);
+        QString buyId, sellId;
+        double buyEntry = 0;
+        const QJsonArray opened = testing::await(api().getOpenTradesStrict(account)).value();
+        for (const QJsonValue& p : opened) {
+            if (p["symbol"].toString() != "EURUSD")
+                continue;
+            const bool buy = p["side"].toString().toUpper() == "BUY";
+            (buy ? buyId : sellId) = QString::number(p["id"].toInteger());
+            if (buy)
+                buyEntry = p["open_price"].toDouble();
+        }
+        QVERIFY(!buyId.isEmpty() && !sellId.isEmpty());
+        auto w = showWorkspace();
+        QVERIFY(w);
+        auto* table = w->shown.shell->findChild<DesktopTradesTable*>();
+        QVERIFY(table);
+        const QStringList both = QStringList({buyId, sellId});
+        QVERIFY(pollUntil([&] {
+            QStringList sorted = both;
+            sorted.sort();
+            return drawnPositions(*w) == sorted && table->openTrades().size() == 3;
+        }));
+        auto* chip = w->canvas->findChild<chart::PositionsChip*>();
+        QVERIFY(chip);
+        QTRY_COMPARE(chip->summary().count, 2);
+
+        // From here no read of the positions answers until the end.
+        const qint64 held = sim.hold("/trades/open", "GET");
+        QVERIFY(held > 0);
+        QTest::mouseClick(table->findChild<QAbstractButton*>("closeAllButton"), Qt::LeftButton);
+        auto* chooser = w->shown.host->window->findChild<trades_table::CloseAllDialog*>();
+        QVERIFY(chooser);
+        QAbstractButton* pick = chooser->choice(choice);
+        QVERIFY(pick);
+        QTest::mouseClick(pick, Qt::LeftButton);
+        QVERIFY(table->isClosingAll());
+        QTRY_VERIFY_WITH_TIMEOUT(!table->isClosingAll(), 10000);
+
+        const QStringList kept = left.isEmpty()  ? QStringList()
+                                 : left == "buy" ? QStringList{buyId}
+                                                 : QStringList{sellId};
+        w->canvas->grab();
+        QCOMPARE(drawnPositions(*w), kept);
+        testing::drainEvents();
+        QCOMPARE(chip->isVisible(), !kept.isEmpty());
+        if (!kept.isEmpty())
+            QCOMPARE(chip->summary().count, 1);
+        if (kept.isEmpty()) {
+            ChartPopupMenu* menu = rightClickAt(*w, buyEntry);
+            QVERIFY(menu);
+            QVERIFY(!menu->choice("close"));
+            menu->close();
+        }
+
+        // The reads let go, and a poll more: the pane and the chart show the back end's list,
+        // and no answer to a read that left before the closes brings a position back.
+        QVERIFY(sim.release(held) >= 0);
+        const qsizetype atBackEnd = testing::await(api().getOpenTradesStrict(account))->size();
+        f.clock->advance(desktop_streams::pollPeriod);
+        QTRY_COMPARE(table->openTrades().size(), atBackEnd);
+        w->canvas->grab();
+        QCOMPARE(drawnPositions(*w), kept);
     }
 
     // ---- the pending grid --------------------------------------------------------------------

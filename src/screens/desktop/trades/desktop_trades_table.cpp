@@ -1088,6 +1088,8 @@ QCoro::Task<> DesktopTradesTable::closeTrade(QString tradeId) {
     auto sent =
         endOf(ApiService::instance().closeTrade(tradeId), QStringLiteral("Close #") + tradeId);
     const ActionEnd end = co_await std::move(sent);
+    if (end.how == ActionEnd::done)
+        desktop_streams::positionsClosed({tradeId});
     if (!self)
         co_return;
     co_await report(end, QStringLiteral("Trade closed"), true);
@@ -1207,6 +1209,9 @@ QCoro::Task<> DesktopTradesTable::executeCloseSubset(QString label, QJsonArray p
         try {
             co_await ApiService::instance().closeTrade(id);
             ++closed;
+            // Off the charts at once, as each close is confirmed: not after the run, nor after
+            // the reads that take an empty list for a hiccup.
+            desktop_streams::positionsClosed({id});
         } catch (const std::exception& e) {
             ++(outcome::isUnknown(e) ? unknown : failed);
         } catch (...) {
@@ -1237,4 +1242,6 @@ QCoro::Task<> DesktopTradesTable::executeCloseSubset(QString label, QJsonArray p
     toast(closeReport(label, closed, failed), failed == 0);
     guard->finish();
     fetchOnce();
+    if (closed > 0)
+        chartsReadAgain();
 }
