@@ -11,6 +11,7 @@
 #include "providers/desktop_selected_account.h"
 #include "providers/desktop_trading_streams.h"
 #include "providers/market_providers.h"
+#include "screens/desktop/chart/chart_toolbar.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/position_edit_dialog.h"
 #include "screens/desktop/chart/positions_chip.h"
@@ -21,6 +22,7 @@
 #include "screens/desktop/trades/desktop_trades_table.h"
 #include "screens/desktop/trades/trades_grid.h"
 #include "services/api_service.h"
+#include "support/painted_texts.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -133,6 +135,36 @@ class TestWorkspaceTrading : public QObject {
         }
         ids.sort();
         return ids;
+    }
+
+    // The alpha each price figure outside the grids and the ticket is painted with: the chart's
+    // price and change, Total P/L, the strip's figures that move with the prices, and the chart's
+    // positions chip.
+    static QMap<QString, int> figureAlphas(const Workspace& w, DesktopTradesTable* table) {
+        QMap<QString, int> out;
+        chart::ToolbarSymbolBlock* block =
+            w.shown.shell->chartWindow("EURUSD")->toolbar()->symbolBlock();
+        QWidget* total = table->findChild<QWidget*>("totalPnl");
+        QWidget* strip = table->findChild<QWidget*>("accountSummary");
+        QMap<QString, QString> moving;
+        for (const auto& cell : table->summaryCells()) {
+            if (cell.label == "Equity" || cell.label == "Free Margin" ||
+                cell.label == "Margin Level")
+                moving.insert(cell.value, cell.label);
+        }
+        for (const testing::PaintedText& t : testing::paintedTexts(w.shown.host->window.get())) {
+            if (t.widget == block && t.text == block->priceText())
+                out["chart price"] = t.color.alpha();
+            else if (t.widget == block && t.text == block->badgeText())
+                out["chart change"] = t.color.alpha();
+            else if (t.widget == total)
+                out["Total P/L"] = t.color.alpha();
+            else if (t.widget == strip && moving.contains(t.text))
+                out[moving.value(t.text)] = t.color.alpha();
+        }
+        if (auto* chip = w.canvas->findChild<chart::PositionsChip*>(); chip && chip->isVisible())
+            out["positions chip"] = chip->color().alpha();
+        return out;
     }
 
 private slots:
@@ -465,6 +497,12 @@ private slots:
         QVERIFY(f.feedUntil([&] { return sidebar->footerStatus() == "Live"; }));
         QCOMPARE(w->ticket->buyLabel(), QString("BUY"));
         QVERIFY(!w->ticket->quotesDimmed() && !table->positionsGrid()->pricesStale());
+        // Every price figure is painted in full, the chart's positions chip included.
+        const QStringList figures{"chart price", "chart change", "Total P/L",     "Equity",
+                                  "Free Margin", "Margin Level", "positions chip"};
+        QTRY_COMPARE(figureAlphas(*w, table).keys().size(), figures.size());
+        for (const QString& figure : figures)
+            QVERIFY2(figureAlphas(*w, table).value(figure) == 255, qPrintable(figure));
 
         const qint64 held = f.sim->hold("/*");
         QVERIFY(held > 0);
@@ -480,6 +518,12 @@ private slots:
         for (const auto& cell : table->summaryCells())
             QCOMPARE(cell.stale, cell.label == "Equity" || cell.label == "Free Margin" ||
                                      cell.label == "Margin Level");
+        // As painted: each of them as faded as every other price.
+        const int faded = qRound(255 * kStalePriceOpacity);
+        QMap<QString, int> alphas = figureAlphas(*w, table);
+        QCOMPARE(alphas.keys().size(), figures.size());
+        for (const QString& figure : figures)
+            QVERIFY2(alphas.value(figure) == faded, qPrintable(figure));
         QCOMPARE(w->ticket->buyLabel(), QString("No connection"));
         QCOMPARE(w->ticket->sellLabel(), QString("No connection"));
         QTest::mouseClick(w->ticket->buyButton(), Qt::LeftButton);
@@ -493,6 +537,8 @@ private slots:
         QVERIFY(f.feedUntil([&] { return sidebar->footerStatus() == "Live"; }, 10));
         QCOMPARE(w->ticket->buyLabel(), QString("BUY"));
         QVERIFY(!w->ticket->quotesDimmed() && !table->positionsGrid()->pricesStale());
+        QCOMPARE(figureAlphas(*w, table).value("chart price"), 255);
+        QCOMPARE(figureAlphas(*w, table).value("Total P/L"), 255);
         const auto shown = [&] { return table->openTrades().isEmpty(); };
         if (!QTest::qWaitFor(shown, 3000)) {
             f.clock->advance(desktop_streams::pollPeriod);

@@ -418,17 +418,32 @@ public:
         total_->setVisible(showTotal);
         closeAll_->setVisible(showTotal);
         total_->setText(ui_kit::figureText(signedMoney(totalPnl)));
-        const bool gain = totalPnl >= 0;
-        total_->setColor([gain](const AppColors& c) { return gain ? c.positive : c.negative; });
+        gain_ = totalPnl >= 0;
+        paintTotal();
         closeAll_->setBusy(closingAll);
+    }
+    // The total moves with the prices, and fades with them while the feed is stale.
+    void setPricesStale(bool stale) {
+        if (stale == stale_)
+            return;
+        stale_ = stale;
+        paintTotal();
     }
 
 private:
+    void paintTotal() {
+        total_->setColor([gain = gain_, stale = stale_](const AppColors& c) {
+            return staleFaded(gain ? c.positive : c.negative, stale);
+        });
+    }
+
     TabButton* open_;
     TabButton* pending_;
     ThemedLabel* totalLabel_;
     ThemedLabel* total_;
     CloseAllButton* closeAll_;
+    bool gain_ = true;
+    bool stale_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -583,6 +598,7 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
     scope.watch(feedHealthProvider, this, [this](const FeedHealth& health) {
         feedStale_ = health.stale;
         openGrid_->setPricesStale(feedStale_);
+        tabBar_->setPricesStale(feedStale_);
         rebuildStrip();
         // Back after a gap: what the back end holds now is read at once, and taken as it is
         // (an empty list included), so positions closed meanwhile do not linger.
