@@ -6,6 +6,7 @@
 #include "support/suite_registry.h"
 #include "workspace_fixture.h"
 
+#include "app/app_colors.h"
 #include "chart/chart_settings.h"
 #include "platform/preferences.h"
 #include "providers/desktop_selected_account.h"
