@@ -538,8 +538,12 @@ private slots:
         QVERIFY(f.feedUntil([&] { return sidebar->footerStatus() == "Live"; }, 10));
         QCOMPARE(w->ticket->buyLabel(), QString("BUY"));
         QVERIFY(!w->ticket->quotesDimmed() && !table->positionsGrid()->pricesStale());
-        QCOMPARE(figureAlphas(*w, table).value("chart price"), 255);
-        QCOMPARE(figureAlphas(*w, table).value("Total P/L"), 255);
+        // Bright again, whatever of them is still shown (the stop-loss may have closed the
+        // position by now).
+        alphas = figureAlphas(*w, table);
+        QVERIFY(alphas.contains("chart price"));
+        for (auto it = alphas.cbegin(); it != alphas.cend(); ++it)
+            QVERIFY2(it.value() == 255, qPrintable(it.key()));
         const auto shown = [&] { return table->openTrades().isEmpty(); };
         if (!QTest::qWaitFor(shown, 3000)) {
             f.clock->advance(desktop_streams::pollPeriod);
