@@ -2,6 +2,7 @@
 
 #include "providers/desktop_selected_account.h"
 #include "services/api_service.h"
+#include "services/json_util.h"
 #include "state/poll_clock.h"
 
 #include <QDebug>
@@ -11,7 +12,31 @@
 
 namespace desktop_streams {
 
-QJsonArray ListMemory::onAnswer(const QJsonArray& answer, bool asIs) {
+namespace {
+
+QString idOf(const QJsonValue& record) {
+    return json::idOf(record.toObject(), {QStringLiteral("id")}).value_or(QString());
+}
+
+QJsonArray without(const QJsonArray& list, const QSet<QString>& ids) {
+    QJsonArray kept;
+    for (const QJsonValue& record : list) {
+        if (!ids.contains(idOf(record)))
+            kept.append(record);
+    }
+    return kept;
+}
+
+} // namespace
+
+QJsonArray ListMemory::onAnswer(const QJsonArray& given, bool asIs, std::optional<int> begunAt) {
+    QJsonArray answer = given;
+    if (!closed_.isEmpty()) {
+        if (begunAt && *begunAt != closes_)
+            answer = without(answer, closed_);
+        else
+            closed_.clear();
+    }
     if (!asIs && answer.isEmpty() && !last_.isEmpty() && streak_ < ignoredEmptyAnswers) {
         ++streak_;
         return last_;
@@ -21,12 +46,32 @@ QJsonArray ListMemory::onAnswer(const QJsonArray& answer, bool asIs) {
     return last_;
 }
 
+bool ListMemory::dropClosed(const QStringList& ids) {
+    if (ids.isEmpty())
+        return false;
+    const QSet<QString> gone(ids.begin(), ids.end());
+    ++closes_;
+    closed_ += gone;
+    const QJsonArray kept = without(last_, gone);
+    if (kept.size() == last_.size())
+        return false;
+    last_ = kept;
+    return true;
+}
+
+void positionsClosed(const QStringList& ids) {
+    if (!ids.isEmpty() && state::ProviderScope::hasCurrent())
+        state::ProviderScope::current().notifier(desktopClosedPositions).closed(ids);
+}
+
 } // namespace desktop_streams
 
 const state::NotifierProvider<RefreshTrigger>
     desktopTradesRefreshTrigger(QStringLiteral("desktopTradesRefreshTrigger"));
 const state::NotifierProvider<RefreshTrigger>
     desktopPendingsRefreshTrigger(QStringLiteral("desktopPendingsRefreshTrigger"));
+const state::NotifierProvider<ClosedPositionsNotifier>
+    desktopClosedPositions(QStringLiteral("desktopClosedPositions"));
 
 namespace {
 
@@ -54,10 +99,11 @@ QCoro::Task<> tick(std::shared_ptr<StreamRun> run, state::StreamSink<QJsonArray>
     // Taken here, not at the bump: a read already under way may have left before the action
     // landed.
     const bool asIs = std::exchange(run->asIs, false);
+    const int begunAt = run->memory.readBegins();
     QJsonArray deliver;
     try {
         const QJsonArray answer = co_await (ApiService::instance().*(run->read))(run->accountId);
-        deliver = run->memory.onAnswer(answer, asIs);
+        deliver = run->memory.onAnswer(answer, asIs, begunAt);
     } catch (const std::exception& e) {
         qDebug().noquote() << "[desktop_streams]" << run->tag << "read failed:" << e.what();
         deliver = run->memory.onFailure();
@@ -72,8 +118,8 @@ QCoro::Task<> tick(std::shared_ptr<StreamRun> run, state::StreamSink<QJsonArray>
 }
 
 void buildStream(state::Ref& ref, state::StreamSink<QJsonArray> sink,
-                 const state::NotifierProvider<RefreshTrigger>& trigger, Read read,
-                 const char* tag) {
+                 const state::NotifierProvider<RefreshTrigger>& trigger, Read read, const char* tag,
+                 bool positions) {
     auto run = std::make_shared<StreamRun>();
     run->accountId = ref.watch(desktopSelectedAccountProvider);
     run->read = read;
@@ -83,6 +129,12 @@ void buildStream(state::Ref& ref, state::StreamSink<QJsonArray> sink,
         run->asIs = true;
         tick(run, sink);
     });
+    if (positions) {
+        ref.listen(desktopClosedPositions, [run, sink](const ClosedPositions& closed) {
+            if (run->memory.dropClosed(closed.ids))
+                sink.push(run->memory.last());
+        });
+    }
     tick(run, sink);
     state::PollClock::current().inStep(ref.context(), desktop_streams::pollPeriod,
                                        [run, sink] { tick(run, sink); });
@@ -94,7 +146,7 @@ const state::StreamProvider<QJsonArray> desktopOpenTradesProvider(
     QStringLiteral("desktopOpenTradesProvider"),
     [](state::Ref& ref, state::StreamSink<QJsonArray> sink) {
         buildStream(ref, sink, desktopTradesRefreshTrigger, &ApiService::getOpenTradesShared,
-                    "open trades");
+                    "open trades", true);
     },
     state::Lifetime::autoDispose);
 
@@ -102,6 +154,6 @@ const state::StreamProvider<QJsonArray> desktopPendingOrdersProvider(
     QStringLiteral("desktopPendingOrdersProvider"),
     [](state::Ref& ref, state::StreamSink<QJsonArray> sink) {
         buildStream(ref, sink, desktopPendingsRefreshTrigger, &ApiService::getPendingOrdersShared,
-                    "pending orders");
+                    "pending orders", false);
     },
     state::Lifetime::autoDispose);

@@ -237,6 +237,66 @@ private slots:
         owner = nullptr;
     }
 
+    // A close the back end confirmed takes the position off the list at once, without a read;
+    // a read that left before the close does not bring it back, one that left after it is the
+    // back end's word on it.
+    void closedPositionsLeaveTheListAtOnce() {
+        const QJsonObject a = listA[0].toObject(), b = listB[0].toObject();
+        desktop_streams::ListMemory memory;
+        QCOMPARE(memory.onAnswer({a, b}), (QJsonArray{a, b}));
+        const int early = memory.readBegins();
+        QVERIFY(memory.dropClosed({"101"}));
+        QCOMPARE(memory.last(), QJsonArray{b});
+        QVERIFY(!memory.dropClosed({"999"}));
+        QCOMPARE(memory.onAnswer({a, b}, false, early), QJsonArray{b});
+        // Its last position gone too: an early read that still lists both is an empty answer,
+        // which the list does not take for a hiccup.
+        QVERIFY(memory.dropClosed({"202"}));
+        QCOMPARE(memory.last(), QJsonArray());
+        QCOMPARE(memory.onAnswer({a, b}, false, early), QJsonArray());
+        QCOMPARE(memory.onAnswer({a, b}, false, memory.readBegins()), (QJsonArray{a, b}));
+    }
+
+    void aConfirmedCloseIsDeliveredWithoutARead() {
+        QVERIFY(f.signIn());
+        f.scope->notifier(desktopSelectedAccountProvider).set(f.accountId("STANDARD"));
+        const QJsonArray both{listA[0], listB[0]};
+        const auto body = [](const QJsonArray& list) {
+            return "{\"status\":\"ok\",\"data\":" + compact(list) + "}";
+        };
+        RequestCounter reads(*f.sim, "/trades/open");
+        reads.answer(200, body(both));
+        reads.answer(200, body(both));
+        reads.answer(200, body(listA)); // after the close, the back end still lists it
+        reads.arm();
+        QStringList changes;
+        owner = new QObject(this);
+        f.scope->watch(
+            desktopOpenTradesProvider, owner, [&](const state::AsyncValue<QJsonArray>& v) {
+                if (v.hasValue() && !v.isLoading) {
+                    latest = v;
+                    changes << (v.value() == both ? QStringLiteral("AB") : token(v.value()));
+                }
+            });
+        QTRY_COMPARE(changes, QStringList{"AB"});
+        // The next read leaves and is held before the close is confirmed.
+        const qint64 held = f.sim->hold("/trades/open", {}, 1);
+        f.clock->advance(desktop_streams::pollPeriod);
+        QVERIFY(f.sim->waitUntilHeld(held));
+        desktop_streams::positionsClosed({"101"});
+        QCOMPARE(changes, (QStringList{"AB", "B"}));
+        // No other read went out (the held one meets its answer only once let go).
+        QCOMPARE(reads.seen(), 1);
+        QCOMPARE(f.sim->release(held), 1);
+        for (int i = 0; i < 20 && latest.value() != listA; ++i) {
+            f.clock->advance(desktop_streams::pollPeriod);
+            (void)QTest::qWaitFor([&] { return latest.value() == listA; }, 300);
+        }
+        QCOMPARE(changes, (QStringList{"AB", "B", "A"}));
+        delete owner; // before `changes` goes
+        owner = nullptr;
+    }
+
     void anotherDesktopAccountRestartsTheStream() {
         QVERIFY(f.signIn());
         f.scope->notifier(desktopSelectedAccountProvider).set(f.accountId("STANDARD"));

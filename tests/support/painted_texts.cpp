@@ -68,6 +68,8 @@ public:
         text.baseline = transform.map(at).y();
         text.widget = widget;
         text.rightToLeft = item.renderFlags() & QTextItem::RightToLeft;
+        text.color = painter->pen().color();
+        text.color.setAlphaF(text.color.alphaF() * painter->opacity());
         out_->append(text);
     }
 

@@ -5,6 +5,7 @@
 // right-to-left page are checked with it: each text inside the widget that drew it, no text
 // over another of the same widget, and a sign beside its own amount, not at its far end.
 
+#include <QColor>
 #include <QLayout>
 #include <QRectF>
 #include <QString>
@@ -19,6 +20,7 @@ struct PaintedText {
     qreal baseline = 0;
     QWidget* widget = nullptr;
     bool rightToLeft = false; // the run is laid out right to left
+    QColor color;             // the pen's, its alpha scaled by the painter's opacity
 };
 
 // Paints `root` and all it shows and returns the texts drawn, in painting order.

@@ -214,6 +214,37 @@ private slots:
         QCOMPARE(snackText(screen), QString("No trades to export"));
     }
 
+    // A history that could not be read is no flat account: no figure of the header reads 0
+    // (as painted), each one "—", beside the failure; the next good read fills them.
+    void failedReadShowsNoFigure_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::newRow("refused") << QJsonObject{{"path", "/trades/history"}, {"status", 500}};
+        QTest::newRow("connection dropped")
+            << QJsonObject{{"path", "/trades/history"}, {"kind", "drop"}};
+    }
+    void failedReadShowsNoFigure() {
+        QFETCH(QJsonObject, fault);
+        QVERIFY(f.sim->injectFault(fault) > 0);
+        show();
+        QTRY_VERIFY_WITH_TIMEOUT(screen->isLoaded(), 10000);
+        QVERIFY(screen->error().has_value());
+        QCOMPARE(screen->table()->noticeTexts().value(0), QString("Failed to load trades"));
+        QCOMPARE(screen->countText(), QString("— trades"));
+        QCOMPARE(screen->statTexts(), QStringList({"—", "—", "—", "—", "—", ""}));
+        QStringList painted;
+        for (const testing::PaintedText& t : testing::paintedTexts(host->window.get()))
+            painted << t.text;
+        for (const char* zero : {"+$0.00", "$0.00", "0.0%", "0W / 0L", "0 trades"})
+            QVERIFY2(!painted.contains(zero), zero);
+
+        f.sim->clearFaults();
+        f.serveHistory(tradeList(acceptanceJson));
+        f.pollTick();
+        QTRY_COMPARE_WITH_TIMEOUT(screen->countText(), QString("2 trades"), 10000);
+        QCOMPARE(screen->statTexts(),
+                 QStringList({"+$156.25", "100.0%", "+$160.50", "$-1.25", "$3.00", "2W / 0L"}));
+    }
+
     // ---- acceptance: export and cards ------------------------------------------------------
 
     void exportsTheShownRows() {

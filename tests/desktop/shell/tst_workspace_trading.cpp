@@ -6,19 +6,24 @@
 #include "support/suite_registry.h"
 #include "workspace_fixture.h"
 
+#include "app/app_colors.h"
 #include "chart/chart_settings.h"
 #include "platform/preferences.h"
 #include "providers/desktop_selected_account.h"
 #include "providers/desktop_trading_streams.h"
 #include "providers/market_providers.h"
+#include "screens/desktop/chart/chart_toolbar.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/position_edit_dialog.h"
+#include "screens/desktop/chart/positions_chip.h"
 #include "screens/desktop/sidebar/desktop_watchlist_sidebar.h"
 #include "screens/desktop/sidebar/watchlist_model.h"
 #include "screens/desktop/ticket/desktop_buy_sell_panel.h"
+#include "screens/desktop/trades/close_all_dialog.h"
 #include "screens/desktop/trades/desktop_trades_table.h"
 #include "screens/desktop/trades/trades_grid.h"
 #include "services/api_service.h"
+#include "support/painted_texts.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -120,6 +125,47 @@ class TestWorkspaceTrading : public QObject {
             (void)QTest::qWaitFor(done, 500);
         }
         return done();
+    }
+
+    // The ids of the positions the chart draws an entry line for.
+    static QStringList drawnPositions(const Workspace& w) {
+        QStringList ids;
+        for (const auto& line : w.canvas->state().tradeLines) {
+            if (line.isEntry())
+                ids << line.tradeId.value_or(QString());
+        }
+        ids.sort();
+        return ids;
+    }
+
+    // The alpha each price figure outside the grids and the ticket is painted with: the chart's
+    // price and change, Total P/L, the strip's figures that move with the prices, and the chart's
+    // positions chip.
+    static QMap<QString, int> figureAlphas(const Workspace& w, DesktopTradesTable* table) {
+        QMap<QString, int> out;
+        chart::ToolbarSymbolBlock* block =
+            w.shown.shell->chartWindow("EURUSD")->toolbar()->symbolBlock();
+        QWidget* total = table->findChild<QWidget*>("totalPnl");
+        QWidget* strip = table->findChild<QWidget*>("accountSummary");
+        QMap<QString, QString> moving;
+        for (const auto& cell : table->summaryCells()) {
+            if (cell.label == "Equity" || cell.label == "Free Margin" ||
+                cell.label == "Margin Level")
+                moving.insert(cell.value, cell.label);
+        }
+        for (const testing::PaintedText& t : testing::paintedTexts(w.shown.host->window.get())) {
+            if (t.widget == block && t.text == block->priceText())
+                out["chart price"] = t.color.alpha();
+            else if (t.widget == block && t.text == block->badgeText())
+                out["chart change"] = t.color.alpha();
+            else if (t.widget == total)
+                out["Total P/L"] = t.color.alpha();
+            else if (t.widget == strip && moving.contains(t.text))
+                out[moving.value(t.text)] = t.color.alpha();
+        }
+        if (auto* chip = w.canvas->findChild<chart::PositionsChip*>(); chip && chip->isVisible())
+            out["positions chip"] = chip->color().alpha();
+        return out;
     }
 
 private slots:
@@ -318,6 +364,98 @@ private slots:
         QTRY_VERIFY(table->openTrades().isEmpty());
     }
 
+    // Every kind of close the pane's chooser offers takes the positions it closed off the chart
+    // as each close is confirmed: with every read of the positions held at the back end, the
+    // chart's next paint after the run draws none of them, its chip counts only those left, and
+    // with none left a right click on the line that was offers no "Close". The reads, once let go,
+    // bring none back.
+    void aCloseOfAnyKindLeavesTheChartAtTheNextPaint_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("left"); // which EURUSD position the chart still draws
+        QTest::newRow("Close All") << "Close All"
+                                   << "";
+        QTest::newRow("by symbol") << "EURUSD"
+                                   << "";
+        QTest::newRow("profitable") << "Close Profitable"
+                                    << "sell";
+        QTest::newRow("losing") << "Close Losing"
+                                << "buy";
+    }
+    void aCloseOfAnyKindLeavesTheChartAtTheNextPaint() {
+        QFETCH(QString, choice);
+        QFETCH(QString, left);
+        auto& sim = *f.sim;
+        for (const char* side : {"BUY", "SELL"})
+            QVERIFY(testing::await(
+                api().openTrade(account, "EURUSD", side, 0.1, std::nullopt, std::nullopt)));
+        QVERIFY(testing::await(
+            api().openTrade(account, "GBPUSD", "BUY", 0.1, std::nullopt, std::nullopt)));
+        // The buy gains and the sell loses, by the back end's figures and the quotes alike.
+        sim.setPrice("EURUSD", kBid + 0.002);
+        QString buyId, sellId;
+        double buyEntry = 0;
+        const QJsonArray opened = testing::await(api().getOpenTradesStrict(account)).value();
+        for (const QJsonValue& p : opened) {
+            if (p["symbol"].toString() != "EURUSD")
+                continue;
+            const bool buy = p["side"].toString().toUpper() == "BUY";
+            (buy ? buyId : sellId) = QString::number(p["id"].toInteger());
+            if (buy)
+                buyEntry = p["open_price"].toDouble();
+        }
+        QVERIFY(!buyId.isEmpty() && !sellId.isEmpty());
+        auto w = showWorkspace();
+        QVERIFY(w);
+        auto* table = w->shown.shell->findChild<DesktopTradesTable*>();
+        QVERIFY(table);
+        const QStringList both = QStringList({buyId, sellId});
+        QVERIFY(pollUntil([&] {
+            QStringList sorted = both;
+            sorted.sort();
+            return drawnPositions(*w) == sorted && table->openTrades().size() == 3;
+        }));
+        auto* chip = w->canvas->findChild<chart::PositionsChip*>();
+        QVERIFY(chip);
+        QTRY_COMPARE(chip->summary().count, 2);
+
+        // From here no read of the positions answers until the end.
+        const qint64 held = sim.hold("/trades/open", "GET");
+        QVERIFY(held > 0);
+        QTest::mouseClick(table->findChild<QAbstractButton*>("closeAllButton"), Qt::LeftButton);
+        auto* chooser = w->shown.host->window->findChild<trades_table::CloseAllDialog*>();
+        QVERIFY(chooser);
+        QAbstractButton* pick = chooser->choice(choice);
+        QVERIFY(pick);
+        QTest::mouseClick(pick, Qt::LeftButton);
+        QVERIFY(table->isClosingAll());
+        QTRY_VERIFY_WITH_TIMEOUT(!table->isClosingAll(), 10000);
+
+        const QStringList kept = left.isEmpty()  ? QStringList()
+                                 : left == "buy" ? QStringList{buyId}
+                                                 : QStringList{sellId};
+        w->canvas->grab();
+        QCOMPARE(drawnPositions(*w), kept);
+        testing::drainEvents();
+        QCOMPARE(chip->isVisible(), !kept.isEmpty());
+        if (!kept.isEmpty())
+            QCOMPARE(chip->summary().count, 1);
+        if (kept.isEmpty()) {
+            ChartPopupMenu* menu = rightClickAt(*w, buyEntry);
+            QVERIFY(menu);
+            QVERIFY(!menu->choice("close"));
+            menu->close();
+        }
+
+        // The reads let go, and a poll more: the pane and the chart show the back end's list,
+        // and no answer to a read that left before the closes brings a position back.
+        QVERIFY(sim.release(held) >= 0);
+        const qsizetype atBackEnd = testing::await(api().getOpenTradesStrict(account))->size();
+        f.clock->advance(desktop_streams::pollPeriod);
+        QTRY_COMPARE(table->openTrades().size(), atBackEnd);
+        w->canvas->grab();
+        QCOMPARE(drawnPositions(*w), kept);
+    }
+
     // ---- the pending grid --------------------------------------------------------------------
 
     void pendingGridShowsTheSideWithTheKind() {
@@ -360,6 +498,12 @@ private slots:
         QVERIFY(f.feedUntil([&] { return sidebar->footerStatus() == "Live"; }));
         QCOMPARE(w->ticket->buyLabel(), QString("BUY"));
         QVERIFY(!w->ticket->quotesDimmed() && !table->positionsGrid()->pricesStale());
+        // Every price figure is painted in full, the chart's positions chip included.
+        const QStringList figures{"chart price", "chart change", "Total P/L",     "Equity",
+                                  "Free Margin", "Margin Level", "positions chip"};
+        QTRY_COMPARE(figureAlphas(*w, table).keys().size(), figures.size());
+        for (const QString& figure : figures)
+            QVERIFY2(figureAlphas(*w, table).value(figure) == 255, qPrintable(figure));
 
         const qint64 held = f.sim->hold("/*");
         QVERIFY(held > 0);
@@ -375,6 +519,12 @@ private slots:
         for (const auto& cell : table->summaryCells())
             QCOMPARE(cell.stale, cell.label == "Equity" || cell.label == "Free Margin" ||
                                      cell.label == "Margin Level");
+        // As painted: each of them as faded as every other price.
+        const int faded = qRound(255 * kStalePriceOpacity);
+        QMap<QString, int> alphas = figureAlphas(*w, table);
+        QCOMPARE(alphas.keys().size(), figures.size());
+        for (const QString& figure : figures)
+            QVERIFY2(alphas.value(figure) == faded, qPrintable(figure));
         QCOMPARE(w->ticket->buyLabel(), QString("No connection"));
         QCOMPARE(w->ticket->sellLabel(), QString("No connection"));
         QTest::mouseClick(w->ticket->buyButton(), Qt::LeftButton);
@@ -388,6 +538,12 @@ private slots:
         QVERIFY(f.feedUntil([&] { return sidebar->footerStatus() == "Live"; }, 10));
         QCOMPARE(w->ticket->buyLabel(), QString("BUY"));
         QVERIFY(!w->ticket->quotesDimmed() && !table->positionsGrid()->pricesStale());
+        // Bright again, whatever of them is still shown (the stop-loss may have closed the
+        // position by now).
+        alphas = figureAlphas(*w, table);
+        QVERIFY(alphas.contains("chart price"));
+        for (auto it = alphas.cbegin(); it != alphas.cend(); ++it)
+            QVERIFY2(it.value() == 255, qPrintable(it.key()));
         const auto shown = [&] { return table->openTrades().isEmpty(); };
         if (!QTest::qWaitFor(shown, 3000)) {
             f.clock->advance(desktop_streams::pollPeriod);

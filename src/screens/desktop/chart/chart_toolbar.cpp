@@ -492,12 +492,14 @@ void ToolbarSymbolBlock::setModel(const ChartToolbarModel& m) {
     const QString oldPrice = priceText();
     const QString oldBadge = badgeText();
     const bool wasUp = isUp_;
+    const bool wasStale = stale_;
     symbol_ = m.symbol;
     displayName_ = m.displayName;
     price_ = m.price;
     digits_ = m.digits;
     changePct_ = m.changePct;
     isUp_ = m.isUp;
+    stale_ = m.stale;
     const QString price = priceText();
     const QString badge = badgeText();
     if (renamed || price.size() != oldPrice.size() || badge.size() != oldBadge.size())
@@ -506,7 +508,7 @@ void ToolbarSymbolBlock::setModel(const ChartToolbarModel& m) {
     // whose texts are shaped again for each paint; the symbol line keeps its pixels.
     if (renamed)
         update();
-    else if (price != oldPrice || badge != oldBadge || isUp_ != wasUp)
+    else if (price != oldPrice || badge != oldBadge || isUp_ != wasUp || stale_ != wasStale)
         update(priceLineArea());
 }
 
@@ -556,7 +558,7 @@ QString ToolbarSymbolBlock::badgeText() const {
 
 QColor ToolbarSymbolBlock::priceColor() const {
     const AppColors& c = appColors(this);
-    return isUp_ ? c.positive : c.negative;
+    return staleFaded(isUp_ ? c.positive : c.negative, stale_);
 }
 
 QSize ToolbarSymbolBlock::sizeHint() const {

@@ -38,6 +38,7 @@ struct ChartToolbarModel {
     int digits = 5;
     std::optional<double> changePct; // since the first bid the window saw
     bool isUp = true;                // the change (0 when none) is 0 or more
+    bool stale = false;              // the quote feed is stale: price and change fade
     std::function<void()> onSettings;
     std::function<void()> onIndicators;
     std::function<void()> onChartType;
@@ -139,7 +140,7 @@ public:
     void setModel(const ChartToolbarModel& model);
 
     // The price as shown ("—" without one), the badge's text (empty when none is shown), the
-    // price's colour and the badge's arrow.
+    // colour of both (faded while the feed is stale) and the badge's arrow.
     QString priceText() const;
     QString badgeText() const;
     QColor priceColor() const;
@@ -180,6 +181,7 @@ private:
     int digits_ = 5;
     std::optional<double> changePct_;
     bool isUp_ = true;
+    bool stale_ = false;
     Advance symbolAdvance_, priceAdvance_, badgeAdvance_;
     mutable std::optional<Metrics> metrics_;
 };

@@ -119,6 +119,13 @@ DesktopChartScreen::DesktopChartScreen(const QString& symbol, QWidget* parent)
                         }
                         build();
                     });
+        // The price and its change fade with every other price while the feed is stale.
+        scope.watch(feedHealthProvider, subscriptions_, [this](const FeedHealth& health) {
+            if (health.stale == feedStale_)
+                return;
+            feedStale_ = health.stale;
+            build();
+        });
     }
     connect(&AppTheme::instance(), &AppTheme::changed, this, [this] { update(); });
     build();
@@ -179,6 +186,7 @@ void DesktopChartScreen::build() {
     bar.digits = digits;
     bar.changePct = changePct;
     bar.isUp = changePct.value_or(0) >= 0;
+    bar.stale = feedStale_;
     bar.onSettings = [this] { showChartSettingsDialog(); };
     bar.onIndicators = [this] { showIndicatorsMenu(); };
     bar.onChartType = [this] { showChartTypeMenu(); };

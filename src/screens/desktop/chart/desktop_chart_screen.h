@@ -100,6 +100,7 @@ private:
     chart::Drawings drawings_;
 
     std::optional<double> bid_;
+    bool feedStale_ = false; // the price and its change fade
     bool fullscreen_ = false;
     QObject* subscriptions_ = nullptr;
     chart::ChartToolbar* toolbar_ = nullptr;

@@ -1,6 +1,7 @@
 #include "screens/desktop/chart/position_menu.h"
 
 #include "providers/desktop_account_state.h"
+#include "providers/desktop_trading_streams.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/position_edit_dialog.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
@@ -101,6 +102,8 @@ QCoro::Task<> closeTradeFromChart(QPointer<TradeLinesLayer> layer, QString trade
     } catch (...) {
         failure = QStringLiteral("Close Failed");
     }
+    if (failure.isNull())
+        desktop_streams::positionsClosed({tradeId});
     if (!layer)
         co_return;
     // Read again either way: a close whose answer was lost may have been done.

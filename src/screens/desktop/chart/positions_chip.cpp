@@ -1,6 +1,9 @@
 #include "screens/desktop/chart/positions_chip.h"
 
+#include "app/app_colors.h"
+#include "providers/market_providers.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
+#include "state/providers.h"
 
 #include <QPainter>
 
@@ -19,10 +22,22 @@ PositionsChip::PositionsChip(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("positionsChip"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (state::ProviderScope::hasCurrent())
+        state::ProviderScope::current().watch(
+            feedHealthProvider, this,
+            [this](const FeedHealth& health) { setPricesStale(health.stale); });
 }
 
 QColor PositionsChip::color() const {
-    return QColor::fromRgba(summary_.profit >= 0 ? kChipProfitColor : kChipLossColor);
+    return staleFaded(QColor::fromRgba(summary_.profit >= 0 ? kChipProfitColor : kChipLossColor),
+                      stale_);
+}
+
+void PositionsChip::setPricesStale(bool stale) {
+    if (stale == stale_)
+        return;
+    stale_ = stale;
+    update();
 }
 
 QFont PositionsChip::textFont() const {
@@ -47,7 +62,7 @@ QSize PositionsChip::sizeHint() const {
 
 void PositionsChip::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    picture_.draw(p, rect(), std::pair(summary_, textFont()),
+    picture_.draw(p, rect(), std::pair(std::pair(summary_, stale_), textFont()),
                   [this](QPainter& chip) { paintChip(chip); });
 }
 

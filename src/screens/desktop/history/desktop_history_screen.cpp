@@ -36,7 +36,10 @@ using panel_kit::Icon;
 
 namespace {
 
-enum class Tone { positive, negative, accent, primary };
+enum class Tone { positive, negative, accent, primary, secondary };
+
+// A figure nobody has read yet: the history has not come, or its read failed.
+const QString kUnknownFigure = QStringLiteral("—");
 
 QColor toneColor(Tone tone, const AppColors& c) {
     switch (tone) {
@@ -48,6 +51,8 @@ QColor toneColor(Tone tone, const AppColors& c) {
         return c.accent;
     case Tone::primary:
         return c.textPrimary;
+    case Tone::secondary:
+        return c.textSecondary;
     }
     return c.textPrimary;
 }
@@ -531,7 +536,11 @@ void DesktopHistoryScreen::build() {
     }
 
     const QList<ClosedTradeRow> rows = filteredTrades();
-    countText_ = QString::number(rows.size()) + QStringLiteral(" trades");
+    // Until a read of this account's history has come, no figure is known: an account whose
+    // read failed must not pass for one with no trades.
+    const bool known = listRead_;
+    countText_ =
+        (known ? QString::number(rows.size()) : kUnknownFigure) + QStringLiteral(" trades");
     countPill_->setFixedWidth(
         QFontMetrics(AppTheme::font(11, QFont::DemiBold)).horizontalAdvance(countText_) + 20);
     countPill_->update();
@@ -551,7 +560,21 @@ void DesktopHistoryScreen::build() {
                                                 : panel_kit::Chip::Arrow::down);
     }
 
-    const Stats s = stats(rows);
+    auto card = [this](int i) { return static_cast<StatCard*>(statCards_[i]); };
+    if (!known) {
+        const Icon icons[] = {Icon::barChart, Icon::checkCircle, Icon::barChart, Icon::refresh,
+                              Icon::receipt};
+        for (int i = 0; i < statCards_.size(); ++i)
+            card(i)->set(kUnknownFigure, Tone::secondary, icons[i]);
+    } else {
+        setStats(stats(rows));
+    }
+
+    tableArea_->setCurrentIndex(loaded_ ? 1 : 0);
+    table_->setData(rows, expandedId_, error_);
+}
+
+void DesktopHistoryScreen::setStats(const Stats& s) {
     auto card = [this](int i) { return static_cast<StatCard*>(statCards_[i]); };
     card(0)->set(money(s.net), s.net >= 0 ? Tone::positive : Tone::negative,
                  s.net >= 0 ? Icon::trendUp : Icon::trendDown);
@@ -561,9 +584,6 @@ void DesktopHistoryScreen::build() {
     card(2)->set(money(s.pnl), Tone::primary, Icon::barChart);
     card(3)->set(plainMoney(s.swap), Tone::primary, Icon::refresh);
     card(4)->set(plainMoney(s.comm), Tone::primary, Icon::receipt);
-
-    tableArea_->setCurrentIndex(loaded_ ? 1 : 0);
-    table_->setData(rows, expandedId_, error_);
 }
 
 void DesktopHistoryScreen::startPolling() {
@@ -583,6 +603,7 @@ QCoro::Task<> DesktopHistoryScreen::fetchOnce() {
         trades_ = QJsonArray();
         rows_.clear();
         loaded_ = false;
+        listRead_ = false;
         build();
         lastAccountId_ = id;
     }
@@ -613,6 +634,7 @@ QCoro::Task<> DesktopHistoryScreen::fetchOnce() {
         trades_ = answer;
         rows_ = rowsFrom(trades_);
         loaded_ = true;
+        listRead_ = true;
         error_.reset();
     }
     build();

@@ -7,6 +7,7 @@
 // workspace builds it afresh at every visit, so each visit starts with the defaults.
 //
 // A read that fails keeps the rows already shown; the failure shows only when no row is shown.
+// Until a read of the account's history has come, every summary figure reads "—", never 0.
 
 #include "screens/desktop/history/closed_trades.h"
 
@@ -58,7 +59,8 @@ public:
     QLineEdit* searchEdit() const { return search_; }
     // The custom range dialog while it is open.
     QDialog* rangeDialog() const { return rangeDialog_; }
-    // The value texts of the five stat cards and the "Win Rate" sub-line.
+    // The value texts of the five stat cards and the "Win Rate" sub-line (empty while the
+    // figures are unknown).
     QStringList statTexts() const;
     QString countText() const;
 
@@ -75,6 +77,7 @@ private:
     void startPolling();
     QCoro::Task<> fetchOnce();
     void build();
+    void setStats(const closed_trades::Stats& s);
     void selectPeriod(closed_trades::Period period);
     void selectSort(closed_trades::SortKey key);
     void pickCustomRange();
@@ -87,6 +90,7 @@ private:
     QJsonArray trades_;
     QList<ClosedTradeRow> rows_; // trades_ as rows, read once per answer
     bool loaded_ = false;
+    bool listRead_ = false; // a read of lastAccountId_'s history has come
     std::optional<QString> error_;
     closed_trades::View view_;
     std::optional<QString> expandedId_;

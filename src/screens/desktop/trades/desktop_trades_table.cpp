@@ -418,17 +418,32 @@ public:
         total_->setVisible(showTotal);
         closeAll_->setVisible(showTotal);
         total_->setText(ui_kit::figureText(signedMoney(totalPnl)));
-        const bool gain = totalPnl >= 0;
-        total_->setColor([gain](const AppColors& c) { return gain ? c.positive : c.negative; });
+        gain_ = totalPnl >= 0;
+        paintTotal();
         closeAll_->setBusy(closingAll);
+    }
+    // The total moves with the prices, and fades with them while the feed is stale.
+    void setPricesStale(bool stale) {
+        if (stale == stale_)
+            return;
+        stale_ = stale;
+        paintTotal();
     }
 
 private:
+    void paintTotal() {
+        total_->setColor([gain = gain_, stale = stale_](const AppColors& c) {
+            return staleFaded(gain ? c.positive : c.negative, stale);
+        });
+    }
+
     TabButton* open_;
     TabButton* pending_;
     ThemedLabel* totalLabel_;
     ThemedLabel* total_;
     CloseAllButton* closeAll_;
+    bool gain_ = true;
+    bool stale_ = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -583,6 +598,7 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
     scope.watch(feedHealthProvider, this, [this](const FeedHealth& health) {
         feedStale_ = health.stale;
         openGrid_->setPricesStale(feedStale_);
+        tabBar_->setPricesStale(feedStale_);
         rebuildStrip();
         // Back after a gap: what the back end holds now is read at once, and taken as it is
         // (an empty list included), so positions closed meanwhile do not linger.
@@ -1089,6 +1105,8 @@ QCoro::Task<> DesktopTradesTable::closeTrade(QString tradeId) {
     auto sent =
         endOf(ApiService::instance().closeTrade(tradeId), QStringLiteral("Close #") + tradeId);
     const ActionEnd end = co_await std::move(sent);
+    if (end.how == ActionEnd::done)
+        desktop_streams::positionsClosed({tradeId});
     if (!self)
         co_return;
     co_await report(end, QStringLiteral("Trade closed"), true);
@@ -1208,6 +1226,9 @@ QCoro::Task<> DesktopTradesTable::executeCloseSubset(QString label, QJsonArray p
         try {
             co_await ApiService::instance().closeTrade(id);
             ++closed;
+            // Off the charts at once, as each close is confirmed: not after the run, nor after
+            // the reads that take an empty list for a hiccup.
+            desktop_streams::positionsClosed({id});
         } catch (const std::exception& e) {
             ++(outcome::isUnknown(e) ? unknown : failed);
         } catch (...) {
@@ -1238,4 +1259,6 @@ QCoro::Task<> DesktopTradesTable::executeCloseSubset(QString label, QJsonArray p
     toast(closeReport(label, closed, failed), failed == 0);
     guard->finish();
     fetchOnce();
+    if (closed > 0)
+        chartsReadAgain();
 }
