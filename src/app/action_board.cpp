@@ -2,6 +2,10 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
+#include "app/main_screen.h"
+#include "providers/desktop_selected_account.h"
+#include "providers/market_providers.h"
+#include "providers/selected_account.h"
 #include "services/json_util.h"
 
 #include <QChildEvent>
@@ -87,6 +91,29 @@ QString donePrice(const QByteArray& key) {
     return price ? QString::number(*price, 'g', 10) : QString();
 }
 
+// "STANDARD #1000234", as the account lists name an account; empty while it is not known.
+QString listedAccountTitle(qint64 accountId) {
+    if (!state::ProviderScope::hasCurrent())
+        return {};
+    const auto& accounts = state::ProviderScope::current().read(userAccountsProvider);
+    if (!accounts.hasValue())
+        return {};
+    for (const QJsonValue& value : accounts.value()) {
+        const QJsonObject account = value.toObject();
+        if (json::integerOf(account, {QStringLiteral("id")}).value_or(0) != accountId)
+            continue;
+        QString type = json::textOf(account, {QStringLiteral("type")}).value_or(QString());
+        if (type.isEmpty())
+            type = QStringLiteral("STD");
+        const QString number =
+            json::textOf(account, {QStringLiteral("account_no"), QStringLiteral("account_number"),
+                                   QStringLiteral("id")})
+                .value_or(QString::number(accountId));
+        return type.toUpper() + QStringLiteral(" #") + number;
+    }
+    return {};
+}
+
 } // namespace
 
 ActionBoard::ActionBoard(QWidget* space, QWidget* parent)
@@ -97,6 +124,17 @@ ActionBoard::ActionBoard(QWidget* space, QWidget* parent)
     rows_->setContentsMargins(8, 6, 8, 6);
     rows_->setSpacing(4);
     hide();
+    namer_ = &listedAccountTitle;
+    // The account the layout on show trades on.
+    current_ = [this]() -> qint64 {
+        if (!state::ProviderScope::hasCurrent())
+            return 0;
+        auto& scope = state::ProviderScope::current();
+        const QWidget* shown = window();
+        if (shown && shown->width() < MainScreen::desktopBreakpoint)
+            return scope.read(selectedAccountProvider);
+        return scope.read(desktopSelectedAccountProvider);
+    };
     if (space_)
         space_->installEventFilter(this);
     ActionKeys& keys = ActionKeys::instance();
@@ -147,7 +185,9 @@ QString ActionBoard::endText(ActionKeys::Settled how, const ActionLabel& label,
     }
     return QStringLiteral("Result unknown: ") + what +
            QStringLiteral(" may or may not have been carried out") + note +
-           QStringLiteral(". Check your ") + label.check + QStringLiteral(" before trying again.");
+           QStringLiteral(". Check your ") +
+           (label.check.isEmpty() ? QStringLiteral("positions") : label.check) +
+           QStringLiteral(" before trying again.");
 }
 
 ActionBoard::Entry* ActionBoard::entryOf(const QByteArray& key) {
@@ -162,7 +202,7 @@ void ActionBoard::named(ActionLabel& label) const {
     if (!label.account.isEmpty())
         return;
     // Orders and positions belong to the account shown when they were made.
-    const bool trading = label.check == QLatin1String("positions") ||
+    const bool trading = label.check.isEmpty() || label.check == QLatin1String("positions") ||
                          label.check == QLatin1String("orders") ||
                          label.check == QLatin1String("alerts");
     qint64 id = label.accountId;

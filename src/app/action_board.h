@@ -37,7 +37,9 @@ public:
 
     // The words shown, top to bottom (for tests and the gallery).
     QStringList texts() const;
-    // The account an attempt names when its page gave none: for tests and the window to set.
+    // How an account is named when its page gave no name (by default as the account lists name
+    // it), and which account an order on positions acts on when its request does not say (by
+    // default the one the layout on show trades on).
     using AccountNamer = std::function<QString(qint64 accountId)>;
     void setAccountNamer(AccountNamer namer) { namer_ = std::move(namer); }
     using CurrentAccount = std::function<qint64()>;

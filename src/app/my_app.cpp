@@ -2,52 +2,23 @@
 
 #include "app/action_board.h"
 #include "app/auth_wrapper.h"
-#include "app/main_screen.h"
 #include "app/navigator.h"
 #include "app/startup.h"
 #include "app/translations.h"
 #include "platform/system_appearance.h"
 #include "providers/account_overview.h"
 #include "providers/desktop_account_state.h"
-#include "providers/desktop_selected_account.h"
 #include "providers/locale_provider.h"
 #include "providers/market_providers.h"
-#include "providers/selected_account.h"
 #include "providers/wallet_data.h"
 #include "screens/desktop/trades/trades_kit.h"
 #include "services/action_keys.h"
-#include "services/json_util.h"
 #include "widgets/custom_title_bar.h"
 
 #include <QDebug>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-// "STANDARD #1000234", as the account lists name an account; empty while it is not known.
-QString accountTitle(qint64 accountId) {
-    const auto& accounts = state::ProviderScope::current().read(userAccountsProvider);
-    if (!accounts.hasValue())
-        return {};
-    for (const QJsonValue& value : accounts.value()) {
-        const QJsonObject account = value.toObject();
-        if (json::integerOf(account, {QStringLiteral("id")}).value_or(0) != accountId)
-            continue;
-        QString type = json::textOf(account, {QStringLiteral("type")}).value_or(QString());
-        if (type.isEmpty())
-            type = QStringLiteral("STD");
-        const QString number =
-            json::textOf(account, {QStringLiteral("account_no"), QStringLiteral("account_number"),
-                                   QStringLiteral("id")})
-                .value_or(QString::number(accountId));
-        return type.toUpper() + QStringLiteral(" #") + number;
-    }
-    return {};
-}
-
-} // namespace
 
 MyApp::MyApp(QWidget* parent)
     : QWidget(parent) {
@@ -66,14 +37,6 @@ MyApp::MyApp(QWidget* parent)
     navigator_ = new Navigator(new AuthWrapper(), this);
     column->addWidget(navigator_, 1);
     board_ = new ActionBoard(boardSpace, this);
-    board_->setAccountNamer(&accountTitle);
-    board_->setCurrentAccount([this] {
-        // The account the layout on show trades on.
-        auto& scope = state::ProviderScope::current();
-        if (width() >= MainScreen::desktopBreakpoint)
-            return scope.read(desktopSelectedAccountProvider);
-        return scope.read(selectedAccountProvider);
-    });
     // What an attempt that ended unknown touched is read again once the back end answers.
     connect(&ActionKeys::instance(), &ActionKeys::reReadNeeded, this, [] {
         auto& scope = state::ProviderScope::current();

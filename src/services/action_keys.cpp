@@ -136,7 +136,9 @@ void ActionKeys::answered(const QByteArray& key, const ApiReply& reply, Resend r
     const auto now = Clock::now();
     const auto pause = std::min(
         lastPause_, std::chrono::milliseconds(firstPause_.count() << std::min(kept->resends, 16)));
-    const auto lastCopy = kept->pressed + window_;
+    // A little before the window's end, so that a busy event loop cannot push it past.
+    const auto lastCopy =
+        kept->pressed + window_ - std::min(window_ / 10, std::chrono::milliseconds(250));
     auto due = now + pause;
     // The last copy goes out at the window's end, if that is still a whole first pause away.
     if (due > lastCopy)
@@ -215,6 +217,11 @@ void ActionKeys::resend(const QByteArray& key) {
     Kept* kept = findKey(key);
     if (!kept || kept->sending > 0)
         return;
+    // Never a copy the trader no longer waits for.
+    if (Clock::now() > kept->pressed + window_) {
+        end(key, Settled::unknown, {});
+        return;
+    }
     std::optional<QCoro::Task<ApiReply>> pending;
     if (kept->resend)
         pending = kept->resend();

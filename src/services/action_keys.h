@@ -44,8 +44,9 @@ struct ActionLabel {
     QString account;
     // The account by its id, for a window that names it when the page did not.
     qint64 accountId = 0;
-    // What the trader checks before pressing again when the outcome stays unknown.
-    QString check = QStringLiteral("positions");
+    // What the trader checks before pressing again when the outcome stays unknown ("positions",
+    // "orders", "balances"); empty for positions.
+    QString check;
     // Said with every end that comes after the page stopped waiting for it (a two-step action's
     // second step that was therefore not taken).
     QString lateNote;

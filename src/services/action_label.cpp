@@ -49,6 +49,7 @@ ActionLabel requestLabel(const ApiRequest& request) {
     if (const auto account = labelNumber(body, QStringLiteral("accountId")))
         label.accountId = qint64(*account);
 
+    label.check = QStringLiteral("positions");
     if (path == QLatin1String("/trades/open")) {
         const QString type = labelText(body, QStringLiteral("orderType")).toUpper();
         label.what = labelText(body, QStringLiteral("side")).toUpper() + u' ' +

@@ -28,8 +28,20 @@ namespace {
 constexpr QRgb orderRed = 0xFFF44336;
 constexpr QRgb orderGreen = 0xFF00E676;
 constexpr int successMs = 800;
-// The success message floats clear of the drawer's buttons.
+// Every message of an order floats clear of the drawer's buttons and the SELL/BUY row: a tap
+// meant for them must never land on a message instead.
 constexpr int successBottomMargin = 120;
+
+void orderNotice(QWidget* host, const QString& text, std::optional<QColor> colour, int durationMs,
+                 QObject* owner = nullptr) {
+    SnackBar::clear(host);
+    SnackBar::Options options;
+    options.background = colour;
+    options.durationMs = durationMs;
+    options.owner = owner;
+    options.bottomMargin = successBottomMargin;
+    SnackBar::show(host, text, options);
+}
 
 } // namespace
 
@@ -176,7 +188,7 @@ QCoro::Task<> ChartScreen::executeChartTrade(ChartOrder order) {
         const ActionKeys::Attempt attempt = ActionKeys::instance().lastBegun();
         key = attempt.key;
         if (attempt.retry)
-            trade_actions::replaceSnack(this, outcome::retrying(what), std::nullopt, 8000);
+            orderNotice(this, outcome::retrying(what), std::nullopt, 8000);
         co_await std::move(pending);
     } catch (const ApiException& e) {
         error = outcome::shownText(e);
@@ -209,8 +221,8 @@ QCoro::Task<> ChartScreen::executeChartTrade(ChartOrder order) {
         // Still not learned: the order goes out again with its key until the back end answers,
         // and the page keeps saying so until then.
         if (!unknownOrder_.isEmpty() && unknownOrder_ == key)
-            trade_actions::replaceSnack(this, outcome::stillUnknown(what), std::nullopt,
-                                        outcome::stillUnknownMs, this);
+            orderNotice(this, outcome::stillUnknown(what), std::nullopt, outcome::stillUnknownMs,
+                        this);
         co_return;
     }
     if (!self)
@@ -223,6 +235,7 @@ QCoro::Task<> ChartScreen::executeChartTrade(ChartOrder order) {
         // A refused order leaves the sheet open with every field as typed.
         SnackBar::Options options;
         options.background = QColor::fromRgba(orderRed);
+        options.bottomMargin = successBottomMargin;
         SnackBar::show(this, outcome::shownText(*error), options);
         co_return;
     }
@@ -252,6 +265,7 @@ void ChartScreen::chartOrderSettled(const QByteArray& key, ActionKeys::Settled h
         break;
     case ActionKeys::Settled::refused:
         options.background = QColor::fromRgba(orderRed);
+        options.bottomMargin = successBottomMargin;
         SnackBar::show(this, outcome::shownText(message), options);
         break;
     case ActionKeys::Settled::notSent:

@@ -4,11 +4,13 @@
 #include "chart/chart_paint_kit.h"
 #include "providers/desktop_account_state.h"
 #include "providers/desktop_selected_account.h"
+#include "providers/market_providers.h"
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
 #include "screens/desktop/trades/trades_kit.h"
 #include "services/action_keys.h"
+#include "services/action_label.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
 
@@ -111,10 +113,15 @@ ChartPopupMenu* showPendingContextMenu(TradeLinesLayer& layer, const QPoint& glo
         return nullptr;
     const AppColors& c = AppColors::current();
     auto* menu = new ChartPopupMenu(ChartPopupMenu::Look::themed, layer.canvas());
+    // While the feed is silent nothing is sent: the choices say why they are off.
+    const bool offline = state::ProviderScope::current().read(feedHealthProvider).stale;
     menu->addChoice(tradingIcon(TradingGlyph::lightning, c.positive),
-                    QStringLiteral("Execute Now (open at market)"), QStringLiteral("execute"));
+                    offline ? market::noConnectionText()
+                            : QStringLiteral("Execute Now (open at market)"),
+                    QStringLiteral("execute"), !offline);
     menu->addChoice(tradingIcon(TradingGlyph::close, c.negative),
-                    QStringLiteral("Cancel pending order"), QStringLiteral("cancel"));
+                    offline ? market::noConnectionText() : QStringLiteral("Cancel pending order"),
+                    QStringLiteral("cancel"), !offline);
     if (layer.pendingEdits().find(orderId)) {
         menu->addChoice(tradingIcon(TradingGlyph::undo, c.textSecondary),
                         QStringLiteral("Revert unsaved changes"), QStringLiteral("revert"));
@@ -134,8 +141,20 @@ ChartPopupMenu* showPendingContextMenu(TradeLinesLayer& layer, const QPoint& glo
     return menu;
 }
 
+namespace {
+
+// Nothing goes out while the feed is silent; says so on the chart.
+bool refusedOffline(TradeLinesLayer& layer) {
+    if (!state::ProviderScope::current().read(feedHealthProvider).stale)
+        return false;
+    layer.warn(market::noConnectionText(), kLongErrorMs);
+    return true;
+}
+
+} // namespace
+
 QCoro::Task<> cancelPendingOrder(QPointer<TradeLinesLayer> layer, QString orderId) {
-    if (!layer)
+    if (!layer || refusedOffline(*layer))
         co_return;
     const auto claim = layer->claimAction(QStringLiteral("order:") + orderId);
     if (!claim)
@@ -190,7 +209,7 @@ ExecuteConfirmDialog* executePendingNow(TradeLinesLayer& layer, const QString& o
 }
 
 QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, MarketOrder order) {
-    if (!layer)
+    if (!layer || refusedOffline(*layer))
         co_return;
     const auto claim = layer->claimAction(QStringLiteral("order:") + orderId);
     if (!claim)
@@ -199,8 +218,19 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
         co_await CommitGate::enter(layer->gate(), TradeLinesLayer::orderKey(orderId));
     if (!layer)
         co_return;
-    Failure failure = co_await failureOf(ApiService::instance().cancelOrder(orderId),
-                                         QStringLiteral("Cancel Failed"));
+    auto cancel = ApiService::instance().cancelOrder(orderId);
+    {
+        // The new order follows only a cancel done within its deadline: a cancel whose end comes
+        // later is told with the trade that was therefore not opened.
+        ActionLabel named;
+        named.what = QStringLiteral("Execute Now: cancel pending order #") + orderId +
+                     QStringLiteral(" (") + order.side + u' ' + order.symbol + u' ' +
+                     lotsWords(order.volume) + u')';
+        named.check = QStringLiteral("orders");
+        named.lateNote = QStringLiteral("no trade was opened");
+        ActionKeys::instance().describe(ActionKeys::instance().lastBegun().key, named);
+    }
+    Failure failure = co_await failureOf(std::move(cancel), QStringLiteral("Cancel Failed"));
     if (!layer)
         co_return;
     if (failure.unknown) {
@@ -210,7 +240,7 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
         co_await trades_kit::reReadTrading();
         if (layer)
             layer->followUnknown(failure.key, QStringLiteral("Cancel order #") + orderId,
-                                 QStringLiteral("Pending order cancelled"));
+                                 QStringLiteral("Pending order cancelled — no trade was opened"));
         co_return;
     }
     if (!failure.text.isNull()) {

@@ -1216,6 +1216,10 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
         // outcome is still unknown.
         const ActionKeys::Attempt attempt = ActionKeys::instance().lastBegun();
         key = attempt.key;
+        // The window names the account as the ticket shows it.
+        ActionLabel named;
+        named.account = accountTitle();
+        ActionKeys::instance().describe(key, named);
         if (attempt.retry)
             showNotice(outcome::retrying(what));
         co_await std::move(pending);

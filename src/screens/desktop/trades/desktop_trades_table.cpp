@@ -12,6 +12,7 @@
 #include "screens/desktop/trades/trades_grid.h"
 #include "screens/desktop/trades/trades_kit.h"
 #include "services/action_keys.h"
+#include "services/action_label.h"
 #include "services/action_outcome.h"
 #include "services/api_client.h"
 #include "services/api_service.h"
@@ -1035,7 +1036,7 @@ void DesktopTradesTable::followUnknown(const ActionEnd& end, const QString& done
                              toast(outcome::shownText(message), false);
                              break;
                          case ActionKeys::Settled::notSent:
-        case ActionKeys::Settled::unknown:
+                         case ActionKeys::Settled::unknown:
                              SnackBar::clear(this);
                              break;
                          }
@@ -1094,6 +1095,25 @@ bool DesktopTradesTable::refuseOutOfRange(const QString& tradeId) {
     return false;
 }
 
+void DesktopTradesTable::nameLastAction(const QString& id, bool order) const {
+    ActionKeys& keys = ActionKeys::instance();
+    const QByteArray key = keys.lastBegun().key;
+    const auto label = keys.labelOf(key);
+    const auto& rows = order ? pendingRows_ : openRows_;
+    // Only the action of this row (an invalid id never began one).
+    if (!label || !rows || !label->what.endsWith(u'#' + id))
+        return;
+    for (const TradeRow& row : rows->rows) {
+        if (row.id != id)
+            continue;
+        ActionLabel named;
+        named.what = label->what + QStringLiteral(" (") + row.side + u' ' + row.symbol + u' ' +
+                     lotsWords(row.volume) + u')';
+        keys.describe(key, named);
+        return;
+    }
+}
+
 QCoro::Task<> DesktopTradesTable::closeTrade(QString tradeId) {
     QPointer<DesktopTradesTable> self(this);
     if (refuseOutOfRange(tradeId))
@@ -1104,6 +1124,7 @@ QCoro::Task<> DesktopTradesTable::closeTrade(QString tradeId) {
     openGrid_->setBusy(tradeId, true);
     auto sent =
         endOf(ApiService::instance().closeTrade(tradeId), QStringLiteral("Close #") + tradeId);
+    nameLastAction(tradeId, false);
     const ActionEnd end = co_await std::move(sent);
     if (end.how == ActionEnd::done)
         desktop_streams::positionsClosed({tradeId});
@@ -1124,6 +1145,7 @@ QCoro::Task<> DesktopTradesTable::cancelOrder(QString orderId) {
     pendingGrid_->setBusy(orderId, true);
     auto sent =
         endOf(ApiService::instance().cancelOrder(orderId), QStringLiteral("Cancel #") + orderId);
+    nameLastAction(orderId, true);
     const ActionEnd end = co_await std::move(sent);
     if (!self)
         co_return;
@@ -1139,6 +1161,7 @@ QCoro::Task<ActionEnd> DesktopTradesTable::modifyTrade(QString tradeId, std::opt
     QPointer<DesktopTradesTable> self(this);
     auto sent = endOf(ApiService::instance().modifyTrade(tradeId, sl, tp),
                       QStringLiteral("Modify #") + tradeId);
+    nameLastAction(tradeId, false);
     const ActionEnd end = co_await std::move(sent);
     if (!self)
         co_return ActionEnd{};
@@ -1149,6 +1172,7 @@ QCoro::Task<ActionEnd> DesktopTradesTable::partialCloseTrade(QString tradeId, do
     QPointer<DesktopTradesTable> self(this);
     auto sent = endOf(ApiService::instance().partialClose(tradeId, volume),
                       QStringLiteral("Partial close of #") + tradeId);
+    nameLastAction(tradeId, false);
     const ActionEnd end = co_await std::move(sent);
     if (!self)
         co_return ActionEnd{};
@@ -1162,6 +1186,7 @@ QCoro::Task<ActionEnd> DesktopTradesTable::modifyPending(QString orderId,
     QPointer<DesktopTradesTable> self(this);
     auto sent = endOf(ApiService::instance().modifyPending(orderId, entry, sl, tp),
                       QStringLiteral("Modify order #") + orderId);
+    nameLastAction(orderId, true);
     const ActionEnd end = co_await std::move(sent);
     if (!self)
         co_return ActionEnd{};

@@ -130,6 +130,8 @@ private:
     // Says why a row action cannot act on the position (its figures are out of range) and
     // returns true; false when it can act.
     bool refuseOutOfRange(const QString& tradeId);
+    // Names the action just sent after the row it acts on (side, symbol, volume).
+    void nameLastAction(const QString& id, bool order) const;
     void rebuildLowerArea();
 
     SymbolSelected onSymbolSelected_;
