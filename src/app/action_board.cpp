@@ -260,7 +260,9 @@ void ActionBoard::settled(const QByteArray& key, ActionKeys::Settled how, const 
     const int tone = how == ActionKeys::Settled::done      ? success
                      : how == ActionKeys::Settled::unknown ? unsure
                                                            : failure;
-    const bool late = entry->pressed.elapsed() > lateEndMs;
+    // The page has said that it does not know, or the trader may have looked away: the end is
+    // news that must wait for him.
+    const bool late = entry->unsettled || entry->pressed.elapsed() > lateEndMs;
     present(*entry, endText(how, entry->label, message, price, entry->unsettled), tone, late);
     QPointer<QWidget> row = entry->row;
     std::erase_if(entries_, [&](const Entry& e) { return e.key == key; });

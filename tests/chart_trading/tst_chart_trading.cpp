@@ -4,11 +4,13 @@
 // pending order at market. The chart is a bare widget with fixed coordinates; the market is held
 // still so that prices are known.
 
+#include "app/action_board.h"
 #include "chart/chart_settings.h"
 #include "providers/chart_order_intent.h"
 #include "providers/desktop_alerts.h"
 #include "providers/desktop_selected_account.h"
 #include "providers/desktop_trading_streams.h"
+#include "providers/market_providers.h"
 #include "screens/desktop/chart/chart_order_menu.h"
 #include "screens/desktop/chart/chart_overlay.h"
 #include "screens/desktop/chart/chart_trading_kit.h"
@@ -33,8 +35,11 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 namespace chart_trading_suite {
+
+using namespace std::chrono_literals;
 
 using namespace chart;
 using namespace shared_state_testing;
@@ -589,6 +594,71 @@ private slots:
         QCOMPARE(pendingsTrigger(), trigger + 1);
         QVERIFY(byId(orders(), id).isEmpty());
         QCOMPARE(positions().size(), before.size());
+    }
+
+    // "Execute Now" whose cancel is answered only after its deadline: no trade goes out on top
+    // of a pending order that may still stand, and when a copy of the cancel learns that it was
+    // done, the window says so and that no trade was opened. While the feed is silent the menu
+    // sends nothing.
+    void executeNowWaitsForItsCancel() {
+        const testing::ResendPauses pauses(150ms, 300ms, 4000ms);
+        QWidget boardWindow;
+        auto* column = new QVBoxLayout(&boardWindow);
+        auto* space = new QWidget;
+        column->addWidget(space);
+        column->addStretch();
+        auto* board = new ActionBoard(space, &boardWindow);
+        boardWindow.resize(900, 200);
+        boardWindow.show();
+
+        const QString id = placeOrder("BUY", 0.1, 1.095, std::nullopt, std::nullopt);
+        QVERIFY(
+            pollUntil([&] { return pendingLinePrice(id, TradeLineKind::entryBuy).has_value(); }));
+        QTRY_VERIFY(!layer->pendings().isEmpty());
+        const qsizetype before = positions().size();
+        ClientTimeouts shortLimit = ApiService::mainTimeouts;
+        shortLimit.actionTotal = 300ms;
+        api().mainClient().setTimeouts(shortLimit);
+        const auto restore =
+            qScopeGuard([this] { api().mainClient().setTimeouts(ApiService::mainTimeouts); });
+        const qint64 cancels = f.sim->hold("/trades/cancel", "POST");
+        auto* dialog = executePendingNow(*layer, id);
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->executeButton(), Qt::LeftButton);
+        QVERIFY(f.sim->waitUntilHeld(cancels, 2));
+        api().mainClient().setTimeouts(ApiService::mainTimeouts);
+        QVERIFY(f.sim->release(cancels) >= 2);
+        const auto said = [&](const QString& part) {
+            for (const QString& text : board->texts()) {
+                if (text.contains(part))
+                    return text;
+            }
+            return QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!said("Done: Execute Now: cancel pending order #" + id).isEmpty(),
+                                 8000);
+        QVERIFY2(said("Done: Execute Now").endsWith(" — no trade was opened"),
+                 qPrintable(said("Done: Execute Now")));
+        QVERIFY(byId(orders(), id).isEmpty());
+        QCOMPARE(positions().size(), before);
+        QTRY_COMPARE(lastMessage(), QString("Pending order cancelled — no trade was opened"));
+
+        // A silent feed: the menu's choices say why they are off and send nothing.
+        const QString other = placeOrder("SELL", 0.2, 1.105, std::nullopt, std::nullopt);
+        QVERIFY(pollUntil(
+            [&] { return pendingLinePrice(other, TradeLineKind::entrySell).has_value(); }));
+        auto& health = f.scope->notifier(feedHealthProvider);
+        health.answered();
+        for (int i = 0; i < 5; ++i)
+            health.polled();
+        QVERIFY(f.scope->read(feedHealthProvider).stale);
+        QPointer<trading::ChartPopupMenu> menu = showPendingContextMenu(*layer, {10, 10}, other);
+        QVERIFY(menu->choice("execute") && menu->choice("cancel"));
+        QCOMPARE(menu->choice("execute")->text(), market::noConnectionText());
+        QVERIFY(!menu->choice("execute")->isEnabled());
+        QVERIFY(!menu->choice("cancel")->isEnabled());
+        menu->close();
+        QCOMPARE(byId(orders(), other).isEmpty(), false);
     }
 
     void anOrderWhoseAnswerIsLostIsReadBackAtOnce() {

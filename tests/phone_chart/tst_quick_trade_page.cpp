@@ -524,6 +524,18 @@ private slots:
         QVERIFY(!page->overlay().tradeInFlight);
         QVERIFY(f.sim->waitUntilHeld(hold, 2));
         QCOMPARE(snackText(), unknown);
+        // The notice lies clear of the SELL/BUY row: a tap there reaches the button.
+        QVERIFY(drawer()->sellButton()->isVisible());
+        for (QAbstractButton* button : {drawer()->sellButton(), drawer()->buyButton()}) {
+            SnackBar* notice = SnackBar::current(page.get());
+            QVERIFY(notice && notice->isVisible());
+            const QRect noticeRect(notice->mapToGlobal(QPoint(0, 0)), notice->size());
+            const QRect buttonRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QVERIFY(!noticeRect.intersects(buttonRect));
+            QWidget* top =
+                button->window()->childAt(button->window()->mapFromGlobal(buttonRect.center()));
+            QVERIFY(top == button || button->isAncestorOf(top));
+        }
 
         QVERIFY(f.sim->release(hold) >= 2);
         QTRY_COMPARE_WITH_TIMEOUT(snackText(), QString("BUY EURUSD Success"), 8000);
