@@ -329,14 +329,21 @@ void ActionBoard::fit() {
     const int width = space_->width() > 0 ? space_->width()
                       : parentWidget()    ? parentWidget()->width()
                                           : 400;
-    rows_->activate();
-    const int height =
-        rows_->hasHeightForWidth() ? rows_->heightForWidth(width) : sizeHint().height();
-    space_->setFixedHeight(height);
     attach();
+    // Shown first: the rows' texts know their height only once they are polished.
+    QWidget::show();
+    for (int i = 0; i < rows_->count(); ++i) {
+        if (QWidget* row = rows_->itemAt(i)->widget()) {
+            row->ensurePolished();
+            row->show();
+        }
+    }
+    rows_->invalidate();
+    rows_->activate();
+    const int height = rows_->totalHeightForWidth(width);
+    space_->setFixedHeight(height);
     if (parentWidget() && parentWidget()->isAncestorOf(space_))
         setGeometry(QRect(space_->mapTo(parentWidget(), QPoint(0, 0)), QSize(width, height)));
-    QWidget::show();
     raise();
 }
 
