@@ -2,6 +2,7 @@
 // own within the window after the press; the bounds that end attempts with their word.
 
 #include "services/action_keys.h"
+#include "services/api_service.h"
 #include "support/resend_pauses.h"
 #include "support/suite_registry.h"
 
@@ -191,12 +192,16 @@ private slots:
         QCOMPARE(copies.sentAt.size(), ActionKeys::maxUnclearAnswers);
         QCOMPARE(ends.hows.last(), ActionKeys::Settled::unknown);
 
+        // Another session's credential ends what the last one left open.
         Copies later;
         later.clock.start();
         later.script = {done()};
+        ApiService::instance().setToken(QString("first"));
         const auto open = keys().begin("open");
         keys().answered(open.key, lost(), later.resend());
-        keys().endAll();
+        ApiService::instance().setToken(QString("first"));
+        QVERIFY(keys().isOpen(open.key));
+        ApiService::instance().clearToken();
         QVERIFY(!keys().isOpen(open.key));
         QCOMPARE(ends.hows.last(), ActionKeys::Settled::unknown);
         QTest::qWait(50);
