@@ -3,9 +3,12 @@
 #include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "app/main_screen.h"
+#include "providers/account_overview.h"
 #include "providers/desktop_selected_account.h"
+#include "providers/desktop_trading_streams.h"
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
+#include "services/action_label.h"
 #include "services/json_util.h"
 
 #include <QChildEvent>
@@ -114,6 +117,48 @@ QString listedAccountTitle(qint64 accountId) {
     return {};
 }
 
+// "BUY EURUSD 0.01 lot" for a position or pending order the terminal's lists hold now.
+QString subjectWords(const ActionLabel& label) {
+    if (label.subjectId.isEmpty() || !state::ProviderScope::hasCurrent())
+        return {};
+    auto& scope = state::ProviderScope::current();
+    const bool trade = label.subjectKind == QLatin1String("trade");
+    QList<QJsonArray> lists;
+    const auto& desktop = trade ? desktopOpenTradesProvider : desktopPendingOrdersProvider;
+    if (scope.contains(desktop)) {
+        const auto& value = scope.read(desktop);
+        if (value.hasValue())
+            lists.append(value.value());
+    }
+    if (scope.contains(accountOverviewProvider)) {
+        const auto& value = scope.read(accountOverviewProvider);
+        if (value.hasValue())
+            lists.append(trade ? value.value().openTrades : value.value().pendingOrders);
+    }
+    for (const QJsonArray& list : lists) {
+        for (const QJsonValue& value : list) {
+            const QJsonObject record = value.toObject();
+            const auto id = json::textOf(
+                record, {QStringLiteral("id"), QStringLiteral("_id"), QStringLiteral("ticket")});
+            if (id != label.subjectId)
+                continue;
+            const QString side =
+                json::textOf(record, {QStringLiteral("side"), QStringLiteral("type")})
+                    .value_or(QString())
+                    .toUpper();
+            const QString symbol =
+                json::textOf(record, {QStringLiteral("symbol")}).value_or(QString());
+            const auto volume =
+                json::numberOf(record, {QStringLiteral("volume_lots"), QStringLiteral("volume"),
+                                        QStringLiteral("lots")});
+            if (side.isEmpty() || symbol.isEmpty() || !volume)
+                return {};
+            return side + u' ' + symbol + u' ' + lotsWords(*volume);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 ActionBoard::ActionBoard(QWidget* space, QWidget* parent)
@@ -199,6 +244,12 @@ ActionBoard::Entry* ActionBoard::entryOf(const QByteArray& key) {
 }
 
 void ActionBoard::named(ActionLabel& label) const {
+    // A page that named the position already put it in brackets.
+    if (!label.subjectId.isEmpty() && !label.what.contains(u'(')) {
+        const QString subject = subjectWords(label);
+        if (!subject.isEmpty())
+            label.what += QStringLiteral(" (") + subject + u')';
+    }
     if (!label.account.isEmpty())
         return;
     // Orders and positions belong to the account shown when they were made.
@@ -219,10 +270,15 @@ void ActionBoard::named(ActionLabel& label) const {
 void ActionBoard::begun(const QByteArray& key) {
     Entry entry;
     entry.key = key;
-    entry.label = ActionKeys::instance().labelOf(key).value_or(ActionLabel{});
+    const ActionLabel given = ActionKeys::instance().labelOf(key).value_or(ActionLabel{});
+    entry.label = given;
     named(entry.label);
     entry.pressed.start();
+    const ActionLabel label = entry.label;
     entries_.push_back(std::move(entry));
+    // Kept with the attempt: the position may be gone from the lists by the time it ends.
+    if (!(label == given))
+        ActionKeys::instance().describe(key, label);
     QTimer::singleShot(pendingAfterMs, this, [this, key] {
         Entry* entry = entryOf(key);
         if (entry && !entry->ended && !entry->row)

@@ -86,6 +86,10 @@ void ActionKeys::describe(const QByteArray& key, const ActionLabel& label) {
     if (merged.check.isEmpty())
         merged.check = target->check;
     merged.order = merged.order || target->order;
+    if (merged.subjectId.isEmpty()) {
+        merged.subjectKind = target->subjectKind;
+        merged.subjectId = target->subjectId;
+    }
     if (merged == *target)
         return;
     *target = std::move(merged);

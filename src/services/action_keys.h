@@ -52,6 +52,10 @@ struct ActionLabel {
     QString lateNote;
     // A done order: its price is read from the done answer.
     bool order = false;
+    // The position ("trade") or pending order ("order") it acts on, by id; empty for none. A
+    // window that knows the lists names its side, symbol and volume.
+    QString subjectKind;
+    QString subjectId;
 
     bool operator==(const ActionLabel&) const = default;
 };

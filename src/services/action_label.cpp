@@ -50,6 +50,15 @@ ActionLabel requestLabel(const ApiRequest& request) {
         label.accountId = qint64(*account);
 
     label.check = QStringLiteral("positions");
+    const QString tradeId = labelText(body, QStringLiteral("tradeId"));
+    const QString orderId = labelText(body, QStringLiteral("orderId"));
+    if (path.startsWith(QLatin1String("/trades/")) && !tradeId.isEmpty()) {
+        label.subjectKind = QStringLiteral("trade");
+        label.subjectId = tradeId;
+    } else if (path.startsWith(QLatin1String("/trades/")) && !orderId.isEmpty()) {
+        label.subjectKind = QStringLiteral("order");
+        label.subjectId = orderId;
+    }
     if (path == QLatin1String("/trades/open")) {
         const QString type = labelText(body, QStringLiteral("orderType")).toUpper();
         label.what = labelText(body, QStringLiteral("side")).toUpper() + u' ' +
