@@ -521,7 +521,7 @@ private slots:
         // While the run lasts, "Close All" opens nothing.
         QTest::mouseClick(closeAll, Qt::LeftButton);
         QVERIFY(!f.window->findChild<CloseAllDialog*>());
-        QTRY_COMPARE(f.snack(), QStringLiteral("Closed 2 close profitable positions"));
+        QTRY_COMPARE(f.snack(), QStringLiteral("Closed 2 profitable positions"));
         QCOMPARE(closes.seen(), 2);
         QCOMPARE(f.sim->lastRequest("/trades/close")["body"].toString(),
                  QStringLiteral("{\"tradeId\":\"43\"}"));
@@ -534,15 +534,18 @@ private slots:
         QTest::addColumn<QString>("statuses"); // the answers in order: o = ok, x = refused
         QTest::addColumn<QString>("report");
         QTest::addColumn<bool>("ok");
+        QTest::newRow("every position") << "Close All"
+                                        << "ooo"
+                                        << "Closed 3 positions" << true;
         QTest::newRow("one refusal among three") << "Close All"
                                                  << "oxo"
                                                  << "Closed 2, failed 1" << false;
         QTest::newRow("a symbol chip with one position") << "GBPUSD"
                                                          << "o"
-                                                         << "Closed 1 gbpusd position" << true;
+                                                         << "Closed 1 GBPUSD position" << true;
         QTest::newRow("the sells") << "SELLs"
                                    << "o"
-                                   << "Closed 1 sells position" << true;
+                                   << "Closed 1 sell position" << true;
     }
     void chooserReports() {
         QFETCH(QString, choice);

@@ -256,7 +256,8 @@ CloseSnapshot closeSnapshot(const QJsonArray& trades);
 double sumProfit(const QJsonArray& trades);
 // "1 trade", "3 trades".
 QString tradeCount(int count);
-// The report of a close run and whether it counts as a success.
+// The report of a close run chosen by the chooser's `label`: "Closed 2 positions" for every
+// position, "Closed 1 EURUSD position", "Closed 2, failed 1".
 QString closeReport(const QString& label, int closed, int failed);
 
 // --- Edit dialogs ---------------------------------------------------------------------------
