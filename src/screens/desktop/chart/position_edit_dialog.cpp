@@ -92,14 +92,17 @@ QString closeButtonLabel(double lots, double openVolume) {
     return QStringLiteral("CLOSE ") + lotsText(lots) + QStringLiteral(" LOTS");
 }
 
-QString chipValue(double openVolume, int percent) {
-    return lotsText(shareOfVolume(openVolume, percent));
+QString chipValue(double openVolume, int percent, double step) {
+    return lotsText(shareOfVolume(openVolume, percent, step));
 }
 
-std::optional<QString> partialCloseError(double lots, double openVolume) {
-    if (lots > 0 && lots <= openVolume)
-        return std::nullopt;
-    return QStringLiteral("Lots must be > 0 and ≤ ") + lotsText(openVolume);
+std::optional<QString> partialCloseError(double lots, double openVolume,
+                                         const VolumeLimits& limits) {
+    if (!(lots > 0 && lots <= openVolume))
+        return QStringLiteral("Lots must be > 0 and ≤ ") + lotsText(openVolume);
+    if (lots < openVolume)
+        return volumeRefusal(lots, limits);
+    return std::nullopt;
 }
 
 QString fieldText(std::optional<double> level, int digits) {
@@ -399,7 +402,8 @@ void PositionEditDialog::build() {
             chips_.append(chip);
             chips->addWidget(chip, 1);
             connect(chip, &QAbstractButton::clicked, this, [this, percent] {
-                lots_->setText(position_edit::chipValue(params_.openVolume, percent));
+                const double step = trades_kit::volumeLimitsOf(params_.symbol).step;
+                lots_->setText(position_edit::chipValue(params_.openVolume, percent, step));
                 lots_->setCursorPosition(int(lots_->text().size()));
                 lots_->setFocus(Qt::OtherFocusReason);
             });
@@ -446,9 +450,10 @@ void PositionEditDialog::build() {
 void PositionEditDialog::refresh() {
     if (lots_) {
         const QString text = lots_->text();
+        const double step = trades_kit::volumeLimitsOf(params_.symbol).step;
         for (int i = 0; i < chips_.size(); ++i) {
             static_cast<PercentChip*>(chips_[i])->setMarked(
-                text == position_edit::chipValue(params_.openVolume, kPercents[i]));
+                text == position_edit::chipValue(params_.openVolume, kPercents[i], step));
         }
         close_->setText(
             position_edit::closeButtonLabel(position_edit::parseLots(text), params_.openVolume));
@@ -608,7 +613,8 @@ QCoro::Task<> PositionEditDialog::closePart() {
     if (!lots_ || saving_ || closing_)
         co_return;
     const double lots = position_edit::parseLots(lots_->text());
-    if (const auto error = position_edit::partialCloseError(lots, params_.openVolume)) {
+    if (const auto error = position_edit::partialCloseError(
+            lots, params_.openVolume, trades_kit::volumeLimitsOf(params_.symbol))) {
         setError(*error);
         co_return;
     }

@@ -683,20 +683,23 @@ LevelsCheck checkPending(const QString& entryText, const QString& slText, const 
     return c;
 }
 
-VolumeCheck checkPartial(const QString& volumeText, double tradeVolume) {
+VolumeCheck checkPartial(const QString& volumeText, double tradeVolume,
+                         const VolumeLimits& limits) {
     VolumeCheck c;
     const auto v = ui_kit::readTypedNumber(volumeText);
     if (!v || *v <= 0)
         c.error = QStringLiteral("Invalid volume");
     else if (*v >= tradeVolume)
         c.error = QStringLiteral("Volume must be less than ") + lots(tradeVolume);
+    else if (const auto refusal = volumeRefusal(*v, limits))
+        c.error = *refusal;
     else
         c.volume = *v;
     return c;
 }
 
-QString percentVolume(double tradeVolume, int percent) {
-    return lots(shareOfVolume(tradeVolume, percent));
+QString percentVolume(double tradeVolume, int percent, double step) {
+    return lots(shareOfVolume(tradeVolume, percent, step));
 }
 
 std::optional<QString> wrongSide(bool stopLoss, const QString& side, double level,
