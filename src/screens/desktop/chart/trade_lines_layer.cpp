@@ -27,6 +27,7 @@
 
 namespace chart {
 
+using trading::asDouble;
 using trading::numberAt;
 using trading::priceAt;
 using trading::symbolOf;
