@@ -12,6 +12,7 @@
 #include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
+#include "widgets/reading_order.h"
 #include "widgets/typed_number.h"
 
 #include <QAbstractButton>
@@ -127,13 +128,15 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-// One key and value of the information box: the key small and grey, then the value bold.
+// One key and value of the information box: the key small and grey, then the value bold. The
+// row's spacing keeps them apart in either direction (spaces in the key's text would stand at
+// its far side from the value on a right-to-left page).
 QWidget* dlgKv(const QString& key, const QString& value, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* k = plainLabel(key + QStringLiteral("  "), box);
+    row->setSpacing(8);
+    auto* k = plainLabel(key, box);
     k->setStyleSheet(QStringLiteral("color: #8A8F98; font-size: 11px;"));
     auto* v = plainLabel(value, box);
     v->setObjectName(key.toLower() + QStringLiteral("Value"));
@@ -204,20 +207,25 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         const AppColors& c = AppColors::current();
+        // Laid out from the left and mirrored once for the page: the arrow at the reading start
+        // beside the title, the open volume at the far end.
+        const ui_kit::Mirror mirror(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        paintTradingGlyph(p, QRectF(0, (height() - 16) / 2.0, 16, 16),
+        paintTradingGlyph(p, mirror(QRectF(0, (height() - 16) / 2.0, 16, 16)),
                           open_ ? TradingGlyph::arrowUp : TradingGlyph::arrowDown, c.textSecondary);
         QFont f = font();
         f.setPixelSize(12);
         f.setBold(true);
         p.setFont(f);
         p.setPen(c.textPrimary);
-        p.drawText(QRect(24, 0, width() - 24, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        p.drawText(mirror(QRect(24, 0, width() - 24, height())),
+                   mirror(Qt::AlignVCenter | Qt::AlignLeft) | ui_kit::leftToRightRun, text());
         f.setBold(false);
         p.setFont(f);
         p.setPen(c.textSecondary);
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignRight, openText_);
+        p.drawText(rect(), mirror(Qt::AlignVCenter | Qt::AlignRight) | ui_kit::leftToRightRun,
+                   openText_);
     }
 
 private:
