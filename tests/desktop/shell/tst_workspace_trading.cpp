@@ -20,6 +20,7 @@
 #include "screens/desktop/trades/trades_grid.h"
 #include "services/api_service.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
