@@ -116,6 +116,13 @@ private slots:
         QTest::newRow("decimal comma") << "0,05"
                                        << "CLOSE 0.05 LOTS"
                                        << "";
+        // A part the back end would refuse is refused here, as the ticket refuses it.
+        QTest::newRow("half a lot step") << "0.015"
+                                         << "CLOSE 0.01 LOTS"
+                                         << "Volume must be 0.01 to 100.00 lots in steps of 0.01";
+        QTest::newRow("below the minimum") << "0.001"
+                                           << "CLOSE 0.00 LOTS"
+                                           << "Volume must be 0.01 to 100.00 lots in steps of 0.01";
     }
     void partialClose() {
         QFETCH(QString, lots);

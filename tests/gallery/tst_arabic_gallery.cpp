@@ -2,8 +2,9 @@
 // language, into $BRENVOX_GALLERY_DIR: the desktop workspace with an open position under the
 // title bar, the order ticket, the desktop sign-in page, and at the phone size the wallet, the
 // password page, the settings page, the sign-in and registration pages, the profile tab with its
-// tab bar, the chart tab and a trade card's chart, each dark and light; none of them cuts a label
-// or button text, and each reads as painted: every text in its place, signs with their amounts.
+// tab bar, the chart tab and a trade card's chart, each dark and light; and the chart's position
+// dialog over the workspace, its partial close open. None of them cuts a label or button text,
+// and each reads as painted: every text in its place, signs with their amounts.
 
 #include "app/main_screen.h"
 #include "app/navigator.h"
@@ -11,10 +12,13 @@
 #include "app/translations.h"
 #include "desktop/shell/workspace_fixture.h"
 #include "providers/desktop_selected_account.h"
+#include "providers/desktop_trading_streams.h"
 #include "screens/auth/desktop_login_screen.h"
 #include "screens/auth/login_screen.h"
 #include "screens/auth/register_screen.h"
 #include "screens/chart/chart_screen.h"
+#include "screens/desktop/chart/chart_trading_kit.h"
+#include "screens/desktop/chart/position_edit_dialog.h"
 #include "screens/desktop/ticket/desktop_buy_sell_panel.h"
 #include "screens/profile/change_password_screen.h"
 #include "screens/profile/profile_screen.h"
@@ -28,6 +32,7 @@
 #include "widgets/custom_title_bar.h"
 #include "widgets/segmented_tabs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -195,6 +200,125 @@ private slots:
         const QStringList clipped = testing::clippedTexts(host.window.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
         QVERIFY(testing::readsRight(host.window.get()));
+    }
+
+    // The chart's position dialog, opened from a position's menu with half the position chosen
+    // to close: each label stands apart from its value, before it in reading order, and the
+    // partial close's arrow stands beside its own title, clear of the open volume.
+    void positionDialog_data() { rows("position_dialog"); }
+    void positionDialog() {
+        QFETCH(bool, dark);
+        QVERIFY(f.freshSignedIn());
+        arabic(dark);
+        f.scope->notifier(chart::chartSettingsProvider)
+            .setTheme(dark ? chart::ChartTheme::dark : chart::ChartTheme::light);
+        const qint64 account = f.accountId("STANDARD");
+        f.scope->notifier(desktopSelectedAccountProvider).set(account);
+        ApiService& api = ApiService::instance();
+        QVERIFY(testing::await(
+            api.openTrade(account, "EURUSD", "BUY", 0.10, std::nullopt, std::nullopt)));
+        const QJsonObject position = testing::await(api.getOpenTradesStrict(account))
+                                         .value_or(QJsonArray())
+                                         .first()
+                                         .toObject();
+        const double entry = position["open_price"].toDouble();
+        const QString id = QString::number(position["id"].toInteger());
+        // The market a little under the entry, so that the two figures differ.
+        f.sim->setPrice("EURUSD", entry - 0.0015);
+
+        auto* shell = new DesktopShell;
+        Host host(shell, QSize(1440, 900));
+        DesktopChartScreen* chart = shell->chartWindow(shell->selectedSymbol());
+        QVERIFY(chart);
+        chart::DesktopChartCanvas* canvas = chart->canvas();
+        QTRY_VERIFY_WITH_TIMEOUT(!canvas->state().candles.isEmpty(), 10000);
+        QVERIFY(f.feedUntil([canvas] { return canvas->state().liveBid > 0; }));
+        const auto lineShown = [&] {
+            for (const auto& line : canvas->state().tradeLines) {
+                if (line.tradeId == id && line.isEntry())
+                    return true;
+            }
+            return false;
+        };
+        for (int poll = 0; poll < 10 && !lineShown(); ++poll) {
+            f.clock->advance(desktop_streams::pollPeriod);
+            (void)QTest::qWaitFor(lineShown, 500);
+        }
+        QVERIFY(lineShown());
+
+        // A right click on the position's line, "edit" in its menu.
+        const auto coords = canvas->buildCoords();
+        QVERIFY(coords);
+        QTest::mouseClick(canvas, Qt::RightButton, {},
+                          QPoint(int(coords->plotRect().center().x()),
+                                 int(std::lround(coords->priceToY(entry)))));
+        chart::trading::ChartPopupMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<chart::trading::ChartPopupMenu*>(
+                         QApplication::activePopupWidget())));
+        QAction* edit = menu->choice("edit");
+        QVERIFY(edit);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(edit).center());
+        chart::PositionEditDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = host.window->findChild<chart::PositionEditDialog*>()));
+        QTest::mouseClick(dialog->partialToggle(), Qt::LeftButton);
+        QTest::mouseClick(dialog->chip(50), Qt::LeftButton);
+        QCOMPARE(dialog->lotsField()->text(), QString("0.05"));
+        testing::drainEvents(5);
+        QVERIFY(testing::saveWhenSettled(host.window.get(), file()));
+        const QStringList clipped = testing::clippedTexts(dialog);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u'\n')));
+        QVERIFY(testing::readsRight(dialog));
+
+        const QList<testing::PaintedText> texts = testing::paintedTexts(dialog);
+        const auto boxOf = [&texts](const std::function<bool(const testing::PaintedText&)>& is) {
+            for (const testing::PaintedText& t : texts) {
+                if (is(t))
+                    return t.box;
+            }
+            return QRectF();
+        };
+        for (const char* key : {"Entry", "Market"}) {
+            const QRectF label = boxOf([key](const auto& t) { return t.text.trimmed() == key; });
+            const QString valueName = QString::fromLatin1(key).toLower() + "Value";
+            const QRectF value = boxOf(
+                [&](const auto& t) { return t.widget && t.widget->objectName() == valueName; });
+            QVERIFY2(!label.isEmpty() && !value.isEmpty(), key);
+            // Right to left: the label at the right, a gap, then its value.
+            QVERIFY2(label.left() - value.right() >= 4, key);
+        }
+
+        // The arrow: the toggle's ink outside its two texts.
+        QWidget* toggle = dialog->partialToggle();
+        const QList<testing::PaintedText> toggleTexts = testing::paintedTexts(toggle);
+        QRectF title;
+        QRectF open;
+        for (const testing::PaintedText& t : toggleTexts) {
+            if (t.text == "PARTIAL CLOSE")
+                title = t.box;
+            else if (t.text.endsWith("lots open"))
+                open = t.box;
+        }
+        QVERIFY(!title.isEmpty() && !open.isEmpty());
+        const QImage image = toggle->grab().toImage();
+        const QRgb ground = image.pixel(0, 0);
+        QRect arrow;
+        for (int x = 0; x < image.width(); ++x) {
+            if (title.adjusted(-1, 0, 1, 0).contains(x + 0.5, title.center().y()) ||
+                open.adjusted(-1, 0, 1, 0).contains(x + 0.5, open.center().y()))
+                continue;
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixel(x, y) != ground)
+                    arrow |= QRect(x, y, 1, 1);
+            }
+        }
+        QVERIFY(!arrow.isEmpty());
+        // At the reading start, the right, just beyond the title; far from the open volume.
+        QVERIFY2(arrow.left() >= title.right() && arrow.left() - title.right() <= 12,
+                 qPrintable(QStringLiteral("arrow %1-%2, title ends at %3")
+                                .arg(arrow.left())
+                                .arg(arrow.right())
+                                .arg(title.right())));
+        QVERIFY(arrow.left() > open.right() + 24);
     }
 
     void desktopLogin_data() { rows("desktop_login"); }

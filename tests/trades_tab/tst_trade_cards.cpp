@@ -3,13 +3,19 @@
 // and the account-switch sheet.
 
 #include "app/app_theme.h"
+#include "app/main_screen.h"
+#include "app/my_app.h"
 #include "app/navigator.h"
+#include "app/phone_tab_bar.h"
+#include "app/translations.h"
 #include "platform/clipboard.h"
 #include "platform/preferences.h"
 #include "providers/account_overview.h"
 #include "providers/market_providers.h"
 #include "providers/selected_account.h"
 #include "screens/chart/chart_screen.h"
+#include "screens/profile/language_screen.h"
+#include "screens/profile/settings_screen.h"
 #include "screens/trades/trade_card.h"
 #include "screens/trades/trades_screen.h"
 #include "support/suite_registry.h"
@@ -22,9 +28,11 @@
 #include "trades_tab_fixture.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -408,6 +416,68 @@ private slots:
             QVERIFY(nextSnapshot());
         QTRY_COMPARE(page->openPositions().size(), 1);
         QCOMPARE(page->openPositions()[0]["symbol"].toString(), QString("USDJPY"));
+    }
+
+    // A card made before the language turns to Arabic in Settings turns with the page at once:
+    // its arrow still points from the open price to the current price, now leftwards.
+    void aCardFollowsALanguageSwitch() {
+        const auto english = qScopeGuard([] {
+            i18n::setLanguage("en");
+            QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        });
+        QVERIFY(f.signIn());
+        const qint64 standard = f.accountId("STANDARD");
+        f.scope->notifier(selectedAccountProvider).select(standard);
+        QVERIFY(open(standard, "EURUSD"));
+        MyApp app;
+        app.resize(390, 844);
+        app.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        auto* tabs = app.findChild<PhoneTabBar*>();
+        QVERIFY(tabs);
+        const auto tapTabBar = [&](int index) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->itemRect(index).center());
+            QTRY_COMPARE(app.findChild<MainScreen*>()->currentTab(), index);
+        };
+        tapTabBar(2);
+        page = app.findChild<TradesScreen*>();
+        QVERIFY(page);
+        QVERIFY(nextSnapshot());
+        QTRY_COMPARE(page->openPositions().size(), 1);
+        QPointer<ItemCard> made = card(idAt(0));
+        QVERIFY(made);
+        // The arrow stands between the two prices and points from the open one to the current.
+        const auto pointing = [&]() -> QString {
+            const auto x = [&](const char* name) {
+                return made->findChild<QLabel*>(name)->mapTo(made, QPoint()).x();
+            };
+            const QString arrow = made->findChild<QLabel*>("arrow")->text();
+            const bool between = std::min(x("openPrice"), x("currentPrice")) < x("arrow") &&
+                                 x("arrow") < std::max(x("openPrice"), x("currentPrice"));
+            const bool rightwards = x("openPrice") < x("currentPrice");
+            if (!between || arrow != (rightwards ? "→" : "←"))
+                return "wrong: " + arrow;
+            return rightwards ? "rightwards" : "leftwards";
+        };
+        QCOMPARE(pointing(), QString("rightwards"));
+
+        // Profile, Settings, Language, العربية: the page closes and Settings reads right to left.
+        tapTabBar(4);
+        QTest::mouseClick(app.findChild<QAbstractButton*>("settingsButton"), Qt::LeftButton);
+        SettingsScreen* settings = nullptr;
+        QTRY_VERIFY((settings = app.findChild<SettingsScreen*>()));
+        QTest::mouseClick(settings->findChild<QAbstractButton*>("row_language"), Qt::LeftButton);
+        QPointer<LanguageScreen> picker;
+        QTRY_VERIFY((picker = app.findChild<LanguageScreen*>()));
+        QTest::mouseClick(picker->row("ar"), Qt::LeftButton);
+        QTRY_VERIFY(!picker);
+        QTRY_COMPARE(settings->layoutDirection(), Qt::RightToLeft);
+        QTest::mouseClick(settings->findChild<QAbstractButton*>("backButton"), Qt::LeftButton);
+        QTRY_VERIFY(!app.findChild<SettingsScreen*>());
+        tapTabBar(2);
+        testing::drainEvents();
+        QCOMPARE(card(idAt(0)), made.data());
+        QCOMPARE(pointing(), QString("leftwards"));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "widgets/phone_labels.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -216,8 +217,7 @@ public:
         line2->setContentsMargins(9, 0, 0, 0);
         from = cardLabel(pending ? "entryPrice" : "openPrice", AppTheme::font(11), this);
         arrow = cardLabel("arrow", AppTheme::font(11), this);
-        // From the open price onwards in reading order, which runs leftwards in Arabic.
-        arrow->setText(isRightToLeft() ? QStringLiteral("←") : QStringLiteral("→"));
+        pointArrow();
         current = cardLabel("currentPrice", AppTheme::font(11), this);
         slTag = cardLabel("slTag", AppTheme::font(9, QFont::Bold), this);
         slTag->setText(QStringLiteral("SL"));
@@ -265,6 +265,12 @@ public:
         details->hide();
     }
 
+    // From the open price onwards in reading order, which runs leftwards in Arabic; a card made
+    // before the language changed turns with the page.
+    void pointArrow() {
+        arrow->setText(isRightToLeft() ? QStringLiteral("←") : QStringLiteral("→"));
+    }
+
     QWidget* bar;
     QLabel* symbol;
     QLabel* tag;
@@ -281,6 +287,13 @@ public:
     std::vector<DetailChip> chips;
     ActionButton* execute = nullptr;
     QLabel* hint;
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::LayoutDirectionChange)
+            pointArrow();
+        QFrame::changeEvent(event);
+    }
 };
 
 ItemCard::ItemCard(Kind kind, QWidget* parent)

@@ -15,7 +15,7 @@ inline ThemedLabel* text(const QString& value, ui_kit::ColorOf color, int px, QF
     return new ThemedLabel(value, std::move(color), AppTheme::font(px, weight), parent);
 }
 
-constexpr auto& fixed = ui_kit::fixedColor;
-constexpr auto& slot = ui_kit::slotColor;
+inline constexpr auto& fixed = ui_kit::fixedColor;
+inline constexpr auto& slot = ui_kit::slotColor;
 
 } // namespace wallet_page

@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 

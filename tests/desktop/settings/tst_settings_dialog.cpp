@@ -353,41 +353,22 @@ private slots:
         f.sim->clearFaults();
     }
 
-    // A system where the released installer cannot run: Install and Download start and fetch
-    // nothing, and the browser download is what is offered.
+    // A system where the released installer cannot run (any but Windows): the update is offered
+    // in the browser only, never as a download or a retry that could only fail.
     void anInstallerThatCannotRunIsOfferedInTheBrowser() {
+        launcher->installerRuns = false;
         setManifest({{"version", "99.0.0"}, {"url", root() + "/win/Brenvox-Setup.exe"}});
         testing::ScreenWindow w({1440, 900});
         QWidget* dialog = showDesktopUpdateDialog(w.screen);
         QTRY_COMPARE(f.scope->notifier(desktopUpdateProvider).checkRequests(), 1);
-        QTRY_VERIFY(buttons(dialog).contains("Download"));
-        click(find(dialog, "Download"));
-        QTRY_COMPARE_WITH_TIMEOUT(updateState().downloadStatus, DownloadStatus::ready, 20000);
-        const QString path = updateState().downloadedFilePath.value();
-        QTRY_VERIFY(buttons(dialog).contains("Install now"));
-
-        launcher->installerRuns = false;
-        click(find(dialog, "Install now"));
-        const auto offered = [&] {
-            return testing::visibleTexts(dialog).contains("Download error: " +
-                                                          DesktopUpdateNotifier::cannotRunText()) &&
-                   buttons(dialog).contains("Download in browser");
-        };
-        QTRY_VERIFY(offered());
-        QCOMPARE(launcher->starts, 0);
-        QCOMPARE(launcher->quits, 0);
-        QVERIFY(!QFile::exists(path));
-        QVERIFY(!buttons(dialog).contains("Install now"));
-
-        // Retrying fetches nothing either.
-        const QJsonObject fetched = f.sim->lastRequest("/win/Brenvox-Setup.exe");
-        click(find(dialog, "Retry"));
-        QTRY_VERIFY(offered());
-        QCOMPARE(f.sim->lastRequest("/win/Brenvox-Setup.exe"), fetched);
-        QCOMPARE(updateState().downloadStatus, DownloadStatus::error);
+        QTRY_VERIFY(updateState().hasUpdate);
+        QTRY_COMPARE(find<QLabel>(dialog, "updateTitle")->text(), QString("Update available"));
+        testing::drainEvents(10);
+        QCOMPARE(buttons(dialog), (QStringList{"Download in browser", "Later"}));
 
         click(find(dialog, "Download in browser"));
         QCOMPARE(urls.opened, QList<QUrl>({QUrl(root() + "/win/Brenvox-Setup.exe")}));
+        QVERIFY(f.sim->lastRequest("/win/Brenvox-Setup.exe").isEmpty());
         QCOMPARE(launcher->starts, 0);
 #ifndef Q_OS_WIN
         QVERIFY(!platform::SystemInstallerLauncher().canRunInstaller());

@@ -25,6 +25,7 @@
 #include "services/api_service.h"
 #include "support/painted_texts.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 

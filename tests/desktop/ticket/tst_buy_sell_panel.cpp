@@ -773,6 +773,92 @@ private slots:
         QCOMPARE(messageUnder("entryMessage"), QString());
     }
 
+    // Levels left ticked from the other side are refused under their fields, in the edit
+    // dialogs' words, and nothing is sent: a market order's levels are judged against the price
+    // its position would close at (the bid for a buy, the ask for a sell), a pending order's
+    // against its entry. The side they fit sends them.
+    void levelsAgainstTheSide_data() {
+        QTest::addColumn<QString>("entry"); // a limit order's entry; empty for a market order
+        QTest::addColumn<QString>("sl");
+        QTest::addColumn<QString>("tp");
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("slMessage"); // both empty: the order goes out
+        QTest::addColumn<QString>("tpMessage");
+        QTest::newRow("a buy's levels on a market sell")
+            << ""
+            << "1.09"
+            << "1.12"
+            << "SELL"
+            << "SL must be above market 1.10020 for SELL"
+            << "TP must be below market 1.10020 for SELL";
+        QTest::newRow("the same levels on a market buy") << ""
+                                                         << "1.09"
+                                                         << "1.12"
+                                                         << "BUY"
+                                                         << ""
+                                                         << "";
+        QTest::newRow("a sell's stop loss between bid and ask")
+            << ""
+            << "1.1001"
+            << ""
+            << "SELL"
+            << "SL must be above market 1.10020 for SELL"
+            << "";
+        QTest::newRow("a buy's stop loss between bid and ask")
+            << ""
+            << "1.1001"
+            << ""
+            << "BUY"
+            << "SL must be below market 1.10000 for BUY"
+            << "";
+        QTest::newRow("a take profit under a buy limit's entry")
+            << "1.09"
+            << ""
+            << "1.085"
+            << "BUY"
+            << ""
+            << "TP must be above entry 1.09000 for BUY";
+    }
+    void levelsAgainstTheSide() {
+        QFETCH(QString, entry);
+        QFETCH(QString, sl);
+        QFETCH(QString, tp);
+        QFETCH(QString, side);
+        QFETCH(QString, slMessage);
+        QFETCH(QString, tpMessage);
+        serve("/trades/open", J("{'status':'ok'}"));
+        openLoaded("'EURUSD':{'bid':1.1,'ask':1.1002}");
+        QTRY_VERIFY(panel->buyButton()->isEnabled());
+        if (!entry.isEmpty()) {
+            click(button("orderTabLimit"));
+            QLineEdit* input = this->entry()->field()->input();
+            input->setFocus();
+            input->selectAll();
+            QTest::keyClicks(input, entry);
+        }
+        for (const auto& [name, text] :
+             {std::pair{"stopLossField", sl}, std::pair{"takeProfitField", tp}}) {
+            if (text.isEmpty())
+                continue;
+            click(optional(name)->checkBox());
+            optional(name)->field()->input()->setFocus();
+            QTest::keyClicks(optional(name)->field()->input(), text);
+        }
+        click(side == "BUY" ? panel->buyButton() : panel->sellButton());
+        if (slMessage.isEmpty() && tpMessage.isEmpty()) {
+            QTRY_VERIFY(lastOrderBody().contains(J("'side':'") + side + J("'")));
+            const QJsonObject sent = shared_state_testing::parse(lastOrderBody()).toObject();
+            QCOMPARE(sent["sl"].toDouble(), sl.toDouble());
+            QCOMPARE(sent["tp"].toDouble(), tp.toDouble());
+            QTRY_VERIFY(!panel->isSubmitting());
+            return;
+        }
+        QCOMPARE(messageUnder("stopLossMessage"), slMessage);
+        QCOMPARE(messageUnder("takeProfitMessage"), tpMessage);
+        QVERIFY(!panel->isSubmitting());
+        QVERIFY(f.sim->lastRequest("/trades/open").isEmpty());
+    }
+
     // A keyboard that gives a decimal comma and Arabic-Indic digits: the fields show the
     // number in the form that is sent, and the order carries it.
     void nativeDigitsAndCommaAreSent() {

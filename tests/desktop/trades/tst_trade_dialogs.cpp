@@ -5,6 +5,7 @@
 #include "trades_fixture.h"
 #include "widgets/snack_bar.h"
 
+#include "providers/desktop_account_state.h"
 #include "screens/desktop/trades/close_all_dialog.h"
 #include "screens/desktop/trades/trade_edit_dialogs.h"
 #include "screens/desktop/trades/trades_kit.h"
@@ -228,29 +229,48 @@ private slots:
 
     void partialClose_data() {
         QTest::addColumn<double>("volume");
-        QTest::addColumn<int>("percent"); // 0: type the whole volume
+        QTest::addColumn<int>("percent"); // 0: type the volume written
         QTest::addColumn<QString>("written");
         QTest::addColumn<QString>("outcome"); // the refusal, or the body sent
+        QTest::addColumn<QString>("limits");  // the instrument's volumes; empty: the stand-in's
         QTest::newRow("half of 0.10") << 0.10 << 50 << "0.05"
-                                      << "{\"tradeId\":\"42\",\"closeVolume\":0.05}";
+                                      << "{\"tradeId\":\"42\",\"closeVolume\":0.05}" << QString();
         QTest::newRow("the whole volume") << 0.10 << 0 << "0.10"
-                                          << "Volume must be less than 0.10";
+                                          << "Volume must be less than 0.10" << QString();
         // A share rounds down to the lot step, and is at least one step.
-        QTest::newRow("a quarter of 0.10") << 0.10 << 25 << "0.02"
-                                           << "{\"tradeId\":\"42\",\"closeVolume\":0.02}";
-        QTest::newRow("three quarters of 0.07") << 0.07 << 75 << "0.05"
-                                                << "{\"tradeId\":\"42\",\"closeVolume\":0.05}";
+        QTest::newRow("a quarter of 0.10")
+            << 0.10 << 25 << "0.02"
+            << "{\"tradeId\":\"42\",\"closeVolume\":0.02}" << QString();
+        QTest::newRow("three quarters of 0.07")
+            << 0.07 << 75 << "0.05"
+            << "{\"tradeId\":\"42\",\"closeVolume\":0.05}" << QString();
         QTest::newRow("a quarter of 0.01") << 0.01 << 25 << "0.01"
-                                           << "Volume must be less than 0.01";
+                                           << "Volume must be less than 0.01" << QString();
         QTest::newRow("half of 0.01") << 0.01 << 50 << "0.01"
-                                      << "Volume must be less than 0.01";
+                                      << "Volume must be less than 0.01" << QString();
+        // The volumes the back end refuses are refused here, as the ticket refuses them.
+        const QString fine = "Volume must be 0.01 to 100.00 lots in steps of 0.01";
+        QTest::newRow("half a lot step") << 0.10 << 0 << "0.015" << fine << QString();
+        QTest::newRow("a tenth of the minimum") << 0.10 << 0 << "0.001" << fine << QString();
+        // An instrument traded in tenths: its shares and checks go by its step.
+        const QString tenths = "{\"min_lot\":0.1,\"max_lot\":50,\"lot_step\":0.1}";
+        QTest::newRow("a quarter of 1.00 in tenths")
+            << 1.0 << 25 << "0.20"
+            << "{\"tradeId\":\"42\",\"closeVolume\":0.2}" << tenths;
+        QTest::newRow("0.25 in tenths")
+            << 1.0 << 0 << "0.25"
+            << "Volume must be 0.10 to 50.00 lots in steps of 0.10" << tenths;
     }
     void partialClose() {
         QFETCH(double, volume);
         QFETCH(int, percent);
         QFETCH(QString, written);
         QFETCH(QString, outcome);
+        QFETCH(QString, limits);
         QVERIFY(f.freshSignedIn());
+        if (!limits.isEmpty())
+            f.serveBody("/app/instruments/EURUSD/details", 200,
+                        "{\"status\":\"ok\",\"data\":" + limits + "}");
         f.serve(kOpen, QJsonArray{QJsonObject{{"id", 42},
                                               {"symbol", "EURUSD"},
                                               {"side", "BUY"},
@@ -259,6 +279,8 @@ private slots:
         QVERIFY(f.showTable());
         auto* dialog = openEditor<OpenTradeEditDialog>(f.table->positionsGrid(), 10);
         QVERIFY(dialog);
+        // The instrument's volumes are read as the dialog opens.
+        QTRY_VERIFY(f.scope->notifier(instrumentDetailsProvider).want("EURUSD"));
         if (percent > 0)
             QTest::mouseClick(dialog->percentButton(percent), Qt::LeftButton);
         else
@@ -521,7 +543,7 @@ private slots:
         // While the run lasts, "Close All" opens nothing.
         QTest::mouseClick(closeAll, Qt::LeftButton);
         QVERIFY(!f.window->findChild<CloseAllDialog*>());
-        QTRY_COMPARE(f.snack(), QStringLiteral("Closed 2 close profitable positions"));
+        QTRY_COMPARE(f.snack(), QStringLiteral("Closed 2 profitable positions"));
         QCOMPARE(closes.seen(), 2);
         QCOMPARE(f.sim->lastRequest("/trades/close")["body"].toString(),
                  QStringLiteral("{\"tradeId\":\"43\"}"));
@@ -534,15 +556,18 @@ private slots:
         QTest::addColumn<QString>("statuses"); // the answers in order: o = ok, x = refused
         QTest::addColumn<QString>("report");
         QTest::addColumn<bool>("ok");
+        QTest::newRow("every position") << "Close All"
+                                        << "ooo"
+                                        << "Closed 3 positions" << true;
         QTest::newRow("one refusal among three") << "Close All"
                                                  << "oxo"
                                                  << "Closed 2, failed 1" << false;
         QTest::newRow("a symbol chip with one position") << "GBPUSD"
                                                          << "o"
-                                                         << "Closed 1 gbpusd position" << true;
+                                                         << "Closed 1 GBPUSD position" << true;
         QTest::newRow("the sells") << "SELLs"
                                    << "o"
-                                   << "Closed 1 sells position" << true;
+                                   << "Closed 1 sell position" << true;
     }
     void chooserReports() {
         QFETCH(QString, choice);

@@ -268,10 +268,12 @@ private slots:
         QTest::addColumn<int>("closed");
         QTest::addColumn<int>("failed");
         QTest::addColumn<QString>("report");
-        QTest::newRow("plural") << "Close Profitable" << 2 << 0
-                                << "Closed 2 close profitable positions";
-        QTest::newRow("one") << "EURUSD" << 1 << 0 << "Closed 1 eurusd position";
-        QTest::newRow("none closed") << "Close All" << 0 << 0 << "Closed 0 close all positions";
+        QTest::newRow("plural") << "Close Profitable" << 2 << 0 << "Closed 2 profitable positions";
+        QTest::newRow("losing") << "Close Losing" << 2 << 0 << "Closed 2 losing positions";
+        QTest::newRow("all") << "Close All" << 2 << 0 << "Closed 2 positions";
+        QTest::newRow("one symbol") << "EURUSD" << 1 << 0 << "Closed 1 EURUSD position";
+        QTest::newRow("buys") << "BUYs" << 3 << 0 << "Closed 3 buy positions";
+        QTest::newRow("none closed") << "Close All" << 0 << 0 << "Closed 0 positions";
         QTest::newRow("with failures") << "Close All" << 2 << 1 << "Closed 2, failed 1";
     }
     void closeReport() {

@@ -12,6 +12,7 @@
 #include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_service.h"
+#include "widgets/reading_order.h"
 #include "widgets/typed_number.h"
 
 #include <QAbstractButton>
@@ -92,14 +93,17 @@ QString closeButtonLabel(double lots, double openVolume) {
     return QStringLiteral("CLOSE ") + lotsText(lots) + QStringLiteral(" LOTS");
 }
 
-QString chipValue(double openVolume, int percent) {
-    return lotsText(shareOfVolume(openVolume, percent));
+QString chipValue(double openVolume, int percent, double step) {
+    return lotsText(shareOfVolume(openVolume, percent, step));
 }
 
-std::optional<QString> partialCloseError(double lots, double openVolume) {
-    if (lots > 0 && lots <= openVolume)
-        return std::nullopt;
-    return QStringLiteral("Lots must be > 0 and ≤ ") + lotsText(openVolume);
+std::optional<QString> partialCloseError(double lots, double openVolume,
+                                         const VolumeLimits& limits) {
+    if (!(lots > 0 && lots <= openVolume))
+        return QStringLiteral("Lots must be > 0 and ≤ ") + lotsText(openVolume);
+    if (lots < openVolume)
+        return volumeRefusal(lots, limits);
+    return std::nullopt;
 }
 
 QString fieldText(std::optional<double> level, int digits) {
@@ -124,13 +128,15 @@ QLabel* plainLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-// One key and value of the information box: the key small and grey, then the value bold.
+// One key and value of the information box: the key small and grey, then the value bold. The
+// row's spacing keeps them apart in either direction (spaces in the key's text would stand at
+// its far side from the value on a right-to-left page).
 QWidget* dlgKv(const QString& key, const QString& value, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto* k = plainLabel(key + QStringLiteral("  "), box);
+    row->setSpacing(8);
+    auto* k = plainLabel(key, box);
     k->setStyleSheet(QStringLiteral("color: #8A8F98; font-size: 11px;"));
     auto* v = plainLabel(value, box);
     v->setObjectName(key.toLower() + QStringLiteral("Value"));
@@ -201,20 +207,25 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         const AppColors& c = AppColors::current();
+        // Laid out from the left and mirrored once for the page: the arrow at the reading start
+        // beside the title, the open volume at the far end.
+        const ui_kit::Mirror mirror(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        paintTradingGlyph(p, QRectF(0, (height() - 16) / 2.0, 16, 16),
+        paintTradingGlyph(p, mirror(QRectF(0, (height() - 16) / 2.0, 16, 16)),
                           open_ ? TradingGlyph::arrowUp : TradingGlyph::arrowDown, c.textSecondary);
         QFont f = font();
         f.setPixelSize(12);
         f.setBold(true);
         p.setFont(f);
         p.setPen(c.textPrimary);
-        p.drawText(QRect(24, 0, width() - 24, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        p.drawText(mirror(QRect(24, 0, width() - 24, height())),
+                   mirror(Qt::AlignVCenter | Qt::AlignLeft) | ui_kit::leftToRightRun, text());
         f.setBold(false);
         p.setFont(f);
         p.setPen(c.textSecondary);
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignRight, openText_);
+        p.drawText(rect(), mirror(Qt::AlignVCenter | Qt::AlignRight) | ui_kit::leftToRightRun,
+                   openText_);
     }
 
 private:
@@ -399,7 +410,8 @@ void PositionEditDialog::build() {
             chips_.append(chip);
             chips->addWidget(chip, 1);
             connect(chip, &QAbstractButton::clicked, this, [this, percent] {
-                lots_->setText(position_edit::chipValue(params_.openVolume, percent));
+                const double step = trades_kit::volumeLimitsOf(params_.symbol).step;
+                lots_->setText(position_edit::chipValue(params_.openVolume, percent, step));
                 lots_->setCursorPosition(int(lots_->text().size()));
                 lots_->setFocus(Qt::OtherFocusReason);
             });
@@ -446,9 +458,10 @@ void PositionEditDialog::build() {
 void PositionEditDialog::refresh() {
     if (lots_) {
         const QString text = lots_->text();
+        const double step = trades_kit::volumeLimitsOf(params_.symbol).step;
         for (int i = 0; i < chips_.size(); ++i) {
             static_cast<PercentChip*>(chips_[i])->setMarked(
-                text == position_edit::chipValue(params_.openVolume, kPercents[i]));
+                text == position_edit::chipValue(params_.openVolume, kPercents[i], step));
         }
         close_->setText(
             position_edit::closeButtonLabel(position_edit::parseLots(text), params_.openVolume));
@@ -608,7 +621,8 @@ QCoro::Task<> PositionEditDialog::closePart() {
     if (!lots_ || saving_ || closing_)
         co_return;
     const double lots = position_edit::parseLots(lots_->text());
-    if (const auto error = position_edit::partialCloseError(lots, params_.openVolume)) {
+    if (const auto error = position_edit::partialCloseError(
+            lots, params_.openVolume, trades_kit::volumeLimitsOf(params_.symbol))) {
         setError(*error);
         co_return;
     }

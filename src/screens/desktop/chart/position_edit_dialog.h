@@ -8,6 +8,8 @@
 // sell), followed live from the quote feed: the back end checks new levels against it, not
 // against the entry, so a stop-loss between the market and the entry is refused here already.
 
+#include "screens/desktop/trades/symbol_specs.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -58,10 +60,12 @@ LevelCheck checkLevels(const QString& tpText, const QString& slText, bool isBuy,
 double parseLots(const QString& text);
 // "CLOSE", "CLOSE FULL POSITION" or "CLOSE 0.05 LOTS".
 QString closeButtonLabel(double lots, double openVolume);
-// A percentage chip's volume with two decimals.
-QString chipValue(double openVolume, int percent);
-// "Lots must be > 0 and ≤ 0.20" when the volume cannot be closed; nothing when it can.
-std::optional<QString> partialCloseError(double lots, double openVolume);
+// A percentage chip's volume with two decimals, rounded down to the lot step.
+QString chipValue(double openVolume, int percent, double step = 0.01);
+// "Lots must be > 0 and ≤ 0.20" when the volume cannot be closed; for a part of the position,
+// the ticket's refusal of a volume the instrument does not take (`limits`); nothing when it can.
+std::optional<QString> partialCloseError(double lots, double openVolume,
+                                         const VolumeLimits& limits = {});
 // A level as the field shows it at opening: at the symbol's decimals when above 0, else empty.
 QString fieldText(std::optional<double> level, int digits);
 

@@ -130,7 +130,7 @@ struct ShownFields {
     std::optional<double> numberOf(std::initializer_list<int> fields) const {
         for (const int field : fields) {
             if (given(field))
-                return asDouble(::json::jsonOf(*at[std::size_t(field)]));
+                return trading::asDouble(::json::jsonOf(*at[std::size_t(field)]));
         }
         return std::nullopt;
     }

@@ -3,6 +3,7 @@
 #include "app/app_colors.h"
 #include "app/app_theme.h"
 #include "platform/backend_settings.h"
+#include "platform/installer_launcher.h"
 #include "platform/url_launcher.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
@@ -887,9 +888,12 @@ private:
             if (ChartOverlay* overlay = ChartOverlay::of(this))
                 overlay->dismiss();
         };
-        if (s.hasUpdate && !downloading && !ready) {
-            if (!s.mandatory)
-                trailing.append(button(QStringLiteral("Later"), secondary, false, later));
+        // Where the released installer cannot run, fetching it can only fail: the browser link
+        // is the one way to the update offered.
+        const bool installs = platform::InstallerLauncher::instance().canRunInstaller();
+        if (s.hasUpdate && !downloading && !ready && !s.mandatory)
+            trailing.append(button(QStringLiteral("Later"), secondary, false, later));
+        if (installs && s.hasUpdate && !downloading && !ready) {
             trailing.append(button(QStringLiteral("Download"), accent, true, [this] {
                 if (auto* n = notifier()) {
                     auto task = n->startDownload();
@@ -905,9 +909,9 @@ private:
                         n->cancelDownload();
                 }));
         }
-        if (ready) {
-            if (!s.mandatory)
-                trailing.append(button(QStringLiteral("Later"), secondary, false, later));
+        if (ready && !s.mandatory)
+            trailing.append(button(QStringLiteral("Later"), secondary, false, later));
+        if (installs && ready) {
             trailing.append(button(
                 QStringLiteral("Install now"), [](const AppColors& c) { return c.positive; }, true,
                 [this] {
@@ -915,7 +919,7 @@ private:
                     Q_UNUSED(task);
                 }));
         }
-        if (s.downloadStatus == DownloadStatus::error) {
+        if (installs && s.downloadStatus == DownloadStatus::error) {
             trailing.append(button(QStringLiteral("Retry"), accent, true, [this] {
                 if (auto* n = notifier()) {
                     auto task = n->startDownload();

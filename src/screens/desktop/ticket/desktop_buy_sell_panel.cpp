@@ -10,6 +10,7 @@
 #include "screens/desktop/ticket/desktop_buy_sell_panel_inputs.h"
 #include "screens/desktop/trades/symbol_specs.h"
 #include "screens/desktop/trades/trades_kit.h"
+#include "screens/desktop/trades/trades_table_state.h"
 #include "services/action_keys.h"
 #include "services/action_outcome.h"
 #include "services/api_exception.h"
@@ -29,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -169,6 +171,30 @@ QWidget* separator(QWidget* parent) {
         }
     };
     return new Line(parent);
+}
+
+// Why a ticked stop loss or take profit stands on the wrong side for the order, in the words of
+// the trades table's edit dialogs: a market order is judged against the price its position would
+// close at (the bid for a buy, the ask for a sell), a pending order against its entry, each level
+// at the symbol's decimals as the back end rounds it.
+struct LevelRefusals {
+    std::optional<QString> sl;
+    std::optional<QString> tp;
+};
+LevelRefusals levelRefusals(const QString& side, std::optional<double> sl, std::optional<double> tp,
+                            std::optional<double> entry, double bid, double ask, int digits) {
+    trades_table::LevelReference reference{0, QStringLiteral("market"), digits};
+    if (entry) {
+        reference.price = *entry;
+        reference.name = QStringLiteral("entry");
+    } else {
+        reference.price = side == QLatin1String("BUY") ? bid : ask;
+    }
+    const auto rounded = [digits](std::optional<double> level) {
+        return level ? QString::number(*level, 'f', std::clamp(digits, 0, 10)).toDouble() : 0.0;
+    };
+    return {trades_table::wrongSide(true, side, rounded(sl), reference),
+            trades_table::wrongSide(false, side, rounded(tp), reference)};
 }
 
 } // namespace
@@ -1196,6 +1222,13 @@ QCoro::Task<> DesktopBuySellPanel::submit(QString side) {
         setFieldMessage(entryMessage_, {});
         orderType = limit ? QStringLiteral("LIMIT") : QStringLiteral("STOP");
     }
+    // A level ticked for the other side is refused under its field before anything is sent.
+    const LevelRefusals wrong =
+        levelRefusals(side, sl, tp, entry, bid_, ask_, digitsForSymbol(symbol_));
+    setFieldMessage(slMessage_, wrong.sl.value_or(QString()));
+    setFieldMessage(tpMessage_, wrong.tp.value_or(QString()));
+    if (wrong.sl || wrong.tp)
+        co_return;
     if (!guard_->begin())
         co_return;
 

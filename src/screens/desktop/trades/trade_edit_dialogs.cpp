@@ -473,8 +473,10 @@ OpenTradeEditDialog::OpenTradeEditDialog(const QJsonObject& trade, DigitsOf digi
         button->setObjectName(QStringLiteral("percent:") + QString::number(percent));
         percents_.append(button);
         percents->addWidget(button);
-        connect(button, &QAbstractButton::clicked, this,
-                [this, percent] { partial_->edit()->setText(percentVolume(volume_, percent)); });
+        connect(button, &QAbstractButton::clicked, this, [this, percent] {
+            const double step = trades_kit::volumeLimitsOf(symbol_).step;
+            partial_->edit()->setText(percentVolume(volume_, percent, step));
+        });
     }
     column->addLayout(percents);
     partial_ = new PriceInputRow(QStringLiteral("Close volume"), false, std::nullopt, this);
@@ -493,6 +495,8 @@ OpenTradeEditDialog::OpenTradeEditDialog(const QJsonObject& trade, DigitsOf digi
         if (auto* s = surface())
             s->dismiss();
     });
+    // Asked now, so that the instrument's lot step is known by the time a volume is chosen.
+    trades_kit::volumeLimitsOf(symbol_);
     refreshPreviews();
 }
 
@@ -579,7 +583,8 @@ QCoro::Task<> OpenTradeEditDialog::saveSlTp() {
 QCoro::Task<> OpenTradeEditDialog::doPartialClose() {
     if (busy_)
         co_return;
-    const VolumeCheck check = checkPartial(partial_->edit()->text(), volume_);
+    const VolumeCheck check =
+        checkPartial(partial_->edit()->text(), volume_, trades_kit::volumeLimitsOf(symbol_));
     if (!check.error.isEmpty()) {
         partial_->setRefusal(check.error);
         co_return;

@@ -2,6 +2,7 @@
 
 #include "app/app_colors.h"
 #include "app/app_theme.h"
+#include "providers/desktop_account_state.h"
 #include "providers/desktop_trading_streams.h"
 #include "providers/market_providers.h"
 #include "state/poll_clock.h"
@@ -84,6 +85,13 @@ QCoro::Task<> reReadTrading() {
         if (r.owner)
             co_await r.reRead();
     }
+}
+
+VolumeLimits volumeLimitsOf(const QString& symbol) {
+    if (!state::ProviderScope::hasCurrent())
+        return {};
+    return volumeLimits(
+        state::ProviderScope::current().notifier(instrumentDetailsProvider).want(symbol));
 }
 
 // ---------------------------------------------------------------------------------------------

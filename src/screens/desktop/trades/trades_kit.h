@@ -4,6 +4,7 @@
 // on, how long a tool tip waits for the pointer to rest, and the dialogs' text buttons.
 // Everything paints with the theme in force.
 
+#include "screens/desktop/trades/symbol_specs.h"
 #include "widgets/dialog_surface.h"
 #include "widgets/ui_kit.h"
 
@@ -63,6 +64,11 @@ void addReReader(QObject* owner, std::function<QCoro::Task<>()> reRead);
 // Asks the chart's streams and the account list for a fresh read and waits until every
 // registered pane has read its lists again.
 QCoro::Task<> reReadTrading();
+
+// The volumes the back end takes for `symbol`, from its details record once read (the first ask
+// starts the read), the ticket's own limits until then: the ticket, the trades table's and the
+// chart's partial closes judge a volume by the same figures.
+VolumeLimits volumeLimitsOf(const QString& symbol);
 
 enum class Glyph {
     edit,

@@ -624,9 +624,22 @@ QString tradeCount(int count) {
 QString closeReport(const QString& label, int closed, int failed) {
     if (failed > 0)
         return QStringLiteral("Closed %1, failed %2").arg(closed).arg(failed);
-    return QStringLiteral("Closed %1 %2 position%3")
+    // The chooser's labels name an action ("Close Losing") or a group ("SELLs", "EURUSD"); the
+    // report names the positions: "Closed 2 losing positions", "Closed 1 sell position".
+    QString kind;
+    if (label.startsWith(QLatin1String("Close "))) {
+        kind = label.mid(6).toLower();
+        if (kind == QLatin1String("all"))
+            kind.clear();
+    } else if (label == QLatin1String("BUYs") || label == QLatin1String("SELLs")) {
+        kind = label.chopped(1).toLower();
+    } else {
+        kind = label;
+    }
+    return QStringLiteral("Closed %1 %2position%3")
         .arg(closed)
-        .arg(label.toLower(), closed == 1 ? QString() : QStringLiteral("s"));
+        .arg(kind.isEmpty() ? QString() : kind + QLatin1Char(' '),
+             closed == 1 ? QString() : QStringLiteral("s"));
 }
 
 // --- Edit dialogs ---------------------------------------------------------------------------
@@ -670,20 +683,23 @@ LevelsCheck checkPending(const QString& entryText, const QString& slText, const 
     return c;
 }
 
-VolumeCheck checkPartial(const QString& volumeText, double tradeVolume) {
+VolumeCheck checkPartial(const QString& volumeText, double tradeVolume,
+                         const VolumeLimits& limits) {
     VolumeCheck c;
     const auto v = ui_kit::readTypedNumber(volumeText);
     if (!v || *v <= 0)
         c.error = QStringLiteral("Invalid volume");
     else if (*v >= tradeVolume)
         c.error = QStringLiteral("Volume must be less than ") + lots(tradeVolume);
+    else if (const auto refusal = volumeRefusal(*v, limits))
+        c.error = *refusal;
     else
         c.volume = *v;
     return c;
 }
 
-QString percentVolume(double tradeVolume, int percent) {
-    return lots(shareOfVolume(tradeVolume, percent));
+QString percentVolume(double tradeVolume, int percent, double step) {
+    return lots(shareOfVolume(tradeVolume, percent, step));
 }
 
 std::optional<QString> wrongSide(bool stopLoss, const QString& side, double level,

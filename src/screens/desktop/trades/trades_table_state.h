@@ -256,7 +256,8 @@ CloseSnapshot closeSnapshot(const QJsonArray& trades);
 double sumProfit(const QJsonArray& trades);
 // "1 trade", "3 trades".
 QString tradeCount(int count);
-// The report of a close run and whether it counts as a success.
+// The report of a close run chosen by the chooser's `label`: "Closed 2 positions" for every
+// position, "Closed 1 EURUSD position", "Closed 2, failed 1".
 QString closeReport(const QString& label, int closed, int failed);
 
 // --- Edit dialogs ---------------------------------------------------------------------------
@@ -280,9 +281,12 @@ struct VolumeCheck {
     QString error;
     double volume = 0;
 };
-VolumeCheck checkPartial(const QString& volumeText, double tradeVolume);
+// A partial close's volume: a number, less than the position's volume, and one the instrument
+// takes (`limits`, the ticket's check of an order's volume).
+VolumeCheck checkPartial(const QString& volumeText, double tradeVolume,
+                         const VolumeLimits& limits = {});
 // The volume a percentage button writes: the share rounded down to the lot step, at least one.
-QString percentVolume(double tradeVolume, int percent);
+QString percentVolume(double tradeVolume, int percent, double step = 0.01);
 
 // The price a level is judged against: the position's closing price ("market") or a pending
 // order's entry ("entry"), with the decimals it is written with.
