@@ -39,6 +39,16 @@ QString dollarsWords(double amount) {
     return (amount < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
 }
 
+ActionLabel executeNowCancelLabel(const QString& orderId, const QString& side,
+                                  const QString& symbol, double volume) {
+    ActionLabel label;
+    label.what = QStringLiteral("Execute Now: cancel pending order #") + orderId +
+                 QStringLiteral(" (") + side + u' ' + symbol + u' ' + lotsWords(volume) + u')';
+    label.check = QStringLiteral("orders");
+    label.lateNote = QStringLiteral("no trade was opened");
+    return label;
+}
+
 ActionLabel requestLabel(const ApiRequest& request) {
     ActionLabel label;
     const QString path = request.path();

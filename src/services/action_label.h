@@ -11,6 +11,11 @@ class ApiRequest;
 
 ActionLabel requestLabel(const ApiRequest& request);
 
+// The cancel that "Execute Now" sends first: its trade goes out only when the cancel is done within
+// its deadline, so an end that comes later says that no trade was opened.
+ActionLabel executeNowCancelLabel(const QString& orderId, const QString& side,
+                                  const QString& symbol, double volume);
+
 // "0.01 lot", "1.50 lots": a volume as the words say it.
 QString lotsWords(double volume);
 // "$100.00"

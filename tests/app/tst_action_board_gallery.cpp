@@ -18,14 +18,6 @@ namespace action_board_gallery_suite {
 
 namespace {
 
-QString galleryDir() {
-    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
-    QDir().mkpath(dir);
-    return dir;
-}
-
 QCoro::Task<ApiReply> never() {
     co_await QCoro::sleepFor(std::chrono::hours(1));
     co_return ApiReply::noReply("none");
@@ -122,8 +114,8 @@ private slots:
         QCOMPARE(board->height(), space->height());
         QVERIFY(page->geometry().top() >= board->geometry().bottom());
         const QImage picture = window.grab().toImage();
-        QVERIFY(
-            picture.save(QDir(galleryDir()).filePath(QString(QTest::currentDataTag()) + ".png")));
+        QVERIFY(picture.save(
+            QDir(testing::galleryDir()).filePath(QString(QTest::currentDataTag()) + ".png")));
     }
 };
 

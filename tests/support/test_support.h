@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QTest>
 
@@ -11,6 +12,16 @@
 #include <optional>
 
 namespace testing {
+
+// Where the picture suites write their PNG files: $BRENVOX_GALLERY_DIR, else a folder under the
+// temporary one.
+inline QString galleryDir() {
+    QString dir = qEnvironmentVariable("BRENVOX_GALLERY_DIR");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("brenvox-gallery"));
+    QDir().mkpath(dir);
+    return dir;
+}
 
 // Runs the event loop until the task finishes or the time limit passes. Returns the result, or
 // rethrows the task's exception; fails the test (returns nullopt) on time-out.

@@ -20,17 +20,10 @@ void MarketExecution::start() {
 
 QCoro::Task<> MarketExecution::run() {
     auto cancel = ApiService::instance().cancelOrder(orderId_);
-    {
-        // The trade follows only a cancel done within its deadline: a cancel whose end comes
-        // later is told with the trade that was therefore not opened.
-        ActionLabel named;
-        named.what = QStringLiteral("Execute Now: cancel pending order #") + orderId_ +
-                     QStringLiteral(" (") + order_.side + u' ' + order_.symbol + u' ' +
-                     lotsWords(order_.volume) + u')';
-        named.check = QStringLiteral("orders");
-        named.lateNote = QStringLiteral("no trade was opened");
-        ActionKeys::instance().describe(ActionKeys::instance().lastBegun().key, named);
-    }
+    // The trade follows only a cancel done within its deadline.
+    ActionKeys::instance().describe(
+        ActionKeys::instance().lastBegun().key,
+        executeNowCancelLabel(orderId_, order_.side, order_.symbol, order_.volume));
     const std::exception_ptr cancelError = co_await trade_actions::failureOf(std::move(cancel));
     if (trade_actions::isUnknown(cancelError)) {
         // Whether the order is gone is not known: opening its trade now could trade twice.

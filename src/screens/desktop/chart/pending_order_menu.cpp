@@ -219,17 +219,10 @@ QCoro::Task<> executeAtMarket(QPointer<TradeLinesLayer> layer, QString orderId, 
     if (!layer)
         co_return;
     auto cancel = ApiService::instance().cancelOrder(orderId);
-    {
-        // The new order follows only a cancel done within its deadline: a cancel whose end comes
-        // later is told with the trade that was therefore not opened.
-        ActionLabel named;
-        named.what = QStringLiteral("Execute Now: cancel pending order #") + orderId +
-                     QStringLiteral(" (") + order.side + u' ' + order.symbol + u' ' +
-                     lotsWords(order.volume) + u')';
-        named.check = QStringLiteral("orders");
-        named.lateNote = QStringLiteral("no trade was opened");
-        ActionKeys::instance().describe(ActionKeys::instance().lastBegun().key, named);
-    }
+    // The trade follows only a cancel done within its deadline.
+    ActionKeys::instance().describe(
+        ActionKeys::instance().lastBegun().key,
+        executeNowCancelLabel(orderId, order.side, order.symbol, order.volume));
     Failure failure = co_await failureOf(std::move(cancel), QStringLiteral("Cancel Failed"));
     if (!layer)
         co_return;
