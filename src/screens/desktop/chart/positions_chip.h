@@ -35,8 +35,9 @@ private:
     QFont textFont() const;
     void paintChip(QPainter& p);
     PositionsSummary summary_;
-    // The chip as last painted. It lies over the chart's newest candles, so the chart's frame
-    // for every quote repaints it; its figures change only with the positions poll.
+    // The chip as last painted. It lies over the chart's newest candles, so every frame of the
+    // chart (a quote, the pointer, a drag) repaints it; its figures change at most once per quote
+    // map or positions poll.
     ui_kit::KeptPicture<std::pair<PositionsSummary, QFont>> picture_;
     // Its frame and icon, which a new figure of the same width and tone paints over again.
     ui_kit::KeptPicture<QRgb> body_;
