@@ -99,6 +99,32 @@ BENCHMARK(BM_PositionsPollShares)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// A quote map reaching the four charts' positions chips: each values its symbol's share of 100
+// or 2 000 positions at it, as the trades table values its rows (the symbol's quote, rate to the
+// dollar and contract size looked up once, then a few multiplications a position).
+void BM_ChipsAtAQuoteMap(benchmark::State& state) {
+    const QJsonArray positions = positionList(int(state.range(0)), 0);
+    const QJsonArray orders = orderList(64);
+    const QStringList shown{"EURUSD", "XAUUSD", "USDJPY", "US30"};
+    std::array<chart::ChartShares, 4> charts;
+    for (int c = 0; c < 4; ++c)
+        charts[c].take(shown[c], true, positions, orders);
+    std::array<QuoteMap, 2> quotes;
+    for (int q = 0; q < 2; ++q) {
+        for (int i = 0; i < kShareSymbols.size(); ++i) {
+            const double bid = 1.08 + q * 0.0003 + i * 0.01;
+            quotes[q].insert(kShareSymbols[i], QJsonObject{{"bid", bid}, {"ask", bid + 0.0002}});
+        }
+    }
+    int tick = 0;
+    for (auto _ : state) {
+        const QuoteMap& map = quotes[++tick % 2];
+        for (int c = 0; c < 4; ++c)
+            benchmark::DoNotOptimize(charts[c].summary(map));
+    }
+}
+BENCHMARK(BM_ChipsAtAQuoteMap)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

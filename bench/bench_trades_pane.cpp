@@ -3,15 +3,18 @@
 // stand-in runs in a process of its own and the network in Qt's own thread):
 // - BM_PanePoll: one poll whose answer differs from the last (the live prices and profits move),
 //   from the request to the painted frame: reading the answer, applying the lists, the strip,
-//   the tab bar and the grid. Target: <= 4 ms with 2 000 positions.
-// - BM_PaneQuote: one new quote map, from its publication to the painted frame. Target: the same
-//   figure whatever the number of positions.
+//   the tab bar and the grid, and on every third poll the account figures read with it up to
+//   the strip that shows them. Target: <= 4 ms with 2 000 positions.
+// - BM_PaneQuote: one new quote map, from its publication to the painted frame: the positions
+//   valued once at it for the grid, Total P/L and the strip. Target: with 2 000 positions within
+//   1.5 times the figure with 100.
 // - BM_FetchAnswer: the open-positions read of a poll alone, and BM_ParseAnswer the decoding of
 //   its answer alone: the share of BM_PanePoll that lies in the network layer, not the pane.
 // The pane's CPU per idle second is about BM_PaneQuote + BM_PanePoll / 3 (a poll every 3 s).
 
 #include "desktop/trades/trades_fixture.h"
 
+#include "providers/desktop_account_state.h"
 #include "providers/market_providers.h"
 #include "services/api_service.h"
 
@@ -94,7 +97,9 @@ void BM_PanePoll(benchmark::State& state) {
         const int before = f.polls;
         const double start = threadSeconds();
         f.table->fetchOnce();
-        if (!waitFor([&] { return f.polls > before; })) {
+        // Every third poll reads the account figures along with the positions.
+        auto& account = f.scope->notifier(desktopAccountProvider);
+        if (!waitFor([&] { return f.polls > before && !account.isReading(); })) {
             state.SkipWithError("no answer");
             break;
         }

@@ -1,9 +1,10 @@
 // The workspace's one-second update at 1440 x 900, signed in against the stand-in back end: a
-// new quote map reaching the markets sidebar, the order ticket, a trades table with 50 or 2 000
-// open positions (opened within a few pips of the market, so that every chart shows its
-// symbol's share of them as lines) and four charts in the grid, applied and painted. The time runs
-// from the moment the new map is published to the end of the painted frame (the request itself is
-// not counted). Target: <= 16 ms median.
+// new quote map reaching the markets sidebar, the order ticket, a trades table with 50, 100 or
+// 2 000 open positions (opened within a few pips of the market, so that every chart shows its
+// symbol's share of them as lines and its positions chip values them at the quotes) and four
+// charts in the grid, applied and painted. The time runs from the moment the new map is published
+// to the end of the painted frame (the request itself is not counted). Target: <= 16 ms median,
+// and with 2 000 positions within 1.5 times the figure with 100.
 
 #include "desktop/trades/trades_fixture.h"
 
@@ -120,6 +121,7 @@ void BM_OneSecondUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_OneSecondUpdate)
     ->Arg(50)
+    ->Arg(100)
     ->Arg(2000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -2,11 +2,17 @@
 
 #include "providers/auth_provider.h"
 #include "providers/desktop_selected_account.h"
+#include "services/api_client.h"
 #include "services/api_service.h"
+#include "services/json_util.h"
 
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QPromise>
 
+#include <memory>
 #include <utility>
 
 const state::NotifierProvider<DesktopAccountNotifier>
@@ -20,6 +26,36 @@ std::optional<QJsonObject> DesktopAccountState::overviewOf(qint64 accountId) con
         return std::nullopt;
     return overview;
 }
+
+namespace {
+
+double profitsOf(const QJsonArray& positions) {
+    double sum = 0;
+    for (const QJsonValue& position : positions)
+        sum += json::toMoney(position.toObject().value(QLatin1String("profit"))).value_or(0.0);
+    return sum;
+}
+
+// Two thousand positions take longer to read than a frame may wait: they are summed, and let go
+// of, on the threads that decode the answers.
+QCoro::Task<double> profitsOffThread(QJsonArray positions) {
+    if (!QCoreApplication::instance())
+        co_return profitsOf(positions);
+    auto sum = std::make_shared<double>(0.0);
+    // Shared: the pool keeps its tasks as copyable functions.
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> summed = promise->future();
+    promise->start();
+    decodePool().start([promise, sum, positions = std::move(positions)]() mutable {
+        *sum = profitsOf(positions);
+        positions = QJsonArray();
+        promise->finish();
+    });
+    co_await summed;
+    co_return *sum;
+}
+
+} // namespace
 
 DesktopAccountState DesktopAccountNotifier::build() {
     sessionToken_ = ref().read(authProvider).token;
@@ -38,7 +74,7 @@ DesktopAccountState DesktopAccountNotifier::build() {
         DesktopAccountState next = state();
         next.overview.reset();
         next.overviewAccount = 0;
-        next.overviewPositions.reset();
+        next.overviewProfits.reset();
         setState(std::move(next));
         refresh();
     });
@@ -102,6 +138,11 @@ QCoro::Task<> DesktopAccountNotifier::read(Positions withPositions) {
         } catch (...) {
             qDebug().noquote() << "[desktop_account] read failed";
         }
+        std::optional<double> profits;
+        if (positions) {
+            const double sum = co_await profitsOffThread(std::move(*positions));
+            profits = sum;
+        }
         if (alive.expired())
             co_return;
         // The previous user's answers never show in the next session.
@@ -117,7 +158,7 @@ QCoro::Task<> DesktopAccountNotifier::read(Positions withPositions) {
             this->scope().read(desktopSelectedAccountProvider) == accountId) {
             next.overview = std::move(overview);
             next.overviewAccount = accountId;
-            next.overviewPositions = std::move(positions);
+            next.overviewProfits = profits;
         }
         setState(std::move(next));
     } while (again_ && !alive.expired());

@@ -36,11 +36,11 @@ struct DesktopAccountState {
     // none again as soon as another account is selected.
     std::optional<QJsonObject> overview;
     qint64 overviewAccount = 0;
-    // The account's open positions read together with the overview, when the trades pane's
-    // poll read it: the profits its equity counted. Prices move between two reads of the
-    // overview; what the positions made since is told by these, not by a later read of the
-    // positions. None when the overview was read otherwise or that read failed.
-    std::optional<QJsonArray> overviewPositions;
+    // The sum of the "profit" of the account's open positions read together with the overview,
+    // when the trades pane's poll read them: the profits its equity counted. Prices move between
+    // two reads of the overview; what the positions made since is told by this, not by a later
+    // read of the positions. None when the overview was read otherwise or that read failed.
+    std::optional<double> overviewProfits;
     // Completed reads, good or not; lets a test wait for the read after an action.
     quint64 reads = 0;
 
@@ -54,7 +54,7 @@ class DesktopAccountNotifier : public state::Notifier<DesktopAccountState> {
 public:
     DesktopAccountState build() override;
 
-    // Whether a read also reads the open positions with the overview (overviewPositions): the
+    // Whether a read also reads the open positions with the overview (overviewProfits): the
     // trades pane's poll asks so, and reads them together with it.
     enum class Positions { no, yes };
     // Reads the accounts and the selected account's overview now; while a read runs, once more

@@ -3,6 +3,7 @@
 
 #include "screens/desktop/chart/positions_chip.h"
 #include "screens/desktop/chart/trade_lines_layer.h"
+#include "screens/desktop/trades/trades_table_state.h"
 #include "support/suite_registry.h"
 
 #include <QJsonArray>
@@ -352,9 +353,10 @@ private slots:
             << lines << "1,3";
         QTest::newRow("the id under ticket")
             << two << with("{'id':3,", "{'ticket':3,") << lines << "1,3";
+        // Its quote is looked up under the name the record gives, as the trades table does.
         QTest::newRow("the symbol in other case")
             << two << with("'symbol':'EURUSD','side':'BUY'", "'symbol':'eurusd','side':'BUY'")
-            << none << "1,3";
+            << chip << "1,3";
         QTest::newRow("symbols trading places")
             << two
             << with("'symbol':'EURUSD','side':'BUY'", "'symbol':'GBPUSD','side':'BUY'")
@@ -476,6 +478,60 @@ private slots:
         QCOMPARE(s.lots, 0.1 + 0.2);
         QCOMPARE(positionsChipText(s), QString("3 pos · 0.30 lots · $-3.20"));
         QCOMPARE(positionsChipText({1, 0.1, 0}), QString("1 pos · 0.10 lots · +$0.00"));
+    }
+
+    // The chip and the trades table value the same positions alike at the same quotes: each
+    // symbol's chip shows the sum of what the table's rows of that symbol show, converted at the
+    // same rate; where no quote is known both show the back end's profit.
+    void chipTellsWhatTheTableRowsShow() {
+        const QJsonArray trades =
+            list("[{'id':1,'symbol':'EURUSD','side':'BUY','volume_lots':1,'open_price':1.10539,"
+                 "'profit':7},"
+                 "{'id':2,'symbol':'USDJPY','side':'SELL','volume_lots':0.3,'open_price':150.12,"
+                 "'profit':1},"
+                 "{'id':3,'symbol':'EURUSD','side':'BUY','volume_lots':0.5,'open_price':1.10549,"
+                 "'profit':-3},"
+                 "{'id':4,'symbol':'EURGBP','side':'BUY','volume_lots':0.7,'open_price':0.8512,"
+                 "'profit':2},"
+                 "{'id':5,'symbol':'XAUUSD','side':'SELL','volume_lots':0.02,'open_price':2300.5,"
+                 "'profit':-4.5},"
+                 "{'id':6,'symbol':'eurusd','side':'SELL','volume_lots':0.1,'open_price':1.1,"
+                 "'profit':1.25},"
+                 "{'id':7,'symbol':'EURUSD','side':'BUY','volume_lots':'x','open_price':1.1,"
+                 "'profit':9}]");
+        QuoteMap quotes;
+        quotes.insert("EURUSD", QJsonObject{{"bid", 1.10549}, {"ask", 1.10551}});
+        quotes.insert("USDJPY", QJsonObject{{"bid", 149.874}, {"ask", 149.886}});
+        quotes.insert("EURGBP", QJsonObject{{"bid", 0.85321}, {"ask", 0.85335}});
+        quotes.insert("GBPUSD", QJsonObject{{"bid", "1.27011"}, {"ask", 1.27019}});
+        SymbolSpecTable specs;
+        const auto rows =
+            trades_table::TradeRows::read(trades_table::TradeRows::Kind::positions, trades, specs);
+        const auto live = trades_table::LivePnl::compute(rows, quotes);
+        // EURUSD: +$10.00, +$0.00, the back end's +$1.25 ("eurusd" has no quote of its own) and
+        // no figure; USDJPY: 0.234 × 30 000 yen at 149.874; EURGBP: 0.00201 × 70 000 pounds at
+        // 1.27011; XAUUSD: no quote.
+        const QList<std::pair<QString, QString>> expected{
+            {"EURUSD", "4 pos · 1.60 lots · +$11.25"},
+            {"USDJPY", "1 pos · 0.30 lots · +$46.84"},
+            {"EURGBP", "1 pos · 0.70 lots · +$178.70"},
+            {"XAUUSD", "1 pos · 0.02 lots · $-4.50"}};
+        double chips = 0;
+        for (const auto& [symbol, text] : expected) {
+            double rowsOfSymbol = 0;
+            for (std::size_t i = 0; i < rows->rows.size(); ++i) {
+                if (rows->rows[i].symbol.toUpper() == symbol)
+                    rowsOfSymbol += live->of(i).value_or(0.0);
+            }
+            const PositionsSummary summary = summarizePositions(trades, symbol, quotes);
+            QCOMPARE(positionsChipText(summary), text);
+            QCOMPARE(summary.profit, trades_table::toCent(rowsOfSymbol));
+            ChartShares share;
+            share.take(symbol, true, trades, QJsonArray());
+            QCOMPARE(share.summary(quotes), summary);
+            chips += summary.profit;
+        }
+        QCOMPARE(trades_table::toCent(chips), live->total);
     }
 
     // The chip keeps its picture between the chart's frames: a new summary must still show.

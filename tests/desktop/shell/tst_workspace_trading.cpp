@@ -457,6 +457,75 @@ private slots:
         QCOMPARE(drawnPositions(*w), kept);
     }
 
+    // ---- one figure for each position ----------------------------------------------------------
+
+    // Two EURUSD buys, whose profits of the last poll the back end keeps saying: after a quote
+    // the chart's positions chip, the grid's rows, Total P/L and the close-all chooser tell one
+    // P/L for them, the one the rows show at the quote; the next quote moves all of them.
+    void oneFigureForEachPositionEverywhere() {
+        QVERIFY(f.sim->injectFault(
+                    {{"path", "/trades/open"},
+                     {"method", "GET"},
+                     {"status", 200},
+                     {"count", 1000},
+                     {"body", shared_state_testing::compact(QJsonObject{
+                                  {"status", "ok"},
+                                  {"data", QJsonArray{QJsonObject{{"id", 1},
+                                                                  {"account_id", account},
+                                                                  {"symbol", "EURUSD"},
+                                                                  {"side", "BUY"},
+                                                                  {"volume_lots", 1.0},
+                                                                  {"open_price", 1.10539},
+                                                                  {"profit", 7.0}},
+                                                      QJsonObject{{"id", 2},
+                                                                  {"account_id", account},
+                                                                  {"symbol", "EURUSD"},
+                                                                  {"side", "BUY"},
+                                                                  {"volume_lots", 0.5},
+                                                                  {"open_price", 1.10549},
+                                                                  {"profit", -3.0}}}}})}}) > 0);
+        f.sim->setPrice("EURUSD", 1.10549);
+        auto w = showWorkspace();
+        QVERIFY(w);
+        auto* table = w->shown.shell->findChild<DesktopTradesTable*>();
+        auto* chip = w->canvas->findChild<chart::PositionsChip*>();
+        QVERIFY(table && chip);
+        trades_table::TradesGrid* grid = table->positionsGrid();
+        auto* total = table->findChild<QLabel*>("totalPnl");
+        QVERIFY(pollUntil([&] { return grid->rowCount() == 2 && chip->isVisible(); }));
+
+        const auto expectEverywhere = [&](double bid, const QStringList& rows, const QString& sum,
+                                          const QStringList& choices) {
+            const QString current = QString::number(bid, 'f', 5);
+            QVERIFY(f.feedUntil([&] { return grid->cellText(0, 4) == current; }));
+            QCOMPARE(grid->cellText(1, 4), current);
+            QCOMPARE(QStringList({grid->cellText(0, 9), grid->cellText(1, 9)}), rows);
+            QCOMPARE(total->text(), sum);
+            QCOMPARE(chip->text(), "2 pos · 1.50 lots · " + sum);
+            click(table->findChild<QAbstractButton*>("closeAllButton"));
+            auto* chooser = w->shown.host->window->findChild<trades_table::CloseAllDialog*>();
+            QVERIFY(chooser);
+            QStringList shown;
+            for (const QString label : {"Close All", "Close Profitable", "Close Losing"}) {
+                if (chooser->choice(label))
+                    shown << label + ": " + chooser->choiceFigures(label);
+            }
+            QCOMPARE(shown, choices);
+            QPointer<trades_table::CloseAllDialog> open(chooser);
+            click(chooser->cancelButton());
+            QTRY_VERIFY(!open);
+        };
+        // The first is $10 up, the second where it opened: neither profitable nor losing.
+        expectEverywhere(1.10549, {"+$10.00", "+$0.00"}, "+$10.00",
+                         {"Close All: 2 trades +$10.00", "Close Profitable: 1 trade +$10.00"});
+        if (QTest::currentTestFailed())
+            return;
+        f.sim->setPrice("EURUSD", 1.10529);
+        expectEverywhere(1.10529, {"$-10.00", "$-10.00"}, "$-20.00",
+                         {"Close All: 2 trades $-20.00", "Close Losing: 2 trades $-20.00"});
+        QVERIFY(f.sim->lastRequest("/trades/close").isEmpty());
+    }
+
     // ---- the pending grid --------------------------------------------------------------------
 
     void pendingGridShowsTheSideWithTheKind() {

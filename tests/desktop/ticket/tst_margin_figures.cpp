@@ -216,7 +216,7 @@ private slots:
         // Every third poll reads the overview along with the positions.
         for (int i = 0; i < 3; ++i)
             QVERIFY(f.pollOnce());
-        QTRY_VERIFY(f.scope->read(desktopAccountProvider).overviewPositions.has_value());
+        QTRY_VERIFY(f.scope->read(desktopAccountProvider).overviewProfits.has_value());
         QVERIFY(
             f.sim->injectFault({{"path", "/app/accounts/" + QString::number(account) + "/overview"},
                                 {"status", 500},

@@ -263,6 +263,45 @@ private slots:
         QCOMPARE(s.bySymbol[2].label, QStringLiteral("?"));
     }
 
+    // At the quotes the rows are valued at, the chooser counts each position with the P/L its
+    // row shows: the back end's profit of the last poll counts only where no quote is known, and
+    // a position that shows $0.00 (a loss below half a cent) is neither profitable nor losing.
+    void closeSnapshotAtTheQuotes() {
+        const QJsonArray records =
+            arr("[{'id':1,'symbol':'EURUSD','side':'BUY','volume_lots':1,'open_price':1.10539,"
+                "'profit':7},"
+                "{'id':2,'symbol':'EURUSD','side':'BUY','volume_lots':0.5,'open_price':1.10549,"
+                "'profit':-3},"
+                "{'id':3,'symbol':'EURUSD','side':'SELL','volume_lots':0.01,'open_price':1.10549,"
+                "'profit':-1},"
+                "{'id':4,'symbol':'XAUUSD','side':'SELL','volume_lots':0.1,'open_price':2300,"
+                "'profit':-4.5},"
+                "{'id':5,'symbol':'EURUSD','side':'BUY','volume_lots':'x','open_price':1.1,"
+                "'profit':9}]");
+        QuoteMap quotes;
+        quotes.insert("EURUSD", QJsonObject{{"bid", 1.10549}, {"ask", 1.105494}});
+        SymbolSpecTable specs;
+        const auto rows = TradeRows::read(TradeRows::Kind::positions, records, specs);
+        const auto live = LivePnl::compute(rows, quotes);
+        const CloseSnapshot s = trades_table::closeSnapshot(*rows, *live);
+        const auto ids = [](const CloseGroup& g) {
+            QStringList out;
+            for (const QJsonValue& v : g.positions)
+                out << idOf(v.toObject());
+            return out.join(',') + ' ' + signedMoney(g.sum);
+        };
+        // The rows: +$10.00, +$0.00, +$0.00 (0.4 of a cent lost), the back end's $-4.50, none.
+        QCOMPARE(live->of(2), std::optional<double>(0.0));
+        QCOMPARE(live->of(4), std::nullopt);
+        QCOMPARE(ids(s.all), QStringLiteral("1,2,3,4,5 +$5.50"));
+        QCOMPARE(ids(s.profitable), QStringLiteral("1 +$10.00"));
+        QCOMPARE(ids(s.losing), QStringLiteral("4 $-4.50"));
+        QCOMPARE(ids(s.sells), QStringLiteral("3,4 $-4.50"));
+        QCOMPARE(ids(s.bySymbol[0]), QStringLiteral("1,2,3,5 +$10.00"));
+        QCOMPARE(s.all.sum, live->total);
+        QCOMPARE(s.bySymbol[0].sum, live->perSymbol[0]);
+    }
+
     void closeReport_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<int>("closed");

@@ -40,8 +40,9 @@ private:
 
     PositionsSummary summary_;
     bool stale_ = false;
-    // The chip as last painted. It lies over the chart's newest candles, so the chart's frame
-    // for every quote repaints it; its figures change only with the positions poll.
+    // The chip as last painted. It lies over the chart's newest candles, so every frame of the
+    // chart (a quote, the pointer, a drag) repaints it; its figures change at most once per quote
+    // map or positions poll.
     ui_kit::KeptPicture<std::pair<std::pair<PositionsSummary, bool>, QFont>> picture_;
     // Its frame and icon, which a new figure of the same width and tone paints over again.
     ui_kit::KeptPicture<QRgb> body_;

@@ -126,6 +126,11 @@ struct ShownFields {
         }
         return {};
     }
+    // The value of a field as a lookup of its key gives it.
+    QJsonValue json(int field) const {
+        const auto& v = at[std::size_t(field)];
+        return v ? ::json::jsonOf(*v) : QJsonValue(QJsonValue::Undefined);
+    }
     // The same as a number as the chip reads it.
     std::optional<double> numberOf(std::initializer_list<int> fields) const {
         for (const int field : fields) {
@@ -173,11 +178,16 @@ ShownOrder shownOrderOf(const ShownFields& r) {
                       r.firstGiven(kLineVolumeFields)};
 }
 
-// One position of the symbol into the chip's sums.
-void countPosition(PositionsSummary& summary, const ShownFields& r) {
+// One position of the symbol into the chip's count and lots; its P/L, read as the trades table
+// reads it, into `positions`.
+void countPosition(PositionsSummary& summary, QList<ChipPosition>& positions, const ShownFields& r,
+                   const QString& symbol) {
     ++summary.count;
-    summary.profit += r.numberOf({shownProfit}).value_or(0);
     summary.lots += r.numberOf(kChipVolumeFields).value_or(0);
+    const QJsonValue side = r.json(shownSide);
+    positions.append({trades_table::pnlBasis(::json::toText(side), r.json(shownOpenPrice),
+                                             r.json(shownVolumeLots), r.json(shownProfit)),
+                      symbol});
 }
 
 // What one record shows, read as every record of a list is.
@@ -319,13 +329,15 @@ QHash<QString, QList<qsizetype>> placesOf(const GivenSymbols& given) {
     return out;
 }
 
-// One symbol's records of a list, with what a chart shows of them and the chip's summary.
+// One symbol's records of a list, with what a chart shows of them and the chip's count, lots and
+// positions.
 struct SymbolShare {
     QJsonArray list;
     QList<qsizetype> places; // where in the list the records are
     QList<ShownTrade> trades;
     QList<ShownOrder> orders;
     PositionsSummary summary;
+    QList<ChipPosition> chipPositions;
     bool taken = false;
 };
 
@@ -342,7 +354,7 @@ struct SymbolGroups {
 };
 
 const SymbolShare& shareOf(SymbolGroups& cache, const QJsonArray& list, const QString& symbol) {
-    static const SymbolShare none{{}, {}, {}, {}, {}, true};
+    static const SymbolShare none{{}, {}, {}, {}, {}, {}, true};
     // Copies of one delivered list share their data, and so compare at once. A list read again
     // alike (the pending orders, mostly) is kept in its new copy, which every chart asks with.
     const bool sameRecords = cache.list == list;
@@ -362,14 +374,21 @@ const SymbolShare& shareOf(SymbolGroups& cache, const QJsonArray& list, const QS
     if (!share.taken) {
         share.taken = true;
         share.list = cache.list;
-        if (cache.positions)
+        if (cache.positions) {
             share.trades.reserve(share.places.size());
-        else
+            share.chipPositions.reserve(share.places.size());
+        } else {
             share.orders.reserve(share.places.size());
+        }
+        qsizetype next = 0;
         readShownFields(cache.records, share.places, [&](const ShownFields& fields) {
+            const qsizetype place = share.places.at(next++);
             if (cache.positions) {
                 share.trades.append(shownTradeOf(fields));
-                countPosition(share.summary, fields);
+                // The symbol as the record gives it (the texts of a symbol in other cases are
+                // one share, but each looks its own quote up).
+                countPosition(share.summary, share.chipPositions, fields,
+                              cache.given.texts.at(cache.given.groupOf.at(place)));
             } else {
                 share.orders.append(shownOrderOf(fields));
             }
@@ -618,17 +637,41 @@ ShownOrder shownOrder(const QJsonObject& r) {
     return readShown(r, shownOrderOf);
 }
 
-PositionsSummary summarizePositions(const QJsonArray& trades, const QString& symbol) {
+PositionsSummary summarizePositions(const QJsonArray& trades, const QString& symbol,
+                                    const QuoteMap& quotes) {
     PositionsSummary summary;
     const QString sym = symbol.toUpper();
     QList<qsizetype> mine;
+    QStringList texts;
     for (qsizetype i = 0; i < trades.size(); ++i) {
-        if (symbolOf(trades.at(i).toObject()) == sym)
-            mine.append(i);
+        const QJsonObject record = trades.at(i).toObject();
+        if (symbolOf(record) != sym)
+            continue;
+        mine.append(i);
+        texts.append(::json::toText(record.value(QLatin1String("symbol"))).value_or(QString()));
     }
-    readShownFields(QCborArray::fromJsonArray(trades), mine,
-                    [&summary](const ShownFields& fields) { countPosition(summary, fields); });
+    QList<ChipPosition> positions;
+    qsizetype next = 0;
+    readShownFields(QCborArray::fromJsonArray(trades), mine, [&](const ShownFields& fields) {
+        countPosition(summary, positions, fields, texts.at(next++));
+    });
+    summary.profit = livePnlOf(positions, quotes);
     return summary;
+}
+
+double livePnlOf(const QList<ChipPosition>& positions, const QuoteMap& quotes) {
+    double sum = 0;
+    const QString* marked = nullptr;
+    trades_table::SymbolMark mark;
+    for (const ChipPosition& position : positions) {
+        // A share's positions mostly name one symbol alike: it is looked up once.
+        if (!marked || position.symbol != *marked) {
+            mark = trades_table::markOf(position.symbol, specForSymbol(position.symbol), quotes);
+            marked = &position.symbol;
+        }
+        sum += trades_table::livePnlAt(position.basis, mark).value_or(0.0);
+    }
+    return trades_table::toCent(sum);
 }
 
 std::optional<QJsonArray> ChartShares::trades() const {
@@ -683,7 +726,8 @@ ChartShares::Change ChartShares::take(const QString& symbol, bool tradesGiven,
     const SymbolShare& orders = shareOf(pendingGroups(), pendings, sym);
     const bool sameLines = !symbolChanged && hadTrades == tradesGiven &&
                            last.trades == shownTrades_ && orders.orders == shownPendings_;
-    const bool sameChip = !symbolChanged && last.summary == summary_;
+    const bool sameChip =
+        !symbolChanged && last.summary == summary_ && last.chipPositions == chipPositions_;
     tradesGiven_ = tradesGiven;
     tradeList_ = last.list;
     tradePlaces_ = last.places;
@@ -694,9 +738,16 @@ ChartShares::Change ChartShares::take(const QString& symbol, bool tradesGiven,
     shownTrades_ = last.trades;
     shownPendings_ = orders.orders;
     summary_ = last.summary;
+    chipPositions_ = last.chipPositions;
     if (!sameLines)
         return Change::lines;
     return sameChip ? Change::none : Change::chip;
+}
+
+PositionsSummary ChartShares::summary(const QuoteMap& quotes) const {
+    PositionsSummary out = summary_;
+    out.profit = livePnlOf(chipPositions_, quotes);
+    return out;
 }
 
 QString positionsChipText(const PositionsSummary& s) {
@@ -829,6 +880,13 @@ TradeLinesLayer::TradeLinesLayer(QWidget* canvas, TradeLinesHost host)
             lastAlerts_ = *v.data;
         changed();
     });
+    // While the feed restarts it still carries its last map: the chip keeps its figures.
+    scope.watch(marketFeedProvider, this, [this](const state::AsyncValue<QuoteMap>& feed) {
+        if (!feed.data)
+            return;
+        quotes_ = *feed.data;
+        refreshChip();
+    });
     constructed_ = true;
 }
 
@@ -908,7 +966,17 @@ void TradeLinesLayer::onTrades(const std::optional<QJsonArray>& data) {
 }
 
 ChartShares::Change TradeLinesLayer::takeShares() {
-    return shares_.take(symbol(), trades_.has_value(), trades(), pendings());
+    const ChartShares::Change change =
+        shares_.take(symbol(), trades_.has_value(), trades(), pendings());
+    if (change != ChartShares::Change::none)
+        summary_.reset();
+    return change;
+}
+
+void TradeLinesLayer::refreshChip() {
+    summary_.reset();
+    if (constructed_ && chip_ && chip_->summary() != positions())
+        syncOverlays();
 }
 
 void TradeLinesLayer::takeSharesAndShow() {
@@ -936,8 +1004,10 @@ bool TradeLinesLayer::eventFilter(QObject* watched, QEvent* event) {
 
 PositionsSummary TradeLinesLayer::positions() const {
     if (symbol().toUpper() != shares_.symbol())
-        return summarizePositions(trades(), symbol());
-    return shares_.summary();
+        return summarizePositions(trades(), symbol(), quotes_);
+    if (!summary_)
+        summary_ = shares_.summary(quotes_);
+    return *summary_;
 }
 
 void TradeLinesLayer::rebuild() {
@@ -959,7 +1029,7 @@ void TradeLinesLayer::rebuild() {
 
     // A layout pass may run while the canvas paints, where widgets must not change: the
     // overlays follow on the next turn when they are stale.
-    const PositionsSummary summary = shares_.summary();
+    const PositionsSummary summary = positions();
     const bool chipShown = summary.count > 0 && coords().has_value();
     const bool barStale = bar_ ? bar_->count() != pendingEdits_.size() ||
                                      bar_->isVisibleTo(canvas_) != !pendingEdits_.isEmpty()

@@ -13,6 +13,8 @@
 #include "chart/chart_coords.h"
 #include "chart/chart_lines.h"
 #include "providers/desktop_alerts.h"
+#include "providers/market_providers.h"
+#include "screens/desktop/trades/live_pnl.h"
 
 #include <QCborValue>
 #include <QCoro/QCoroTask>
@@ -133,10 +135,24 @@ QList<GhostHandle> buildGhostHandles(const std::optional<QJsonArray>& trades, co
 struct PositionsSummary {
     int count = 0;
     double lots = 0;
+    // What they make at the live quotes, as the trades table's rows show it.
     double profit = 0;
     bool operator==(const PositionsSummary&) const = default;
 };
-PositionsSummary summarizePositions(const QJsonArray& trades, const QString& symbol);
+// Their profit valued at `quotes` (the back end's profits where a quote or rate is missing).
+PositionsSummary summarizePositions(const QJsonArray& trades, const QString& symbol,
+                                    const QuoteMap& quotes = {});
+
+// One position of the chip: what its P/L is made of, and its symbol as its record gives it,
+// under which its quote is looked up (as the trades table looks it up).
+struct ChipPosition {
+    trades_table::PnlBasis basis;
+    QString symbol;
+    bool operator==(const ChipPosition&) const = default;
+};
+// The sum of the positions' P/L at `quotes`, to the cent: each symbol's quote, rate and contract
+// size looked up once.
+double livePnlOf(const QList<ChipPosition>& positions, const QuoteMap& quotes);
 
 // Where in `list` each symbol's records are, by upper-cased symbol (records without one under
 // ""), each in the list's order: what the charts of a workspace share out of one list.
@@ -208,7 +224,8 @@ public:
     // The symbol's positions of the latest list.
     QJsonArray lastTrades() const;
     QJsonArray pendings() const;
-    const PositionsSummary& summary() const { return summary_; }
+    // The chip's summary, the positions valued at `quotes`.
+    PositionsSummary summary(const QuoteMap& quotes = {}) const;
 
 private:
     QString symbol_;
@@ -223,7 +240,8 @@ private:
     mutable std::optional<QJsonArray> pendings_;
     QList<ShownTrade> shownTrades_;
     QList<ShownOrder> shownPendings_;
-    PositionsSummary summary_;
+    PositionsSummary summary_; // the count and lots
+    QList<ChipPosition> chipPositions_;
 };
 
 // --- Hit tests and selection -----------------------------------------------------------------
@@ -429,6 +447,8 @@ private:
     ChartShares::Change takeShares();
     // The same, then repaints what changed: the lines with the chart, else the chip alone.
     void takeSharesAndShow();
+    // A new quote map: the chip shows what the positions make at it.
+    void refreshChip();
     void changed();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -450,6 +470,11 @@ private:
     QList<ChartAlert> lastAlerts_;
     // This chart's symbol's records of the lists above, which its lines are built from.
     ChartShares shares_;
+    // The live quotes, at which the chip values the positions; and the chip's figures at them,
+    // worked out once per quote map and per list (a layout pass, which comes with every frame,
+    // reads them).
+    QuoteMap quotes_;
+    mutable std::optional<PositionsSummary> summary_;
     // The lines no longer show the state: the next layout pass builds them again.
     bool linesStale_ = true;
 

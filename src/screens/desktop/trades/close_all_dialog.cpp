@@ -35,6 +35,8 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
+    QString figures() const { return count_ + QLatin1Char(' ') + sum_; }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         const AppColors& c = AppColors::current();
@@ -139,15 +141,14 @@ ui_kit::ColorOf negative() {
 
 } // namespace
 
-CloseAllDialog* CloseAllDialog::open(QWidget* context, const QJsonArray& trades,
-                                     OnChoose onChoose) {
-    auto* dialog = new CloseAllDialog(trades, std::move(onChoose));
+CloseAllDialog* CloseAllDialog::open(QWidget* context, CloseSnapshot snapshot, OnChoose onChoose) {
+    auto* dialog = new CloseAllDialog(std::move(snapshot), std::move(onChoose));
     trades_kit::openModal(context, dialog, 360 + 2 * 20, 10);
     return dialog;
 }
 
-CloseAllDialog::CloseAllDialog(const QJsonArray& trades, OnChoose onChoose)
-    : snapshot_(closeSnapshot(trades))
+CloseAllDialog::CloseAllDialog(CloseSnapshot snapshot, OnChoose onChoose)
+    : snapshot_(std::move(snapshot))
     , onChoose_(std::move(onChoose)) {
     setObjectName(QStringLiteral("closeAllDialog"));
     auto* column = new QVBoxLayout(this);
@@ -238,6 +239,16 @@ QStringList CloseAllDialog::shownChoices() const {
     for (const auto& [label, button] : choices_)
         shown.append(button->text());
     return shown;
+}
+
+QString CloseAllDialog::choiceFigures(const QString& label) const {
+    for (const auto& [l, button] : choices_) {
+        if (l != label)
+            continue;
+        if (const auto* row = dynamic_cast<const ChoiceRow*>(button))
+            return row->figures();
+    }
+    return {};
 }
 
 void CloseAllDialog::choose(const CloseGroup& group) {

@@ -2,9 +2,9 @@
 
 // The chooser behind the trades table's "Close All": every open position, or only the
 // profitable ones, the losing ones, the buys, the sells or those of one symbol, each with its
-// count (and for the full-width choices the summed profit). Picking a choice is the
-// confirmation: the chooser closes and hands the chosen positions to its callback. Its lists are
-// a snapshot taken when it opened; later polls do not change them.
+// count (and for the full-width choices the summed P/L, as the rows showed it). Picking a choice
+// is the confirmation: the chooser closes and hands the chosen positions to its callback. Its
+// lists are a snapshot taken when it opened; later polls and quotes do not change them.
 
 #include "screens/desktop/trades/trades_table_state.h"
 
@@ -26,7 +26,7 @@ class CloseAllDialog : public QWidget {
 public:
     using OnChoose = std::function<void(const QString& label, const QJsonArray& positions)>;
 
-    static CloseAllDialog* open(QWidget* context, const QJsonArray& trades, OnChoose onChoose);
+    static CloseAllDialog* open(QWidget* context, CloseSnapshot snapshot, OnChoose onChoose);
 
     ui_kit::DialogSurface* surface() const;
     const CloseSnapshot& snapshot() const { return snapshot_; }
@@ -34,10 +34,13 @@ public:
     QAbstractButton* choice(const QString& label) const;
     // The labels shown, in order: the full-width choices, then the chips as "EURUSD (2)".
     QStringList shownChoices() const;
+    // What a full-width choice shows under and beside its label: "2 trades +$10.00"; empty when
+    // the choice is not shown.
+    QString choiceFigures(const QString& label) const;
     QAbstractButton* cancelButton() const { return cancel_; }
 
 private:
-    CloseAllDialog(const QJsonArray& trades, OnChoose onChoose);
+    CloseAllDialog(CloseSnapshot snapshot, OnChoose onChoose);
     void choose(const CloseGroup& group);
 
     CloseSnapshot snapshot_;

@@ -592,7 +592,8 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
         if (!feed.data)
             return;
         quotes_ = *feed.data;
-        openGrid_->setQuotes(quotes_);
+        refreshLive();
+        openGrid_->setQuotes(quotes_, live_);
         rebuildStrip();
         rebuildTabBar();
     });
@@ -618,11 +619,6 @@ DesktopTradesTable::DesktopTradesTable(SymbolSelected onSymbolSelected, QWidget*
     });
     scope.watch(desktopAccountProvider, this, [this](const DesktopAccountState& money) {
         money_ = money;
-        overviewFloating_.reset();
-        if (money_.overviewPositions)
-            overviewFloating_ =
-                TradeRows::read(TradeRows::Kind::positions, *money_.overviewPositions, specs_)
-                    ->floating;
         rebuildStrip();
     });
     rebuild();
@@ -811,7 +807,12 @@ QCoro::Task<> DesktopTradesTable::autoSelectAccount() {
 void DesktopTradesTable::setOpenTrades(const QJsonArray& trades) {
     openTrades_ = trades;
     openRows_ = TradeRows::read(TradeRows::Kind::positions, trades, specs_);
+    refreshLive();
     openDirty_ = true;
+}
+
+void DesktopTradesTable::refreshLive() {
+    live_ = LivePnl::compute(openRows_, quotes_);
 }
 
 void DesktopTradesTable::setPendingOrders(const QJsonArray& orders) {
@@ -833,8 +834,14 @@ void DesktopTradesTable::applyList(ListRead read, QJsonArray& records,
     }
     QJsonArray oldRecords = std::exchange(records, std::move(read.records));
     std::shared_ptr<const TradeRows> oldRows = std::exchange(rows, std::move(read.rows));
+    // The poll's positions are valued at once at the quotes on show.
+    std::shared_ptr<const LivePnl> live;
+    if (&rows == &openRows_) {
+        refreshLive();
+        live = live_;
+    }
     if (onShow && !dirty && grid->rows() == read.base)
-        grid->updateRows(rows, read.changed);
+        grid->updateRows(rows, read.changed, live);
     else
         dirty = true;
     read.base.reset();
@@ -848,8 +855,8 @@ void DesktopTradesTable::rebuild() {
 }
 
 void DesktopTradesTable::rebuildTabBar() {
-    tabBar_->set(activeTab_, int(openTrades_.size()), int(pendingOrders_.size()),
-                 liveFloating(*openRows_, quotes_), closingAll_);
+    tabBar_->set(activeTab_, int(openTrades_.size()), int(pendingOrders_.size()), live_->total,
+                 closingAll_);
 }
 
 void DesktopTradesTable::rebuildStrip() {
@@ -861,14 +868,14 @@ void DesktopTradesTable::rebuildStrip() {
     if (!account)
         return;
     // Every figure follows the quote the rows' "Current" shows.
-    const double floating = liveFloating(*openRows_, quotes_);
+    const double floating = live_->total;
     AccountFigures figures = accountFigures(*account, *openRows_, floating, quotes_, &::toUsd);
     // The terminal's own figures stand in only until the back end has reported its own.
     if (const auto overview = money_.overviewOf(accountId_)) {
         applyOverview(figures, *overview);
         // Until the newly selected account's positions are read, those on show are another's.
         if (lastAccountId_ == accountId_)
-            followQuotes(figures, floating, overviewFloating_.value_or(openRows_->floating));
+            followQuotes(figures, floating, money_.overviewProfits.value_or(openRows_->floating));
     }
     QList<trades_table::SummaryCell> cells = trades_table::summaryCells(figures);
     // What moves with the prices fades with them while the feed is stale.
@@ -922,7 +929,7 @@ void DesktopTradesTable::rebuildLowerArea() {
         page = emptyPage_;
     } else {
         if (openDirty_)
-            openGrid_->setRows(openRows_);
+            openGrid_->setRows(openRows_, live_);
         openDirty_ = false;
         page = openGrid_;
     }
@@ -1225,7 +1232,8 @@ void DesktopTradesTable::closeAllTrades() {
     if (closingAll_ || openTrades_.isEmpty())
         return;
     QPointer<DesktopTradesTable> self(this);
-    CloseAllDialog::open(this, openTrades_,
+    // The chooser counts each position with the P/L its row shows now.
+    CloseAllDialog::open(this, closeSnapshot(*openRows_, *live_),
                          [self](const QString& label, const QJsonArray& positions) {
                              if (self)
                                  self->executeCloseSubset(label, positions);

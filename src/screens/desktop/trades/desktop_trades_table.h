@@ -148,6 +148,10 @@ private:
     // from these, never from the records.
     std::shared_ptr<const trades_table::TradeRows> openRows_;
     std::shared_ptr<const trades_table::TradeRows> pendingRows_;
+    // The positions' P/L at the quotes on show, worked out once per quote map and per list: the
+    // grid, Total P/L, the strip and the close-all chooser all read this one.
+    std::shared_ptr<const trades_table::LivePnl> live_;
+    void refreshLive();
     mutable SymbolSpecTable specs_;
     void setOpenTrades(const QJsonArray& trades);
     void setPendingOrders(const QJsonArray& orders);
@@ -183,8 +187,6 @@ private:
     QuoteMap quotes_;
     QJsonArray accounts_;
     DesktopAccountState money_;
-    // The positions' profits the overview's equity counted, when they were read with it.
-    std::optional<double> overviewFloating_;
     // Polls since the pane last asked for the account figures; they are asked for every
     // kPollsPerAccountRead polls, so that balance and equity follow what others change too.
     int pollsSinceAccountRead_ = 0;

@@ -195,8 +195,11 @@ TradesGrid::TradesGrid(Kind kind, QWidget* parent)
     });
 }
 
-void TradesGrid::setRows(std::shared_ptr<const TradeRows> rows) {
+void TradesGrid::setRows(std::shared_ptr<const TradeRows> rows,
+                         std::shared_ptr<const LivePnl> live) {
     rows_ = std::move(rows);
+    if (live)
+        givenLive_ = std::move(live);
     texts_.assign(size_t(rowCount()), QStringList());
     if (hoverRow_ >= rowCount())
         setHover(-1, -1);
@@ -204,15 +207,17 @@ void TradesGrid::setRows(std::shared_ptr<const TradeRows> rows) {
     viewport()->update();
 }
 
-void TradesGrid::updateRows(std::shared_ptr<const TradeRows> rows,
-                            const std::vector<bool>& changed) {
+void TradesGrid::updateRows(std::shared_ptr<const TradeRows> rows, const std::vector<bool>& changed,
+                            std::shared_ptr<const LivePnl> live) {
     const int count = rows ? int(rows->rows.size()) : 0;
     if (!rows_ || changed.size() != size_t(count)) {
-        setRows(std::move(rows));
+        setRows(std::move(rows), std::move(live));
         return;
     }
     const int shown = rowCount();
     const std::shared_ptr<const TradeRows> old = std::exchange(rows_, std::move(rows));
+    if (live)
+        givenLive_ = std::move(live);
     texts_.resize(size_t(count));
     if (hoverRow_ >= count)
         setHover(-1, -1);
@@ -262,10 +267,29 @@ double TradesGrid::cellValue(const TradeRow& row, int column) const {
     case 8:
         return row.commission;
     case kProfitColumn:
-        return liveProfit(row, quotes_).value_or(0.0);
+        return pnlOf(row).value_or(0.0);
     default:
         return 0;
     }
+}
+
+const LivePnl& TradesGrid::live() const {
+    if (givenLive_ && givenLive_->isFor(rows_))
+        return *givenLive_;
+    if (!ownLive_ || !ownLive_->isFor(rows_))
+        ownLive_ = LivePnl::compute(rows_, quotes_);
+    return *ownLive_;
+}
+
+std::optional<double> TradesGrid::pnlOf(const TradeRow& row) const {
+    if (rows_ && !rows_->rows.empty()) {
+        const TradeRow* first = rows_->rows.data();
+        const std::less<const TradeRow*> before;
+        if (!before(&row, first) && before(&row, first + rows_->rows.size()))
+            return live().of(size_t(&row - first));
+    }
+    // A row no longer on show, valued at the same quotes as those on show.
+    return livePnlAt(pnlBasis(row), markOf(row.symbol, specs_.of(row.symbol), quotes_));
 }
 
 QString TradesGrid::cellTextOf(const TradeRow& row, int column) const {
@@ -338,8 +362,10 @@ const QStringList& TradesGrid::texts(int row) const {
     return out;
 }
 
-void TradesGrid::setQuotes(const QuoteMap& quotes) {
+void TradesGrid::setQuotes(const QuoteMap& quotes, std::shared_ptr<const LivePnl> live) {
     quotes_ = quotes;
+    givenLive_ = std::move(live);
+    ownLive_.reset();
     if (kind_ != Kind::positions || rowCount() == 0)
         return;
     // Only the live price and the P/L it gives move with a quote.

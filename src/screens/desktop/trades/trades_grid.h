@@ -57,15 +57,22 @@ public:
 
     // Replaces the rows, one per record in the list's order. Their texts are written when a row
     // first comes into view, so a long list costs what its rows in view cost.
-    void setRows(std::shared_ptr<const TradeRows> rows);
+    // `live`, when given, is the P/L of these rows at the quotes on show (as the pane's other
+    // figures use it); without it the grid works it out itself.
+    void setRows(std::shared_ptr<const TradeRows> rows,
+                 std::shared_ptr<const LivePnl> live = nullptr);
     // The same for rows that follow the rows on show place by place, where `changed` tells which
     // differ: the others keep their texts, and of the changed rows in view only the cells that
     // now read otherwise are painted again.
-    void updateRows(std::shared_ptr<const TradeRows> rows, const std::vector<bool>& changed);
+    void updateRows(std::shared_ptr<const TradeRows> rows, const std::vector<bool>& changed,
+                    std::shared_ptr<const LivePnl> live = nullptr);
     // The same from the records themselves; `digits` gives a symbol's price decimals.
     void setRecords(const QJsonArray& records, const std::function<int(const QString&)>& digits);
-    // The live quotes of the "Current" column; repaints that column of the rows in view.
-    void setQuotes(const QuoteMap& quotes);
+    // The live quotes of the "Current" column, and the P/L of the rows at them (`live`, as for
+    // setRows); repaints those two columns of the rows in view.
+    void setQuotes(const QuoteMap& quotes, std::shared_ptr<const LivePnl> live = nullptr);
+    // The P/L of the rows on show, as their P/L column shows it.
+    const LivePnl& live() const;
     // While the feed is stale the "Current" and P/L cells are drawn faded.
     void setPricesStale(bool stale);
     bool pricesStale() const { return pricesStale_; }
@@ -111,6 +118,8 @@ private:
     const QStringList& texts(int row) const;
     // The figure of a money cell (swap, commission, P/L).
     double cellValue(const TradeRow& row, int column) const;
+    // The live P/L of a row on show, or of one that was (a poll's change being compared).
+    std::optional<double> pnlOf(const TradeRow& row) const;
     QColor colorOf(const TradeRow& row, int column) const;
 
     void updateScrollRange();
@@ -148,6 +157,10 @@ private:
     QHash<QString, panel_kit::TextLine> olderLines_;
     QHash<QString, int> pillWidths_;
     QuoteMap quotes_;
+    // The P/L of the rows as the pane gave it, else as the grid worked it out.
+    std::shared_ptr<const LivePnl> givenLive_;
+    mutable std::shared_ptr<const LivePnl> ownLive_;
+    mutable SymbolSpecTable specs_;
     bool pricesStale_ = false;
     Header* header_;
     int hoverRow_ = -1;

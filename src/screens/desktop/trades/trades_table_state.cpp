@@ -89,10 +89,6 @@ std::optional<double> level(const QJsonObject& record, const QString& key) {
     return records::level(record, key);
 }
 
-double livePnl(const QJsonObject& trade) {
-    return number(trade, QStringLiteral("profit"));
-}
-
 QString sideOf(const QJsonObject& record) {
     return text(record, QStringLiteral("side")).toUpper();
 }
@@ -249,21 +245,18 @@ void readCommon(TradeRow& row, const RowValues& r, ListTexts& texts) {
 TradeRow positionFrom(const RowValues& r, ListTexts& texts) {
     TradeRow row;
     readCommon(row, r, texts);
-    row.openPrice = json::toPrice(r.at(fieldOpenPrice)).value_or(0.0);
     row.swap = json::toMoney(r.at(fieldSwap)).value_or(0.0);
     row.swaps = json::toMoney(r.at(fieldSwaps)).value_or(0.0);
     row.commission = json::toMoney(r.at(fieldCommission)).value_or(0.0);
     row.comm = json::toMoney(r.at(fieldComm)).value_or(0.0);
-    row.profit = json::toMoney(r.at(fieldProfit)).value_or(0.0);
-    // A figure that is sent but cannot be read (beyond any account's range, not a number) makes
-    // the row's P/L no figure: it reads "—" and stays out of the totals.
-    const auto unreadable = [&r](RowField field, auto reader) {
-        const QJsonValue v = r.at(field);
-        return !v.isUndefined() && !v.isNull() && !reader(v);
-    };
-    row.outOfRange = unreadable(fieldProfit, json::toMoney) ||
-                     unreadable(fieldOpenPrice, json::toPrice) ||
-                     unreadable(fieldVolumeLots, json::toVolume);
+    // Read as every live P/L reads a position. A figure that is sent but cannot be read (beyond
+    // any account's range, not a number) makes the row's P/L no figure: it reads "—" and stays
+    // out of the totals.
+    const PnlBasis basis =
+        pnlBasis(std::nullopt, r.at(fieldOpenPrice), r.at(fieldVolumeLots), r.at(fieldProfit));
+    row.openPrice = basis.open;
+    row.profit = basis.polled;
+    row.outOfRange = basis.unreadable;
     return row;
 }
 
@@ -415,27 +408,6 @@ std::optional<QJsonObject> findAccount(const QJsonArray& accounts, qint64 accoun
 
 // --- Summary strip --------------------------------------------------------------------------
 
-std::optional<double> liveProfit(const TradeRow& row, const QuoteMap& quotes) {
-    if (row.outOfRange)
-        return std::nullopt;
-    const auto quote = quotes.constFind(row.symbol);
-    if (quote == quotes.constEnd())
-        return row.profit;
-    const bool buy = row.side == QLatin1String("BUY");
-    const double current = number(*quote, buy ? QStringLiteral("bid") : QStringLiteral("ask"));
-    const auto rate = marginUsdPerUnit(quoteCurrencyForSymbol(row.symbol), quotes);
-    if (!(current > 0) || !rate || !(row.openPrice > 0) || !(row.volume > 0))
-        return row.profit;
-    return calcPnL(row.side, row.symbol, current, row.openPrice, row.volume) * *rate;
-}
-
-double liveFloating(const TradeRows& positions, const QuoteMap& quotes) {
-    double sum = 0;
-    for (const TradeRow& row : positions.rows)
-        sum += liveProfit(row, quotes).value_or(0.0);
-    return sum;
-}
-
 void followQuotes(AccountFigures& f, double liveFloating, double polledFloating) {
     // Below a cent the back end's own figures stand as it reported them.
     const double moved = liveFloating - polledFloating;
@@ -574,31 +546,38 @@ QList<SummaryCell> summaryCells(const AccountFigures& f) {
 double sumProfit(const QJsonArray& trades) {
     double sum = 0;
     for (const QJsonValue& v : trades)
-        sum += livePnl(v.toObject());
+        sum += number(v.toObject(), QStringLiteral("profit"));
     return sum;
 }
 
-CloseSnapshot closeSnapshot(const QJsonArray& trades) {
+CloseSnapshot closeSnapshot(const TradeRows& positions, const LivePnl& live) {
     CloseSnapshot s;
     s.all.label = QStringLiteral("Close All");
     s.profitable.label = QStringLiteral("Close Profitable");
     s.losing.label = QStringLiteral("Close Losing");
     s.buys.label = QStringLiteral("BUYs");
     s.sells.label = QStringLiteral("SELLs");
+    // Figures made for another list count for none of these.
+    const bool figures = live.perRow.size() == positions.rows.size();
+    const auto add = [](CloseGroup& group, const QJsonObject& record, double pnl) {
+        group.positions.append(record);
+        group.sum += pnl;
+    };
     QHash<QString, int> symbolIndex;
-    for (const QJsonValue& v : trades) {
-        const QJsonObject t = v.toObject();
-        s.all.positions.append(t);
-        const double profit = livePnl(t);
-        if (profit > 0)
-            s.profitable.positions.append(t);
-        else if (profit < 0)
-            s.losing.positions.append(t);
-        const QString side = sideOf(t);
-        if (side == kBuy)
-            s.buys.positions.append(t);
-        else if (side == kSell)
-            s.sells.positions.append(t);
+    for (std::size_t i = 0; i < positions.rows.size(); ++i) {
+        const TradeRow& row = positions.rows[i];
+        const QJsonObject& t = row.record;
+        const std::optional<double> shown = figures ? live.of(i) : std::nullopt;
+        const double pnl = shown.value_or(0.0);
+        add(s.all, t, pnl);
+        if (shown && *shown > 0)
+            add(s.profitable, t, pnl);
+        else if (shown && *shown < 0)
+            add(s.losing, t, pnl);
+        if (row.side == kBuy)
+            add(s.buys, t, pnl);
+        else if (row.side == kSell)
+            add(s.sells, t, pnl);
         const QString symbol = t.contains(QLatin1String("symbol"))
                                    ? text(t, QStringLiteral("symbol")).toUpper()
                                    : QStringLiteral("?");
@@ -607,13 +586,19 @@ CloseSnapshot closeSnapshot(const QJsonArray& trades) {
             it = symbolIndex.insert(symbol, int(s.bySymbol.size()));
             s.bySymbol.append({symbol, {}, 0});
         }
-        s.bySymbol[*it].positions.append(t);
+        add(s.bySymbol[*it], t, pnl);
     }
     for (CloseGroup* g : {&s.all, &s.profitable, &s.losing, &s.buys, &s.sells})
-        g->sum = sumProfit(g->positions);
+        g->sum = toCent(g->sum);
     for (CloseGroup& g : s.bySymbol)
-        g.sum = sumProfit(g.positions);
+        g.sum = toCent(g.sum);
     return s;
+}
+
+CloseSnapshot closeSnapshot(const QJsonArray& trades) {
+    SymbolSpecTable specs;
+    const auto rows = TradeRows::read(TradeRows::Kind::positions, trades, specs);
+    return closeSnapshot(*rows, *LivePnl::compute(rows, QuoteMap()));
 }
 
 QString tradeCount(int count) {

@@ -8,6 +8,7 @@
 // end's position and order lists carry.
 
 #include "providers/market_providers.h"
+#include "screens/desktop/trades/live_pnl.h"
 #include "screens/desktop/trades/symbol_specs.h"
 
 #include <QColor>
@@ -42,8 +43,6 @@ QString idOf(const QJsonObject& record);
 
 // A stop-loss or take-profit level; none when absent, unreadable or 0 (0 means no level).
 std::optional<double> level(const QJsonObject& record, const QString& key);
-// The server's profit of a position, 0 when absent or not numeric.
-double livePnl(const QJsonObject& trade);
 // "BUY" or "SELL" as stored, upper-cased; empty when absent.
 QString sideOf(const QJsonObject& record);
 // A pending order's type as stored: "type", else "order_type", else empty.
@@ -196,14 +195,6 @@ struct AccountFigures {
     std::optional<double> marginLevel; // 0 when the margin is 0
 };
 
-// A position's P/L at the live quote its "Current" shows (the bid for a BUY, the ask for a SELL):
-// (current − open) × volume × contract size, in dollars at the rate the back end converts with.
-// The back end's own figure while the quote or the rate is not known; nothing for a row whose
-// figures are out of range.
-std::optional<double> liveProfit(const TradeRow& row, const QuoteMap& quotes);
-// The sum of liveProfit over the positions that have one.
-double liveFloating(const TradeRows& positions, const QuoteMap& quotes);
-
 // The back end's figures moved on with the quotes: equity and free margin by what the positions'
 // live P/L has moved since the poll whose profits the back end counted, the margin level with
 // them. The next poll brings the back end's figures again.
@@ -240,6 +231,7 @@ QList<SummaryCell> summaryCells(const AccountFigures& figures);
 struct CloseGroup {
     QString label;
     QJsonArray positions;
+    // The sum of the positions' P/L as the rows show it.
     double sum = 0;
 };
 
@@ -252,7 +244,13 @@ struct CloseSnapshot {
     QList<CloseGroup> bySymbol; // upper-cased symbols ("?" when absent), in order of appearance
 };
 
+// The groups of `positions`, each position counted with the P/L its row shows, `live` (the
+// figures of these rows; a position without a figure is neither profitable nor losing, and adds
+// nothing to a sum).
+CloseSnapshot closeSnapshot(const TradeRows& positions, const LivePnl& live);
+// The same at no quotes: the back end's profits.
 CloseSnapshot closeSnapshot(const QJsonArray& trades);
+// The sum of the back end's profits of the records.
 double sumProfit(const QJsonArray& trades);
 // "1 trade", "3 trades".
 QString tradeCount(int count);
