@@ -100,7 +100,8 @@ void DialogSurface::relayout() {
     const int fullWidth = width();
     const int fullHeight = height();
     const bool atRight = options_.placement == Placement::topRight;
-    const int room = atRight ? fullWidth - kMenuRight - kSurfaceInset : fullWidth - 2 * kSurfaceInset;
+    const int room =
+        atRight ? fullWidth - kMenuRight - kSurfaceInset : fullWidth - 2 * kSurfaceInset;
     const int w = std::max(frame.minWidth, std::min(options_.maxWidth, room));
     if (!frame.scrolls)
         content_->setFixedWidth(w);

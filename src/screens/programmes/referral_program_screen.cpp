@@ -988,7 +988,7 @@ void ReferralProgramScreen::followUnknown(const QByteArray& key, const QString& 
                     form->setError(message.isEmpty() ? QStringLiteral("Failed") : message);
                 break;
             case ActionKeys::Settled::notSent:
-        case ActionKeys::Settled::unknown:
+            case ActionKeys::Settled::unknown:
                 if (form && form->errorText() == notice)
                     form->setError(std::nullopt);
                 break;

@@ -1524,7 +1524,7 @@ void TradeLinesLayer::followUnknown(const QByteArray& key, const QString& action
                 warn(outcome::shownText(text), trading::kLongErrorMs);
                 break;
             case ActionKeys::Settled::notSent:
-        case ActionKeys::Settled::unknown:
+            case ActionKeys::Settled::unknown:
                 if (std::exchange(lingering_, false) && canvas_)
                     SnackBar::clear(canvas_);
                 break;
