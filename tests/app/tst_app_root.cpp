@@ -1,3 +1,5 @@
+#include "app/action_board.h"
+#include "app/app_window.h"
 #include "app/auth_wrapper.h"
 #include "app/main_screen.h"
 #include "app/my_app.h"
@@ -9,6 +11,7 @@
 #include "providers/auth_provider.h"
 #include "providers/locale_provider.h"
 #include "screens/auth/desktop_login_screen.h"
+#include "services/action_keys.h"
 #include "support/suite_registry.h"
 #include "support/test_support.h"
 #include "widgets/custom_title_bar.h"
@@ -102,6 +105,46 @@ private slots:
         QCOMPARE(nav->depth(), 1);
         QVERIFY(qobject_cast<AuthWrapper*>(nav->currentWidget()));
         QCOMPARE(qobject_cast<AuthWrapper*>(nav->currentWidget())->page(), Page::login);
+    }
+
+    // The window's word on an action lies in a strip of its own above the pages and above a
+    // sheet laid over the window later: it covers nothing, and nothing covers it.
+    void theActionBoardHasAStripOfItsOwn() {
+        state::ProviderScope scope;
+        AppWindow window;
+        auto* root = new MyApp();
+        window.setContent(root);
+        window.resize(420, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ActionBoard* board = root->actionBoard();
+        QVERIFY(board && !board->isVisible());
+        const int pagesTop = root->navigator()->mapTo(&window, QPoint(0, 0)).y();
+
+        ActionLabel label;
+        label.what = "Transfer $100.00";
+        label.check = "balances";
+        const auto attempt = ActionKeys::instance().begin("transfer", label);
+        ActionKeys::instance().answered(attempt.key, ApiReply::notSentReply("Connection refused"),
+                                        {});
+        QTRY_VERIFY(board->isVisible());
+        QCOMPARE(board->texts(),
+                 QStringList{"Not sent: no connection to the server. Nothing was carried out. "
+                             "(Transfer $100.00)"});
+        QCOMPARE(board->window(), static_cast<QWidget*>(&window));
+        QTRY_VERIFY(root->navigator()->mapTo(&window, QPoint(0, 0)).y() >=
+                    pagesTop + board->height());
+        QTRY_COMPARE(board->mapTo(&window, QPoint(0, 0)).y(), pagesTop);
+
+        // A sheet laid over the whole window afterwards leaves the word on top.
+        auto* sheet = new QWidget(&window);
+        sheet->setGeometry(window.rect());
+        sheet->show();
+        testing::drainEvents();
+        const QPoint centre = board->mapTo(&window, board->rect().center());
+        QWidget* top = window.childAt(centre);
+        QVERIFY(top == board || board->isAncestorOf(top));
+        ActionKeys::instance().clear();
     }
 
     // The chosen language reaches the texts of the pages built afterwards.
