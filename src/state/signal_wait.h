@@ -39,15 +39,21 @@ private:
     bool arrived_ = false;
 };
 
-// Completes when `sender` emits `signal` or after `limit`, whichever comes first; true when the
-// signal came in time. The connection is made before the first suspension, so a caller can
-// create the task, start what will emit, and then await it.
+// Completes when `sender` emits `signal`, after `limit`, or once `sender` is gone, whichever comes
+// first; true when the signal came in time. The connection is made before the first suspension, so
+// a caller can create the task, start what will emit, and then await it.
 template <class Sender, class Signal>
 QCoro::Task<bool> signalWithin(Sender* sender, Signal signal, std::chrono::milliseconds limit) {
     auto shot = std::make_unique<OneShot>();
     OneShot* target = shot.get();
     QObject::connect(sender, signal, target, [target] { target->fire(true); });
     QTimer::singleShot(limit, target, [target] { target->fire(false); });
+    // A sender that goes will never emit: the wait ends then rather than at the limit, so that
+    // nothing is left waiting when the program ends first. Queued: the waiting coroutine must
+    // not go on inside the sender's destructor.
+    QObject::connect(
+        sender, &QObject::destroyed, target, [target] { target->fire(false); },
+        Qt::QueuedConnection);
     co_await qCoro(target, &OneShot::fired);
     co_return target->arrived();
 }

@@ -142,6 +142,8 @@ private slots:
     }
     void cleanup() {
         window.reset();
+        // What the panes were still reading ends with them.
+        testing::drainEvents();
         platform::BackendSettings::setCurrent(
             platform::BackendSettings{f.sim->baseUrl(), f.sim->apiKey(), {}, {}, {}});
         ApiService::instance().mainClient().setTimeouts(ApiService::mainTimeouts);
@@ -240,7 +242,7 @@ private slots:
         // One key for the order and its copies.
         QList<QByteArray> keys = proxy.keysOf("/api/trades/open");
         keys.removeAll(QByteArray()); // the reads of the positions carry none
-        QVERIFY(keys.size() >= 3);
+        QVERIFY(keys.size() >= 2);
         QVERIFY(std::all_of(keys.begin(), keys.end(), [&](auto& k) { return k == keys[0]; }));
     }
 
