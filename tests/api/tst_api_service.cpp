@@ -406,6 +406,9 @@ private slots:
     void anAnswerThatIsNotTheBackEndsIsNoSuccess() {
         QFETCH(QString, operation);
         QFETCH(QJsonObject, fault);
+        // The terminal's own copy waits: the press again must find the attempt still open, however
+        // slowly the case runs.
+        const testing::ResendPauses pauses(std::chrono::minutes(1), std::chrono::minutes(1));
         const bool open = operation == "open";
         const QString path = open ? "/trades/open" : "/trades/close";
         QString tradeId;
