@@ -72,6 +72,18 @@ class TestArabicGallery : public QObject {
         i18n::setLanguage(QStringLiteral("ar"));
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     }
+    // A fresh session in Arabic, the chart in the case's theme, trading on the standard account;
+    // that account's id, 0 when the sign-in failed.
+    qint64 arabicWorkspace(bool dark) {
+        if (!f.freshSignedIn())
+            return 0;
+        arabic(dark);
+        f.scope->notifier(chart::chartSettingsProvider)
+            .setTheme(dark ? chart::ChartTheme::dark : chart::ChartTheme::light);
+        const qint64 account = f.accountId("STANDARD");
+        f.scope->notifier(desktopSelectedAccountProvider).set(account);
+        return account;
+    }
     static QString file() {
         return testing::galleryPath(QString::fromLatin1(QTest::currentDataTag()) + ".png");
     }
@@ -155,12 +167,8 @@ private slots:
     void workspace_data() { rows("workspace"); }
     void workspace() {
         QFETCH(bool, dark);
-        QVERIFY(f.freshSignedIn());
-        arabic(dark);
-        f.scope->notifier(chart::chartSettingsProvider)
-            .setTheme(dark ? chart::ChartTheme::dark : chart::ChartTheme::light);
-        const qint64 account = f.accountId("STANDARD");
-        f.scope->notifier(desktopSelectedAccountProvider).set(account);
+        const qint64 account = arabicWorkspace(dark);
+        QVERIFY(account > 0);
         QVERIFY(testing::await(ApiService::instance().openTrade(account, "EURUSD", "BUY", 0.10,
                                                                 std::nullopt, std::nullopt)));
 
@@ -208,12 +216,8 @@ private slots:
     void positionDialog_data() { rows("position_dialog"); }
     void positionDialog() {
         QFETCH(bool, dark);
-        QVERIFY(f.freshSignedIn());
-        arabic(dark);
-        f.scope->notifier(chart::chartSettingsProvider)
-            .setTheme(dark ? chart::ChartTheme::dark : chart::ChartTheme::light);
-        const qint64 account = f.accountId("STANDARD");
-        f.scope->notifier(desktopSelectedAccountProvider).set(account);
+        const qint64 account = arabicWorkspace(dark);
+        QVERIFY(account > 0);
         ApiService& api = ApiService::instance();
         QVERIFY(testing::await(
             api.openTrade(account, "EURUSD", "BUY", 0.10, std::nullopt, std::nullopt)));
